@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+#   BUILD_DIR  build folder (default build)
+#   SANITIZE=1 build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   WERROR=1   treat warnings as errors
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+vimora_install_deps
+
+BUILD_DIR=${BUILD_DIR:-build}
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[ "${SANITIZE:-0}" = 1 ] && args+=(-DVIMORA_SANITIZE=ON -DVIMORA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+[ "${WERROR:-0}" = 1 ] && args+=(-DVIMORA_WERROR=ON)
+cmake -S . -B "$BUILD_DIR" "${args[@]}"
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

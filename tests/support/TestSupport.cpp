@@ -1,0 +1,54 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+namespace {
+fs::path &Root() {
+  static fs::path root;
+  return root;
+}
+}  // namespace
+
+void IsolateEnvironment() {
+  std::string tmpl = (fs::temp_directory_path() / "vimora-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  Root() = tmpl;
+  fs::create_directories(Root() / "config");
+  fs::create_directories(Root() / "system");
+  fs::create_directories(Root() / "tmp");
+  fs::create_directories(Root() / "data");
+  setenv("XDG_CONFIG_HOME", (Root() / "config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (Root() / "data").c_str(), 1);
+  setenv("VIMORA_SYSTEM_CONFIG", (Root() / "system").c_str(), 1);
+  setenv("TMP", (Root() / "tmp").c_str(), 1);
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(Root(), ec);
+  });
+}
+
+TempDir::TempDir() {
+  static std::mt19937_64 rng{std::random_device{}()};
+  fs::path base = Root().empty() ? fs::temp_directory_path() : Root();
+  for (;;) {
+    path_ = base / ("t" + std::to_string(rng()));
+    if (fs::create_directory(path_)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string BinaryDir() { return VIMORA_BINARY_DIR; }
+std::string SourceDir() { return VIMORA_SOURCE_DIR; }
+
+}  // namespace testsupport

@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+// A fresh folder under the test run's temporary root, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::filesystem::path &path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  std::string file(const std::string &name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Points the settings roots (HKCU, HKLM stand-ins) and the temporary folder
+// into a private folder, so that tests never touch the user's settings.
+void IsolateEnvironment();
+
+// Paths of the build tree (tools, the built program).
+std::string BinaryDir();
+std::string SourceDir();
+
+}  // namespace testsupport

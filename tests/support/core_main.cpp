@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+int main(int argc, char **argv) {
+  testsupport::IsolateEnvironment();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
