@@ -1,0 +1,63 @@
+#pragma once
+// The parameter record appended behind the program image, and the program's
+// settings under its registry key.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#pragma pack(push, 1)
+// A short text as stored: one length byte, then at most N - 1 characters.
+template <std::size_t N>
+struct ShortString {
+  std::uint8_t length;
+  char chars[N - 1];
+
+  std::string str() const {
+    std::size_t n = length < N - 1 ? length : N - 1;
+    return std::string(chars, n);
+  }
+  void assign(const std::string &s) {
+    std::size_t n = s.size() < N - 1 ? s.size() : N - 1;
+    length = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < N - 1; ++i) chars[i] = i < n ? s[i] : '\0';
+  }
+};
+
+// 440 bytes, little-endian, colours as 0x00BBGGRR.
+struct TApplicationParameter {
+  std::uint8_t BuildNumber;          // 0
+  ShortString<103> ProductName;      // 1
+  std::uint32_t MainColor;           // 104
+  std::uint32_t GradientEndColor;    // 108
+  std::uint32_t LetterColor;         // 112
+  std::uint32_t PanelColor;          // 116
+  std::uint32_t SelectionColor;      // 120
+  std::uint32_t FontColor;           // 124
+  ShortString<101> UpdateUrl;        // 128, scrambled in the file
+  ShortString<101> PictureUrl;       // 229, scrambled in the file
+  std::uint8_t Unused330;            // 330
+  std::uint8_t Padding331;           // 331
+  std::int32_t ArticleColumn;        // 332
+  std::int32_t OwnBrand;             // 336
+  ShortString<16> ProgramBaseName;   // 340
+  std::uint8_t ResellerSwitch;       // 356
+  std::uint8_t Reserved[83];         // 357
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TApplicationParameter) == 440);
+static_assert(offsetof(TApplicationParameter, ProductName) == 1);
+static_assert(offsetof(TApplicationParameter, MainColor) == 104);
+static_assert(offsetof(TApplicationParameter, FontColor) == 124);
+static_assert(offsetof(TApplicationParameter, UpdateUrl) == 128);
+static_assert(offsetof(TApplicationParameter, PictureUrl) == 229);
+static_assert(offsetof(TApplicationParameter, ArticleColumn) == 332);
+static_assert(offsetof(TApplicationParameter, OwnBrand) == 336);
+static_assert(offsetof(TApplicationParameter, ProgramBaseName) == 340);
+static_assert(offsetof(TApplicationParameter, ResellerSwitch) == 356);
+static_assert(offsetof(TApplicationParameter, Reserved) == 357);
+
+inline constexpr std::size_t kParameterRecordSize = sizeof(TApplicationParameter);
+
+// Reading and the settings operations follow below (ReadParamRecord, ReadParamFile,
+// SettingsKey, ReadSetting, ReadSettingBool, WriteSetting, WriteSettingBool).
