@@ -33,7 +33,7 @@ std::optional<Image> Load(std::ifstream &f) {
       img.eh.e_ident[EI_DATA] != ELFDATA2LSB)
     return std::nullopt;
   // Header counts come from the file: bound them before allocating.
-  if (img.eh.e_phnum > 4096 || img.eh.e_shnum > 65535) return std::nullopt;
+  if (img.eh.e_phnum > 4096) return std::nullopt;
   if (img.eh.e_phnum && img.eh.e_phentsize != sizeof(Elf64_Phdr)) return std::nullopt;
   if (img.eh.e_shnum && img.eh.e_shentsize != sizeof(Elf64_Shdr)) return std::nullopt;
   img.ph.resize(img.eh.e_phnum);
