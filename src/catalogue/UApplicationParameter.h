@@ -1,6 +1,7 @@
 #pragma once
 // The parameter record appended behind the program image, and the program's
 // settings under its registry key.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,23 +26,23 @@ struct ShortString {
 
 // 440 bytes, little-endian, colours as 0x00BBGGRR.
 struct TApplicationParameter {
-  std::uint8_t BuildNumber;          // 0
-  ShortString<103> ProductName;      // 1
-  std::uint32_t MainColor;           // 104
-  std::uint32_t GradientEndColor;    // 108
-  std::uint32_t LetterColor;         // 112
-  std::uint32_t PanelColor;          // 116
-  std::uint32_t SelectionColor;      // 120
-  std::uint32_t FontColor;           // 124
-  ShortString<101> UpdateUrl;        // 128, scrambled in the file
-  ShortString<101> PictureUrl;       // 229, scrambled in the file
-  std::uint8_t Unused330;            // 330
-  std::uint8_t Padding331;           // 331
-  std::int32_t ArticleColumn;        // 332
-  std::int32_t OwnBrand;             // 336
-  ShortString<16> ProgramBaseName;   // 340
-  std::uint8_t ResellerSwitch;       // 356
-  std::uint8_t Reserved[83];         // 357
+  std::uint8_t BuildNumber;         // 0
+  ShortString<103> ProductName;     // 1
+  std::uint32_t MainColor;          // 104
+  std::uint32_t GradientEndColor;   // 108
+  std::uint32_t LetterColor;        // 112
+  std::uint32_t PanelColor;         // 116
+  std::uint32_t SelectionColor;     // 120
+  std::uint32_t FontColor;          // 124
+  ShortString<101> UpdateUrl;       // 128, scrambled in the file
+  ShortString<101> PictureUrl;      // 229, scrambled in the file
+  std::uint8_t Unused330;           // 330
+  std::uint8_t Padding331;          // 331
+  std::int32_t ArticleColumn;       // 332
+  std::int32_t OwnBrand;            // 336
+  ShortString<16> ProgramBaseName;  // 340
+  std::uint8_t ResellerSwitch;      // 356
+  std::uint8_t Reserved[83];        // 357
 };
 #pragma pack(pop)
 
@@ -59,5 +60,36 @@ static_assert(offsetof(TApplicationParameter, Reserved) == 357);
 
 inline constexpr std::size_t kParameterRecordSize = sizeof(TApplicationParameter);
 
-// Reading and the settings operations follow below (ReadParamRecord, ReadParamFile,
-// SettingsKey, ReadSetting, ReadSettingBool, WriteSetting, WriteSettingBool).
+// ---- the record ------------------------------------------------------------------
+
+// Reads the record at offset of the file (the running program's own file behind its
+// bare image), restores the two addresses to plain text and sets the settings key
+// from the product name. A missing file or one too short throws EInOutError with
+// the file system's error text.
+void ReadParamRecord(const std::string &fileName, std::int64_t offset, TApplicationParameter &record);
+// The same for a file that holds nothing but one record ("params.rec").
+void ReadParamFile(const std::string &fileName, TApplicationParameter &record);
+
+// The record as stored: a plain record with its two addresses scrambled.
+std::array<unsigned char, kParameterRecordSize> EncodeParamRecord(const TApplicationParameter &plain);
+// The plain record from stored bytes (the inverse of EncodeParamRecord).
+TApplicationParameter DecodeParamRecord(const std::array<unsigned char, kParameterRecordSize> &stored);
+// The plain record of this build's defaults (the build settings' kParam* values).
+TApplicationParameter DefaultParameterRecord();
+
+// ---- the program's settings (HKEY_CURRENT_USER) -------------------------------------
+
+// "\Software\" + product name, cut to 110 characters. Until a record is read it
+// is the one of the build's default product name.
+std::string SettingsKey();
+// Sets the key as reading a record with this product name does.
+void SetSettingsKeyFor(const std::string &productName);
+
+// Empty when the key or the value is missing, or on any error.
+std::string ReadSetting(const std::string &name);
+// An integer value that is not 0; false when missing, not an integer, or on any error.
+bool ReadSettingBool(const std::string &name);
+// Create the key when missing; ERegistryException when the key cannot be opened
+// or created or the value cannot be written.
+void WriteSetting(const std::string &name, const std::string &value);
+void WriteSettingBool(const std::string &name, bool value);

@@ -1,0 +1,473 @@
+#include "platform/core/Registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+// File format, one root per file, lines ended by LF:
+//   ; comment
+//   [Software\Vimora]
+//   DataPath=s:/home/shop/data/
+//   Language=i:44
+// Key paths, value names and texts escape every byte below 32 or above 126 and
+// each of % = [ ] ; as %HH, so any byte string survives the trip.
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Value {
+  std::string name;
+  bool isInteger = false;
+  std::string text;
+  std::int32_t number = 0;
+};
+
+struct Key {
+  std::string path;  // normalised
+  std::vector<Value> values;
+};
+
+struct Store {
+  std::vector<Key> keys;
+  bool damaged = false;  // lines we could not understand were dropped
+  int readError = 0;     // errno of a file that exists but cannot be read
+};
+
+bool NeedsEscape(unsigned char c) {
+  return c < 32 || c > 126 || c == '%' || c == '=' || c == '[' || c == ']' || c == ';';
+}
+
+std::string Escape(const std::string &s) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (unsigned char c : s) {
+    if (NeedsEscape(c)) {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::string> Unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') {
+      out += s[i];
+      continue;
+    }
+    if (i + 2 >= s.size()) return std::nullopt;
+    const int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+bool PathIsOrIsBelow(const std::string &path, const std::string &key) {
+  if (key.empty()) return true;
+  if (path.size() < key.size()) return false;
+  if (!SameText(std::string_view(path).substr(0, key.size()), key)) return false;
+  return path.size() == key.size() || path[key.size()] == '\\';
+}
+
+Key *FindKey(Store &store, const std::string &path) {
+  for (Key &k : store.keys)
+    if (SameText(k.path, path)) return &k;
+  return nullptr;
+}
+
+bool HasKey(const Store &store, const std::string &path) {
+  if (path.empty()) return true;
+  for (const Key &k : store.keys)
+    if (PathIsOrIsBelow(k.path, path)) return true;
+  return false;
+}
+
+// The key's path as first written, so CurrentPath does not depend on how the
+// caller spelt it.
+std::string StoredSpelling(Store &store, const std::string &path) {
+  const Key *k = FindKey(store, path);
+  return k ? k->path : path;
+}
+std::string StoredSpelling(const Store &store, const std::string &path) {
+  return StoredSpelling(const_cast<Store &>(store), path);
+}
+
+Key &AddKey(Store &store, const std::string &path) {
+  if (Key *k = FindKey(store, path)) return *k;
+  store.keys.push_back(Key{path, {}});
+  return store.keys.back();
+}
+
+Value *FindValue(Key *key, const std::string &name) {
+  if (!key) return nullptr;
+  for (Value &v : key->values)
+    if (SameText(v.name, name)) return &v;
+  return nullptr;
+}
+
+void ParseLine(Store &store, Key *&current, std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty() || line[0] == ';') return;
+  if (line[0] == '[') {
+    auto path =
+        line.size() >= 2 && line.back() == ']' ? Unescape(line.substr(1, line.size() - 2)) : std::nullopt;
+    if (!path) {
+      store.damaged = true;
+      current = nullptr;  // values of a damaged header belong to no key
+      return;
+    }
+    current = &AddKey(store, NormalizeKeyPath(*path));
+    return;
+  }
+  const std::size_t eq = line.find('=');
+  if (!current || eq == std::string_view::npos || line.size() < eq + 3 || line[eq + 2] != ':') {
+    store.damaged = true;
+    return;
+  }
+  auto name = Unescape(line.substr(0, eq));
+  const char type = line[eq + 1];
+  auto data = Unescape(line.substr(eq + 3));
+  if (!name || !data || (type != 's' && type != 'i')) {
+    store.damaged = true;
+    return;
+  }
+  Value v;
+  v.name = *name;
+  if (type == 'i') {
+    if (!TryStrToInt(*data, v.number) || data->empty() || (*data)[0] == ' ') {
+      store.damaged = true;
+      return;
+    }
+    v.isInteger = true;
+  } else {
+    v.text = *data;
+  }
+  if (Value *old = FindValue(current, v.name))
+    *old = v;
+  else
+    current->values.push_back(v);
+}
+
+Store LoadStore(const std::string &file) {
+  Store store;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) store.readError = errno;
+    return store;
+  }
+  std::string bytes;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      store.readError = errno;
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (store.readError) return Store{{}, false, store.readError};
+  // Only a section line adds a key (and moves current), so current stays valid.
+  Key *current = nullptr;
+  std::size_t pos = 0;
+  while (pos <= bytes.size()) {
+    std::size_t end = bytes.find('\n', pos);
+    if (end == std::string::npos) end = bytes.size();
+    ParseLine(store, current, std::string_view(bytes).substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return store;
+}
+
+std::string Serialise(const Store &store, HKEY root) {
+  std::string out = root == HKEY_LOCAL_MACHINE ? "; vimora settings (HKEY_LOCAL_MACHINE)\n"
+                                               : "; vimora settings (HKEY_CURRENT_USER)\n";
+  for (const Key &k : store.keys) {
+    out += '[' + Escape(k.path) + "]\n";
+    for (const Value &v : k.values) {
+      out += Escape(v.name);
+      out += v.isInteger ? "=i:" + std::to_string(v.number) : "=s:" + Escape(v.text);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+// Writes the whole store through a temporary file in the same folder; returns
+// errno on failure, 0 on success.
+int SaveStore(const std::string &file, const Store &store, HKEY root) {
+  const fs::path target(file);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return ec.value() ? ec.value() : EIO;
+  if (store.damaged) {
+    // Keep what we could not read beside the new file rather than lose it.
+    fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
+  }
+  std::string tmpl = file + ".XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return errno;
+  if (root == HKEY_LOCAL_MACHINE) ::fchmod(fd, 0644);
+  const std::string bytes = Serialise(store, root);
+  std::size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(tmpl.c_str(), file.c_str()) != 0) err = errno;
+  if (err) ::unlink(tmpl.c_str());
+  return err;
+}
+
+// Serialises read-modify-write cycles of several objects or programs.
+class FileLock {
+ public:
+  explicit FileLock(const std::string &file) {
+    std::error_code ec;
+    fs::create_directories(fs::path(file).parent_path(), ec);
+    fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock &) = delete;
+  FileLock &operator=(const FileLock &) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+bool CanWriteStore(const std::string &file) {
+  const fs::path target(file);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return false;
+  if (::access(target.parent_path().c_str(), W_OK | X_OK) != 0) return false;
+  if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return false;
+  return true;
+}
+
+std::string EnvOr(const char *name, const std::string &fallback) {
+  const char *v = std::getenv(name);
+  // Relative paths do not count, as the desktop conventions say.
+  if (v && *v == '/') return v;
+  return fallback;
+}
+
+template <typename Change>
+void Modify(HKEY root, const std::string &what, Change change) {
+  const std::string file = RegistryFileOf(root);
+  FileLock lock(file);
+  Store store = LoadStore(file);
+  if (store.readError)
+    throw ERegistryException("Failed to set data for '" + what + "': cannot read " + file + ": " +
+                             SysErrorMessage(store.readError));
+  if (!change(store)) return;
+  if (int err = SaveStore(file, store, root))
+    throw ERegistryException("Failed to set data for '" + what + "': cannot write " + file + ": " +
+                             SysErrorMessage(err));
+}
+
+}  // namespace
+
+std::string RegistryFileOf(HKEY root) {
+  if (root == HKEY_LOCAL_MACHINE) return EnvOr("VIMORA_SYSTEM_CONFIG", "/etc/vimora") + "/hklm.reg";
+  const std::string home = EnvOr("HOME", "/tmp");
+  return EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/vimora/hkcu.reg";
+}
+
+std::string NormalizeKeyPath(const std::string &path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == '\\') out.pop_back();
+  return out;
+}
+
+std::string TRegistry::Resolve(const std::string &key) const {
+  if (!key.empty() && key[0] == '\\') return NormalizeKeyPath(key);
+  if (open_ && openRoot_ == RootKey && !path_.empty()) return NormalizeKeyPath(path_ + "\\" + key);
+  return NormalizeKeyPath(key);
+}
+
+bool TRegistry::OpenKey(const std::string &key, bool canCreate) {
+  const std::string path = Resolve(key);
+  const HKEY root = RootKey;
+  CloseKey();
+  const std::string file = RegistryFileOf(root);
+  Store store = LoadStore(file);
+  if (store.readError) return false;
+  const bool exists = HasKey(store, path);
+  if (!exists && !canCreate) return false;
+  if (!CanWriteStore(file)) return false;
+  if (!exists) {
+    try {
+      Modify(root, path, [&](Store &s) {
+        if (HasKey(s, path)) return false;
+        AddKey(s, path);
+        return true;
+      });
+    } catch (const ERegistryException &) {
+      return false;
+    }
+  }
+  open_ = true;
+  readOnly_ = false;
+  openRoot_ = root;
+  path_ = StoredSpelling(store, path);
+  return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const std::string &key) {
+  const std::string path = Resolve(key);
+  const HKEY root = RootKey;
+  CloseKey();
+  const Store store = LoadStore(RegistryFileOf(root));
+  if (!HasKey(store, path)) return false;
+  open_ = true;
+  readOnly_ = true;
+  openRoot_ = root;
+  path_ = StoredSpelling(store, path);
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  open_ = false;
+  readOnly_ = false;
+  path_.clear();
+}
+
+bool TRegistry::KeyExists(const std::string &key) const {
+  return HasKey(LoadStore(RegistryFileOf(RootKey)), Resolve(key));
+}
+
+bool TRegistry::DeleteKey(const std::string &key) {
+  const std::string path = Resolve(key);
+  if (path.empty()) return false;
+  bool removed = false;
+  try {
+    Modify(RootKey, path, [&](Store &s) {
+      const auto before = s.keys.size();
+      std::erase_if(s.keys, [&](const Key &k) { return PathIsOrIsBelow(k.path, path); });
+      removed = s.keys.size() != before;
+      return removed;
+    });
+  } catch (const ERegistryException &) {
+    return false;
+  }
+  return removed;
+}
+
+bool TRegistry::ValueExists(const std::string &name) const {
+  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  return FindValue(FindKey(store, path_), name) != nullptr;
+}
+
+std::string TRegistry::ReadString(const std::string &name) const {
+  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  const Value *v = FindValue(FindKey(store, path_), name);
+  if (!v) return std::string();
+  if (v->isInteger) throw ERegistryException("Invalid data type for '" + name + "'");
+  return v->text;
+}
+
+std::int32_t TRegistry::ReadInteger(const std::string &name) const {
+  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  const Value *v = FindValue(FindKey(store, path_), name);
+  if (!v || !v->isInteger) throw ERegistryException("Invalid data type for '" + name + "'");
+  return v->number;
+}
+
+void TRegistry::WriteString(const std::string &name, const std::string &value) {
+  if (open_ && readOnly_)
+    throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
+  Modify(OpenRoot(), name, [&](Store &s) {
+    Key &k = AddKey(s, path_);
+    Value v;
+    v.name = name;
+    v.text = value;
+    if (Value *old = FindValue(&k, name))
+      *old = v;
+    else
+      k.values.push_back(v);
+    return true;
+  });
+}
+
+void TRegistry::WriteInteger(const std::string &name, std::int32_t value) {
+  if (open_ && readOnly_)
+    throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
+  Modify(OpenRoot(), name, [&](Store &s) {
+    Key &k = AddKey(s, path_);
+    Value v;
+    v.name = name;
+    v.isInteger = true;
+    v.number = value;
+    if (Value *old = FindValue(&k, name))
+      *old = v;
+    else
+      k.values.push_back(v);
+    return true;
+  });
+}
+
+bool TRegistry::DeleteValue(const std::string &name) {
+  if (open_ && readOnly_) return false;
+  bool removed = false;
+  try {
+    Modify(OpenRoot(), name, [&](Store &s) {
+      Key *k = FindKey(s, path_);
+      if (!k) return false;
+      const auto before = k->values.size();
+      std::erase_if(k->values, [&](const Value &v) { return SameText(v.name, name); });
+      removed = k->values.size() != before;
+      return removed;
+    });
+  } catch (const ERegistryException &) {
+    return false;
+  }
+  return removed;
+}
+
+std::vector<std::string> TRegistry::GetValueNames() const {
+  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  std::vector<std::string> names;
+  if (const Key *k = FindKey(store, path_))
+    for (const Value &v : k->values) names.push_back(v.name);
+  return names;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Plain helpers the rest of the program takes for granted: exceptions, numbers
+// as text, dates as day numbers, and two seams into the desktop layer.
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Base of the program's own exceptions; what() is the text the user sees.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// A text that is not the number or date it should be.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+// A file that cannot be opened, read or written; the message carries the
+// file system's error text.
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The file system's error text for errno value err ("No such file or directory").
+std::string SysErrorMessage(int err);
+
+// ---- numbers -------------------------------------------------------------------
+
+std::string IntToStr(std::int64_t value);
+// Decimal with optional leading blanks and sign, or hexadecimal after "$" or
+// "0x"; nothing may follow the digits. Must fit 32 bits.
+bool TryStrToInt(std::string_view text, std::int32_t &value);
+// Throws EConvertError "'text' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue);
+
+// ---- texts (bytes; Windows-1252 in the catalogue) ------------------------------
+
+// Letters a to z only; every other byte stays.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+// Drops blanks and control characters (codes up to 32) at both ends / one end.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+// Compare ignoring the case of a to z only: <0, 0, >0.
+int CompareText(std::string_view a, std::string_view b);
+bool SameText(std::string_view a, std::string_view b);
+// As CompareText, but folds the Windows-1252 letters too (e.g. 0xE9 and 0xC9), the
+// way lists and INI files of the catalogue compare their texts.
+int AnsiCompareText(std::string_view a, std::string_view b);
+bool AnsiSameText(std::string_view a, std::string_view b);
+// Upper case of one Windows-1252 byte.
+unsigned char AnsiUpperChar(unsigned char c);
+
+// ---- dates ---------------------------------------------------------------------
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+// Throws EConvertError for a date that does not exist.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+void DecodeDate(TDateTime value, int &year, int &month, int &day);
+void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &millisecond);
+
+// Local time.
+TDateTime Now();
+// Today without the time of day.
+TDateTime Date();
+TDateTime TimeTToDateTime(std::time_t value);
+std::time_t DateTimeToTimeT(TDateTime value);
+
+// Format letters: d dd ddd dddd, m mm mmm mmmm, yy yyyy, h hh, n nn, s ss, z zzz,
+// "/" (date separator), ":" (time separator), text in '...' or "..." literally;
+// every other character as it is. A "m" right after "h"/"hh" means minutes.
+std::string FormatDateTime(std::string_view format, TDateTime value);
+// The short date format that DateToStr uses; the desktop layer may replace it.
+extern std::string ShortDateFormat;
+std::string DateToStr(TDateTime value);
+
+// ---- seams ---------------------------------------------------------------------
+
+// Opens a file, folder or web address with the desktop; true when it was handed
+// over. Default: does nothing and gives false. The desktop layer installs its own.
+extern std::function<bool(const std::string &)> ShellOpenHandler;
+// Whether the program runs with administrator rights. Default: effective user id 0.
+extern std::function<bool()> IsAdminHandler;
