@@ -1,0 +1,275 @@
+#include "platform/core/ZipForge.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "build_config.h"
+
+namespace {
+
+std::string ZipErrorText(int ze) {
+  zip_error_t err;
+  zip_error_init_with_code(&err, ze);
+  std::string text = zip_error_strerror(&err);
+  zip_error_fini(&err);
+  return text;
+}
+
+std::string EntryErrorText(const std::string &name, zip_error_t *err) {
+  const int code = zip_error_code_zip(err);
+  switch (code) {
+    case ZIP_ER_WRONGPASSWD:
+      return "Wrong password for entry \"" + name + "\"";
+    case ZIP_ER_NOPASSWD:
+      return "Entry \"" + name + "\" needs a password";
+    case ZIP_ER_CRC:
+      return "Entry \"" + name + "\" is damaged (CRC error)";
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+      return "Entry \"" + name + "\" is damaged (" + std::string(zip_error_strerror(err)) + ")";
+    default:
+      return "Cannot read entry \"" + name + "\": " + std::string(zip_error_strerror(err));
+  }
+}
+
+// An empty ZIP archive: only the end-of-central-directory record. libzip removes
+// an archive without entries on close, but an empty picture archive must exist.
+void WriteEmptyArchive(const std::string &path) {
+  static const unsigned char eocd[22] = {0x50, 0x4B, 0x05, 0x06};
+  const std::string temp = path + ".new";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(eocd), sizeof eocd);
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      throw EZipError("Cannot write archive \"" + path + "\"");
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    throw EZipError("Cannot write archive \"" + path + "\": " + ec.message());
+  }
+}
+
+}  // namespace
+
+std::string DefaultArchivePassword() {
+  return std::string(reinterpret_cast<const char *>(build_config::kArchivePassword.data()),
+                     build_config::kArchivePassword.size());
+}
+
+TZipForge::TZipForge() : Password(DefaultArchivePassword()) {}
+
+TZipForge::~TZipForge() {
+  try {
+    CloseArchive();
+  } catch (...) {
+  }
+}
+
+void TZipForge::OpenArchive(unsigned mode) {
+  if (za_) throw EZipError("Archive \"" + FileName + "\" is already open");
+  if (FileName.empty()) throw EZipError("No archive file name given");
+  int flags = 0;
+  readOnly_ = false;
+  if (mode == fmCreate) {
+    flags = ZIP_CREATE | ZIP_TRUNCATE;
+  } else if ((mode & 3) == fmOpenRead) {
+    flags = ZIP_RDONLY;
+    readOnly_ = true;
+  }
+  std::error_code ec;
+  if (mode != fmCreate && !std::filesystem::is_regular_file(FileName, ec))
+    throw EZipError("Archive file \"" + FileName + "\" not found");
+  int ze = 0;
+  zip_t *za = zip_open(FileName.c_str(), flags, &ze);
+  if (!za) throw EZipError("Cannot open archive \"" + FileName + "\": " + ZipErrorText(ze));
+  if (!Password.empty() && zip_set_default_password(za, Password.c_str()) != 0) {
+    zip_discard(za);
+    throw EZipError("Cannot set the archive password");
+  }
+  za_ = za;
+  if (mode == fmCreate) {
+    // Create means a new empty file now, not only at the first close with entries.
+    try {
+      WriteEmptyArchive(FileName);
+    } catch (...) {
+      zip_discard(za_);
+      za_ = nullptr;
+      throw;
+    }
+  }
+}
+
+void TZipForge::CloseArchive() {
+  if (!za_) return;
+  zip_t *za = za_;
+  za_ = nullptr;
+  if (readOnly_) {
+    zip_discard(za);
+    return;
+  }
+  // Deleted entries still count in zip_get_num_entries; they have no name.
+  zip_int64_t live = 0;
+  const zip_int64_t total = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < total; ++i)
+    live += zip_get_name(za, static_cast<zip_uint64_t>(i), 0) != nullptr;
+  if (live == 0) {
+    // Nothing left to keep: libzip would delete the file.
+    const bool hadEntries = zip_get_num_entries(za, ZIP_FL_UNCHANGED) > 0;
+    zip_discard(za);
+    if (hadEntries) WriteEmptyArchive(FileName);
+    return;
+  }
+  if (zip_close(za) != 0) {
+    const std::string text = zip_error_strerror(zip_get_error(za));
+    zip_discard(za);
+    throw EZipError("Cannot write archive \"" + FileName + "\": " + text);
+  }
+}
+
+void TZipForge::RequireOpen(const char *what) const {
+  if (!za_) throw EZipError(std::string(what) + ": archive \"" + FileName + "\" is not open");
+}
+
+void TZipForge::RequireWritable(const char *what) const {
+  RequireOpen(what);
+  if (readOnly_)
+    throw EZipError(std::string(what) + ": archive \"" + FileName + "\" is open for reading only");
+}
+
+std::int64_t TZipForge::Locate(const std::string &name) {
+  const zip_int64_t n = zip_get_num_entries(za_, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char *stored = zip_get_name(za_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (stored && name == stored) return i;
+  }
+  return -1;
+}
+
+bool TZipForge::FindFirst(const std::string &name, TZFArchiveItem &item, int attributes) {
+  RequireOpen("FindFirst");
+  const std::int64_t idx = Locate(name);
+  if (idx < 0) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za_, static_cast<zip_uint64_t>(idx), ZIP_FL_ENC_RAW, &st) != 0) return false;
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attr = 0;
+  zip_file_get_external_attributes(za_, static_cast<zip_uint64_t>(idx), 0, &opsys, &attr);
+  const int dosAttr = static_cast<int>(attr & 0x3F);
+  if (dosAttr != 0 && (dosAttr & attributes) == 0) return false;
+  item.FileName = name;
+  item.UncompressedSize = (st.valid & ZIP_STAT_SIZE) ? static_cast<std::int64_t>(st.size) : 0;
+  item.CompressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? static_cast<std::int64_t>(st.comp_size) : 0;
+  item.ExternalFileAttributes = attr;
+  item.Encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  item.Index = idx;
+  return true;
+}
+
+std::vector<std::string> TZipForge::EntryNames() {
+  RequireOpen("EntryNames");
+  std::vector<std::string> names;
+  const zip_int64_t n = zip_get_num_entries(za_, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char *stored = zip_get_name(za_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (stored) names.emplace_back(stored);
+  }
+  return names;
+}
+
+void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
+  RequireOpen("Extract");
+  const std::int64_t idx = Locate(name);
+  if (idx < 0) throw EZipError("Entry \"" + name + "\" not found in archive \"" + FileName + "\"");
+  zip_file_t *zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(idx), 0);
+  if (!zf) throw EZipError(EntryErrorText(name, zip_get_error(za_)));
+  char block[1 << 16];
+  for (;;) {
+    const zip_int64_t n = zip_fread(zf, block, sizeof block);
+    if (n < 0) {
+      const std::string text = EntryErrorText(name, zip_file_get_error(zf));
+      zip_fclose(zf);
+      throw EZipError(text);
+    }
+    if (n == 0) break;
+    target.WriteBuffer(block, n);
+  }
+  const int rc = zip_fclose(zf);
+  if (rc != 0) {
+    zip_error_t err;
+    zip_error_init_with_code(&err, rc);
+    const std::string text = EntryErrorText(name, &err);
+    zip_error_fini(&err);
+    throw EZipError(text);
+  }
+}
+
+std::string TZipForge::ExtractToString(const std::string &name) {
+  TMemoryStream ms;
+  ExtractToStream(name, ms);
+  return ms.ToString();
+}
+
+void TZipForge::AddFromStream(const std::string &name, TStream &source) {
+  source.SetPosition(0);
+  std::string bytes(static_cast<std::size_t>(source.Size()), '\0');
+  source.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  AddFromBuffer(name, bytes.data(), bytes.size());
+}
+
+void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::size_t size) {
+  RequireWritable("Add");
+  // The source must live until the close writes it: give libzip its own copy.
+  void *copy = std::malloc(size ? size : 1);
+  if (!copy) throw EZipError("Out of memory adding entry \"" + name + "\"");
+  if (size) std::memcpy(copy, data, size);
+  zip_source_t *src = zip_source_buffer(za_, copy, size, 1);
+  if (!src) {
+    std::free(copy);
+    throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
+  }
+  // A replaced entry would keep its old settings: drop it and add afresh.
+  const std::int64_t old = Locate(name);
+  if (old >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(old)) != 0) {
+    zip_source_free(src);
+    throw EZipError("Cannot replace entry \"" + name + "\": " + zip_strerror(za_));
+  }
+  const zip_int64_t idx = zip_file_add(za_, name.c_str(), src, ZIP_FL_ENC_CP437);
+  if (idx < 0) {
+    zip_source_free(src);
+    throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
+  }
+  const auto u = static_cast<zip_uint64_t>(idx);
+  const zip_uint32_t level = CompressionLevel == clFastest ? 1 : CompressionLevel == clMax ? 9 : 6;
+  const zip_int32_t method = CompressionLevel == clNone ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+  bool ok = zip_set_file_compression(za_, u, method, method == ZIP_CM_STORE ? 0 : level) == 0;
+  if (ok && EncryptionMethod == caPkzipClassic && !Password.empty())
+    ok = zip_file_set_encryption(za_, u, ZIP_EM_TRAD_PKWARE, Password.c_str()) == 0;
+  if (ok) ok = zip_file_set_external_attributes(za_, u, 0, ZIP_OPSYS_DOS, faArchive) == 0;
+  if (!ok) {
+    const std::string text = zip_strerror(za_);
+    zip_delete(za_, u);
+    throw EZipError("Cannot add entry \"" + name + "\": " + text);
+  }
+}
+
+void TZipForge::DeleteFiles(const std::string &name) {
+  RequireWritable("Delete");
+  const std::int64_t idx = Locate(name);
+  if (idx >= 0) zip_delete(za_, static_cast<zip_uint64_t>(idx));
+}

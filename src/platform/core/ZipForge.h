@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Streams.h"
+
+// The archive component of the catalogue: a ZIP file opened for one operation,
+// entries found by their exact name, extracted to streams, added from streams.
+// Changes are written on CloseArchive into a new file that then takes the old
+// one's place, so a close that fails leaves the old archive as it was.
+
+class EZipError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
+enum TZFCryptoAlgorithm { caNone, caPkzipClassic };
+enum TZFShareMode { smShareDenyNone, smShareDenyWrite, smShareExclusive };
+
+struct TZFArchiveItem {
+  std::string FileName;  // the stored name, raw bytes
+  std::int64_t UncompressedSize = 0;
+  std::int64_t CompressedSize = 0;
+  std::uint32_t ExternalFileAttributes = 0;
+  bool Encrypted = false;
+  std::int64_t Index = -1;
+};
+
+struct TZFOptions {
+  TZFShareMode ShareMode = smShareDenyWrite;  // kept for the callers; file sharing is not locked here
+};
+
+class TZipForge {
+ public:
+  // Attribute masks for FindFirst.
+  static constexpr int faArchive = 32;
+  static constexpr int faAnyFile = 0x3F;
+  // Open modes (the original component's file mode numbers).
+  static constexpr unsigned kOpenRead = fmOpenRead | fmShareDenyNone;  // 64
+  static constexpr unsigned kOpenReadWrite = fmOpenReadWrite;          // 2
+  static constexpr unsigned kCreate = fmCreate;                        // 65535
+
+  TZipForge();
+  // Closes an open archive; errors of that close are dropped.
+  ~TZipForge();
+  TZipForge(const TZipForge &) = delete;
+  TZipForge &operator=(const TZipForge &) = delete;
+
+  std::string FileName;
+  // Raw password bytes; the build's archive password unless set otherwise.
+  std::string Password;
+  TZFOptions Options;
+  TZFCompressionLevel CompressionLevel = clFastest;
+  TZFCryptoAlgorithm EncryptionMethod = caPkzipClassic;
+
+  // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
+  // Reading and writing need an existing archive; create makes a new empty one.
+  void OpenArchive(unsigned mode);
+  // Writes the changes (if any) and closes. Raises EZipError when writing fails;
+  // the archive file is then unchanged and this object closed.
+  void CloseArchive();
+  bool Active() const { return za_ != nullptr; }
+
+  // The entry whose stored name equals name byte for byte (attributes as masked).
+  bool FindFirst(const std::string &name, TZFArchiveItem &item, int attributes = faAnyFile);
+  std::vector<std::string> EntryNames();
+
+  // Appends the entry's content at the stream's position.
+  void ExtractToStream(const std::string &name, TStream &target);
+  std::string ExtractToString(const std::string &name);
+  // Adds the whole source (from position 0) as the entry name, in place of an
+  // entry of that name: deflated at CompressionLevel, encrypted with Password.
+  void AddFromStream(const std::string &name, TStream &source);
+  void AddFromBuffer(const std::string &name, const void *data, std::size_t size);
+  void DeleteFiles(const std::string &name);
+
+ private:
+  void RequireOpen(const char *what) const;
+  void RequireWritable(const char *what) const;
+  std::int64_t Locate(const std::string &name);
+
+  struct zip *za_ = nullptr;
+  bool readOnly_ = false;
+};
+
+// The archive password of the build as a byte string.
+std::string DefaultArchivePassword();

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zip.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "TestSupport.h"
+#include "platform/core/Streams.h"
+#include "platform/core/ZipForge.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Noise(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (auto &c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+void CreateArchive(const std::string &path, const std::vector<std::pair<std::string, std::string>> &entries) {
+  TZipForge zip;
+  zip.FileName = path;
+  zip.OpenArchive(TZipForge::kCreate);
+  for (const auto &[name, bytes] : entries) zip.AddFromBuffer(name, bytes.data(), bytes.size());
+  zip.CloseArchive();
+}
+
+std::string Extract(const std::string &path, const std::string &name, const std::string *password = nullptr) {
+  TZipForge zip;
+  zip.FileName = path;
+  if (password) zip.Password = *password;
+  zip.OpenArchive(TZipForge::kOpenRead);
+  return zip.ExtractToString(name);
+}
+
+std::string ErrorOf(const std::function<void()> &f) {
+  try {
+    f();
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return "";
+}
+
+// How libzip itself sees an entry: method, encryption, attributes.
+struct RawEntry {
+  int compression = -1;
+  int encryption = -1;
+  zip_uint32_t attributes = 0;
+  zip_uint64_t compSize = 0;
+};
+RawEntry Inspect(const std::string &path, const std::string &name) {
+  int ze = 0;
+  zip_t *za = zip_open(path.c_str(), ZIP_RDONLY, &ze);
+  EXPECT_NE(za, nullptr);
+  RawEntry r;
+  if (!za) return r;
+  zip_stat_t st;
+  if (zip_stat(za, name.c_str(), 0, &st) == 0) {
+    r.compression = st.comp_method;
+    r.encryption = st.encryption_method;
+    r.compSize = st.comp_size;
+    zip_uint8_t opsys;
+    zip_file_get_external_attributes(za, st.index, 0, &opsys, &r.attributes);
+  }
+  zip_discard(za);
+  return r;
+}
+
+}  // namespace
+
+TEST(ZipForge, CreateAddExtractRoundTripWithClassicEncryption) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  const std::string table(5000, 'x');
+  const std::string binary = Noise(3000, 1) + std::string("\0\r\n", 3);
+  CreateArchive(path, {{"brand.dbz", table}, {"bin.dbz", binary}, {"empty.dbz", ""}});
+
+  EXPECT_EQ(Extract(path, "brand.dbz"), table);
+  EXPECT_EQ(Extract(path, "bin.dbz"), binary);
+  EXPECT_EQ(Extract(path, "empty.dbz"), "");
+  const RawEntry raw = Inspect(path, "brand.dbz");
+  EXPECT_EQ(raw.compression, ZIP_CM_DEFLATE);
+  EXPECT_EQ(raw.encryption, ZIP_EM_TRAD_PKWARE);
+  EXPECT_EQ(raw.attributes, 32u);
+  // Without the password the bytes are not readable.
+  EXPECT_EQ(ReadFile(path).find(std::string(200, 'x')), std::string::npos);
+}
+
+TEST(ZipForge, FindFirstMatchesExactBytesOnly) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  const std::string ansiName = "caf\xE9.jpg";  // Windows-1252 e-acute, not UTF-8
+  CreateArchive(path, {{"Item.dbz", "1"}, {ansiName, "2"}});
+  TZipForge zip;
+  zip.FileName = path;
+  zip.OpenArchive(TZipForge::kOpenRead);
+  TZFArchiveItem item;
+  EXPECT_TRUE(zip.FindFirst("Item.dbz", item));
+  EXPECT_EQ(item.FileName, "Item.dbz");
+  EXPECT_TRUE(item.Encrypted);
+  EXPECT_FALSE(zip.FindFirst("item.dbz", item));
+  EXPECT_FALSE(zip.FindFirst("Item.db", item));
+  EXPECT_TRUE(zip.FindFirst(ansiName, item));
+  EXPECT_EQ(zip.ExtractToString(ansiName), "2");
+  EXPECT_EQ(zip.EntryNames().size(), 2u);
+}
+
+TEST(ZipForge, ReplaceKeepsOneEntryAndUsesFastestDeflate) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  {
+    // Stored entry first: the replacement must not inherit its method.
+    TZipForge zip;
+    zip.FileName = path;
+    zip.CompressionLevel = clNone;
+    zip.OpenArchive(TZipForge::kCreate);
+    zip.AddFromBuffer("ixitem.dbz", "old", 3);
+    zip.AddFromBuffer("other.dbz", "keep", 4);
+    zip.CloseArchive();
+  }
+  EXPECT_EQ(Inspect(path, "ixitem.dbz").compression, ZIP_CM_STORE);
+  const std::string fresh(20000, 'y');
+  for (int round = 0; round < 2; ++round) {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kOpenReadWrite);
+    TMemoryStream ms(fresh.substr(round));
+    ms.SetPosition(100);  // the whole stream is stored, whatever its position
+    zip.AddFromStream("ixitem.dbz", ms);
+    zip.CloseArchive();
+  }
+  EXPECT_EQ(Extract(path, "ixitem.dbz"), fresh.substr(1));
+  EXPECT_EQ(Extract(path, "other.dbz"), "keep");
+  const RawEntry raw = Inspect(path, "ixitem.dbz");
+  EXPECT_EQ(raw.compression, ZIP_CM_DEFLATE);
+  EXPECT_EQ(raw.encryption, ZIP_EM_TRAD_PKWARE);
+  EXPECT_LT(raw.compSize, 1000u);
+  TZipForge zip;
+  zip.FileName = path;
+  zip.OpenArchive(TZipForge::kOpenRead);
+  EXPECT_EQ(zip.EntryNames(), (std::vector<std::string>{"other.dbz", "ixitem.dbz"}));
+}
+
+TEST(ZipForge, CreateModeMakesAnEmptyArchiveThatOpens) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("images.zip");
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kCreate);
+    zip.CloseArchive();
+  }
+  ASSERT_TRUE(fs::exists(path));
+  TZipForge zip;
+  zip.FileName = path;
+  zip.OpenArchive(TZipForge::kOpenReadWrite);
+  TZFArchiveItem item;
+  EXPECT_FALSE(zip.FindFirst("1.jpg", item));
+  zip.AddFromBuffer("1.jpg", "jpg", 3);
+  zip.CloseArchive();
+  EXPECT_EQ(Extract(path, "1.jpg"), "jpg");
+  // Deleting the last entry still leaves an archive file behind.
+  zip.OpenArchive(TZipForge::kOpenReadWrite);
+  zip.DeleteFiles("1.jpg");
+  zip.CloseArchive();
+  ASSERT_TRUE(fs::exists(path));
+  zip.OpenArchive(TZipForge::kOpenRead);
+  EXPECT_TRUE(zip.EntryNames().empty());
+}
+
+TEST(ZipForge, ErrorsNameTheirCause) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  CreateArchive(path, {{"item.dbz", Noise(4000, 2)}});
+  const std::string wrong = "not the password";
+  struct Case {
+    const char *what;
+    std::function<void()> run;
+    const char *expected;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", [&] { Extract(dir.file("none.zip"), "item.dbz"); }, "not found"},
+      {"missing entry", [&] { Extract(path, "brand.dbz"); }, "Entry \"brand.dbz\" not found"},
+      {"wrong password", [&] { Extract(path, "item.dbz", &wrong); }, "Wrong password for entry \"item.dbz\""},
+      {"read-write of missing file",
+       [&] {
+         TZipForge z;
+         z.FileName = dir.file("none.zip");
+         z.OpenArchive(TZipForge::kOpenReadWrite);
+       },
+       "not found"},
+      {"add while read-only",
+       [&] {
+         TZipForge z;
+         z.FileName = path;
+         z.OpenArchive(TZipForge::kOpenRead);
+         z.AddFromBuffer("x", "y", 1);
+       },
+       "reading only"},
+  };
+  for (const auto &c : cases)
+    EXPECT_NE(ErrorOf(c.run).find(c.expected), std::string::npos) << c.what << ": " << ErrorOf(c.run);
+
+  WriteFile(dir.file("text.zip"), "this is not an archive at all, not even close");
+  EXPECT_NE(ErrorOf([&] { Extract(dir.file("text.zip"), "item.dbz"); }).find("Cannot open archive"),
+            std::string::npos);
+}
+
+TEST(ZipForge, DamagedEntryIsAnErrorNotGarbage) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  const std::string content = Noise(20000, 3);
+  CreateArchive(path, {{"item.dbz", content}});
+  std::string bytes = ReadFile(path);
+  // Flip bytes in the middle of the entry's data (well behind the local header).
+  for (std::size_t i = 5000; i < 5010; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  WriteFile(path, bytes);
+  const std::string err = ErrorOf([&] { Extract(path, "item.dbz"); });
+  EXPECT_NE(err.find("Entry \"item.dbz\" is damaged"), std::string::npos) << err;
+
+  // A cut-off archive cannot be opened.
+  WriteFile(path, bytes.substr(0, bytes.size() / 2));
+  EXPECT_NE(ErrorOf([&] { Extract(path, "item.dbz"); }), "");
+}
+
+TEST(ZipForge, FailedCloseLeavesTheOldArchiveWhole) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  CreateArchive(path, {{"item.dbz", "old table"}});
+  const std::string before = ReadFile(path);
+
+  // A file size limit makes the write of the new archive fail, also for root.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  std::string err;
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kOpenReadWrite);
+    const std::string big = Noise(1 << 20, 4);
+    zip.AddFromBuffer("item.dbz", big.data(), big.size());
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    err = ErrorOf([&] { zip.CloseArchive(); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(zip.Active());
+  }
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_NE(err.find("Cannot write archive"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(Extract(path, "item.dbz"), "old table");
+  // No temporary file stays behind.
+  int files = 0;
+  for (const auto &e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST(MemoryStream, ReadsStopAtTheEndAndWritesGrow) {
+  TMemoryStream ms;
+  ms.WriteString("abcdef");
+  EXPECT_EQ(ms.Size(), 6);
+  ms.SetPosition(4);
+  char buf[8] = {};
+  EXPECT_EQ(ms.Read(buf, 8), 2);
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  EXPECT_EQ(ms.Read(buf, 8), 0);
+  EXPECT_THROW(ms.ReadBuffer(buf, 1), EReadError);
+  ms.SetPosition(8);  // writing behind the end fills the gap
+  ms.WriteString("z");
+  EXPECT_EQ(ms.ToString(), std::string("abcdef\0\0z", 9));
+  ms.SetSize(3);
+  EXPECT_EQ(ms.Position(), 3);
+  EXPECT_EQ(ms.Seek(-10, TSeekOrigin::soCurrent), 0);
+
+  testsupport::TempDir dir;
+  ms.SaveToFile(dir.file("m.bin"));
+  TMemoryStream back;
+  back.LoadFromFile(dir.file("m.bin"));
+  EXPECT_EQ(back.ToString(), "abc");
+  EXPECT_EQ(back.Position(), 0);
+  EXPECT_THROW(back.LoadFromFile(dir.file("none")), EFOpenError);
+}
