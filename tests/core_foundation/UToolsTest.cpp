@@ -12,6 +12,10 @@
 
 namespace fs = std::filesystem;
 
+// This test program carries a version stamp of its own, with bytes behind the
+// terminating NUL that must not show.
+[[gnu::used, gnu::section(".vimora_version")]] static const char kTestVersionStamp[] = "1.2.3.4\0junk";
+
 TEST(UToolsText, MechanicalRoutines) {
   EXPECT_EQ(DefaultIfEmpty("", "44"), "44");
   EXPECT_EQ(DefaultIfEmpty(" ", "44"), " ");
@@ -244,7 +248,7 @@ TEST_F(UToolsFiles, GetFileDateAndVersionText) {
 
   EXPECT_EQ(GetFileVersionText(dir.file("missing")), "-1");
   EXPECT_EQ(GetFileVersionText(dir.file("f")), "");  // not a program
-  // The test program carries no version; the built program does.
+  EXPECT_EQ(GetFileVersionText("/proc/self/exe"), "1.2.3.4");
   const std::string program = testsupport::BinaryDir() + "/vimora";
   if (fs::exists(program) && elfimage::SectionContent(program, elfimage::kVersionSection)) {
     EXPECT_EQ(GetFileVersionText(program), build_config::kFileVersion);

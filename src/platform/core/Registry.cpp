@@ -1,6 +1,7 @@
 #include "platform/core/Registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -305,7 +306,11 @@ void Modify(HKEY root, const std::string &what, Change change) {
 
 std::string RegistryFileOf(HKEY root) {
   if (root == HKEY_LOCAL_MACHINE) return EnvOr("VIMORA_SYSTEM_CONFIG", "/etc/vimora") + "/hklm.reg";
-  const std::string home = EnvOr("HOME", "/tmp");
+  std::string home = EnvOr("HOME", "");
+  if (home.empty()) {
+    const passwd *pw = ::getpwuid(::geteuid());
+    home = pw && pw->pw_dir && *pw->pw_dir == '/' ? pw->pw_dir : "/tmp";
+  }
   return EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/vimora/hkcu.reg";
 }
 
