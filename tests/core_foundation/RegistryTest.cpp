@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -250,4 +252,34 @@ TEST_F(RegistryTest, NoRightToTheRootMeansTheKeyCannotBeOpenedForWriting) {
     EXPECT_NE(std::string(e.what()).find("'x'"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("Not a directory"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(RegistryTest, WritersInSeveralProcessesLoseNoValues) {
+  constexpr int kWriters = 3, kValues = 30;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int rc = 0;
+      try {
+        TRegistry reg;
+        if (!reg.OpenKey("\\Software\\Shared", true)) rc = 2;
+        for (int i = 0; i < kValues && rc == 0; ++i)
+          reg.WriteInteger("w" + std::to_string(w) + "_" + std::to_string(i), i);
+      } catch (...) {
+        rc = 3;
+      }
+      _exit(rc);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Shared"));
+  EXPECT_EQ(reg.GetValueNames().size(), static_cast<std::size_t>(kWriters * kValues));
 }
