@@ -235,10 +235,14 @@ void TZipForge::AddFromStream(const std::string &name, TStream &source) {
 void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::size_t size) {
   RequireWritable("Add");
   // The source must live until the close writes it: give libzip its own copy.
-  void *copy = std::malloc(size ? size : 1);
-  if (!copy) throw EZipError("Out of memory adding entry \"" + name + "\"");
-  if (size) std::memcpy(copy, data, size);
-  zip_source_t *src = zip_source_buffer(za_, copy, size, 1);
+  // libzip does not take ownership of an empty buffer, so an empty entry gets none.
+  void *copy = nullptr;
+  if (size) {
+    copy = std::malloc(size);
+    if (!copy) throw EZipError("Out of memory adding entry \"" + name + "\"");
+    std::memcpy(copy, data, size);
+  }
+  zip_source_t *src = zip_source_buffer(za_, copy, size, copy ? 1 : 0);
   if (!src) {
     std::free(copy);
     throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
