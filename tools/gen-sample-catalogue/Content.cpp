@@ -282,16 +282,20 @@ class Builder {
   void Relate(std::int32_t a, std::int32_t b, int type, int subtype) {
     cat_.relations.push_back({a, b, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(subtype)});
   }
+  // Compatible supplies number their pictures apart, so that a variant without
+  // some makers keeps the pictures of everything else.
   std::int32_t PictureFor(int mode, Rng &rng, Picture::Kind kind, const std::string &label,
-                          const std::string &colours) {
+                          const std::string &colours, bool compatible = false) {
+    int &drawn = compatible ? compatiblePicturesDrawn_ : picturesDrawn_;
+    const int limit = compatible ? kMaxCompatiblePictures : kMaxPictures;
     if (mode < 0) {
       if (!rng.Chance(75)) return 0;
-      mode = (picturesDrawn_ < kMaxPictures && rng.Chance(80)) ? 1 : 2;
+      mode = (drawn < limit && rng.Chance(80)) ? 1 : 2;
     }
     if (mode == 0) return 0;
-    std::int32_t id = nextPicture_++;
+    std::int32_t id = compatible ? nextCompatiblePicture_++ : nextPicture_++;
     if (mode == 1) {
-      ++picturesDrawn_;
+      ++drawn;
       cat_.imagePictures.push_back(
           {kind, std::to_string(id) + ".jpg", label, colours, static_cast<std::uint32_t>(id * 47u)});
     }
@@ -314,7 +318,8 @@ class Builder {
   void Resellers();
   void Finish();
 
-  static constexpr int kMaxPictures = 150;
+  static constexpr int kMaxPictures = 120;
+  static constexpr int kMaxCompatiblePictures = 60;
 
   Options opt_;
   Rng rng_;
@@ -329,6 +334,8 @@ class Builder {
   std::int32_t nextPicture_ = ids::kFirstPicture;
   std::int32_t nextLogo_ = ids::kFirstLogo;
   int picturesDrawn_ = 0;
+  int compatiblePicturesDrawn_ = 0;
+  std::int32_t nextCompatiblePicture_ = ids::kFirstCompatiblePicture;
   std::uint64_t salt_ = 0;  // seeds the compatibles: fixed for the hand-made families
   int products_ = 0;
   std::map<std::pair<std::int32_t, std::string>, std::int32_t> series_;
@@ -514,7 +521,7 @@ std::int32_t Builder::AddSupply(std::int32_t brand, const SupplySpec &s, bool co
   it.BOOL[4] = rng.Chance(10) ? 'T' : 'F';
   it.Date = s.date != 0 ? s.date : 38000 + rng.Range(0, 7900);
   std::string label = it.SKU;
-  it.PictureId = PictureFor(s.picture, rng, Picture::Kind::Supply, label, s.colours);
+  it.PictureId = PictureFor(s.picture, rng, Picture::Kind::Supply, label, s.colours, id != 0);
   // Identifiers: SKU, Code, sometimes an old number, a second SKU, a text; the EAN
   // mostly last, sometimes behind a flagged EAN that the list must skip.
   cat_.identifiers.push_back({it.Id, 0, 0, it.SKU});
@@ -664,6 +671,8 @@ void Builder::Family(const FamilySpec &f, Rng &rng) {
     SupplySpec g = f.supplies.front();
     g.sku = "GEN-" + std::to_string(hub % 100000);
     g.code.clear();
+    g.longText.clear();
+    g.nameTemplate = KindWord(FK::Toner) + " " + ColourWord(g.colours) + " #40000011";
     g.main = false;
     g.picture = 0;
     std::int32_t id = AddSupply(ids::kGeneric, g, true, rng);
@@ -1260,7 +1269,7 @@ void Builder::Resellers() {
     char buf[32];
     if (n % 2 == 0) {
       std::snprintf(buf, sizeof buf, "OD-%06d", it.Id % 1000000);
-      cat_.resellerItems.push_back({a.Id, it.Id, n == 2 ? std::string() : std::string(buf), stores[n % 4]});
+      cat_.resellerItems.push_back({a.Id, it.Id, n == 2 ? std::string() : std::string(buf), stores[(n / 2) % 4]});
     }
     if (n % 5 == 0) {
       std::snprintf(buf, sizeof buf, "W%06d", (it.Id * 13) % 1000000);

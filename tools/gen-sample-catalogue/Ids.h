@@ -60,6 +60,7 @@ inline constexpr std::int32_t kFirstHub = 5000001;          // kind 2006; the fi
 inline constexpr std::int32_t kFirstSeries = 6000001;       // kind 2007
 inline constexpr std::int32_t kOfficeGroup = 7000001;       // kind 2002
 inline constexpr std::int32_t kFirstPicture = 800001;       // item pictures
+inline constexpr std::int32_t kFirstCompatiblePicture = 850001;  // pictures of compatible supplies
 inline constexpr std::int32_t kFirstLogo = 900001;          // brand and reseller logos
 
 // Caption keys (item Type 0; the Id is the descriptor of the text).
