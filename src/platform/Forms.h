@@ -1,0 +1,113 @@
+#pragma once
+// A form: a window of its own, or a page hosted without border inside another
+// control (a tab sheet, a panel of a detached window) and moved between them.
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "Controls.h"
+#include "Seams.h"
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TForm : public QWidget, public TAlignHost {
+ public:
+  // A top-level window. With an owner the form is freed together with the owner
+  // and stands over it; SetStandAlone(true) gives it a task bar entry and
+  // stacking of its own while the owner still frees it.
+  explicit TForm(QWidget *owner = nullptr);
+  ~TForm() override;
+
+  QString Caption() const { return windowTitle(); }
+  void SetCaption(const QString &caption) { setWindowTitle(caption); }
+  void SetCaption(const std::string &ansiCaption);
+  void SetCaption(const char *text) { setWindowTitle(QString::fromUtf8(text)); }
+  TColor Color() const { return GetColor(this); }
+  void SetColor(TColor color) { ::SetColor(this, color); }
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  // Show brings the window to the front; Close asks OnCloseQuery and OnClose
+  // (default action: hide). Closing a hosted page just hides it.
+  void Show();
+  void Hide() { hide(); }
+  void Close() { close(); }
+  bool Visible() const { return isVisible(); }
+  void SetVisible(bool visible) { visible ? Show() : hide(); }
+
+  // Runs until ModalResult is set (or the window is closed: mrCancel); the form
+  // is hidden again afterwards.
+  int ShowModal();
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result);
+
+  // Placement: of the window on the screen, or of the hosted page in its parent.
+  // Width and Height are the client size; the minimum size still applies.
+  int Left() const;
+  int Top() const;
+  int Width() const { return width(); }
+  int Height() const { return height(); }
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetBounds(int left, int top, int width, int height);
+  void SetClientSize(int width, int height);
+  int ClientWidth() const { return ::ClientWidth(this); }
+  int ClientHeight() const { return ::ClientHeight(this); }
+  // Constraints.MinWidth / MinHeight.
+  void SetMinSize(int width, int height);
+  void CenterOnScreen();
+
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState state);
+  void SetBorderStyle(TFormBorderStyle style);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetStandAlone(bool standAlone);
+
+  // Keys pressed anywhere inside the form (hosted pages included) reach
+  // OnKeyDown before the control that has the focus; a handler that sets the key
+  // to 0 keeps it from that control.
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool preview);
+
+  // Puts the form without border into container, aligned to its client area, and
+  // shows it. The container's owner frees it from then on.
+  void HostIn(QWidget *container);
+  // Makes a hosted form a window of its own again (owned as at creation).
+  void MakeWindow();
+  bool Hosted() const { return !isWindow(); }
+
+  std::function<void()> OnShow;
+  std::function<void(bool &canClose)> OnCloseQuery;
+  std::function<void(TCloseAction &action)> OnClose;
+  // key: a Qt::Key value; shift: the modifiers held.
+  std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyDown;
+  std::function<void(int &key, Qt::KeyboardModifiers shift)> OnKeyUp;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+
+ private:
+  class KeyPreviewFilter;
+  void ApplyWindowFlags();
+  // Runs OnKeyDown; true when the handler swallowed the key.
+  bool PreviewKey(QKeyEvent *event, bool press);
+
+  QPointer<QWidget> owner_;
+  QMetaObject::Connection ownerGone_;
+  KeyPreviewFilter *previewFilter_ = nullptr;
+  QEventLoop *modalLoop_ = nullptr;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  int modalResult_ = mrNone;
+  int tag_ = 0;
+  bool keyPreview_ = false;
+  bool standAlone_ = false;
+};

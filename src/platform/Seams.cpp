@@ -1,0 +1,329 @@
+#include "Seams.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+
+#include "Ansi.h"
+
+namespace {
+
+QString g_title;
+seams::MessageHandler g_handler;
+
+int RealBox(const seams::MessageRequest &r) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    std::fprintf(stderr, "[message box] %s\n", r.text.toLocal8Bit().constData());
+    return seams::DefaultAnswer(r.buttons);
+  }
+  QMessageBox box;
+  box.setWindowTitle(r.caption);
+  box.setText(r.text);
+  switch (r.type) {
+    case mtWarning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case mtError:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case mtInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case mtConfirmation:
+      box.setIcon(QMessageBox::Question);
+      break;
+    default:
+      break;
+  }
+  struct B {
+    TMsgDlgBtn bit;
+    QMessageBox::StandardButton button;
+    int result;
+  };
+  static const B kButtons[] = {{mbYes, QMessageBox::Yes, mrYes},
+                               {mbNo, QMessageBox::No, mrNo},
+                               {mbOK, QMessageBox::Ok, mrOk},
+                               {mbCancel, QMessageBox::Cancel, mrCancel},
+                               {mbAbort, QMessageBox::Abort, mrAbort},
+                               {mbRetry, QMessageBox::Retry, mrRetry},
+                               {mbIgnore, QMessageBox::Ignore, mrIgnore}};
+  QMessageBox::StandardButtons set;
+  for (const B &b : kButtons)
+    if (r.buttons & b.bit) set |= b.button;
+  if (!set) set = QMessageBox::Ok;
+  box.setStandardButtons(set);
+  const int pressed = box.exec();
+  for (const B &b : kButtons)
+    if (pressed == b.button) return b.result;
+  return mrCancel;
+}
+
+int Ask(TMsgDlgType type, const QString &caption, const QString &text, TMsgDlgButtons buttons) {
+  const seams::MessageRequest r{type, caption, text, buttons};
+  if (g_handler) return g_handler(r);
+  return RealBox(r);
+}
+
+// ---- cursor ----
+int g_waitDepth = 0;
+bool g_hourglassSet = false;
+bool g_overrideApplied = false;
+
+void ApplyCursor() {
+  const bool want = g_waitDepth > 0 || g_hourglassSet;
+  if (!qApp) return;
+  if (want && !g_overrideApplied) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_overrideApplied = true;
+  } else if (!want && g_overrideApplied) {
+    QApplication::restoreOverrideCursor();
+    g_overrideApplied = false;
+  }
+}
+
+// ---- clock ----
+seams::VirtualClock *g_clock = nullptr;
+std::int64_t g_virtualNow = 0;
+QDateTime g_virtualStart;
+std::vector<seams::detail::ClockTimer *> &Timers() {
+  static std::vector<seams::detail::ClockTimer *> timers;
+  return timers;
+}
+std::optional<QSize> g_screenSize;
+
+void NotifyClockChanged() {
+  // A timer may unregister itself while being told; walk a copy.
+  const auto timers = Timers();
+  for (auto *t : timers)
+    if (std::find(Timers().begin(), Timers().end(), t) != Timers().end()) t->ClockChanged();
+}
+
+}  // namespace
+
+int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  return Ask(type, ApplicationTitle(), text, buttons);
+}
+int MessageDlg(const std::string &ansiText, TMsgDlgType type, TMsgDlgButtons buttons) {
+  return MessageDlg(AnsiToQString(ansiText), type, buttons);
+}
+void ShowMessage(const QString &text) {
+  Ask(mtCustom, ApplicationTitle(), text, mbOK);
+}
+void ShowMessage(const std::string &ansiText) {
+  ShowMessage(AnsiToQString(ansiText));
+}
+int MessageBox(const QString &text, const QString &caption, TMsgDlgType type, TMsgDlgButtons buttons) {
+  return Ask(type, caption, text, buttons);
+}
+
+QString ApplicationTitle() {
+  if (!g_title.isEmpty()) return g_title;
+  return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+void SetApplicationTitle(const QString &title) {
+  g_title = title;
+}
+
+void ShowException(const std::exception &error) noexcept {
+  try {
+    MessageDlg(AnsiToQString(error.what()), mtError, mbOK);
+  } catch (...) {
+    std::fprintf(stderr, "%s\n", error.what());
+  }
+}
+
+void SafeCall(const std::function<void()> &handler) noexcept {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (const std::exception &e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(std::runtime_error("Unknown error"));
+  }
+}
+
+void SetScreenCursor(TCursor cursor) {
+  if (cursor == crHourGlass) {
+    g_hourglassSet = true;
+  } else {
+    g_hourglassSet = false;
+    g_waitDepth = 0;
+  }
+  ApplyCursor();
+}
+TCursor ScreenCursor() {
+  return g_waitDepth > 0 || g_hourglassSet ? crHourGlass : crDefault;
+}
+TWaitCursor::TWaitCursor() {
+  ++g_waitDepth;
+  ApplyCursor();
+}
+TWaitCursor::~TWaitCursor() {
+  if (g_waitDepth > 0) --g_waitDepth;
+  ApplyCursor();
+}
+
+namespace seams {
+
+void SetMessageHandler(MessageHandler handler) {
+  g_handler = std::move(handler);
+}
+
+int DefaultAnswer(TMsgDlgButtons buttons) {
+  if (buttons & mbOK) return mrOk;
+  if (buttons & mbCancel) return mrCancel;
+  if (buttons & mbNo) return mrNo;
+  return mrOk;
+}
+
+ScriptedMessages::ScriptedMessages() : previous_(g_handler) {
+  g_handler = [this](const MessageRequest &r) {
+    shown_.push_back(r);
+    if (answers_.empty()) return DefaultAnswer(r.buttons);
+    const int a = answers_.front();
+    answers_.erase(answers_.begin());
+    return a;
+  };
+}
+ScriptedMessages::~ScriptedMessages() {
+  g_handler = previous_;
+}
+void ScriptedMessages::Answer(int modalResult) {
+  answers_.push_back(modalResult);
+}
+QStringList ScriptedMessages::Texts() const {
+  QStringList out;
+  for (const auto &r : shown_) out << r.text;
+  return out;
+}
+
+QDateTime Now() {
+  if (g_clock) return g_virtualStart.addMSecs(g_virtualNow);
+  return QDateTime::currentDateTime();
+}
+
+std::int64_t TickCount() {
+  if (g_clock) return g_virtualNow;
+  static QElapsedTimer started = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return started.elapsed();
+}
+
+void Sleep(int ms) {
+  if (ms < 0) ms = 0;
+  if (g_clock) {
+    g_clock->waits_.push_back({ms, false});
+    g_virtualNow += ms;
+    return;
+  }
+  QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void WaitHandlingMessages(int ms, int stepMs) {
+  if (ms < 0) ms = 0;
+  if (stepMs < 1) stepMs = 1;
+  if (g_clock) {
+    VirtualClock *clock = g_clock;
+    clock->waits_.push_back({ms, true});
+    for (int done = 0; done < ms && g_clock == clock;) {
+      const int step = std::min(stepMs, ms - done);
+      clock->Advance(step);
+      done += step;
+    }
+    return;
+  }
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, stepMs);
+    const qint64 left = ms - t.elapsed();
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(stepMs, left)));
+  }
+  QCoreApplication::processEvents();
+}
+
+void ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+VirtualClock::VirtualClock(QDateTime start) {
+  g_virtualStart = start;
+  g_virtualNow = 0;
+  g_clock = this;
+  NotifyClockChanged();
+}
+
+VirtualClock::~VirtualClock() {
+  if (g_clock == this) g_clock = nullptr;
+  NotifyClockChanged();
+}
+
+void VirtualClock::Advance(int ms) {
+  const std::int64_t target = g_virtualNow + std::max(0, ms);
+  for (;;) {
+    QCoreApplication::processEvents();
+    detail::ClockTimer *next = nullptr;
+    std::int64_t due = target + 1;
+    for (auto *t : Timers()) {
+      const std::int64_t d = t->VirtualDue();
+      if (d >= 0 && d <= target && d < due) {
+        due = d;
+        next = t;
+      }
+    }
+    if (!next) break;
+    g_virtualNow = std::max(g_virtualNow, due);
+    next->FireVirtual();
+    if (g_clock != this) return;
+  }
+  g_virtualNow = target;
+  QCoreApplication::processEvents();
+}
+
+std::int64_t VirtualClock::Elapsed() const {
+  return g_virtualNow;
+}
+
+bool VirtualTimeActive() {
+  return g_clock != nullptr;
+}
+
+QSize ScreenSize() {
+  if (g_screenSize) return *g_screenSize;
+  if (QScreen *s = QGuiApplication::primaryScreen()) return s->size();
+  return QSize(1024, 768);
+}
+
+QRect ScreenWorkArea() {
+  if (g_screenSize) return QRect(QPoint(0, 0), *g_screenSize);
+  if (QScreen *s = QGuiApplication::primaryScreen()) return s->availableGeometry();
+  return QRect(0, 0, 1024, 768);
+}
+
+void SetScreenSizeForTests(std::optional<QSize> size) {
+  g_screenSize = size;
+}
+
+namespace detail {
+void RegisterTimer(ClockTimer *timer) {
+  Timers().push_back(timer);
+}
+void UnregisterTimer(ClockTimer *timer) {
+  std::erase(Timers(), timer);
+}
+std::int64_t VirtualNow() {
+  return g_virtualNow;
+}
+}  // namespace detail
+
+}  // namespace seams

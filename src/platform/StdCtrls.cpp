@@ -1,0 +1,355 @@
+#include "StdCtrls.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "Ansi.h"
+#include "Forms.h"
+
+namespace {
+
+Qt::Alignment HorizontalOf(TAlignment a) {
+  switch (a) {
+    case taCenter:
+      return Qt::AlignHCenter;
+    case taRightJustify:
+      return Qt::AlignRight;
+    default:
+      return Qt::AlignLeft;
+  }
+}
+
+Qt::Alignment VerticalOf(TTextLayout l) {
+  switch (l) {
+    case tlCenter:
+      return Qt::AlignVCenter;
+    case tlBottom:
+      return Qt::AlignBottom;
+    default:
+      return Qt::AlignTop;
+  }
+}
+
+bool Inside(const QWidget *w, QMouseEvent *e) {
+  return w->rect().contains(e->position().toPoint());
+}
+
+}  // namespace
+
+// ---- TPanel ------------------------------------------------------------------------
+
+TPanel::TPanel(QWidget *parent) : QWidget(parent) {
+  ::SetColor(this, clBtnFace);
+  RealignControls(this);
+  ShowIfParentShown(this);
+}
+
+void TPanel::SetCaption(const QString &caption) {
+  caption_ = caption;
+  update();
+}
+void TPanel::SetCaption(const std::string &ansiCaption) {
+  SetCaption(AnsiToQString(ansiCaption));
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel) {
+  bevel_ = bevel;
+  const int m = bevel == bvNone ? 0 : 1;
+  setContentsMargins(m, m, m, m);
+  RealignControls(this);
+  update();
+}
+
+void TPanel::SetAlignment(TAlignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+void TPanel::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  if (bevel_ != bvNone) {
+    const QColor light(255, 255, 255), dark(160, 160, 160);
+    const QColor &tl = bevel_ == bvRaised ? light : dark;
+    const QColor &br = bevel_ == bvRaised ? dark : light;
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.setPen(tl);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(br);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+  }
+  if (!caption_.isEmpty()) {
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    p.drawText(contentsRect(), HorizontalOf(alignment_) | Qt::AlignVCenter, caption_);
+  }
+}
+
+void TPanel::mousePressEvent(QMouseEvent *event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QWidget::mousePressEvent(event);
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent *event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && Inside(this, event);
+  pressed_ = false;
+  if (click && OnClick) SafeCall(OnClick);
+}
+
+void TPanel::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && OnDblClick) SafeCall(OnDblClick);
+}
+
+void TPanel::mouseMoveEvent(QMouseEvent *event) {
+  if (OnMouseMove) {
+    const QPoint p = event->position().toPoint();
+    const auto mods = event->modifiers();
+    SafeCall([&] { OnMouseMove(p.x(), p.y(), mods); });
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+// ---- TLabel ------------------------------------------------------------------------
+
+TLabel::TLabel(QWidget *parent, const QString &caption) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setMouseTracking(true);
+  ApplyAlignment();
+  SetCaption(caption);
+  ShowIfParentShown(this);
+}
+
+void TLabel::SetCaption(const QString &caption) {
+  setText(caption);
+  Fit();
+}
+void TLabel::SetCaption(const std::string &ansiCaption) {
+  SetCaption(AnsiToQString(ansiCaption));
+}
+
+void TLabel::SetTransparent(bool transparent) {
+  setAutoFillBackground(!transparent);
+}
+
+void TLabel::SetColor(TColor color) {
+  ::SetColor(this, color);
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  Fit();
+}
+
+void TLabel::SetWordWrap(bool wrap) {
+  setWordWrap(wrap);
+  Fit();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  alignment_ = alignment;
+  ApplyAlignment();
+}
+
+void TLabel::SetLayout(TTextLayout layout) {
+  layout_ = layout;
+  ApplyAlignment();
+}
+
+void TLabel::ApplyAlignment() {
+  setAlignment(HorizontalOf(alignment_) | VerticalOf(layout_));
+}
+
+void TLabel::Fit() {
+  if (!autoSize_ || GetAlign(this) != alNone) return;
+  if (wordWrap()) {
+    const int w = std::max(1, width());
+    resize(w, heightForWidth(w));
+  } else {
+    resize(sizeHint());
+  }
+}
+
+void TLabel::changeEvent(QEvent *event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) Fit();
+}
+
+void TLabel::enterEvent(QEnterEvent *event) {
+  QLabel::enterEvent(event);
+  if (OnMouseEnter) SafeCall(OnMouseEnter);
+}
+
+void TLabel::leaveEvent(QEvent *event) {
+  QLabel::leaveEvent(event);
+  if (OnMouseLeave) SafeCall(OnMouseLeave);
+}
+
+void TLabel::mousePressEvent(QMouseEvent *event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QLabel::mousePressEvent(event);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && Inside(this, event);
+  pressed_ = false;
+  if (click && OnClick) SafeCall(OnClick);
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && OnDblClick) SafeCall(OnDblClick);
+}
+
+void TLabel::mouseMoveEvent(QMouseEvent *event) {
+  if (OnMouseMove) {
+    const QPoint p = event->position().toPoint();
+    const auto mods = event->modifiers();
+    SafeCall([&] { OnMouseMove(p.x(), p.y(), mods); });
+  }
+  QLabel::mouseMoveEvent(event);
+}
+
+// ---- TEdit -------------------------------------------------------------------------
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent) {
+  QObject::connect(this, &QLineEdit::textChanged, this, [this] {
+    if (OnChange) SafeCall(OnChange);
+  });
+  ShowIfParentShown(this);
+}
+
+void TEdit::SetText(const QString &text) {
+  setText(Cased(text));
+}
+void TEdit::SetText(const std::string &ansiText) {
+  SetText(AnsiToQString(ansiText));
+}
+std::string TEdit::AnsiText() const {
+  return QStringToAnsi(text());
+}
+
+void TEdit::SetMaxLength(int length) {
+  setMaxLength(length > 0 ? length : 32767);
+}
+
+void TEdit::SetCharCase(TEditCharCase charCase) {
+  charCase_ = charCase;
+  if (charCase != ecNormal) setText(Cased(text()));
+}
+
+QString TEdit::Cased(const QString &text) const {
+  switch (charCase_) {
+    case ecUpperCase:
+      return text.toUpper();
+    case ecLowerCase:
+      return text.toLower();
+    default:
+      return text;
+  }
+}
+
+void TEdit::SetFocus() noexcept {
+  try {
+    setFocus(Qt::OtherFocusReason);
+  } catch (...) {
+  }
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event) {
+  if (OnKeyDown) {
+    int key = event->key();
+    const auto mods = event->modifiers();
+    SafeCall([&] { OnKeyDown(key, mods); });
+    if (key == 0) return;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 &&
+      (text[0].isPrint() || text[0] == QChar(13) || text[0] == QChar(8) || text[0] == QChar(27))) {
+    QChar ch = text[0];
+    if (OnKeyPress) SafeCall([&] { OnKeyPress(ch); });
+    if (ch.isNull()) return;
+    if (ch.isPrint()) {
+      const QString typed = Cased(QString(ch));
+      if (typed != text) {
+        insert(typed);
+        return;
+      }
+    }
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::keyReleaseEvent(QKeyEvent *event) {
+  if (OnKeyUp) {
+    int key = event->key();
+    const auto mods = event->modifiers();
+    SafeCall([&] { OnKeyUp(key, mods); });
+    if (key == 0) return;
+  }
+  QLineEdit::keyReleaseEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && Inside(this, event) && OnClick) SafeCall(OnClick);
+}
+
+// ---- TComboBox ---------------------------------------------------------------------
+
+TComboBox::TComboBox(QWidget *parent) : QComboBox(parent) {
+  setEditable(false);
+  QObject::connect(this, &QComboBox::activated, this, [this](int) {
+    if (OnClick) SafeCall(OnClick);
+  });
+  ShowIfParentShown(this);
+}
+
+void TComboBox::SetItems(const QStringList &items) {
+  clear();
+  addItems(items);
+  setCurrentIndex(-1);
+}
+
+QStringList TComboBox::Items() const {
+  QStringList out;
+  for (int i = 0; i < count(); ++i) out << itemText(i);
+  return out;
+}
+
+void TComboBox::SetItemIndex(int index) {
+  setCurrentIndex(index >= 0 && index < count() ? index : -1);
+}
+
+// ---- TListBox ----------------------------------------------------------------------
+
+TListBox::TListBox(QWidget *parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  ShowIfParentShown(this);
+}
+
+void TListBox::InsertItem(int index, const QString &text) {
+  insertItem(std::clamp(index, 0, count()), text);
+}
+
+QString TListBox::Item(int index) const {
+  const QListWidgetItem *it = item(index);
+  return it ? it->text() : QString();
+}
+
+QStringList TListBox::Items() const {
+  QStringList out;
+  for (int i = 0; i < count(); ++i) out << item(i)->text();
+  return out;
+}
+
+// ---- TButton -----------------------------------------------------------------------
+
+TButton::TButton(QWidget *parent, const QString &caption) : QPushButton(caption, parent) {
+  QObject::connect(this, &QPushButton::clicked, this, [this] {
+    if (OnClick) SafeCall(OnClick);
+    if (modalResult_ != mrNone)
+      if (auto *form = dynamic_cast<TForm *>(window())) form->SetModalResult(modalResult_);
+  });
+  ShowIfParentShown(this);
+}
