@@ -99,6 +99,119 @@ struct recStatistics {
 inline constexpr std::array<const char *, 7> IdentifierKindNames = {"SKU",     "Code", "EAN", "old",
                                                                     "Part no", "SKU",  "Text"};
 
+// ---- table objects -------------------------------------------------------------
+//
+// Each table object holds the bytes of one table entry in Stream and decodes one
+// record at a time at the stream's position into Rec, its current record. There
+// is one read position per table: one scan at a time.
+//
+// A record cut off at the end of the table (or a length that runs past it) ends
+// the table: the read gives the empty record and leaves the position at the end.
+// Nothing is ever read outside the bytes.
+
+class dbDB {
+ public:
+  TMemoryStream Stream;
+
+  std::int64_t Position() const { return Stream.Position(); }
+  void SetPosition(std::int64_t pos) { Stream.SetPosition(pos); }
+  std::int64_t Size() const { return Stream.Size(); }
+  bool Eof() const { return Stream.Position() >= Stream.Size(); }
+
+  // Position of the record for key by binary search over the 8-byte entries
+  // (key, position) of index, or -1. Gives up after 1000 probes (unsorted index).
+  static std::int32_t FindPosition(TMemoryStream &index, std::int32_t key);
+
+  // str8 / str16 at the read position; a cut-off text gives "" and the end.
+  std::string ReadShortString();
+  std::string ReadLongString();
+};
+
+// A table object with its record type: the shared reads.
+template <class R>
+class dbTable : public dbDB {
+ public:
+  R Rec;
+  // Reads the record at the read position into Rec.
+  void ReadRecord() { ReadRecordTo(Rec); }
+  // Reads the record at the read position into r; false (r empty, position at
+  // the end) when no whole record is left.
+  bool ReadRecordTo(R &r);
+  // Sets r to the table's empty record.
+  static void ClearRecord(R &r);
+  void ClearRecord() { ClearRecord(Rec); }
+  // Length of the whole records from the start; a cut-off tail is not counted.
+  std::int64_t WholeRecordsSize() const;
+  // Drops a cut-off record at the end, so a scan never meets it.
+  void DropCutOffTail() { Stream.SetSize(WholeRecordsSize()); }
+};
+
+// A table with an index stream beside it.
+template <class R>
+class dbIndexedTable : public dbTable<R> {
+ public:
+  TMemoryStream Index;
+  // Writes Index from the table: an entry per record (brands, items) or per run
+  // of equal keys (the others). The read position is left at the end.
+  void BuildIndex();
+  // Runs of equal keys: true and the run's first record in Rec when key has records.
+  bool Locate(std::int32_t key);
+
+ protected:
+  // The record for id through the index, or the empty record; position and Rec
+  // stay as they were.
+  R GetIndexedRecord(std::int32_t id);
+};
+
+class dbBrand : public dbIndexedTable<recBrand> {
+ public:
+  recBrand GetRecord(std::int32_t id) { return GetIndexedRecord(id); }
+};
+
+class dbItem : public dbIndexedTable<recItem> {
+ public:
+  recItem GetRecord(std::int32_t id) { return GetIndexedRecord(id); }
+};
+
+class dbItem2Item : public dbIndexedTable<recItem2Item> {
+ public:
+  // "item2itemVV.dbz": held, never read.
+  TMemoryStream StreamVV;
+};
+
+class dbDescriptor : public dbIndexedTable<recDescriptor> {
+ public:
+  void SetLanguage(std::uint8_t language);
+  std::uint8_t Language() const { return language_; }
+  // The text of id in the current language; "" when it has none. The last
+  // answer is cached. Moves the read position.
+  std::string GetText(std::int32_t id);
+
+ private:
+  std::uint8_t language_ = 0;
+  std::optional<std::int32_t> cacheId_;
+  std::string cacheText_;
+};
+
+class dbIdentifier : public dbIndexedTable<recIdentifier> {};
+class dbResellerItem : public dbIndexedTable<recResellerItem> {};
+class dbQualifier : public dbTable<recQualifier> {};
+
+class dbReseller : public dbTable<recReseller> {
+ public:
+  // By a scan from the start; the empty record when none.
+  recReseller GetRecord(std::int32_t id);
+};
+
+class dbLanguage : public dbTable<recLanguage> {
+ public:
+  recLanguage GetRecord(std::uint8_t number);
+  // Exact, case-sensitive.
+  recLanguage GetRecordByName(const std::string &name);
+};
+
+class dbStatistics : public dbTable<recStatistics> {};
+
 // Table and index entry names of the catalogue archive.
 namespace dbnames {
 inline constexpr const char kBrand[] = "brand.dbz";

@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/SysUtils.h"
+
 // Byte streams in the manner the catalogue code expects: a position, a size,
 // reads that stop at the end, writes that grow the stream.
 
-class EStreamError : public std::runtime_error {
+class EStreamError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 // A file that cannot be opened or created.
 class EFOpenError : public EStreamError {

@@ -11,9 +11,9 @@
 // Changes are written on CloseArchive into a new file that then takes the old
 // one's place, so a close that fails leaves the old archive as it was.
 
-class EZipError : public std::runtime_error {
+class EZipError : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 enum TZFCompressionLevel { clNone, clFastest, clNormal, clMax };

@@ -1,0 +1,373 @@
+#include "UDBrecords.h"
+
+#include <cstring>
+
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+// Bounded little-endian reads over a table's bytes. Once a read would pass the
+// end, the cursor is cut and every further read gives zeros.
+struct Cursor {
+  const unsigned char *data;
+  std::size_t size;
+  std::size_t pos;
+  bool cut = false;
+
+  bool Need(std::size_t n) {
+    if (cut || n > size - pos) {
+      cut = true;
+      return false;
+    }
+    return true;
+  }
+  std::uint8_t U8() {
+    if (!Need(1)) return 0;
+    return data[pos++];
+  }
+  std::int32_t I32() {
+    if (!Need(4)) return 0;
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(data[pos + i]) << (8 * i);
+    pos += 4;
+    return static_cast<std::int32_t>(u);
+  }
+  double F64() {
+    if (!Need(8)) return 0;
+    std::uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(data[pos + i]) << (8 * i);
+    pos += 8;
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+  }
+  char Ch() { return static_cast<char>(U8()); }
+  void Chars(std::string &s, std::size_t n) {
+    if (!Need(n)) return s.clear();
+    s.assign(reinterpret_cast<const char *>(data + pos), n);
+    pos += n;
+  }
+  void Str8(std::string &s) {
+    const std::size_t n = U8();
+    Chars(s, n);
+  }
+  void Str16(std::string &s) {
+    std::size_t n = U8();
+    n |= static_cast<std::size_t>(U8()) << 8;
+    Chars(s, n);
+  }
+};
+
+Cursor At(const TMemoryStream &stream, std::int64_t pos) {
+  const auto size = static_cast<std::size_t>(stream.Size());
+  const std::size_t p = pos < 0 ? 0 : static_cast<std::size_t>(pos);
+  Cursor c{stream.Memory(), size, p > size ? size : p};
+  if (p > size) c.cut = true;
+  return c;
+}
+
+void Decode(Cursor &c, recBrand &r) {
+  r.Id = c.I32();
+  r.PictureId = c.I32();
+  r.Rank = c.U8();
+  c.Str8(r.Name);
+  c.Chars(r.Kind, 3);
+  c.Str8(r.Text);
+  c.Str16(r.Address);
+}
+
+void Decode(Cursor &c, recItem &r) {
+  r.Id = c.I32();
+  r.Row = c.I32();
+  r.Type = c.U8();
+  r.BrandId = c.I32();
+  r.Category = c.I32();
+  r.PictureId = c.I32();
+  c.Str8(r.SKU);
+  c.Str8(r.Code);
+  c.Str8(r.NameTemplate);
+  c.Str8(r.LinkedIds);
+  c.Str16(r.LongText);
+  for (std::string *s : {&r.SZ1, &r.SZ2, &r.SZ3, &r.SZ4, &r.SZ5, &r.SZ6}) c.Str8(*s);
+  for (std::int32_t *n : {&r.NZ1, &r.NZ2, &r.NZ3, &r.NZ4, &r.NZ5, &r.NZ6}) *n = c.I32();
+  for (char *b : {&r.BOOL1, &r.BOOL2, &r.BOOL3, &r.BOOL4, &r.BOOL5, &r.BOOL6}) *b = c.Ch();
+  r.Date = c.F64();
+}
+
+void Decode(Cursor &c, recItem2Item &r) {
+  r.Item = c.I32();
+  r.Related = c.I32();
+  r.Type = c.U8();
+  r.Subtype = c.U8();
+  r.Spare[0] = c.U8();
+  r.Spare[1] = c.U8();
+}
+
+void Decode(Cursor &c, recDescriptor &r) {
+  r.Id = c.I32();
+  r.Language = c.U8();
+  r.Spare = c.U8();
+  c.Str16(r.Text);
+}
+
+void Decode(Cursor &c, recIdentifier &r) {
+  r.ItemId = c.I32();
+  r.Kind = c.U8();
+  r.Flag = c.U8();
+  c.Str8(r.Text);
+}
+
+void Decode(Cursor &c, recQualifier &r) {
+  r.From = c.I32();
+  r.To = c.I32();
+  r.Value = c.I32();
+  c.Str8(r.Name);
+}
+
+void Decode(Cursor &c, recReseller &r) {
+  r.Id = c.I32();
+  r.PictureId = c.I32();
+  c.Str8(r.Name);
+  c.Str8(r.Address);
+}
+
+void Decode(Cursor &c, recResellerItem &r) {
+  r.ResellerId = c.I32();
+  r.ItemId = c.I32();
+  c.Str8(r.ArticleNo);
+  r.Store = c.Ch();
+}
+
+void Decode(Cursor &c, recLanguage &r) {
+  r.Number = c.U8();
+  c.Str8(r.Name);
+}
+
+void Decode(Cursor &c, recStatistics &r) {
+  c.Str8(r.Text);
+  r.Date = c.F64();
+  for (std::int32_t *n : {&r.Items, &r.Links, &r.Groups, &r.OemBrands, &r.CompatibleBrands, &r.Resellers})
+    *n = c.I32();
+}
+
+std::int32_t KeyOf(const recBrand &r) {
+  return r.Id;
+}
+std::int32_t KeyOf(const recItem &r) {
+  return r.Id;
+}
+std::int32_t KeyOf(const recItem2Item &r) {
+  return r.Item;
+}
+std::int32_t KeyOf(const recDescriptor &r) {
+  return r.Id;
+}
+std::int32_t KeyOf(const recIdentifier &r) {
+  return r.ItemId;
+}
+std::int32_t KeyOf(const recResellerItem &r) {
+  return r.ItemId;
+}
+
+template <class R>
+constexpr bool kPerRecordIndex = std::is_same_v<R, recBrand> || std::is_same_v<R, recItem>;
+
+void AppendEntry(TMemoryStream &index, std::int32_t key, std::int32_t pos) {
+  unsigned char e[8];
+  const auto k = static_cast<std::uint32_t>(key), p = static_cast<std::uint32_t>(pos);
+  for (int i = 0; i < 4; ++i) {
+    e[i] = static_cast<unsigned char>(k >> (8 * i));
+    e[4 + i] = static_cast<unsigned char>(p >> (8 * i));
+  }
+  index.WriteBuffer(e, 8);
+}
+
+}  // namespace
+
+// ---- dbDB ------------------------------------------------------------------------
+
+std::int32_t dbDB::FindPosition(TMemoryStream &index, std::int32_t key) {
+  const std::int64_t count = index.Size() / 8;
+  if (count <= 0) return -1;
+  std::int64_t lo = 0, hi = count - 1;
+  for (int probes = 0; lo <= hi && probes < 1000; ++probes) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    index.SetPosition(mid * 8);
+    Cursor c = At(index, mid * 8);
+    const std::int32_t k = c.I32();
+    const std::int32_t p = c.I32();
+    index.SetPosition(mid * 8 + 8);
+    if (k == key) return p;
+    if (k < key)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return -1;
+}
+
+std::string dbDB::ReadShortString() {
+  Cursor c = At(Stream, Stream.Position());
+  std::string s;
+  c.Str8(s);
+  Stream.SetPosition(c.cut ? Stream.Size() : static_cast<std::int64_t>(c.pos));
+  return c.cut ? std::string() : s;
+}
+
+std::string dbDB::ReadLongString() {
+  Cursor c = At(Stream, Stream.Position());
+  std::string s;
+  c.Str16(s);
+  Stream.SetPosition(c.cut ? Stream.Size() : static_cast<std::int64_t>(c.pos));
+  return c.cut ? std::string() : s;
+}
+
+// ---- dbTable ---------------------------------------------------------------------
+
+template <class R>
+void dbTable<R>::ClearRecord(R &r) {
+  r = R{};
+  if constexpr (std::is_same_v<R, recItem>) r.Date = ::Date();
+}
+
+template <class R>
+bool dbTable<R>::ReadRecordTo(R &r) {
+  Cursor c = At(Stream, Stream.Position());
+  Decode(c, r);
+  if (c.cut) {
+    ClearRecord(r);
+    Stream.SetPosition(Stream.Size());
+    return false;
+  }
+  Stream.SetPosition(static_cast<std::int64_t>(c.pos));
+  return true;
+}
+
+template <class R>
+std::int64_t dbTable<R>::WholeRecordsSize() const {
+  Cursor c = At(Stream, 0);
+  R scratch;
+  std::size_t whole = 0;
+  while (c.pos < c.size) {
+    Decode(c, scratch);
+    if (c.cut) break;
+    whole = c.pos;
+  }
+  return static_cast<std::int64_t>(whole);
+}
+
+// ---- dbIndexedTable --------------------------------------------------------------
+
+template <class R>
+void dbIndexedTable<R>::BuildIndex() {
+  this->Index.Clear();
+  this->SetPosition(0);
+  std::int32_t lastKey = -1;
+  bool first = true;
+  while (!this->Eof()) {
+    const auto pos = static_cast<std::int32_t>(this->Position());
+    if (!this->ReadRecordTo(this->Rec)) break;
+    const std::int32_t key = KeyOf(this->Rec);
+    if (kPerRecordIndex<R> || first || key != lastKey) {
+      AppendEntry(this->Index, key, pos);
+      lastKey = key;
+      first = false;
+    }
+  }
+  this->SetPosition(this->Size());
+}
+
+template <class R>
+bool dbIndexedTable<R>::Locate(std::int32_t key) {
+  const std::int32_t pos = dbDB::FindPosition(this->Index, key);
+  if (pos < 0 || pos >= this->Size()) return false;
+  this->SetPosition(pos);
+  this->ReadRecord();
+  return true;
+}
+
+template <class R>
+R dbIndexedTable<R>::GetIndexedRecord(std::int32_t id) {
+  R result;
+  const std::int64_t keep = this->Position();
+  const std::int32_t pos = dbDB::FindPosition(this->Index, id);
+  if (pos >= 0 && pos < this->Size()) {
+    this->SetPosition(pos);
+    this->ReadRecordTo(result);
+  } else {
+    this->ClearRecord(result);
+  }
+  this->SetPosition(keep);
+  return result;
+}
+
+template class dbTable<recBrand>;
+template class dbTable<recItem>;
+template class dbTable<recItem2Item>;
+template class dbTable<recDescriptor>;
+template class dbTable<recIdentifier>;
+template class dbTable<recQualifier>;
+template class dbTable<recReseller>;
+template class dbTable<recResellerItem>;
+template class dbTable<recLanguage>;
+template class dbTable<recStatistics>;
+template class dbIndexedTable<recBrand>;
+template class dbIndexedTable<recItem>;
+template class dbIndexedTable<recItem2Item>;
+template class dbIndexedTable<recDescriptor>;
+template class dbIndexedTable<recIdentifier>;
+template class dbIndexedTable<recResellerItem>;
+
+// ---- lookups ---------------------------------------------------------------------
+
+void dbDescriptor::SetLanguage(std::uint8_t language) {
+  if (language != language_) cacheId_.reset();
+  language_ = language;
+}
+
+std::string dbDescriptor::GetText(std::int32_t id) {
+  if (cacheId_ && *cacheId_ == id) return cacheText_;
+  std::string result;
+  if (Locate(id)) {
+    for (;;) {
+      if (Rec.Id != id) break;
+      if (Rec.Language == language_) {
+        result = Rec.Text;
+        break;
+      }
+      if (Eof()) break;
+      ReadRecord();
+    }
+  }
+  cacheId_ = id;
+  cacheText_ = result;
+  return result;
+}
+
+namespace {
+// Scan from the start until match(Rec) holds; the last record read is tested too.
+template <class Table, class Match>
+auto ScanFor(Table &t, Match match) {
+  t.SetPosition(0);
+  t.ClearRecord();
+  while (!t.Eof() && !match(t.Rec)) t.ReadRecord();
+  decltype(t.Rec) result;
+  if (match(t.Rec))
+    result = t.Rec;
+  else
+    t.ClearRecord(result);
+  return result;
+}
+}  // namespace
+
+recReseller dbReseller::GetRecord(std::int32_t id) {
+  return ScanFor(*this, [id](const recReseller &r) { return r.Id == id; });
+}
+
+recLanguage dbLanguage::GetRecord(std::uint8_t number) {
+  return ScanFor(*this, [number](const recLanguage &r) { return r.Number == number; });
+}
+
+recLanguage dbLanguage::GetRecordByName(const std::string &name) {
+  return ScanFor(*this, [&name](const recLanguage &r) { return r.Name == name; });
+}
