@@ -1,0 +1,532 @@
+#include "UDB61.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "UTools.h"
+#include "platform/core/SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Calls f for every record of key's run (Locate, then reading on while the key
+// holds, the table's last record included) until f gives false.
+template <class Table, class Key, class F>
+void ForRun(Table &table, std::int32_t key, Key keyOf, F f) {
+  if (!table.Locate(key)) return;
+  for (;;) {
+    if (keyOf(table.Rec) != key) return;
+    if (!f(table.Rec)) return;
+    if (table.Eof()) return;
+    table.ReadRecord();
+  }
+}
+
+std::string Line(const TStringList &list, std::int32_t row) {
+  if (row < 0 || row >= list.Count()) return "";
+  return list[row];
+}
+
+}  // namespace
+
+TDB61::TDB61(const std::string &archivePath, const std::string &password)
+    : archivePath_(archivePath), password_(password) {
+  std::string folder = fs::path(archivePath).parent_path().string();
+  if (folder.empty()) folder = ".";
+  dataFolder_ = AddBackslash(folder);
+}
+
+TDB61::~TDB61() {
+  CloseArchive();
+  CloseImageArchive();
+}
+
+void TDB61::Progress(std::uint8_t percent) {
+  if (OnProgress) OnProgress(percent);
+}
+
+// ---- archives ----------------------------------------------------------------------
+
+void TDB61::OpenArchive(unsigned mode) {
+  CloseArchive();
+  auto zip = std::make_unique<TZipForge>();
+  zip->FileName = archivePath_;
+  zip->Password = password_;
+  zip->Options.ShareMode = smShareDenyNone;
+  zip->OpenArchive(mode);
+  archive_ = std::move(zip);
+}
+
+void TDB61::CloseArchive() {
+  if (!archive_) return;
+  try {
+    archive_->CloseArchive();
+  } catch (...) {
+  }
+  archive_.reset();
+}
+
+void TDB61::OpenImageArchive(unsigned mode) {
+  CloseImageArchive();
+  auto zip = std::make_unique<TZipForge>();
+  zip->FileName = dataFolder_ + "images.zip";
+  zip->Password = password_;
+  std::error_code ec;
+  if (!fs::exists(zip->FileName, ec)) {
+    zip->OpenArchive(TZipForge::kCreate);
+    zip->CloseArchive();
+  }
+  zip->OpenArchive(mode);
+  imageArchive_ = std::move(zip);
+}
+
+void TDB61::CloseImageArchive() {
+  if (!imageArchive_) return;
+  try {
+    imageArchive_->CloseArchive();
+  } catch (...) {
+  }
+  imageArchive_.reset();
+}
+
+bool TDB61::Extract(TStream &target, const std::string &entryName) {
+  target.SetPosition(0);
+  OpenArchive(TZipForge::kOpenRead);
+  try {
+    TZFArchiveItem item;
+    const bool found = archive_->FindFirst(entryName, item, TZipForge::faAnyFile);
+    if (found) archive_->ExtractToStream(entryName, target);
+    CloseArchive();
+    return found;
+  } catch (...) {
+    CloseArchive();
+    throw;
+  }
+}
+
+bool TDB61::ExtractEntry(TStream &target, const std::string &entryName, std::uint8_t progress) {
+  const bool found = Extract(target, entryName);
+  Progress(progress);
+  return found;
+}
+
+bool TDB61::LoadStringsEntry(TStringList &list, const std::string &entryName, std::uint8_t progress) {
+  list.Clear();
+  TMemoryStream ms;
+  if (!ExtractEntry(ms, entryName, progress)) return false;
+  list.SetText(ms.View());
+  return true;
+}
+
+void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
+  try {
+    OpenArchive(TZipForge::kOpenReadWrite);
+    archive_->AddFromStream(entryName, stream);
+  } catch (...) {
+  }
+  CloseArchive();
+}
+
+// ---- opening -------------------------------------------------------------------------
+
+std::string TDB61::Open() {
+  Progress(0);
+  std::error_code ec;
+  if (!fs::is_regular_file(archivePath_, ec))
+    return "Error opening database: File " + archivePath_ + " not found.";
+  try {
+    Progress(2);
+    struct TableEntry {
+      TMemoryStream &stream;
+      const char *name;
+      std::uint8_t progress;
+    };
+    const TableEntry tables[] = {
+        {Brands.Stream, dbnames::kBrand, 6},
+        {Items.Stream, dbnames::kItem, 15},
+        {Relations.Stream, dbnames::kItem2Item, 30},
+        {Relations.StreamVV, dbnames::kItem2ItemVV, 31},
+        {Descriptors.Stream, dbnames::kDescriptor, 33},
+        {Identifiers.Stream, dbnames::kIdentifier, 36},
+        {Qualifiers.Stream, dbnames::kQualifier, 39},
+        {Resellers.Stream, dbnames::kReseller, 41},
+        {ResellerItems.Stream, dbnames::kResellerItem, 48},
+        {Languages.Stream, dbnames::kLanguage, 49},
+        {Statistics.Stream, dbnames::kStatistics, 50},
+    };
+    for (const auto &t : tables) {
+      t.stream.Clear();
+      ExtractEntry(t.stream, t.name, t.progress);
+    }
+    // A record cut off at a table's end would read as an empty record in every
+    // scan; the table ends before it instead.
+    Brands.DropCutOffTail();
+    Items.DropCutOffTail();
+    Relations.DropCutOffTail();
+    Descriptors.DropCutOffTail();
+    Identifiers.DropCutOffTail();
+    Qualifiers.DropCutOffTail();
+    Resellers.DropCutOffTail();
+    ResellerItems.DropCutOffTail();
+    Languages.DropCutOffTail();
+    Statistics.DropCutOffTail();
+
+    struct IndexEntry {
+      TMemoryStream &index;
+      std::function<void()> build;
+      const char *name;
+      std::uint8_t progress;
+    };
+    const IndexEntry indexes[] = {
+        {Brands.Index, [this] { Brands.BuildIndex(); }, dbnames::kIxBrand, 55},
+        {Items.Index, [this] { Items.BuildIndex(); }, dbnames::kIxItem, 60},
+        {Relations.Index, [this] { Relations.BuildIndex(); }, dbnames::kIxItem2Item, 70},
+        {Descriptors.Index, [this] { Descriptors.BuildIndex(); }, dbnames::kIxDescriptor, 75},
+        {Identifiers.Index, [this] { Identifiers.BuildIndex(); }, dbnames::kIxIdentifier, 80},
+        {ResellerItems.Index, [this] { ResellerItems.BuildIndex(); }, dbnames::kIxResellerItem, 85},
+    };
+    for (const auto &ix : indexes) {
+      ix.index.Clear();
+      if (!ExtractEntry(ix.index, ix.name, ix.progress) || ix.index.Size() == 0) {
+        ix.build();
+        StoreEntry(ix.index, ix.name);
+      }
+    }
+
+    LoadStringsEntry(ComSuppliesLines, dbnames::kComSupplies, 87);
+
+    if (!LoadStringsEntry(EanLines, dbnames::kEan, 89)) {
+      BuildEanLines();
+      scratch_.Clear();
+      scratch_.WriteString(EanLines.Text());
+      StoreEntry(scratch_, dbnames::kEan);
+    }
+
+    Progress(93);
+    if (!LoadStringsEntry(RefLines, dbnames::kRefItem, 95)) {
+      BuildRefLines();
+      scratch_.Clear();
+      scratch_.WriteString(RefLines.Text());
+      StoreEntry(scratch_, dbnames::kRefItem);
+    }
+
+    Progress(97);
+    GetStatistics();
+    Progress(100);
+  } catch (const std::exception &e) {
+    CloseArchive();
+    return std::string("Error opening database: ") + e.what();
+  }
+  return "";
+}
+
+void TDB61::BuildEanLines() {
+  EanLines.Clear();
+  Items.SetPosition(0);
+  while (!Items.Eof()) {
+    Items.ReadRecord();
+    std::string line;
+    if (Items.Rec.Type == 2) {
+      ForRun(
+          Identifiers, Items.Rec.Id, [](const recIdentifier &r) { return r.ItemId; },
+          [&line](const recIdentifier &r) {
+            if (r.Kind == 2 && r.Flag == 0 && !r.Text.empty()) {
+              line = r.Text;
+              return false;
+            }
+            return true;
+          });
+    }
+    EanLines.Add(line);
+  }
+}
+
+void TDB61::BuildRefLines() {
+  RefLines.Clear();
+  Items.SetPosition(0);
+  while (!Items.Eof()) {
+    Items.ReadRecord();
+    std::string text;
+    if (Items.Rec.Type == 2) {
+      ForRun(
+          Relations, Items.Rec.Id, [](const recItem2Item &r) { return r.Item; },
+          [&text](const recItem2Item &r) {
+            if (r.Type == 0 && r.Subtype == 5) text += "," + IntToStr(r.Related);
+            return true;
+          });
+    }
+    std::string line = text.empty() ? std::string() : text.substr(1);
+    if (line.size() > 1000) line.resize(1000);
+    RefLines.Add(line);
+  }
+}
+
+// ---- language and texts ----------------------------------------------------------------
+
+std::string TDB61::LoadLanguage(std::uint8_t language) {
+  try {
+    language_ = language;
+    Descriptors.SetLanguage(language);
+    for (std::size_t i = 0; i < kCaptionIds.size(); ++i) CaptionTexts[i] = GetText(kCaptionIds[i]);
+
+    const std::string entry = IntToStr(language) + ".dbz";
+    if (LoadStringsEntry(ItemNames, entry, 100)) return "";
+
+    ItemNames.Clear();
+    Items.SetPosition(0);
+    while (!Items.Eof()) {
+      Items.ReadRecord();
+      ItemNames.Add(BuildItemName(Items.Rec));
+    }
+    scratch_.Clear();
+    scratch_.WriteString(ItemNames.Text());
+    // Not being able to open the archive for writing is reported; a failed
+    // write after that only means the list is built again next time.
+    try {
+      OpenArchive(TZipForge::kOpenReadWrite);
+    } catch (const std::exception &e) {
+      CloseArchive();
+      return e.what();
+    }
+    try {
+      archive_->AddFromStream(entry, scratch_);
+    } catch (...) {
+    }
+    CloseArchive();
+  } catch (const std::exception &e) {
+    CloseArchive();
+    return e.what();
+  }
+  return "";
+}
+
+std::string TDB61::BuildItemName(const recItem &item) {
+  if (item.Type != 2) return Descriptors.GetText(item.Id);
+  std::string name = item.NameTemplate.empty() ? item.LongText : ResolveTemplate(item.NameTemplate);
+  const std::string suffix = SupplySuffix(item);
+  if (!suffix.empty()) name += ", " + Trim(suffix);
+  return name;
+}
+
+std::string TDB61::ResolveTemplate(std::string text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '#') {
+      const std::string digits = text.substr(i + 1, 8);
+      std::int32_t id = 0;
+      if (!digits.empty() && TryStrToInt(digits, id)) {
+        const std::string t = GetText(id);
+        text = ReplaceAll(text, "#" + digits, t);
+        i += t.size();
+        continue;
+      }
+    }
+    ++i;
+  }
+  return text;
+}
+
+std::string TDB61::SupplySuffix(const recItem &item) {
+  if (item.Category < 145200000 || item.Category > 145299999) return "";
+  if (!item.SZ2.empty()) return item.SZ2;
+  std::string s;
+  if (item.NZ2 != 0) {
+    s += IntToDottedStr(item.NZ2) + " " + GetText(99900156);
+    if (item.NZ3 != 0) s += "/" + IntToStr(item.NZ3) + "%";
+  }
+  if (item.NZ4 != 0) s += " " + IntToStr(item.NZ4) + " " + GetText(99900344);
+  if (item.NZ5 != 0) s += " " + IntToStr(item.NZ5) + " ml";
+  if (item.NZ6 != 0) s += " " + IntToStr(item.NZ6) + " " + GetText(99900521);
+  return s;
+}
+
+std::string TDB61::GetText(std::int32_t id) {
+  if (id < 0) return "";
+  return Descriptors.GetText(id);
+}
+
+std::string TDB61::GetTextByName(const std::string &key) {
+  if (key.empty()) return "";
+  Items.SetPosition(0);
+  while (!Items.Eof()) {
+    Items.ReadRecord();
+    if (Items.Rec.Type == 0 && Items.Rec.LongText == key) return GetText(Items.Rec.Id);
+  }
+  return "";
+}
+
+std::string TDB61::GetLanguageNames() {
+  LanguageNames.Clear();
+  Languages.SetPosition(0);
+  while (!Languages.Eof()) {
+    Languages.ReadRecord();
+    LanguageNames.Add(Languages.Rec.Name);
+  }
+  return LanguageNames.CommaText();
+}
+
+recStatistics TDB61::GetStatistics() {
+  Statistics.SetPosition(0);
+  Statistics.ReadRecord();
+  return Statistics.Rec;
+}
+
+std::string TDB61::GetItemName(const recItem &item) const {
+  return Line(ItemNames, item.Row);
+}
+std::string TDB61::GetItemEAN(const recItem &item) const {
+  return Line(EanLines, item.Row);
+}
+std::string TDB61::GetItemRefs(const recItem &item) const {
+  return Line(RefLines, item.Row);
+}
+std::string TDB61::GetItemComSupplies(const recItem &item) const {
+  return Line(ComSuppliesLines, item.Row);
+}
+
+std::int32_t TDB61::GetQualifierId(const std::string &name, std::int32_t category) {
+  Qualifiers.SetPosition(0);
+  while (!Qualifiers.Eof()) {
+    Qualifiers.ReadRecord();
+    const recQualifier &q = Qualifiers.Rec;
+    if (q.From <= category && category <= q.To && q.Name == name) return q.Value;
+  }
+  return 0;
+}
+
+std::string TDB61::GetQualifierText(const std::string &name, std::int32_t category) {
+  const std::int32_t id = GetQualifierId(name, category);
+  return id == 0 ? std::string() : GetText(id);
+}
+
+std::string TDB61::GetQualifierName(std::int32_t value, std::int32_t category) {
+  Qualifiers.SetPosition(0);
+  while (!Qualifiers.Eof()) {
+    Qualifiers.ReadRecord();
+    const recQualifier &q = Qualifiers.Rec;
+    if (q.From <= category && category <= q.To && q.Value == value && !q.Name.empty()) return q.Name;
+  }
+  return "";
+}
+
+std::int32_t TDB61::FindBrandId(const std::string &name) {
+  std::string mainName;
+  return ResolveBrand(name, mainName);
+}
+
+std::int32_t TDB61::ResolveBrand(const std::string &name, std::string &mainName) {
+  mainName.clear();
+  if (name.empty()) return -1;
+  const std::string wanted = UpperCase(name);
+  std::int32_t current = -1;
+  Brands.SetPosition(0);
+  while (!Brands.Eof()) {
+    Brands.ReadRecord();
+    if (UpperCase(Brands.Rec.Name) == wanted) {
+      current = Brands.Rec.Id;
+      break;
+    }
+  }
+  if (current == -1) return -1;
+  if (!Relations.Locate(current)) return current;
+  for (;;) {
+    const recItem2Item &r = Relations.Rec;
+    if (r.Item != current) break;
+    if (r.Type == 5 && r.Subtype == 6) {
+      current = r.Related;
+      mainName = Brands.GetRecord(current).Name;
+    }
+    if (Relations.Eof()) break;
+    Relations.ReadRecord();
+  }
+  return current;
+}
+
+// ---- pictures and files ----------------------------------------------------------------
+
+void TDB61::LoadPicture(IPictureView &view, const std::string &entryName) {
+  entryName_ = entryName;
+  scratch_.Clear();
+  if (!Extract(scratch_, entryName))
+    throw Exception("Picture \"" + entryName + "\" not found in the catalogue");
+  if (!view.LoadFromJpeg(scratch_.ToString()))
+    throw Exception("Picture \"" + entryName + "\" is not a readable JPEG picture");
+}
+
+void TDB61::LoadPictureViaFile(IPictureView &view, const std::string &entryName) {
+  entryName_ = entryName;
+  scratch_.Clear();
+  if (!Extract(scratch_, entryName))
+    throw Exception("Picture \"" + entryName + "\" not found in the catalogue");
+  const std::string file = TempFolder() + "pic891.jpg";
+  scratch_.SaveToFile(file);
+  const bool loaded = view.LoadFromFile(file);
+  EraseFile(file);
+  if (!loaded) throw Exception("Picture \"" + entryName + "\" is not a readable JPEG picture");
+}
+
+bool TDB61::LoadItemPicture(IPictureView &view, std::int32_t pictureId) {
+  try {
+    entryName_ = IntToStr(pictureId) + ".jpg";
+    OpenImageArchive(TZipForge::kOpenRead);
+    TZFArchiveItem item;
+    if (!imageArchive_->FindFirst(entryName_, item, TZipForge::faAnyFile)) {
+      CloseImageArchive();
+      return false;
+    }
+    scratch_.Clear();
+    imageArchive_->ExtractToStream(entryName_, scratch_);
+    CloseImageArchive();
+    return view.LoadFromJpeg(scratch_.ToString());
+  } catch (...) {
+    CloseImageArchive();
+    return false;
+  }
+}
+
+void TDB61::AddImageFile(const std::string &path) {
+  try {
+    TMemoryStream file;
+    file.LoadFromFile(path);
+    OpenImageArchive(TZipForge::kOpenReadWrite);
+    imageArchive_->AddFromStream(fs::path(path).filename().string(), file);
+  } catch (...) {
+  }
+  CloseImageArchive();
+  EraseFile(path);
+}
+
+bool TDB61::ExtractToFile(const std::string &entryName, const std::string &path) {
+  TMemoryStream ms;
+  if (!Extract(ms, entryName)) return false;
+  ms.SaveToFile(path);
+  return true;
+}
+
+std::unique_ptr<TIniFile> TDB61::OpenIniEntry(const std::string &entryName) {
+  entryName_ = entryName;
+  const std::string path = dataFolder_ + entryName;
+  // A catalogue without the entry gives an empty layout, not an older file's.
+  if (!ExtractToFile(entryName, path)) EraseFile(path);
+  return std::make_unique<TIniFile>(path);
+}
+
+void TDB61::ShowHelp() {
+  const std::string name = "Help" + IntToStr(language_) + ".pdf";
+  const std::string file = dataFolder_ + name;
+  const std::string english = dataFolder_ + "Help44.pdf";
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    ShellOpen(file);
+    return;
+  }
+  try {
+    if (!ExtractToFile(name, file)) ExtractToFile("Help44.pdf", file);
+  } catch (...) {
+  }
+  if (fs::exists(file, ec))
+    ShellOpen(file);
+  else if (fs::exists(english, ec))
+    ShellOpen(english);
+}

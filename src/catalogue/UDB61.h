@@ -1,0 +1,144 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "UDBrecords.h"
+#include "UPictureView.h"
+#include "platform/core/Classes.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Streams.h"
+#include "platform/core/ZipForge.h"
+
+// Progress of TDB61::Open, in percent.
+using TProgressEvent = std::function<void(std::uint8_t percent)>;
+
+// The catalogue object: reads "db61.zip" into memory (tables, indexes, per-row
+// lists), answers texts and lookups, and reads pictures from "db61.zip" and
+// "images.zip". Archives are opened and closed around each operation.
+class TDB61 {
+ public:
+  // archivePath: full path of "db61.zip". password: of both archives.
+  explicit TDB61(const std::string &archivePath, const std::string &password = DefaultArchivePassword());
+  ~TDB61();
+  TDB61(const TDB61 &) = delete;
+  TDB61 &operator=(const TDB61 &) = delete;
+
+  // ---- opening ----
+  // Loads every table, index and list; "" on success, else the error text.
+  std::string Open();
+  TProgressEvent OnProgress;
+
+  // Archive access for one operation. Modes: TZipForge::kOpenRead (64),
+  // kOpenReadWrite (2), kCreate (65535). Close ignores every error.
+  void OpenArchive(unsigned mode);
+  void CloseArchive();
+  // "images.zip" in the data folder, created empty first when missing.
+  void OpenImageArchive(unsigned mode);
+  void CloseImageArchive();
+
+  // Extracts the entry (exact name) into target from position 0; then reports
+  // progress (found or not). True when the entry exists.
+  bool ExtractEntry(TStream &target, const std::string &entryName, std::uint8_t progress);
+  // Empties the list and loads it from the entry's text lines; true when found.
+  bool LoadStringsEntry(TStringList &list, const std::string &entryName, std::uint8_t progress);
+  // Adds the whole stream as the entry, replacing one of that name. Best effort:
+  // every error is swallowed.
+  void StoreEntry(TStream &stream, const std::string &entryName);
+
+  // ---- language, texts, lookups ----
+  // Caption texts and item names of the language; "" on success, else the message.
+  std::string LoadLanguage(std::uint8_t language);
+  std::uint8_t CurrentLanguage() const { return language_; }
+  // Descriptor text in the current language; "" for an id below 0.
+  std::string GetText(std::int32_t id);
+  // Text of the caption key (an item of Type 0 whose LongText is the key).
+  std::string GetTextByName(const std::string &key);
+  // Names of "language.dbz" as comma text.
+  std::string GetLanguageNames();
+  // The one statistics record (also left as Statistics.Rec).
+  recStatistics GetStatistics();
+
+  // Line Row of the per-row lists; "" for a Row outside the list.
+  std::string GetItemName(const recItem &item) const;
+  std::string GetItemEAN(const recItem &item) const;
+  std::string GetItemRefs(const recItem &item) const;
+  std::string GetItemComSupplies(const recItem &item) const;
+
+  // Attribute captions by column name ("NZ1" .. "BOOL6") and category code.
+  std::int32_t GetQualifierId(const std::string &name, std::int32_t category);
+  std::string GetQualifierText(const std::string &name, std::int32_t category);
+  std::string GetQualifierName(std::int32_t value, std::int32_t category);
+
+  // Brand by name (letters a to z in any case), following alias relations; -1 when none.
+  std::int32_t FindBrandId(const std::string &name);
+  // As FindBrandId; mainName is the name of the brand an alias led to, else "".
+  std::int32_t ResolveBrand(const std::string &name, std::string &mainName);
+
+  // ---- pictures and files ----
+  // JPEG entry of "db61.zip" into the view; a missing entry or a bad picture throws.
+  void LoadPicture(IPictureView &view, const std::string &entryName);
+  // The same through the file TempFolder() + "pic891.jpg", erased afterwards.
+  void LoadPictureViaFile(IPictureView &view, const std::string &entryName);
+  // Entry "<pictureId>.jpg" of "images.zip"; false on any failure (view unchanged).
+  bool LoadItemPicture(IPictureView &view, std::int32_t pictureId);
+  // Moves a downloaded file into "images.zip" under its file name; the file is
+  // erased in every case; failures are swallowed.
+  void AddImageFile(const std::string &path);
+  // Extracts the entry into the data folder and reads it as an INI file.
+  std::unique_ptr<TIniFile> OpenIniEntry(const std::string &entryName);
+  // Opens "Help<language>.pdf" (extracted to the data folder; English when missing).
+  void ShowHelp();
+
+  const std::string &ArchivePath() const { return archivePath_; }
+  // Folder of the archive with a trailing separator.
+  const std::string &DataFolder() const { return dataFolder_; }
+
+  // ---- tables (screens scan them directly) ----
+  dbBrand Brands;
+  dbItem Items;
+  dbItem2Item Relations;
+  dbDescriptor Descriptors;
+  dbIdentifier Identifiers;
+  dbQualifier Qualifiers;
+  dbReseller Resellers;
+  dbResellerItem ResellerItems;
+  dbLanguage Languages;
+  dbStatistics Statistics;
+
+  // ---- per-row lists ----
+  TStringList LanguageNames;
+  TStringList ItemNames;
+  TStringList EanLines;
+  TStringList RefLines;
+  TStringList ComSuppliesLines;
+
+  // Descriptor ids of the 24 caption texts, in loading order, and their texts.
+  static constexpr std::array<std::int32_t, 24> kCaptionIds = {
+      99900156, 99900344, 99900521, 99901371, 99900495, 99900491, 99900127, 99900104,
+      50072460, 99900124, 99900962, 99901911, 99900178, 99900697, 99900332, 50074233,
+      50074235, 50074234, 50074237, 50074238, 50074239, 50074240, 50074241, 50074242};
+  std::array<std::string, 24> CaptionTexts;
+
+ private:
+  void Progress(std::uint8_t percent);
+  // Extraction without a progress report (pictures, files).
+  bool Extract(TStream &target, const std::string &entryName);
+  bool ExtractToFile(const std::string &entryName, const std::string &path);
+  void BuildEanLines();
+  void BuildRefLines();
+  std::string BuildItemName(const recItem &item);
+  std::string ResolveTemplate(std::string text);
+  std::string SupplySuffix(const recItem &item);
+
+  std::string archivePath_;
+  std::string dataFolder_;
+  std::string password_;
+  std::uint8_t language_ = 0;
+  TMemoryStream scratch_;
+  std::string entryName_;
+  std::unique_ptr<TZipForge> archive_;
+  std::unique_ptr<TZipForge> imageArchive_;
+};
