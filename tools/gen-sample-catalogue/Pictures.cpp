@@ -109,7 +109,9 @@ void DrawBanner(QPainter &p, const Picture &pic, int w, int h) {
   const QColor drops[] = {QColor(0, 255, 255), QColor(224, 0, 128), QColor(255, 255, 0), QColor(0, 0, 0)};
   for (int i = 0; i < 4; ++i) {
     p.setBrush(drops[i]);
-    double x = w * (0.55 + 0.1 * i), y = h * (pic.kind == Picture::Kind::Pos ? 0.15 : 0.55);
+    const bool logo = pic.kind == Picture::Kind::AppLogo;
+    double x = w * ((logo ? 0.74 : 0.55) + (logo ? 0.07 : 0.1) * i);
+    double y = h * (pic.kind == Picture::Kind::Pos ? 0.15 : 0.55);
     QPainterPath drop;
     drop.moveTo(x, y - h * 0.12);
     drop.quadTo(x + w * 0.04, y, x, y + h * 0.05);
