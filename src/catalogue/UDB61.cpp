@@ -1,5 +1,9 @@
 #include "UDB61.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -460,7 +464,24 @@ void TDB61::LoadPictureViaFile(IPictureView &view, const std::string &entryName)
   if (!Extract(scratch_, entryName))
     throw Exception("Picture \"" + entryName + "\" not found in the catalogue");
   const std::string file = TempFolder() + "pic891.jpg";
-  scratch_.SaveToFile(file);
+  // The temporary folder may be shared: never write through a name someone
+  // else placed there.
+  EraseFile(file);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw EInOutError("Cannot create file \"" + file + "\". " + SysErrorMessage(errno));
+  const std::string_view bytes = scratch_.View();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (done != bytes.size()) {
+    EraseFile(file);
+    throw EInOutError("Cannot write file \"" + file + "\"");
+  }
   const bool loaded = view.LoadFromFile(file);
   EraseFile(file);
   if (!loaded) throw Exception("Picture \"" + entryName + "\" is not a readable JPEG picture");
@@ -506,7 +527,8 @@ bool TDB61::ExtractToFile(const std::string &entryName, const std::string &path)
 
 std::unique_ptr<TIniFile> TDB61::OpenIniEntry(const std::string &entryName) {
   entryName_ = entryName;
-  const std::string path = dataFolder_ + entryName;
+  // Only ever a file directly in the data folder.
+  const std::string path = dataFolder_ + fs::path(entryName).filename().string();
   // A catalogue without the entry gives an empty layout, not an older file's.
   if (!ExtractToFile(entryName, path)) EraseFile(path);
   return std::make_unique<TIniFile>(path);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 
 #include "TestSupport.h"
@@ -304,7 +304,11 @@ TEST_F(Db61, FailuresGiveTheirTextsAndNeverCrash) {
     TDB61 db(path, "wrong password");
     const std::string err = db.Open();
     EXPECT_EQ(err.rfind("Error opening database: ", 0), 0u) << err;
-    EXPECT_NE(err.find("Wrong password"), std::string::npos) << err;
+    // Classic encryption checks one byte of the password: one wrong password in
+    // 256 passes that check and then fails as damaged data.
+    EXPECT_TRUE(err.find("Wrong password") != std::string::npos ||
+                err.find("is damaged") != std::string::npos)
+        << err;
   }
   {
     WriteFile(path, "PK\x03\x04 this is no archive");
@@ -488,6 +492,12 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_FALSE(fs::exists(TempFolder() + "pic891.jpg"));
   EXPECT_THROW(db.LoadPictureViaFile(viaFile, "bad.jpg"), Exception);
   EXPECT_FALSE(fs::exists(TempFolder() + "pic891.jpg"));
+  // A link planted under the temporary name is not written through.
+  WriteFile(dir.file("victim"), "keep me");
+  fs::create_symlink(dir.file("victim"), TempFolder() + "pic891.jpg");
+  db.LoadPictureViaFile(viaFile, "applogo.jpg");
+  EXPECT_EQ(ReadFile(dir.file("victim")), "keep me");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(TempFolder() + "pic891.jpg")));
 
   // No picture archive yet: it is created empty, the picture is not there.
   FakeView item;

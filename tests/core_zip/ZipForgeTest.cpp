@@ -196,7 +196,6 @@ TEST(ZipForge, ErrorsNameTheirCause) {
   const std::vector<Case> cases = {
       {"missing file", [&] { Extract(dir.file("none.zip"), "item.dbz"); }, "not found"},
       {"missing entry", [&] { Extract(path, "brand.dbz"); }, "Entry \"brand.dbz\" not found"},
-      {"wrong password", [&] { Extract(path, "item.dbz", &wrong); }, "Wrong password for entry \"item.dbz\""},
       {"read-write of missing file",
        [&] {
          TZipForge z;
@@ -215,6 +214,20 @@ TEST(ZipForge, ErrorsNameTheirCause) {
   };
   for (const auto &c : cases)
     EXPECT_NE(ErrorOf(c.run).find(c.expected), std::string::npos) << c.what << ": " << ErrorOf(c.run);
+
+  // Classic encryption checks one byte of the password, so one wrong password in
+  // 256 passes that check; the data then fails as damaged. Over many archives
+  // most report the password, and none reads garbage.
+  int wrongPassword = 0;
+  for (int i = 0; i < 8; ++i) {
+    CreateArchive(path, {{"item.dbz", Noise(4000, 2)}});
+    const std::string err = ErrorOf([&] { Extract(path, "item.dbz", &wrong); });
+    if (err == "Wrong password for entry \"item.dbz\"")
+      ++wrongPassword;
+    else
+      EXPECT_NE(err.find("Entry \"item.dbz\" is damaged"), std::string::npos) << err;
+  }
+  EXPECT_GE(wrongPassword, 6);
 
   WriteFile(dir.file("text.zip"), "this is not an archive at all, not even close");
   EXPECT_NE(ErrorOf([&] { Extract(dir.file("text.zip"), "item.dbz"); }).find("Cannot open archive"),
