@@ -367,6 +367,23 @@ TEST(GeneratorContent, HandMadeProductsAndTheirLists) {
   EXPECT_FALSE(c.relation.Locate(10000065));
   for (const auto &r : All(c.relation)) EXPECT_NE(r.Related, 10000065);
 
+  recItem kit = c.Item(10000067);
+  EXPECT_EQ(kit.Category, 145203000);
+  EXPECT_TRUE(c.HasPicture(kit.PictureId));
+  EXPECT_EQ(c.Line("44.dbz", kit), "Maintenance kit, 50.000 pages");
+  // Two hubs for one printer, in this order; a drum that fits with restrictions.
+  std::vector<std::int32_t> hubs;
+  for (bool more = c.relation.Locate(10000002); more && c.relation.Rec.Item == 10000002;
+       more = !c.relation.Eof() && (c.relation.ReadRecord(), true)) {
+    if (c.relation.Rec.Type == 6) hubs.push_back(c.relation.Rec.Related);
+  }
+  EXPECT_EQ(hubs, (std::vector<std::int32_t>{5000002, 5000001}));
+  EXPECT_EQ(c.Item(5000001).SZ2, "9000");
+  ASSERT_TRUE(c.relation.Locate(10000027));
+  EXPECT_EQ(c.relation.Rec.Related, 5000006);
+  EXPECT_EQ(c.relation.Rec.Type, 6);
+  EXPECT_EQ(c.relation.Rec.Subtype, 2);
+
   recItem com = c.Item(16000002);
   EXPECT_EQ(c.brand.GetRecord(com.BrandId).Kind, "COM");
   EXPECT_EQ(com.LinkedIds, "10000003");

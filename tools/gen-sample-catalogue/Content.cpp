@@ -92,8 +92,8 @@ struct SupplySpec {
   std::string sz1, sz2, sz4, sz5;
   int picture = -1;
   bool news = false;
-  bool main = true;          // gets compatibles
-  bool conditional = false;  // fits its printers by a type 2 relation only
+  bool main = true;     // gets compatibles
+  int conditional = 0;  // fits its printers with restrictions only: by (2, 2) or (6, 2) to the hub
   double date = 0;
 };
 
@@ -632,7 +632,7 @@ void Builder::Family(const FamilySpec &f, Rng &rng) {
     std::int32_t id = AddSupply(f.maker, s, false, rng);
     oems.push_back(id);
     if (s.conditional) {
-      Relate(id, hub, 2, 2);
+      Relate(id, hub, s.conditional, 2);
     } else {
       Relate(id, hub, 6, 1);
       if (f.directFits && s.main && !printers.empty()) Relate(id, printers.front(), 0, 1);
@@ -753,7 +753,7 @@ void Builder::NotableFamilies() {
     d.nameTemplate = "#40000003";
     d.nz[1] = 12000;
     d.main = false;
-    d.conditional = true;
+    d.conditional = 2;
     f.supplies = {t, d};
     Family(f, r);
   }
@@ -798,6 +798,7 @@ void Builder::NotableFamilies() {
     d.nameTemplate = "#40000003";
     d.nz[1] = 12000;
     d.main = false;
+    d.conditional = 6;
     f.supplies = {t, d};
     Family(f, r);
   }
@@ -979,6 +980,18 @@ void Builder::NotableFamilies() {
     paper.main = false;
     paper.picture = 0;
     AddSupply(ids::kCanon, paper, false, r);
+    // A maintenance kit in the category with an inner zero, for the Alto family.
+    SupplySpec kit;
+    kit.sku = "MK-2100";
+    kit.category = 145203000;
+    kit.nameTemplate = "#40000009";
+    kit.nz[1] = 50000;
+    kit.main = false;
+    kit.picture = 1;
+    std::int32_t kitId = AddSupply(ids::kBrandt, kit, false, r);
+    Relate(kitId, ids::kFirstHub + 5, 6, 1);
+    // A printer with two hubs: the later one holds its DIN number.
+    Relate(ids::kFirstProduct + 1, ids::kFirstHub, 6, 8);
   }
 }
 
@@ -1100,7 +1113,7 @@ FamilySpec Builder::RandomFamily() {
         ph.nameTemplate = "#40000004";
         ph.longText.clear();
         ph.main = false;
-        ph.conditional = rng_.Chance(40);
+        ph.conditional = rng_.Chance(40) ? (rng_.Chance(50) ? 2 : 6) : 0;
         f.supplies.push_back(ph);
       }
       if (rng_.Chance(15)) {
@@ -1134,7 +1147,7 @@ FamilySpec Builder::RandomFamily() {
         d.longText.clear();
         d.nz[1] = rng_.Range(10, 50) * 1000;
         d.main = false;
-        d.conditional = rng_.Chance(30);
+        d.conditional = rng_.Chance(30) ? (rng_.Chance(50) ? 2 : 6) : 0;
         f.supplies.push_back(d);
       }
       if (rng_.Chance(10)) {
@@ -1269,7 +1282,8 @@ void Builder::Resellers() {
     char buf[32];
     if (n % 2 == 0) {
       std::snprintf(buf, sizeof buf, "OD-%06d", it.Id % 1000000);
-      cat_.resellerItems.push_back({a.Id, it.Id, n == 2 ? std::string() : std::string(buf), stores[(n / 2) % 4]});
+      cat_.resellerItems.push_back(
+          {a.Id, it.Id, n == 2 ? std::string() : std::string(buf), stores[(n / 2) % 4]});
     }
     if (n % 5 == 0) {
       std::snprintf(buf, sizeof buf, "W%06d", (it.Id * 13) % 1000000);
