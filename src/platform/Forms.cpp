@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -20,7 +21,7 @@ class TForm::KeyPreviewFilter : public QObject {
     if (!press && event->type() != QEvent::KeyRelease) return false;
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w || (w != form_ && !form_->isAncestorOf(w))) return false;
-    if (event == last_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
+    if (event == last_ && lastReceiver_ && w != lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
     if (QWidget *focus = QApplication::focusWidget(); focus && focus != w && w->isAncestorOf(focus))
       return false;
     last_ = event;
@@ -49,7 +50,8 @@ void TForm::SetCaption(const std::string &ansiCaption) {
 
 void TForm::Show() {
   show();
-  if (isWindow()) {
+  // The offscreen platform used by tests has no stacking to change.
+  if (isWindow() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
     raise();
     activateWindow();
   }

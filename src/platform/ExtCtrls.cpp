@@ -1,0 +1,260 @@
+#include "ExtCtrls.h"
+
+#include <QFile>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "Ansi.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+bool Inside(const QWidget *w, QMouseEvent *e) {
+  return w->rect().contains(e->position().toPoint());
+}
+
+QImage Decode(std::string_view bytes, const char *format) {
+  QImage img;
+  if (!bytes.empty())
+    img.loadFromData(reinterpret_cast<const uchar *>(bytes.data()), static_cast<int>(bytes.size()), format);
+  return img;
+}
+
+}  // namespace
+
+// ---- TImage ------------------------------------------------------------------------
+
+TImage::TImage(QWidget *parent) : QWidget(parent) {
+  ShowIfParentShown(this);
+}
+
+bool TImage::TryLoadFromBytes(std::string_view bytes, const char *format) {
+  QImage img = Decode(bytes, format);
+  if (img.isNull()) return false;
+  SetPicture(img);
+  return true;
+}
+
+void TImage::LoadFromBytes(std::string_view bytes, const char *format) {
+  if (!TryLoadFromBytes(bytes, format)) throw Exception("The picture is damaged or in an unknown format");
+}
+
+void TImage::LoadFromStream(TStream &stream, const char *format) {
+  const std::int64_t n = std::max<std::int64_t>(0, stream.Size() - stream.Position());
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  const std::int64_t got = n > 0 ? stream.Read(bytes.data(), n) : 0;
+  bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, got)));
+  LoadFromBytes(bytes, format);
+}
+
+void TImage::LoadFromFile(const QString &path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EFOpenError("Cannot open file \"" + QStringToAnsi(path) + "\". " + QStringToAnsi(f.errorString()));
+  const QByteArray data = f.readAll();
+  LoadFromBytes(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+}
+
+void TImage::SetPicture(const QImage &picture) {
+  picture_ = picture;
+  update();
+}
+
+void TImage::Clear() {
+  SetPicture(QImage());
+}
+
+void TImage::SetStretch(bool stretch) {
+  stretch_ = stretch;
+  update();
+}
+void TImage::SetProportional(bool proportional) {
+  proportional_ = proportional;
+  update();
+}
+void TImage::SetCenter(bool center) {
+  center_ = center;
+  update();
+}
+
+QRect TImage::DrawRect() const {
+  if (picture_.isNull()) return QRect();
+  const int cw = width(), ch = height();
+  int w = picture_.width(), h = picture_.height();
+  if (proportional_ && w > 0 && h > 0 && (stretch_ || w > cw || h > ch)) {
+    // Largest size of the picture's proportions that fits.
+    if (static_cast<long long>(cw) * h <= static_cast<long long>(ch) * w) {
+      h = static_cast<int>(static_cast<long long>(h) * cw / w);
+      w = cw;
+    } else {
+      w = static_cast<int>(static_cast<long long>(w) * ch / h);
+      h = ch;
+    }
+  } else if (stretch_) {
+    w = cw;
+    h = ch;
+  }
+  int x = 0, y = 0;
+  if (center_) {
+    x = (cw - w) / 2;
+    y = (ch - h) / 2;
+  }
+  return QRect(x, y, w, h);
+}
+
+void TImage::paintEvent(QPaintEvent *) {
+  if (picture_.isNull()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(DrawRect(), picture_);
+}
+
+void TImage::mousePressEvent(QMouseEvent *event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QWidget::mousePressEvent(event);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent *event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && Inside(this, event);
+  pressed_ = false;
+  if (click && OnClick) SafeCall(OnClick);
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && OnDblClick) SafeCall(OnDblClick);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent *event) {
+  if (OnMouseMove) {
+    const QPoint p = event->position().toPoint();
+    const auto mods = event->modifiers();
+    SafeCall([&] { OnMouseMove(p.x(), p.y(), mods); });
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+// ---- TGradientLabel ----------------------------------------------------------------
+
+TGradientLabel::TGradientLabel(QWidget *parent, const QString &caption) : QWidget(parent), caption_(caption) {
+  ShowIfParentShown(this);
+}
+
+void TGradientLabel::SetCaption(const QString &caption) {
+  caption_ = caption;
+  update();
+}
+void TGradientLabel::SetCaption(const std::string &ansiCaption) {
+  SetCaption(AnsiToQString(ansiCaption));
+}
+void TGradientLabel::SetColor(TColor color) {
+  from_ = color;
+  update();
+}
+void TGradientLabel::SetColorTo(TColor color) {
+  to_ = color;
+  update();
+}
+void TGradientLabel::SetIndent(int pixels) {
+  indent_ = pixels;
+  update();
+}
+void TGradientLabel::SetAlignment(TAlignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
+void TGradientLabel::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  QLinearGradient g(QPointF(0, 0), QPointF(std::max(1, width() - 1), 0));
+  g.setColorAt(0, ToQColor(from_));
+  g.setColorAt(1, ToQColor(to_));
+  p.fillRect(rect(), g);
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::WindowText));
+  Qt::Alignment h = alignment_ == taCenter         ? Qt::AlignHCenter
+                    : alignment_ == taRightJustify ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
+  p.drawText(rect().adjusted(indent_, 0, 0, 0), h | Qt::AlignVCenter, caption_);
+}
+
+void TGradientLabel::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton && Inside(this, event) && OnClick) SafeCall(OnClick);
+}
+
+// ---- TAdvProgress ------------------------------------------------------------------
+
+TAdvProgress::TAdvProgress(QWidget *parent) : QProgressBar(parent) {
+  setRange(0, 100);
+  setValue(0);
+  setTextVisible(false);
+  ShowIfParentShown(this);
+}
+
+void TAdvProgress::SetPosition(int position) {
+  setValue(std::clamp(position, minimum(), maximum()));
+}
+
+void TAdvProgress::SetBarColor(TColor color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Highlight, ToQColor(color));
+  setPalette(p);
+}
+
+// ---- TStatusBar --------------------------------------------------------------------
+
+TStatusBar::TStatusBar(QWidget *parent) : QWidget(parent) {
+  ::SetColor(this, clBtnFace);
+  ShowIfParentShown(this);
+}
+
+int TStatusBar::AddPanel(int width, const QString &text) {
+  panels_.push_back({std::max(0, width), text});
+  update();
+  return PanelCount() - 1;
+}
+
+QString TStatusBar::PanelText(int index) const {
+  return index >= 0 && index < PanelCount() ? panels_[static_cast<std::size_t>(index)].text : QString();
+}
+
+void TStatusBar::SetPanelText(int index, const QString &text) {
+  if (index < 0 || index >= PanelCount()) return;
+  panels_[static_cast<std::size_t>(index)].text = text;
+  update();
+}
+void TStatusBar::SetPanelText(int index, const std::string &ansiText) {
+  SetPanelText(index, AnsiToQString(ansiText));
+}
+
+int TStatusBar::PanelWidth(int index) const {
+  return index >= 0 && index < PanelCount() ? panels_[static_cast<std::size_t>(index)].width : 0;
+}
+
+void TStatusBar::SetPanelWidth(int index, int width) {
+  if (index < 0 || index >= PanelCount()) return;
+  panels_[static_cast<std::size_t>(index)].width = std::max(0, width);
+  update();
+}
+
+QRect TStatusBar::PanelRect(int index) const {
+  if (index < 0 || index >= PanelCount()) return QRect();
+  int x = 0;
+  for (int i = 0; i < index; ++i) x += panels_[static_cast<std::size_t>(i)].width;
+  const int w =
+      index == PanelCount() - 1 ? std::max(0, width() - x) : panels_[static_cast<std::size_t>(index)].width;
+  return QRect(x, 0, w, height());
+}
+
+void TStatusBar::paintEvent(QPaintEvent *) {
+  QPainter p(this);
+  p.setFont(font());
+  for (int i = 0; i < PanelCount(); ++i) {
+    const QRect r = PanelRect(i);
+    p.setPen(QColor(160, 160, 160));
+    p.drawRect(r.adjusted(0, 1, -2, -2));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, PanelText(i));
+  }
+}

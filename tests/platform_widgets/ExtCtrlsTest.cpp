@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTest>
+
+#include "ExtCtrls.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+std::string Jpeg(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "JPG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+TEST(Image, LoadsFromBytesAndStreamsAndRejectsDamagedPictures) {
+  TImage img;
+  const std::string logo = Jpeg(400, 100);
+  img.LoadFromBytes(logo, "JPG");
+  EXPECT_EQ(img.PictureWidth(), 400);
+  EXPECT_EQ(img.PictureHeight(), 100);
+  TMemoryStream stream("xx" + Jpeg(20, 10));
+  stream.SetPosition(2);
+  img.LoadFromStream(stream);
+  EXPECT_EQ(img.PictureWidth(), 20);
+  // A cut-off or foreign picture is an error and leaves the old one.
+  EXPECT_THROW(img.LoadFromBytes(logo.substr(0, 40), "JPG"), Exception);
+  EXPECT_THROW(img.LoadFromBytes("", "JPG"), Exception);
+  EXPECT_FALSE(img.TryLoadFromBytes("not a picture"));
+  EXPECT_EQ(img.PictureWidth(), 20);
+  EXPECT_THROW(img.LoadFromFile("/nonexistent/home.jpg"), std::runtime_error);
+}
+
+TEST(Image, DrawModes) {
+  struct Case {
+    bool stretch, proportional, center;
+    QSize picture;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {false, false, false, {100, 50}, {0, 0, 100, 50}},
+      {true, false, false, {100, 50}, {0, 0, 319, 32}},  // stretched frame picture
+      {false, false, true, {100, 20}, {109, 6, 100, 20}},
+      {true, true, true, {100, 50}, {127, 0, 64, 32}},   // zoom to fit, centred
+      {false, true, false, {638, 16}, {0, 0, 319, 8}},   // never enlarged, but shrunk
+      {false, true, false, {100, 20}, {0, 0, 100, 20}},  // already fits: as it is
+  };
+  for (const Case &c : cases) {
+    TImage img;
+    img.resize(319, 32);
+    img.SetStretch(c.stretch);
+    img.SetProportional(c.proportional);
+    img.SetCenter(c.center);
+    QImage pic(c.picture, QImage::Format_RGB32);
+    pic.fill(Qt::blue);
+    img.SetPicture(pic);
+    EXPECT_EQ(img.DrawRect(), c.expected) << c.stretch << c.proportional << c.center;
+  }
+}
+
+TEST(GradientLabel, PaintsFromColorOnTheLeftToColorToOnTheRight) {
+  TGradientLabel title(nullptr, "Home");
+  title.resize(300, 49);
+  title.SetColor(RGBColor(0, 0, 128));
+  title.SetColorTo(RGBColor(255, 255, 255));
+  title.SetIndent(40);
+  title.Font().SetColor(clWhite);
+  const QImage shot = title.grab().toImage();
+  const QColor left = shot.pixelColor(0, 2), right = shot.pixelColor(shot.width() - 1, 2);
+  EXPECT_LE(std::abs(left.blue() - 128) + left.red() + left.green(), 6);
+  EXPECT_GE(right.red() + right.green() + right.blue(), 3 * 250);
+  const QColor middle = shot.pixelColor(shot.width() / 2, 2);
+  EXPECT_GT(middle.red(), 100);
+  EXPECT_LT(middle.red(), 155);
+}
+
+TEST(Progress, PositionStaysInItsRange) {
+  TAdvProgress bar;
+  EXPECT_EQ(bar.Min(), 0);
+  EXPECT_EQ(bar.Max(), 100);
+  for (auto [set, got] :
+       std::vector<std::pair<int, int>>{{50, 50}, {100, 100}, {130, 100}, {-5, 0}, {1, 1}}) {
+    bar.SetPosition(set);
+    EXPECT_EQ(bar.Position(), got);
+  }
+}
+
+TEST(StatusBar, PanelsOfFixedWidthWithTexts) {
+  TStatusBar bar;
+  bar.resize(1080, 20);
+  bar.AddPanel(200);
+  bar.AddPanel(200);
+  bar.SetPanelText(1, std::string("Update: 05.01.2026"));
+  bar.SetPanelText(0, QString("LAN"));
+  bar.SetPanelText(5, QString("ignored"));
+  EXPECT_EQ(bar.PanelText(0), "LAN");
+  EXPECT_EQ(bar.PanelText(1), "Update: 05.01.2026");
+  EXPECT_EQ(bar.PanelText(5), "");
+  EXPECT_EQ(bar.PanelRect(0), QRect(0, 0, 200, 20));
+  EXPECT_EQ(bar.PanelRect(1), QRect(200, 0, 880, 20));
+}
+
+}  // namespace

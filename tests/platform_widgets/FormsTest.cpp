@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "Forms.h"
+#include "StdCtrls.h"
+
+namespace {
+
+// A window that previews keys, with the search field on a hosted page.
+class KeyPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.SetKeyPreview(true);
+    auto *page = new TForm;
+    page->HostIn(&form);
+    edit = new TEdit(page);
+    edit->setObjectName("edtSeek");
+    edit->SetText("lexmark");
+    form.OnKeyDown = [this](int &key, Qt::KeyboardModifiers shift) {
+      log.push_back("form " + std::to_string(key));
+      if (key == Qt::Key_F2) {
+        edit->SelectAll();
+        edit->SetFocus();
+      }
+      if (key == Qt::Key_F && shift == Qt::ControlModifier) edit->SetFocus();
+      if (key == Qt::Key_Q) key = 0;  // swallowed
+    };
+    edit->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+      log.push_back("edit " + std::to_string(key));
+    };
+    form.show();
+  }
+  TForm form;
+  TEdit *edit = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(KeyPreview, WindowSeesKeysBeforeTheFocusedControlOnce) {
+  QTest::keyClick(edit, Qt::Key_F2);
+  EXPECT_EQ(log, (std::vector<std::string>{"form " + std::to_string(Qt::Key_F2),
+                                           "edit " + std::to_string(Qt::Key_F2)}));
+  EXPECT_EQ(edit->selectedText(), "lexmark");
+  log.clear();
+  QTest::keyClick(edit, Qt::Key_Q);
+  EXPECT_EQ(log, (std::vector<std::string>{"form " + std::to_string(Qt::Key_Q)}));
+  EXPECT_EQ(edit->Text(), "lexmark");  // Q was kept from the field
+  EXPECT_EQ(edit->selectedText(), "lexmark");
+}
+
+TEST_F(KeyPreview, SwitchedOffTheFormOnlyGetsWhatItsControlsLeave) {
+  form.SetKeyPreview(false);
+  QTest::keyClick(edit, Qt::Key_A);
+  EXPECT_EQ(log, (std::vector<std::string>{"edit " + std::to_string(Qt::Key_A)}));
+}
+
+TEST(Edit, KeyPressCharCaseAndEnter) {
+  TEdit edit;
+  edit.SetCharCase(ecUpperCase);
+  std::vector<int> pressed;
+  edit.OnKeyPress = [&](QChar &c) {
+    pressed.push_back(c.unicode());
+    if (c == QChar('x')) c = QChar(0);
+  };
+  int changes = 0;
+  edit.OnChange = [&] { ++changes; };
+  edit.show();
+  QTest::keyClicks(&edit, "epsxon");
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(edit.Text(), "EPSON");
+  EXPECT_EQ(pressed, (std::vector<int>{'e', 'p', 's', 'x', 'o', 'n', 13}));
+  EXPECT_EQ(changes, 5);
+  edit.SetText(std::string("caf\xE9"));
+  EXPECT_EQ(edit.AnsiText(), "CAF\xC9");
+  edit.SetMaxLength(3);
+  EXPECT_EQ(edit.maxLength(), 3);
+}
+
+TEST(Form, ModalResultEndsShowModal) {
+  TForm dlg;
+  auto *ok = new TButton(&dlg, "&OK");
+  ok->SetModalResult(mrOk);
+  int clicks = 0;
+  ok->OnClick = [&] { ++clicks; };
+  QTimer::singleShot(0, ok, [ok] { ok->click(); });
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(dlg.isVisible());
+  // Closing the window instead gives Cancel.
+  QTimer::singleShot(0, &dlg, [&dlg] { dlg.Close(); });
+  EXPECT_EQ(dlg.ShowModal(), mrCancel);
+}
+
+TEST(Form, CloseActionsAndCloseQuery) {
+  auto *form = new TForm;
+  QPointer<TForm> guard(form);
+  TCloseAction next = caNone;
+  bool canClose = false;
+  form->OnCloseQuery = [&](bool &c) { c = canClose; };
+  form->OnClose = [&](TCloseAction &a) { a = next; };
+  form->Show();
+  form->Close();
+  EXPECT_TRUE(form->isVisible());  // the query refused
+  canClose = true;
+  form->Close();
+  EXPECT_TRUE(form->isVisible());  // caNone
+  next = caHide;
+  form->Close();
+  EXPECT_FALSE(form->isVisible());
+  form->Show();
+  next = caFree;
+  form->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(guard.isNull());
+}
+
+TEST(Form, PlacementStateAndMinimumSize) {
+  seams::SetScreenSizeForTests(QSize(1600, 1000));
+  TForm form;
+  form.SetMinSize(1024, 685);
+  form.SetBounds(10, 20, 800, 600);
+  EXPECT_EQ(form.Width(), 1024);  // the minimum size still applies
+  EXPECT_EQ(form.Height(), 685);
+  EXPECT_EQ(form.Left(), 10);
+  EXPECT_EQ(form.Top(), 20);
+  form.SetClientSize(441, 251);
+  EXPECT_EQ(form.Width(), 1024);
+  TForm box;
+  box.SetClientSize(441, 251);
+  box.CenterOnScreen();
+  EXPECT_EQ(box.Left(), (1600 - 441) / 2);
+  EXPECT_EQ(box.Top(), (1000 - 251) / 2);
+  seams::SetScreenSizeForTests(std::nullopt);
+
+  form.SetWindowState(wsMinimized);
+  EXPECT_EQ(form.WindowState(), wsMinimized);
+  form.SetWindowState(wsMaximized);
+  EXPECT_EQ(form.WindowState(), wsMaximized);
+  form.SetWindowState(wsNormal);
+  EXPECT_EQ(form.WindowState(), wsNormal);
+}
+
+TEST(Form, OnShowRunsAtEveryShowing) {
+  TForm form;
+  int shown = 0;
+  form.OnShow = [&] { ++shown; };
+  form.Show();
+  form.Hide();
+  form.Show();
+  EXPECT_EQ(shown, 2);
+}
+
+TEST(Controls, ClickAndHoverEventsOfLabelsAndPanels) {
+  TPanel panel;
+  panel.resize(200, 100);
+  auto *lbl = new TLabel(&panel, "Home");
+  int clicks = 0, moves = 0;
+  lbl->OnClick = [&] { ++clicks; };
+  lbl->OnMouseMove = [&](int, int, Qt::KeyboardModifiers) {
+    ++moves;
+    lbl->Font().SetStyle(fsUnderline);
+  };
+  panel.show();
+  QTest::mouseClick(lbl, Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseMove(lbl, QPoint(3, 3));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_GE(moves, 1);
+  EXPECT_EQ(lbl->Font().Style(), fsUnderline);
+  // A press that ends outside the label is no click.
+  QTest::mousePress(lbl, Qt::LeftButton, {}, QPoint(2, 2));
+  QTest::mouseRelease(lbl, Qt::LeftButton, {}, QPoint(500, 500));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(Controls, FontInPixelHeightsStylesAndColours) {
+  TLabel lbl;
+  TFont f = lbl.Font();
+  f.SetName("Verdana");
+  f.SetHeight(26);
+  f.SetStyle(fsBold | fsUnderline);
+  f.SetColor(RGBColor(0x45, 0x45, 0x45));
+  EXPECT_EQ(f.Height(), 26);
+  EXPECT_EQ(f.Style(), fsBold | fsUnderline);
+  EXPECT_EQ(f.Color(), RGBColor(0x45, 0x45, 0x45));
+  EXPECT_EQ(lbl.font().family(), "Verdana");
+  f.SetStyle(0);
+  EXPECT_FALSE(lbl.font().bold());
+}
+
+}  // namespace
