@@ -555,7 +555,8 @@ void Builder::Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t
     // A source of its own per OEM supply and maker, so that leaving a maker out
     // changes nothing else.
     Rng cr(static_cast<std::uint64_t>(oem) * 1000003u + static_cast<std::uint64_t>(c.id) + salt_ * 7919u);
-    if (c.id <= 0 || !HasCompatible(c.id) || !cr.Chance(c.chance)) continue;
+    bool duplicate = c.id == opt_.ownBrand && &c != &coms.front();
+    if (c.id <= 0 || duplicate || !HasCompatible(c.id) || !cr.Chance(c.chance)) continue;
     SupplySpec x = s;
     x.sku = std::string(c.prefix) + digits + ColourSuffix(s.colours);
     x.code = cr.Chance(20) ? Lower(x.sku) : "";
