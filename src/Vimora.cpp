@@ -1,7 +1,52 @@
-// Program block: chooses the run mode. Filled in with the run-mode choice.
+// Program block: picks catalogue or installer from the program file's size and
+// the first argument, creates that one window and runs the message loop.
+#include <QApplication>
+#include <QWidget>
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "RunMode.h"
 #include "build_config.h"
+#include "platform/core/CommandLine.h"
+
+namespace {
+template <std::size_t N>
+constexpr std::array<char, N> VersionStamp(const char (&text)[N]) {
+  std::array<char, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = text[i];
+  return out;
+}
+}  // namespace
 
 // The file version, readable from the program file without running it.
-[[gnu::used, gnu::section(".vimora_version")]] static const char kVersionStamp[] = "6.1.0.24";
+[[gnu::used, gnu::section(".vimora_version")]] constexpr std::array kVersionStamp =
+    VersionStamp(build_config::kFileVersion);
 
-int main() { return 0; }
+int main(int argc, char **argv) {
+  // Before QApplication: it removes the options it knows from argv.
+  SetCommandLine(argc, argv);
+  const std::string firstArgument = ParamStr(1);
+
+  TProgramImage image;
+  try {
+    image = MeasureProgramFile(ProgramFilePath());
+  } catch (const std::exception &e) {
+    std::cerr << "vimora: " << e.what() << '\n';
+    return 1;
+  }
+  const TRunMode mode = ChooseRunMode(image.fileSize, image.bareImageSize, firstArgument);
+
+  QApplication app(argc, argv);
+  std::unique_ptr<QWidget> window;
+  try {
+    window.reset(CreateRunModeWindow(mode, image.bareImageSize));
+  } catch (const std::exception &e) {
+    std::cerr << "vimora: " << e.what() << '\n';
+    return 1;
+  }
+  if (IsSetupMode(mode)) window->show();
+  return app.exec();
+}
