@@ -312,6 +312,14 @@ TEST(GeneratorContent, CategoriesAndProductsFitTogether) {
     compatibles += c.brand.GetRecord(it.BrandId).Kind == "COM";
   }
   for (const char *col : {"B", "C M Y", "CL", "B BL"}) EXPECT_TRUE(colours.count(col)) << col;
+  // Every category has products of its own except these nodes.
+  std::set<std::int32_t> used, empty;
+  for (const auto &it : items)
+    if (it.Type == 2) used.insert(it.Category);
+  for (auto code : categories)
+    if (!used.count(code)) empty.insert(code);
+  EXPECT_EQ(empty, (std::set<std::int32_t>{145100000, 145200000, 145210000, 145220000, 145230000, 145240000,
+                                           145300000}));
   EXPECT_GT(templates, 0);
   EXPECT_GT(plain, 0);
   EXPECT_GT(news, 0);

@@ -991,6 +991,31 @@ void Builder::NotableFamilies() {
     kit.picture = 1;
     std::int32_t kitId = AddSupply(ids::kBrandt, kit, false, r);
     Relate(kitId, ids::kFirstHub + 5, 6, 1);
+    // Hand-made products for the last supply categories that random families may leave empty.
+    SupplySpec waste;
+    waste.sku = "WT-2100";
+    waste.category = 145213000;
+    waste.nameTemplate = "#40000016";
+    waste.main = false;
+    waste.picture = 0;
+    Relate(AddSupply(ids::kBrandt, waste, false, r), ids::kFirstHub + 5, 6, 1);
+    SupplySpec head;
+    head.sku = "No. 940PH";
+    head.code = "C4900A";
+    head.category = 145222000;
+    head.nameTemplate = "#40000004";
+    head.main = false;
+    head.picture = 2;
+    Relate(AddSupply(ids::kHiPrint, head, false, r), ids::kFirstHub + 6, 6, 1);
+    SupplySpec labels;
+    labels.sku = "ZL-100x50";
+    labels.category = 145320000;
+    labels.nameTemplate = "#40000017";
+    labels.sz1 = "100 x 50 mm";
+    labels.nz[0] = 1000;
+    labels.main = false;
+    labels.picture = 0;
+    Relate(AddSupply(ids::kZebrix, labels, false, r), ids::kFirstHub + 7, 6, 1);
     // A printer with two hubs: the later one holds its DIN number.
     Relate(ids::kFirstProduct + 1, ids::kFirstHub, 6, 8);
   }
