@@ -1,0 +1,120 @@
+// Free-text search on the 300,000-product sample catalogue, each against one
+// plain byte scan for the query over the item and identifier tables, measured
+// in the same run. The counter "ratio" is search time / scan time.
+//
+// The catalogue folder comes from VIMORA_BENCH_CATALOGUE (a folder with
+// db61.zip); else it is generated once into a cache folder with
+// gen-sample-catalogue from the build folder.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "UDB61.h"
+#include "USeek.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kItems = 300000;
+
+fs::path CacheFolder() {
+  if (const char *c = std::getenv("XDG_CACHE_HOME"); c && *c) return fs::path(c) / "vimora-bench";
+  if (const char *h = std::getenv("HOME"); h && *h) return fs::path(h) / ".cache" / "vimora-bench";
+  return fs::temp_directory_path() / "vimora-bench";
+}
+
+void Generate(const fs::path &folder) {
+  const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "gen-sample-catalogue";
+  const std::string out = folder.string(), items = std::to_string(kItems), exe = tool.string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(exe.c_str(), exe.c_str(), "--out", out.c_str(), "--items", items.c_str(),
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("could not run " + exe);
+}
+
+TDB61 &Catalogue() {
+  static std::unique_ptr<TDB61> db;
+  if (db) return *db;
+  fs::path folder;
+  if (const char *e = std::getenv("VIMORA_BENCH_CATALOGUE"); e && *e) {
+    folder = e;
+  } else {
+    folder = CacheFolder() / ("sample-" + std::to_string(kItems));
+    if (!fs::exists(folder / "db61.zip")) Generate(folder);
+  }
+  db = std::make_unique<TDB61>((folder / "db61.zip").string());
+  std::string error = db->Open();
+  if (error.empty()) error = db->LoadLanguage(44);
+  if (!error.empty()) throw std::runtime_error(error);
+  return *db;
+}
+
+std::size_t CountIn(std::string_view bytes, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t p = bytes.find(needle); p != std::string_view::npos; p = bytes.find(needle, p + 1)) ++n;
+  return n;
+}
+
+// One plain scan for the query's bytes over both tables; the best of a few runs.
+double ScanSeconds(TDB61 &db, std::string_view query) {
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto t0 = Clock::now();
+    std::size_t n = CountIn(db.Items.Stream.View(), query) + CountIn(db.Identifiers.Stream.View(), query);
+    benchmark::DoNotOptimize(n);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+void BM_ByteScan(benchmark::State &state, const char *query) {
+  TDB61 &db = Catalogue();
+  for (auto _ : state) {
+    std::size_t n = CountIn(db.Items.Stream.View(), query) + CountIn(db.Identifiers.Stream.View(), query);
+    benchmark::DoNotOptimize(n);
+  }
+  state.counters["MB"] =
+      static_cast<double>(db.Items.Stream.Size() + db.Identifiers.Stream.Size()) / (1024.0 * 1024.0);
+}
+
+void BM_Seek(benchmark::State &state, const char *query) {
+  TDB61 &db = Catalogue();
+  SeekItems(db, query);  // the brand list is taken at the first search of the run
+  const double scan = ScanSeconds(db, query);
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SeekItems(db, query);
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  const double perSearch = total / static_cast<double>(state.iterations());
+  state.counters["ratio"] = perSearch / scan;
+  state.counters["scan_ms"] = scan * 1000.0;
+  state.counters["exact"] = static_cast<double>(SeekExact.size());
+  state.counters["similar"] = static_cast<double>(SeekSimilar.size());
+  state.counters["brand"] = SeekBrandId;
+}
+
+BENCHMARK_CAPTURE(BM_ByteScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, code, "CX-510BK")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, short_word, "ink")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, maker_alone, "Epson")->Unit(benchmark::kMillisecond);
+
+}  // namespace

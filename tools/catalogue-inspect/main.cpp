@@ -1,0 +1,102 @@
+// catalogue-inspect ARCHIVE [--seek]
+// Opens a catalogue archive (English texts) and prints its statistics and table
+// sizes, or with --seek runs the free-text search for every line of standard
+// input: query, exact ids, similar ids, maker id and hint, separated by tabs.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "UDB61.h"
+#include "USeek.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: catalogue-inspect ARCHIVE [--seek]\n");
+  return 2;
+}
+
+std::string JoinIds(const TItemArray &items) {
+  std::string out;
+  for (const recItem &r : items) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(r.Id);
+  }
+  return out;
+}
+
+void PrintTable(const char *name, const dbDB &table) {
+  std::printf("%-16s %12lld bytes\n", name, static_cast<long long>(table.Size()));
+}
+
+void PrintStatistics(TDB61 &db) {
+  const recStatistics s = db.GetStatistics();
+  std::printf("catalogue date   %.0f (%s)\n", s.Date, s.Text.c_str());
+  std::printf("items %d, links %d, groups %d, OEM brands %d, compatible brands %d, resellers %d\n", s.Items,
+              s.Links, s.Groups, s.OemBrands, s.CompatibleBrands, s.Resellers);
+  PrintTable("brand", db.Brands);
+  PrintTable("item", db.Items);
+  PrintTable("item2item", db.Relations);
+  PrintTable("descriptor", db.Descriptors);
+  PrintTable("identifier", db.Identifiers);
+  PrintTable("qualifier", db.Qualifiers);
+  PrintTable("reseller", db.Resellers);
+  PrintTable("reselleritem", db.ResellerItems);
+  PrintTable("language", db.Languages);
+  std::printf("item names       %12d lines\n", db.ItemNames.Count());
+}
+
+void RunSeek(TDB61 &db) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The search field hands over its text without surrounding blanks.
+    SeekItems(db, Trim(line));
+    const std::string exact = JoinIds(SeekExact);
+    const std::string similar = JoinIds(SeekSimilar);
+    std::printf("%s\t%s\t%s\t%d\t%s\n", line.c_str(), exact.c_str(), similar.c_str(), SeekBrandId,
+                SeekHint.c_str());
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string archive;
+  bool seek = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--seek")
+      seek = true;
+    else if (a == "--help" || a == "-h")
+      return Usage(), 0;
+    else if (archive.empty() && !a.starts_with("--"))
+      archive = a;
+    else
+      return Usage();
+  }
+  if (archive.empty()) return Usage();
+
+  try {
+    TDB61 db(archive);
+    std::string error = db.Open();
+    if (error.empty()) {
+      error = db.LoadLanguage(44);
+      if (!error.empty()) error = "Error initializing language: " + error;
+    }
+    if (!error.empty()) {
+      std::fprintf(stderr, "catalogue-inspect: %s\n", error.c_str());
+      return 1;
+    }
+    if (seek)
+      RunSeek(db);
+    else
+      PrintStatistics(db);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "catalogue-inspect: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
