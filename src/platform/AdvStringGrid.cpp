@@ -1,0 +1,1340 @@
+#include "AdvStringGrid.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolTip>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "Ansi.h"
+
+namespace {
+constexpr int kMarginX = 2;  // text inset from the cell's left edge
+constexpr int kMarginY = 2;
+constexpr int kCheckSize = 13;
+constexpr int kCheckGap = 2;
+
+// Calls a copy of the handler: a handler may replace or free what holds it.
+template <typename F, typename... A>
+void Raise(const F &handler, A &&...args) {
+  if (!handler) return;
+  F copy = handler;
+  copy(std::forward<A>(args)...);
+}
+}  // namespace
+
+TAdvStringGrid::TAdvStringGrid(QWidget *parent) : QAbstractScrollArea(parent) {
+  rows_.resize(2);
+  colWidths_.assign(static_cast<std::size_t>(colCount_), defaultColWidth_);
+  for (RowData &r : rows_) {
+    r.cells.resize(static_cast<std::size_t>(colCount_));
+    r.height = defaultRowHeight_;
+  }
+  QFont f = font();
+  f.setFamily(QStringLiteral("Tahoma"));
+  setFont(f);
+  QPalette p = palette();
+  p.setColor(QPalette::Base, ToQColor(clWindow));
+  p.setColor(QPalette::Text, ToQColor(clWindowText));
+  setPalette(p);
+  viewport()->setMouseTracking(true);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  verticalScrollBar()->setSingleStep(1);
+  horizontalScrollBar()->setSingleStep(20);
+  UpdateScrollBars();
+}
+
+TAdvStringGrid::~TAdvStringGrid() = default;
+
+// ---- cells ------------------------------------------------------------------
+
+const TAdvStringGrid::Cell *TAdvStringGrid::At(int col, int row) const {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return nullptr;
+  return &rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
+}
+
+TAdvStringGrid::Cell *TAdvStringGrid::At(int col, int row) {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= colCount_) return nullptr;
+  return &rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(col)];
+}
+
+void TAdvStringGrid::Invalidate() {
+  viewport()->update();
+}
+
+void TAdvStringGrid::UpdateGeometryLater() {
+  UpdateScrollBars();
+  Invalidate();
+}
+
+std::string TAdvStringGrid::Cells(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? c->text : std::string();
+}
+
+void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
+  Cell *c = At(col, row);
+  if (!c || c->text == text) return;
+  c->text = text;
+  c->layout.reset();
+  Invalidate();
+}
+
+QString TAdvStringGrid::CellText(int col, int row) const {
+  return AnsiToQString(Cells(col, row));
+}
+
+void TAdvStringGrid::SetCellText(int col, int row, const QString &text) {
+  SetCells(col, row, QStringToAnsi(text));
+}
+
+std::vector<std::string> TAdvStringGrid::ColTexts(int col) const {
+  std::vector<std::string> out;
+  out.reserve(rows_.size());
+  for (int r = 0; r < RowCount(); ++r) out.push_back(Cells(col, r));
+  return out;
+}
+
+std::vector<std::string> TAdvStringGrid::RowTexts(int row) const {
+  std::vector<std::string> out;
+  for (int c = 0; c < colCount_; ++c) out.push_back(Cells(c, row));
+  return out;
+}
+
+void TAdvStringGrid::SetRowTexts(int row, const std::vector<std::string> &texts) {
+  for (int c = 0; c < colCount_ && c < static_cast<int>(texts.size()); ++c)
+    SetCells(c, row, texts[static_cast<std::size_t>(c)]);
+}
+
+void TAdvStringGrid::ClearRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  RowData &r = rows_[static_cast<std::size_t>(row)];
+  for (Cell &c : r.cells) c = Cell();
+  r.color = clNone;
+  Invalidate();
+}
+
+void TAdvStringGrid::ClearNormalCells() {
+  for (int r = std::min(fixedRows_, RowCount()); r < RowCount(); ++r)
+    for (int c = fixedCols_; c < colCount_; ++c) SetCells(c, r, std::string());
+}
+
+void TAdvStringGrid::ClearAll() {
+  for (RowData &r : rows_) {
+    for (Cell &c : r.cells) c = Cell();
+    r.color = clNone;
+  }
+  Invalidate();
+}
+
+QString TAdvStringGrid::PlainCellText(int col, int row) const {
+  return cellhtml::PlainText(cellhtml::Parse(CellText(col, row)));
+}
+
+// ---- size -------------------------------------------------------------------
+
+void TAdvStringGrid::SetColCount(int n) {
+  n = std::max(1, n);
+  if (n == colCount_) return;
+  EndEdit(false);
+  colCount_ = n;
+  colWidths_.resize(static_cast<std::size_t>(n), defaultColWidth_);
+  for (RowData &r : rows_) r.cells.resize(static_cast<std::size_t>(n));
+  col_ = std::min(col_, n - 1);
+  sel_.Left = std::min(sel_.Left, n - 1);
+  sel_.Right = std::min(sel_.Right, n - 1);
+  ++layoutGen_;
+  ApplyStretch();
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetRowCount(int n) {
+  n = std::max(1, n);
+  if (n == RowCount()) return;
+  EndEdit(false);
+  const std::size_t old = rows_.size();
+  rows_.resize(static_cast<std::size_t>(n));
+  for (std::size_t i = old; i < rows_.size(); ++i) {
+    rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
+    rows_[i].height = defaultRowHeight_;
+  }
+  row_ = std::min(row_, n - 1);
+  sel_.Top = std::min(sel_.Top, n - 1);
+  sel_.Bottom = std::min(sel_.Bottom, n - 1);
+  topRow_ = std::clamp(topRow_, std::min(fixedRows_, n - 1), n - 1);
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetFixedRows(int n) {
+  fixedRows_ = std::max(0, n);
+  topRow_ = std::min(fixedRows_, RowCount() - 1);
+  ++layoutGen_;
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetFixedCols(int n) {
+  fixedCols_ = std::max(0, n);
+  ++layoutGen_;
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::AddRow() {
+  SetRowCount(RowCount() + 1);
+}
+
+void TAdvStringGrid::InsertRows(int row, int count) {
+  if (count <= 0) return;
+  row = std::clamp(row, 0, RowCount());
+  EndEdit(false);
+  RowData fresh;
+  fresh.cells.assign(static_cast<std::size_t>(colCount_), Cell());
+  fresh.height = defaultRowHeight_;
+  rows_.insert(rows_.begin() + row, static_cast<std::size_t>(count), fresh);
+  ++layoutGen_;
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::RemoveRows(int row, int count) {
+  if (row < 0 || row >= RowCount() || count <= 0) return;
+  EndEdit(false);
+  count = std::min(count, RowCount() - row);
+  rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+  if (rows_.empty()) {
+    RowData fresh;
+    fresh.cells.assign(static_cast<std::size_t>(colCount_), Cell());
+    fresh.height = defaultRowHeight_;
+    rows_.push_back(fresh);
+  }
+  const int n = RowCount();
+  row_ = std::min(row_, n - 1);
+  sel_.Top = std::min(sel_.Top, n - 1);
+  sel_.Bottom = std::min(sel_.Bottom, n - 1);
+  topRow_ = std::clamp(topRow_, std::min(fixedRows_, n - 1), n - 1);
+  ++layoutGen_;
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::ExchangeRows(int a, int b) {
+  if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
+  std::swap(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]);
+  ++layoutGen_;  // a row may have moved across the fixed boundary
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SortByColumn(int col) {
+  if (col < 0 || col >= colCount_) return;
+  EndEdit(false);
+  const int first = std::min(fixedRows_, RowCount());
+  std::stable_sort(rows_.begin() + first, rows_.end(), [col](const RowData &a, const RowData &b) {
+    return a.cells[static_cast<std::size_t>(col)].text < b.cells[static_cast<std::size_t>(col)].text;
+  });
+  UpdateGeometryLater();
+}
+
+// ---- geometry -----------------------------------------------------------------
+
+int TAdvStringGrid::ColWidth(int col) const {
+  if (col < 0 || col >= colCount_) return 0;
+  return colWidths_[static_cast<std::size_t>(col)];
+}
+
+void TAdvStringGrid::SetColWidth(int col, int width) {
+  if (col < 0 || col >= colCount_) return;
+  width = std::max(0, width);
+  const int sc = stretchColumn_ == kStretchLast ? colCount_ - 1 : stretchColumn_;
+  if (col == sc) stretchMin_ = width;
+  colWidths_[static_cast<std::size_t>(col)] = width;
+  UpdateGeometryLater();
+}
+
+int TAdvStringGrid::RowHeight(int row) const {
+  if (row < 0 || row >= RowCount()) return 0;
+  return rows_[static_cast<std::size_t>(row)].height;
+}
+
+void TAdvStringGrid::SetRowHeight(int row, int height) {
+  if (row < 0 || row >= RowCount()) return;
+  rows_[static_cast<std::size_t>(row)].height = std::max(0, height);
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetDefaultRowHeight(int h) {
+  defaultRowHeight_ = std::max(0, h);
+  for (RowData &r : rows_) r.height = defaultRowHeight_;
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetDefaultColWidth(int w) {
+  defaultColWidth_ = std::max(0, w);
+  std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
+  stretchMin_ = defaultColWidth_;
+  ApplyStretch();
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetStretchColumn(int col) {
+  stretchColumn_ = col;
+  const int sc = stretchColumn_ == kStretchLast ? colCount_ - 1 : stretchColumn_;
+  if (sc >= 0 && sc < colCount_) stretchMin_ = colWidths_[static_cast<std::size_t>(sc)];
+  ApplyStretch();
+  UpdateGeometryLater();
+}
+
+// The stretch column takes the room the other columns leave, never less than
+// the width it was given; a hidden stretch column stays hidden.
+void TAdvStringGrid::ApplyStretch() {
+  const int sc = stretchColumn_ == kStretchLast ? colCount_ - 1 : stretchColumn_;
+  if (sc < 0 || sc >= colCount_) return;
+  if (colWidths_[static_cast<std::size_t>(sc)] == 0) return;
+  long others = 0;
+  for (int c = 0; c < colCount_; ++c)
+    if (c != sc) others += colWidths_[static_cast<std::size_t>(c)];
+  const long avail = static_cast<long>(viewport()->width()) - others;
+  const int w = static_cast<int>(std::max<long>(stretchMin_, avail));
+  colWidths_[static_cast<std::size_t>(sc)] = std::max(1, w);
+}
+
+int TAdvStringGrid::TextWidth(const std::string &text) const {
+  return QFontMetrics(font()).horizontalAdvance(AnsiToQString(text));
+}
+
+int TAdvStringGrid::ContentWidth(int col, int row) const {
+  const Cell *c = At(col, row);
+  if (!c) return 0;
+  const cellhtml::Layout &l = ScreenLayout(col, row);
+  int w = static_cast<int>(std::ceil(l.Size().width())) + 2 * kMarginX;
+  if (c->hasCheck) w += kCheckSize + kCheckGap;
+  if (c->hasButton) w += c->buttonW + kCheckGap;
+  return w;
+}
+
+int TAdvStringGrid::ContentHeight(int col, int row) const {
+  const Cell *c = At(col, row);
+  if (!c) return 0;
+  const cellhtml::Layout &l = ScreenLayout(col, row);
+  int h = static_cast<int>(std::ceil(l.Size().height()));
+  if (c->hasCheck) h = std::max(h, kCheckSize);
+  if (c->hasButton) h = std::max(h, c->buttonH);
+  return h + 2 * kMarginY;
+}
+
+namespace {
+enum class SizeMode { Exact, Grow };
+}
+
+static void SizeGrid(TAdvStringGrid &g, bool doFixedRows, bool doFixedCols, bool widths, bool heights,
+                     int extraW, int extraH, SizeMode mode, const std::function<int(int, int)> &spanOf) {
+  const int rows = g.RowCount(), cols = g.ColCount();
+  const int firstRow = doFixedRows ? 0 : std::min(g.FixedRows(), rows);
+  const int firstCol = doFixedCols ? 0 : std::min(g.FixedCols(), cols);
+  if (widths) {
+    for (int c = firstCol; c < cols; ++c) {
+      int w = 0;
+      for (int r = firstRow; r < rows; ++r)
+        if (spanOf(c, r) == 1) w = std::max(w, g.ContentWidth(c, r));
+      w += extraW;
+      if (mode == SizeMode::Exact || w > g.ColWidth(c)) g.SetColWidth(c, w);
+    }
+  }
+  if (heights) {
+    for (int r = firstRow; r < rows; ++r) {
+      int h = 0;
+      for (int c = firstCol; c < cols; ++c)
+        if (spanOf(c, r) >= 1) h = std::max(h, g.ContentHeight(c, r));
+      h += extraH;
+      if (mode == SizeMode::Exact || h > g.RowHeight(r)) g.SetRowHeight(r, h);
+    }
+  }
+}
+
+void TAdvStringGrid::AutoSizeCells(bool doFixed, int extraWidth, int extraHeight) {
+  auto span = [this](int c, int r) {
+    int bc, br;
+    if (BaseOfMerge(c, r, bc, br)) return 0;
+    return At(c, r)->spanX;
+  };
+  SizeGrid(*this, doFixed, doFixed, true, true, extraWidth, extraHeight, SizeMode::Exact, span);
+  ApplyStretch();
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::AutoGrowCells(bool doFixed, int extraWidth, int extraHeight) {
+  auto span = [this](int c, int r) {
+    int bc, br;
+    if (BaseOfMerge(c, r, bc, br)) return 0;
+    return At(c, r)->spanX;
+  };
+  SizeGrid(*this, doFixed, doFixed, true, true, extraWidth, extraHeight, SizeMode::Grow, span);
+  ApplyStretch();
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding) {
+  auto span = [this](int c, int r) {
+    int bc, br;
+    if (BaseOfMerge(c, r, bc, br)) return 0;
+    return At(c, r)->spanX;
+  };
+  SizeGrid(*this, true, doFixedCols, true, false, padding, 0, SizeMode::Exact, span);
+  ApplyStretch();
+  UpdateGeometryLater();
+}
+
+void TAdvStringGrid::AutoSizeRows(bool doFixedRows, int padding) {
+  auto span = [this](int c, int r) {
+    int bc, br;
+    if (BaseOfMerge(c, r, bc, br)) return 0;
+    return At(c, r)->spanX;
+  };
+  SizeGrid(*this, doFixedRows, true, false, true, 0, padding, SizeMode::Exact, span);
+  UpdateGeometryLater();
+}
+
+int TAdvStringGrid::DataAreaHeight() const {
+  int fixed = 0;
+  for (int r = 0; r < std::min(fixedRows_, RowCount()); ++r) fixed += RowHeight(r);
+  return std::max(0, viewport()->height() - fixed);
+}
+
+int TAdvStringGrid::VisibleRowCount() const {
+  if (defaultRowHeight_ <= 0) return 0;
+  return DataAreaHeight() / defaultRowHeight_;
+}
+
+// The greatest top row that still fills the data area (or the first data row
+// when everything fits).
+int TAdvStringGrid::MaxTopRow() const {
+  const int first = std::min(fixedRows_, RowCount() - 1);
+  const int avail = DataAreaHeight();
+  int sum = 0;
+  int top = RowCount() - 1;
+  for (int r = RowCount() - 1; r >= first; --r) {
+    const int h = RowHeight(r);
+    if (h > 0 && sum + h > avail) break;
+    sum += h;
+    top = r;
+  }
+  return std::max(first, top);
+}
+
+void TAdvStringGrid::SetTopRow(int row) {
+  const int first = std::min(fixedRows_, RowCount() - 1);
+  topRow_ = std::clamp(row, first, RowCount() - 1);
+  UpdateScrollBars();
+  Invalidate();
+}
+
+bool TAdvStringGrid::HorizontalScrollBarShown() const {
+  if (scrollBars_ != ScrollBars::Both && scrollBars_ != ScrollBars::Horizontal) return false;
+  long total = 0;
+  for (int w : colWidths_) total += w;
+  return total > viewport()->width();
+}
+
+int TAdvStringGrid::HorizontalScrollBarHeight() const {
+  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void TAdvStringGrid::SetScrollBars(ScrollBars s) {
+  scrollBars_ = s;
+  setHorizontalScrollBarPolicy(s == ScrollBars::Both || s == ScrollBars::Horizontal ? Qt::ScrollBarAsNeeded
+                                                                                    : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(s == ScrollBars::Both || s == ScrollBars::Vertical ? Qt::ScrollBarAsNeeded
+                                                                                : Qt::ScrollBarAlwaysOff);
+  UpdateScrollBars();
+}
+
+// Vertical scrolling counts shown data rows (hidden rows take no step);
+// horizontal scrolling is in pixels.
+void TAdvStringGrid::UpdateScrollBars() {
+  if (inScrollUpdate_) return;
+  inScrollUpdate_ = true;
+  const int first = std::min(fixedRows_, RowCount());
+  const int maxTop = MaxTopRow();
+  int maxOrdinal = 0, topOrdinal = 0;
+  for (int r = first; r < RowCount(); ++r) {
+    if (RowHeight(r) <= 0) continue;
+    if (r < maxTop) ++maxOrdinal;
+    if (r < topRow_) ++topOrdinal;
+  }
+  QScrollBar *v = verticalScrollBar();
+  v->setRange(0, maxOrdinal);
+  v->setPageStep(std::max(1, VisibleRowCount()));
+  v->setValue(std::min(topOrdinal, maxOrdinal));
+
+  int fixedW = 0;
+  for (int c = 0; c < std::min(fixedCols_, colCount_); ++c) fixedW += ColWidth(c);
+  long total = 0;
+  for (int c = std::min(fixedCols_, colCount_); c < colCount_; ++c) total += ColWidth(c);
+  const long avail = std::max(0, viewport()->width() - fixedW);
+  QScrollBar *h = horizontalScrollBar();
+  const int hMax = static_cast<int>(std::max<long>(0, total - avail));
+  h->setRange(0, hMax);
+  h->setPageStep(static_cast<int>(std::max<long>(1, avail)));
+  hOffset_ = std::clamp(hOffset_, 0, hMax);
+  h->setValue(hOffset_);
+  inScrollUpdate_ = false;
+}
+
+void TAdvStringGrid::scrollContentsBy(int, int) {
+  if (inScrollUpdate_) return;
+  const int ordinal = verticalScrollBar()->value();
+  const int first = std::min(fixedRows_, RowCount() - 1);
+  int seen = 0, top = first;
+  for (int r = first; r < RowCount(); ++r) {
+    if (RowHeight(r) <= 0) continue;
+    top = r;
+    if (seen == ordinal) break;
+    ++seen;
+  }
+  topRow_ = top;
+  hOffset_ = horizontalScrollBar()->value();
+  if (editor_) EndEdit(true);
+  Invalidate();
+}
+
+int TAdvStringGrid::ColLeft(int col) const {
+  int x = 0;
+  const int fc = std::min(fixedCols_, colCount_);
+  if (col < fc) {
+    for (int c = 0; c < col; ++c) x += ColWidth(c);
+    return x;
+  }
+  for (int c = 0; c < fc; ++c) x += ColWidth(c);
+  x -= hOffset_;
+  for (int c = fc; c < col; ++c) x += ColWidth(c);
+  return x;
+}
+
+int TAdvStringGrid::RowTop(int row) const {
+  const int fr = std::min(fixedRows_, RowCount());
+  int y = 0;
+  if (row < fr) {
+    for (int r = 0; r < row; ++r) y += RowHeight(r);
+    return y;
+  }
+  if (row < topRow_) return INT_MIN;
+  for (int r = 0; r < fr; ++r) y += RowHeight(r);
+  for (int r = topRow_; r < row; ++r) y += RowHeight(r);
+  return y;
+}
+
+bool TAdvStringGrid::BaseOfMerge(int col, int row, int &baseCol, int &baseRow) const {
+  if (!At(col, row)) return false;
+  const RowData &rd = rows_[static_cast<std::size_t>(row)];
+  for (int c = col - 1; c >= 0; --c) {
+    const int span = rd.cells[static_cast<std::size_t>(c)].spanX;
+    if (span > 1 && c + span > col) {
+      baseCol = c;
+      baseRow = row;
+      return true;
+    }
+  }
+  return false;
+}
+
+QRect TAdvStringGrid::CellRect(int col, int row) const {
+  const Cell *c = At(col, row);
+  if (!c) return {};
+  int bc, br;
+  if (BaseOfMerge(col, row, bc, br)) return CellRect(bc, br);
+  const int top = RowTop(row);
+  if (top == INT_MIN || RowHeight(row) <= 0) return {};
+  int width = 0;
+  for (int k = col; k < std::min(colCount_, col + c->spanX); ++k) width += ColWidth(k);
+  if (width <= 0) return {};
+  const QRect r(ColLeft(col), top, width, RowHeight(row));
+  if (!r.intersects(viewport()->rect())) return {};
+  return r;
+}
+
+bool TAdvStringGrid::MouseToCell(int x, int y, int &col, int &row) const {
+  col = row = -1;
+  if (x < 0 || y < 0 || x >= viewport()->width() || y >= viewport()->height()) return false;
+  // row
+  int yy = 0, found = -1;
+  const int fr = std::min(fixedRows_, RowCount());
+  for (int r = 0; r < fr && found < 0; ++r) {
+    if (y >= yy && y < yy + RowHeight(r)) found = r;
+    yy += RowHeight(r);
+  }
+  for (int r = topRow_; r < RowCount() && found < 0 && yy <= y; ++r) {
+    if (y >= yy && y < yy + RowHeight(r)) found = r;
+    yy += RowHeight(r);
+  }
+  if (found < 0) return false;
+  // column: fixed columns lie over scrolled ones
+  const int fc = std::min(fixedCols_, colCount_);
+  int xx = 0, fcol = -1;
+  for (int c = 0; c < fc && fcol < 0; ++c) {
+    if (x >= xx && x < xx + ColWidth(c)) fcol = c;
+    xx += ColWidth(c);
+  }
+  if (fcol < 0) {
+    for (int c = fc; c < colCount_; ++c) {
+      const int left = ColLeft(c);
+      if (x >= left && x < left + ColWidth(c)) {
+        fcol = c;
+        break;
+      }
+    }
+  }
+  if (fcol < 0) return false;
+  int bc, br;
+  if (BaseOfMerge(fcol, found, bc, br)) fcol = bc;
+  col = fcol;
+  row = found;
+  return true;
+}
+
+// ---- layout shared by painting and hit-testing --------------------------------------
+
+QFont TAdvStringGrid::CellFont(int col, int row) const {
+  const bool fixed = row < fixedRows_ || col < fixedCols_;
+  QFont f = fixed && fixedFontSet_ ? fixedFont_ : font();
+  const Cell *c = At(col, row);
+  if (!c) return f;
+  if (c->fontStyles >= 0) {
+    f.setBold(c->fontStyles & StyleBold);
+    f.setItalic(c->fontStyles & StyleItalic);
+    f.setUnderline(c->fontStyles & StyleUnderline);
+    f.setStrikeOut(c->fontStyles & StyleStrikeOut);
+  }
+  if (c->fontSize > 0) f.setPointSize(c->fontSize);
+  return f;
+}
+
+cellhtml::Layout TAdvStringGrid::CellLayout(int col, int row, const QPaintDevice *metrics) const {
+  return cellhtml::Layout(cellhtml::Parse(CellText(col, row)), CellFont(col, row), images_, metrics);
+}
+
+const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
+  static const cellhtml::Layout kEmpty;
+  const Cell *c = At(col, row);
+  if (!c) return kEmpty;
+  if (!c->layout || c->layoutGen != layoutGen_) {
+    c->layout = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
+    c->layoutGen = layoutGen_;
+  }
+  return *c->layout;
+}
+
+QRect TAdvStringGrid::CheckBoxRect(const QRect &cellRect) const {
+  return QRect(cellRect.left() + kMarginX, cellRect.top() + (cellRect.height() - kCheckSize) / 2, kCheckSize,
+               kCheckSize);
+}
+
+QRect TAdvStringGrid::ButtonRect(const QRect &cellRect, const Cell &cell) const {
+  const int x = cellRect.left() + kMarginX + (cell.hasCheck ? kCheckSize + kCheckGap : 0);
+  return QRect(x, cellRect.top() + (cellRect.height() - cell.buttonH) / 2, cell.buttonW, cell.buttonH);
+}
+
+QPointF TAdvStringGrid::ContentOrigin(const QRect &cellRect, const Cell &cell,
+                                      const cellhtml::Layout &layout) const {
+  qreal x = cellRect.left() + kMarginX;
+  if (cell.hasCheck) x += kCheckSize + kCheckGap;
+  if (cell.hasButton) x += cell.buttonW + kCheckGap;
+  const qreal y = cellRect.top() + std::max<qreal>(0, (cellRect.height() - layout.Size().height()) / 2);
+  return QPointF(x, y);
+}
+
+std::string TAdvStringGrid::AnchorAt(int x, int y) const {
+  int col, row;
+  if (!MouseToCell(x, y, col, row)) return {};
+  const QRect rect = CellRect(col, row);
+  if (rect.isEmpty()) return {};
+  const Cell *c = At(col, row);
+  const cellhtml::Layout &l = ScreenLayout(col, row);
+  const QPointF origin = ContentOrigin(rect, *c, l);
+  return QStringToAnsi(l.HrefAt(QPointF(x, y) - origin));
+}
+
+// ---- colours ---------------------------------------------------------------------
+
+TColor TAdvStringGrid::Color() const {
+  return FromQColor(palette().color(QPalette::Base));
+}
+
+void TAdvStringGrid::SetColor(TColor c) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, ToQColor(c));
+  p.setColor(QPalette::Window, ToQColor(c));
+  setPalette(p);
+  Invalidate();
+}
+
+TColor TAdvStringGrid::FontColor() const {
+  return FromQColor(palette().color(QPalette::Text));
+}
+
+void TAdvStringGrid::SetFontColor(TColor c) {
+  QPalette p = palette();
+  p.setColor(QPalette::Text, ToQColor(c));
+  p.setColor(QPalette::WindowText, ToQColor(c));
+  setPalette(p);
+  Invalidate();
+}
+
+void TAdvStringGrid::SetFixedFont(const QFont &f) {
+  fixedFont_ = f;
+  fixedFontSet_ = true;
+  ++layoutGen_;
+  Invalidate();
+}
+
+void TAdvStringGrid::SetFixedColor(TColor c) {
+  fixedColor_ = c;
+  Invalidate();
+}
+void TAdvStringGrid::SetGridLineColor(TColor c) {
+  gridLineColor_ = c;
+  Invalidate();
+}
+void TAdvStringGrid::SetHorzLines(bool on) {
+  horzLines_ = on;
+  Invalidate();
+}
+void TAdvStringGrid::SetVertLines(bool on) {
+  vertLines_ = on;
+  Invalidate();
+}
+void TAdvStringGrid::SetBanding(bool on, TColor primary, TColor secondary) {
+  banding_ = on;
+  bandPrimary_ = primary;
+  bandSecondary_ = secondary;
+  Invalidate();
+}
+void TAdvStringGrid::SetSelectionColor(TColor c) {
+  selectionColor_ = c;
+  Invalidate();
+}
+void TAdvStringGrid::SetSelectionTextColor(TColor c) {
+  selectionTextColor_ = c;
+  Invalidate();
+}
+void TAdvStringGrid::SetShowSelection(bool on) {
+  showSelection_ = on;
+  Invalidate();
+}
+void TAdvStringGrid::SetURLColor(TColor c) {
+  urlColor_ = c;
+  Invalidate();
+}
+void TAdvStringGrid::SetGridImages(const QList<QPixmap> &images) {
+  images_ = images;
+  ++layoutGen_;
+  Invalidate();
+}
+
+TColor TAdvStringGrid::Colors(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? c->color : clNone;
+}
+void TAdvStringGrid::SetColors(int col, int row, TColor color) {
+  if (Cell *c = At(col, row)) c->color = color;
+  Invalidate();
+}
+TColor TAdvStringGrid::FontColors(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? c->fontColor : clNone;
+}
+void TAdvStringGrid::SetFontColors(int col, int row, TColor color) {
+  if (Cell *c = At(col, row)) c->fontColor = color;
+  Invalidate();
+}
+
+unsigned TAdvStringGrid::FontStyles(int col, int row) const {
+  const QFont f = CellFont(col, row);
+  return (f.bold() ? StyleBold : 0u) | (f.italic() ? StyleItalic : 0u) |
+         (f.underline() ? StyleUnderline : 0u) | (f.strikeOut() ? StyleStrikeOut : 0u);
+}
+void TAdvStringGrid::SetFontStyles(int col, int row, unsigned styles) {
+  Cell *c = At(col, row);
+  if (!c) return;
+  c->fontStyles = static_cast<int>(styles & 15u);
+  c->layout.reset();
+  Invalidate();
+}
+int TAdvStringGrid::FontSizes(int col, int row) const {
+  const QFont f = CellFont(col, row);
+  return f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
+}
+void TAdvStringGrid::SetFontSizes(int col, int row, int points) {
+  Cell *c = At(col, row);
+  if (!c) return;
+  c->fontSize = std::max(0, points);
+  c->layout.reset();
+  Invalidate();
+}
+
+TColor TAdvStringGrid::RowColor(int row) const {
+  if (row < 0 || row >= RowCount()) return clNone;
+  return rows_[static_cast<std::size_t>(row)].color;
+}
+void TAdvStringGrid::SetRowColor(int row, TColor c) {
+  if (row < 0 || row >= RowCount()) return;
+  rows_[static_cast<std::size_t>(row)].color = c;
+  Invalidate();
+}
+
+std::int64_t TAdvStringGrid::CellData(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? c->data : 0;
+}
+void TAdvStringGrid::SetCellData(int col, int row, std::int64_t v) {
+  if (Cell *c = At(col, row)) c->data = v;
+}
+
+void TAdvStringGrid::AddCheckBox(int col, int row, bool checked) {
+  if (Cell *c = At(col, row)) {
+    c->hasCheck = true;
+    c->checked = checked;
+  }
+  Invalidate();
+}
+void TAdvStringGrid::RemoveCheckBox(int col, int row) {
+  if (Cell *c = At(col, row)) c->hasCheck = false;
+  Invalidate();
+}
+bool TAdvStringGrid::HasCheckBox(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c && c->hasCheck;
+}
+bool TAdvStringGrid::CheckBoxState(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c && c->hasCheck && c->checked;
+}
+void TAdvStringGrid::SetCheckBoxState(int col, int row, bool checked) {
+  if (Cell *c = At(col, row)) c->checked = checked;
+  Invalidate();
+}
+
+void TAdvStringGrid::AddButton(int col, int row, int width, int height, const QString &caption) {
+  if (Cell *c = At(col, row)) {
+    c->hasButton = true;
+    c->buttonW = std::max(0, width);
+    c->buttonH = std::max(0, height);
+    c->buttonCaption = caption;
+  }
+  Invalidate();
+}
+void TAdvStringGrid::RemoveButton(int col, int row) {
+  if (Cell *c = At(col, row)) c->hasButton = false;
+  Invalidate();
+}
+bool TAdvStringGrid::HasButton(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c && c->hasButton;
+}
+
+void TAdvStringGrid::MergeCells(int col, int row, int spanX) {
+  Cell *c = At(col, row);
+  if (!c) return;
+  c->spanX = std::clamp(spanX, 1, colCount_ - col);
+  Invalidate();
+}
+void TAdvStringGrid::SplitCell(int col, int row) {
+  if (Cell *c = At(col, row)) c->spanX = 1;
+  Invalidate();
+}
+
+TColor TAdvStringGrid::CellBackground(int col, int row) const {
+  const Cell *c = At(col, row);
+  if (!c) return Color();
+  if (c->color != clNone) return c->color;
+  if (row < fixedRows_ || col < fixedCols_) return fixedColor_;
+  const TColor rc = RowColor(row);
+  if (rc != clNone) return rc;
+  if (banding_) {
+    int ordinal = 0;  // shown data rows above this one
+    for (int r = std::min(fixedRows_, RowCount()); r < row; ++r)
+      if (RowHeight(r) > 0) ++ordinal;
+    return ordinal % 2 == 0 ? bandPrimary_ : bandSecondary_;
+  }
+  return Color();
+}
+
+TColor TAdvStringGrid::CellTextColor(int col, int row) const {
+  const Cell *c = At(col, row);
+  if (c && c->fontColor != clNone) return c->fontColor;
+  return FontColor();
+}
+
+bool TAdvStringGrid::IsSelected(int col, int row) const {
+  if (sel_.Bottom < sel_.Top) return false;
+  if (row < sel_.Top || row > sel_.Bottom) return false;
+  if (rowSelect_) return true;
+  return col >= sel_.Left && col <= sel_.Right;
+}
+
+// ---- painting ----------------------------------------------------------------------
+
+void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, int row,
+                               bool withBackground) const {
+  const Cell *c = At(col, row);
+  if (!c || rect.isEmpty()) return;
+  painter.save();
+  painter.setClipRect(rect, Qt::IntersectClip);
+  if (withBackground) painter.fillRect(rect, ToQColor(CellBackground(col, row)));
+  const bool onScreen = painter.device() == viewport();
+  const cellhtml::Layout own = onScreen ? cellhtml::Layout() : CellLayout(col, row, painter.device());
+  const cellhtml::Layout &layout = onScreen ? ScreenLayout(col, row) : own;
+  const bool selected =
+      onScreen && showSelection_ && IsSelected(col, row) && row >= fixedRows_ && col >= fixedCols_;
+  if (selected) painter.fillRect(rect, ToQColor(selectionColor_));
+  const QColor text = ToQColor(selected ? selectionTextColor_ : CellTextColor(col, row));
+  if (c->hasCheck) {
+    const QRect box = CheckBoxRect(rect);
+    painter.fillRect(box, Qt::white);
+    painter.setPen(QColor(96, 96, 96));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    if (c->checked) {
+      QPen pen(QColor(0, 0, 0));
+      pen.setWidth(2);
+      painter.setPen(pen);
+      painter.drawLine(box.left() + 3, box.center().y(), box.left() + 5, box.bottom() - 3);
+      painter.drawLine(box.left() + 5, box.bottom() - 3, box.right() - 2, box.top() + 3);
+    }
+  }
+  if (c->hasButton) {
+    const QRect b = ButtonRect(rect, *c);
+    painter.fillRect(b, ToQColor(clBtnFace));
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(b.adjusted(0, 0, -1, -1));
+    QFont bf = font();
+    bf.setPixelSize(std::max(6, b.height()));
+    painter.setFont(bf);
+    painter.setPen(QColor(0, 0, 0));
+    painter.drawText(b, Qt::AlignCenter, c->buttonCaption);
+  }
+  layout.Paint(painter, ContentOrigin(rect, *c, layout), text, ToQColor(urlColor_), true);
+  painter.restore();
+}
+
+void TAdvStringGrid::paintEvent(QPaintEvent *) {
+  QPainter p(viewport());
+  const QRect area = viewport()->rect();
+  p.fillRect(area, palette().color(QPalette::Base));
+  const QColor line = ToQColor(gridLineColor_);
+  const int fr = std::min(fixedRows_, RowCount());
+  const int fc = std::min(fixedCols_, colCount_);
+
+  auto paintRow = [&](int r, int y, int bandOrdinal) {
+    const int h = RowHeight(r);
+    if (h <= 0) return;
+    // scrolled columns first, fixed columns over them
+    for (int pass = 0; pass < 2; ++pass) {
+      const int from = pass == 0 ? fc : 0;
+      const int to = pass == 0 ? colCount_ : fc;
+      for (int c = from; c < to; ++c) {
+        if (ColWidth(c) <= 0) continue;
+        int bc, br;
+        if (BaseOfMerge(c, r, bc, br)) continue;
+        int w = 0;
+        const Cell *cell = At(c, r);
+        for (int k = c; k < std::min(colCount_, c + cell->spanX); ++k) w += ColWidth(k);
+        const QRect rect(ColLeft(c), y, w, h);
+        if (!rect.intersects(area)) continue;
+        TColor bg;
+        if (cell->color != clNone) {
+          bg = cell->color;
+        } else if (r < fr || c < fc) {
+          bg = fixedColor_;
+        } else if (rows_[static_cast<std::size_t>(r)].color != clNone) {
+          bg = rows_[static_cast<std::size_t>(r)].color;
+        } else if (banding_) {
+          bg = bandOrdinal % 2 == 0 ? bandPrimary_ : bandSecondary_;
+        } else {
+          bg = Color();
+        }
+        p.fillRect(rect, ToQColor(bg));
+        PaintCell(p, rect, c, r, false);
+        p.setPen(line);
+        const bool fixedCell = r < fr || c < fc;
+        if (vertLines_ || fixedCell) p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        if (horzLines_ || fixedCell) p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+      }
+    }
+  };
+
+  int y = 0;
+  for (int r = 0; r < fr; ++r) {
+    paintRow(r, y, 0);
+    y += RowHeight(r);
+  }
+  const int dataTop = y;
+  int ordinal = 0;
+  for (int r = fr; r < topRow_ && r < RowCount(); ++r)
+    if (RowHeight(r) > 0) ++ordinal;
+  p.setClipRect(QRect(0, dataTop, area.width(), std::max(0, area.height() - dataTop)));
+  for (int r = std::max(topRow_, fr); r < RowCount() && y < area.height(); ++r) {
+    paintRow(r, y, ordinal);
+    if (RowHeight(r) > 0) ++ordinal;
+    y += RowHeight(r);
+  }
+}
+
+void TAdvStringGrid::resizeEvent(QResizeEvent *e) {
+  QAbstractScrollArea::resizeEvent(e);
+  ApplyStretch();
+  UpdateScrollBars();
+}
+
+void TAdvStringGrid::changeEvent(QEvent *e) {
+  if (e->type() == QEvent::FontChange) {
+    ++layoutGen_;
+    Invalidate();
+  }
+  QAbstractScrollArea::changeEvent(e);
+}
+
+// ---- selection -------------------------------------------------------------------------
+
+void TAdvStringGrid::SetRowSelect(bool on) {
+  rowSelect_ = on;
+  Invalidate();
+}
+
+void TAdvStringGrid::SetRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  row_ = row;
+  sel_ = TGridRect{rowSelect_ ? 0 : col_, row, rowSelect_ ? colCount_ - 1 : col_, row};
+  ScrollRowIntoView(row);
+  Invalidate();
+}
+
+void TAdvStringGrid::SetCol(int col) {
+  if (col < 0 || col >= colCount_) return;
+  col_ = col;
+  if (!rowSelect_) sel_ = TGridRect{col, row_, col, row_};
+  Invalidate();
+}
+
+void TAdvStringGrid::SetSelection(const TGridRect &r) {
+  sel_ = r;
+  if (r.Top <= r.Bottom && r.Top >= 0 && r.Top < RowCount()) {
+    row_ = r.Top;
+    col_ = std::clamp(r.Left, 0, colCount_ - 1);
+  }
+  Invalidate();
+}
+
+void TAdvStringGrid::SelectRows(int top, int count) {
+  if (count <= 0) {
+    sel_ = TGridRect{0, top, colCount_ - 1, top - 1};
+  } else {
+    sel_ = TGridRect{0, top, colCount_ - 1, top + count - 1};
+    if (top >= 0 && top < RowCount()) row_ = top;
+  }
+  Invalidate();
+}
+
+void TAdvStringGrid::ScrollRowIntoView(int row) {
+  if (row < fixedRows_ || row >= RowCount()) return;
+  if (row < topRow_) {
+    SetTopRow(row);
+    return;
+  }
+  // scroll down until the row's bottom is inside the data area
+  const int avail = DataAreaHeight();
+  if (avail <= 0) return;
+  int top = topRow_;
+  auto bottomOf = [&](int t) {
+    int s = 0;
+    for (int r = t; r <= row; ++r) s += RowHeight(r);
+    return s;
+  };
+  while (top < row && bottomOf(top) > avail) ++top;
+  if (top != topRow_) SetTopRow(top);
+}
+
+void TAdvStringGrid::SelectCellByUser(int col, int row, bool raiseEvent) {
+  const TGridRect before = sel_;
+  row_ = row;
+  col_ = col;
+  sel_ = TGridRect{rowSelect_ ? 0 : col, row, rowSelect_ ? colCount_ - 1 : col, row};
+  ScrollRowIntoView(row);
+  Invalidate();
+  const bool changed = before.Left != sel_.Left || before.Top != sel_.Top || before.Right != sel_.Right ||
+                       before.Bottom != sel_.Bottom;
+  if (raiseEvent && changed) Raise(OnSelectionChanged, this, sel_.Left, sel_.Top, sel_.Right, sel_.Bottom);
+}
+
+void TAdvStringGrid::MoveCurrentRow(int delta) {
+  const int first = std::min(fixedRows_, RowCount() - 1);
+  int r = row_;
+  int steps = std::abs(delta);
+  const int dir = delta > 0 ? 1 : -1;
+  int target = r;
+  while (steps > 0) {
+    int next = target + dir;
+    while (next >= first && next < RowCount() && RowHeight(next) <= 0) next += dir;
+    if (next < first || next >= RowCount()) break;
+    target = next;
+    --steps;
+  }
+  if (target == row_ || target < first) return;
+  QPointer<TAdvStringGrid> self(this);
+  SelectCellByUser(col_, target, true);
+  if (self) Raise(OnClick, this);
+}
+
+// ---- mouse and keyboard ------------------------------------------------------------------
+
+void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  const QPoint pos = e->position().toPoint();
+  if (editor_) EndEdit(true);
+  setFocus(Qt::MouseFocusReason);
+  Raise(OnMouseDown, this, e->button(), e->modifiers(), pos.x(), pos.y());
+  if (!self) return;
+  pressedAnchor_.clear();
+  pressOnButton_ = false;
+  pressCol_ = pressRow_ = -1;
+  if (e->button() != Qt::LeftButton) return;
+  int col, row;
+  if (!MouseToCell(pos.x(), pos.y(), col, row)) return;
+  pressCol_ = col;
+  pressRow_ = row;
+  const Cell *c = At(col, row);
+  if (c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos)) {
+    pressOnButton_ = true;
+    return;
+  }
+  pressedAnchor_ = AnchorAt(pos.x(), pos.y());
+  if (row >= fixedRows_ && col >= fixedCols_) SelectCellByUser(col, row, true);
+}
+
+void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  const QPoint pos = e->position().toPoint();
+  Raise(OnMouseUp, this, e->button(), e->modifiers(), pos.x(), pos.y());
+  if (!self || e->button() != Qt::LeftButton || pressCol_ < 0) return;
+  int col, row;
+  const bool onCell = MouseToCell(pos.x(), pos.y(), col, row);
+  const int pc = pressCol_, pr = pressRow_;
+  pressCol_ = pressRow_ = -1;
+  if (!onCell || col != pc || row != pr) return;
+  if (pressOnButton_) {
+    pressOnButton_ = false;
+    const Cell *c = At(col, row);
+    if (c && c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos))
+      Raise(OnButtonClick, this, col, row);
+    return;
+  }
+  const std::string anchor = pressedAnchor_;
+  pressedAnchor_.clear();
+  Raise(OnClickCell, this, row, col);
+  if (!self) return;
+  Raise(OnClick, this);
+  if (!self) return;
+  if (!anchor.empty() && AnchorAt(pos.x(), pos.y()) == anchor) {
+    bool autoHandle = true;  // reported to the screen only: links are never opened here
+    Raise(OnAnchorClick, this, row, col, anchor, autoHandle);
+  }
+}
+
+void TAdvStringGrid::mouseDoubleClickEvent(QMouseEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  Raise(OnDblClick, this);
+  if (!self) return;
+  int col, row;
+  const QPoint pos = e->position().toPoint();
+  if (MouseToCell(pos.x(), pos.y(), col, row)) BeginEdit(col, row);
+}
+
+void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
+  const QPoint pos = e->position().toPoint();
+  int col, row;
+  bool hand = false;
+  if (MouseToCell(pos.x(), pos.y(), col, row)) {
+    const Cell *c = At(col, row);
+    hand = !AnchorAt(pos.x(), pos.y()).empty() ||
+           (c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos));
+  }
+  viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());
+}
+
+void TAdvStringGrid::wheelEvent(QWheelEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  bool handled = false;
+  const QPoint pos = e->position().toPoint();
+  const int dy = e->angleDelta().y();
+  if (dy > 0) Raise(OnMouseWheelUp, this, e->modifiers(), pos, handled);
+  if (dy < 0) Raise(OnMouseWheelDown, this, e->modifiers(), pos, handled);
+  if (!self) return;
+  if (handled) {
+    e->accept();
+    return;
+  }
+  QAbstractScrollArea::wheelEvent(e);
+}
+
+int TAdvStringGrid::WindowsKeyCode(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Tab:
+      return 9;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_End:
+      return 35;
+    case Qt::Key_Home:
+      return 36;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Insert:
+      return 45;
+    case Qt::Key_Delete:
+      return 46;
+    default:
+      return 0;
+  }
+}
+
+void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  int key = WindowsKeyCode(e->key());
+  if (key != 0) {
+    Raise(OnKeyDown, this, key, e->modifiers());
+    if (!self) return;
+    if (key == 0) {
+      e->accept();
+      return;
+    }
+  }
+  switch (e->key()) {
+    case Qt::Key_Up:
+      MoveCurrentRow(-1);
+      break;
+    case Qt::Key_Down:
+      MoveCurrentRow(1);
+      break;
+    case Qt::Key_PageUp:
+      MoveCurrentRow(-std::max(1, VisibleRowCount()));
+      break;
+    case Qt::Key_PageDown:
+      MoveCurrentRow(std::max(1, VisibleRowCount()));
+      break;
+    case Qt::Key_Home:
+      MoveCurrentRow(-RowCount());
+      break;
+    case Qt::Key_End:
+      MoveCurrentRow(RowCount());
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int dir = e->key() == Qt::Key_Left ? -1 : 1;
+      if (rowSelect_) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dir * 20);
+        break;
+      }
+      int c = col_ + dir;
+      while (c >= fixedCols_ && c < colCount_ && ColWidth(c) <= 0) c += dir;
+      if (c >= fixedCols_ && c < colCount_) {
+        SelectCellByUser(c, row_, true);
+        if (self) Raise(OnClick, this);
+      }
+      break;
+    }
+    case Qt::Key_F2:
+      BeginEdit(col_, row_);
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(e);
+      return;
+  }
+  e->accept();
+}
+
+void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
+  int key = WindowsKeyCode(e->key());
+  if (key != 0) Raise(OnKeyUp, this, key, e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+bool TAdvStringGrid::viewportEvent(QEvent *e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto *he = static_cast<QHelpEvent *>(e);
+    int col, row;
+    QString tip;
+    if ((hintShowCells_ || hintShowLargeText_) && MouseToCell(he->pos().x(), he->pos().y(), col, row)) {
+      const QRect rect = CellRect(col, row);
+      const bool cutOff = ContentWidth(col, row) > rect.width() || ContentHeight(col, row) > rect.height();
+      if (hintShowCells_ || cutOff) tip = PlainCellText(col, row);
+    }
+    if (tip.trimmed().isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(he->globalPos(), tip, viewport());
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+// ---- editing: lets the user select and copy a cell's text where the screen allows --------
+
+void TAdvStringGrid::BeginEdit(int col, int row) {
+  if (!editing_ || !At(col, row)) return;
+  QPointer<TAdvStringGrid> self(this);
+  bool canEdit = true;
+  Raise(OnCanEditCell, this, row, col, canEdit);
+  if (!self || !canEdit) return;
+  const QRect rect = CellRect(col, row);
+  if (rect.isEmpty()) return;
+  EndEdit(true);
+  editor_ = new QLineEdit(viewport());
+  editor_->setFrame(false);
+  editor_->setFont(CellFont(col, row));
+  editor_->setText(PlainCellText(col, row).replace('\n', ' '));
+  editor_->setGeometry(rect.adjusted(1, 1, -1, -1));
+  editor_->selectAll();
+  editCol_ = col;
+  editRow_ = row;
+  connect(editor_, &QLineEdit::editingFinished, this, [this] { EndEdit(true); });
+  editor_->show();
+  editor_->setFocus();
+}
+
+void TAdvStringGrid::EndEdit(bool commit) {
+  if (!editor_) return;
+  QLineEdit *ed = editor_;
+  editor_ = nullptr;
+  // only a real change replaces the cell's text (and its markup)
+  if (commit && ed->isModified()) SetCellText(editCol_, editRow_, ed->text());
+  ed->disconnect(this);
+  ed->hide();
+  ed->deleteLater();
+  editCol_ = editRow_ = -1;
+  setFocus();
+}

@@ -1,0 +1,313 @@
+#pragma once
+// The list grid of every catalogue screen: cells of Windows-1252 text in the
+// cell markup of CellHtml.h, banded rows, per-cell colours and fonts, hidden
+// rows (height 0) and columns (width 0), sizing, a stretch column, sorting that
+// moves whole rows with their attributes, and link clicks reported to the
+// screen (the grid itself never opens a link).
+//
+// Cells are addressed (column, row) as in the original's Cells[c][r]. Reads
+// outside the grid give empty values; writes outside it are ignored.
+// Programmatic changes of the selection raise no events; mouse and keyboard do.
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CellHtml.h"
+#include "Graphics.h"
+
+class QLineEdit;
+
+struct TGridRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+class TAdvStringGrid : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  // Font style bits, the same values as the forms layer's fsBold, fsItalic,
+  // fsUnderline and fsStrikeOut.
+  static constexpr unsigned StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8;
+  static constexpr int kStretchLast = -2;  // SetStretchColumn: the last column
+  enum class ScrollBars { None, Horizontal, Vertical, Both };
+
+  explicit TAdvStringGrid(QWidget *parent = nullptr);
+  ~TAdvStringGrid() override;
+
+  // ---- size ---------------------------------------------------------------
+  int ColCount() const { return colCount_; }
+  void SetColCount(int n);  // at least 1
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  void SetRowCount(int n);  // at least 1; new rows get the default height
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int n);
+  int FixedCols() const { return fixedCols_; }
+  void SetFixedCols(int n);
+  void AddRow();                        // one empty row at the end
+  void InsertRows(int row, int count);  // empty rows before `row`
+  void RemoveRows(int row, int count);  // keeps at least one row
+  void ExchangeRows(int a, int b);      // whole rows, attributes included
+
+  // ---- texts --------------------------------------------------------------
+  std::string Cells(int col, int row) const;  // Windows-1252 bytes
+  void SetCells(int col, int row, const std::string &text);
+  QString CellText(int col, int row) const;
+  void SetCellText(int col, int row, const QString &text);
+  std::vector<std::string> ColTexts(int col) const;  // every row, top to bottom
+  std::vector<std::string> RowTexts(int row) const;
+  void SetRowTexts(int row, const std::vector<std::string> &texts);  // from column 0
+  void ClearRow(int row);                                            // texts and cell attributes of one row
+  void ClearNormalCells();                                           // texts of every non-fixed cell
+  void ClearAll();                                                   // texts and attributes of every cell
+  QString PlainCellText(int col, int row) const;                     // without markup, lines "\n"
+
+  // ---- geometry -----------------------------------------------------------
+  int ColWidth(int col) const;
+  void SetColWidth(int col, int width);  // 0 hides the column
+  int RowHeight(int row) const;
+  void SetRowHeight(int row, int height);  // 0 hides the row
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int h);  // as the original: every row takes it
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int w);  // every column takes it
+  int StretchColumn() const { return stretchColumn_; }
+  void SetStretchColumn(int col);  // -1 none, kStretchLast the last column
+  // Widths and heights to content. Every cell is measured, hidden rows and
+  // columns included; fixed cells only with doFixed. Merged cells count for
+  // heights only.
+  void AutoSizeCells(bool doFixed, int extraWidth, int extraHeight);  // exact fit
+  void AutoGrowCells(bool doFixed, int extraWidth, int extraHeight);  // only enlarges
+  void AutoSizeColumns(bool doFixedCols, int padding);
+  void AutoSizeRows(bool doFixedRows, int padding);
+  int ContentWidth(int col, int row) const;  // what sizing measures
+  int ContentHeight(int col, int row) const;
+  int TextWidth(const std::string &text) const;  // plain text in the grid font
+  int TopRow() const { return topRow_; }
+  void SetTopRow(int row);
+  int VisibleRowCount() const;  // rows of the default height that fit below the fixed rows
+  bool HorizontalScrollBarShown() const;
+  int HorizontalScrollBarHeight() const;
+  void SetScrollBars(ScrollBars s);
+  // Where a cell lies in viewport coordinates (the whole span of a merged
+  // cell); empty when hidden or scrolled out of view.
+  QRect CellRect(int col, int row) const;
+  // The cell under a viewport point; false (and -1, -1) when none.
+  bool MouseToCell(int x, int y, int &col, int &row) const;
+  // The href of the link under a viewport point; empty when none.
+  std::string AnchorAt(int x, int y) const;
+
+  // ---- selection ----------------------------------------------------------
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  void SetRow(int row);  // current row; selects it and scrolls it into view
+  void SetCol(int col);
+  TGridRect Selection() const { return sel_; }
+  void SetSelection(const TGridRect &r);
+  void SelectRows(int top, int count);  // count 0: nothing selected
+  bool RowSelect() const { return rowSelect_; }
+  void SetRowSelect(bool on);
+
+  // ---- look ---------------------------------------------------------------
+  // Grid colour (background of cells without a colour), text colour and font
+  // live in the widget's palette (Base, Text) and font, as for every control.
+  TColor Color() const;
+  void SetColor(TColor c);
+  TColor FontColor() const;
+  void SetFontColor(TColor c);
+  QFont FixedFont() const { return fixedFont_; }
+  void SetFixedFont(const QFont &f);
+  TColor FixedColor() const { return fixedColor_; }
+  void SetFixedColor(TColor c);
+  TColor GridLineColor() const { return gridLineColor_; }
+  void SetGridLineColor(TColor c);
+  bool HorzLines() const { return horzLines_; }
+  void SetHorzLines(bool on);
+  bool VertLines() const { return vertLines_; }
+  void SetVertLines(bool on);
+  bool Banding() const { return banding_; }
+  void SetBanding(bool on, TColor primary, TColor secondary);
+  TColor SelectionColor() const { return selectionColor_; }
+  void SetSelectionColor(TColor c);
+  TColor SelectionTextColor() const { return selectionTextColor_; }
+  void SetSelectionTextColor(TColor c);
+  bool ShowSelection() const { return showSelection_; }
+  void SetShowSelection(bool on);
+  TColor URLColor() const { return urlColor_; }
+  void SetURLColor(TColor c);
+  bool WordWrap() const { return false; }  // cells never wrap: lines come from the markup
+  void SetHintShowCells(bool on) { hintShowCells_ = on; }
+  bool HintShowCells() const { return hintShowCells_; }
+  void SetHintShowLargeText(bool on) { hintShowLargeText_ = on; }
+  bool HintShowLargeText() const { return hintShowLargeText_; }
+  void SetEditing(bool on) { editing_ = on; }  // cells may be edited where OnCanEditCell allows
+  bool Editing() const { return editing_; }
+  // The icons that "<img src=\"idx:K\">" names (the main window's ilColors).
+  void SetGridImages(const QList<QPixmap> &images);
+  const QList<QPixmap> &GridImages() const { return images_; }
+
+  // ---- attributes of one cell (they move with their row when sorting) -----
+  TColor Colors(int col, int row) const;  // own background, clNone when none
+  void SetColors(int col, int row, TColor c);
+  TColor FontColors(int col, int row) const;  // own text colour, clNone when none
+  void SetFontColors(int col, int row, TColor c);
+  unsigned FontStyles(int col, int row) const;  // own style bits, else the grid font's
+  void SetFontStyles(int col, int row, unsigned styles);
+  int FontSizes(int col, int row) const;  // own point size, else the grid font's
+  void SetFontSizes(int col, int row, int points);
+  TColor RowColor(int row) const;  // clNone when none
+  void SetRowColor(int row, TColor c);
+  std::int64_t CellData(int col, int row) const;  // a number the screen keeps in a cell
+  void SetCellData(int col, int row, std::int64_t v);
+  void AddCheckBox(int col, int row, bool checked);
+  void RemoveCheckBox(int col, int row);
+  bool HasCheckBox(int col, int row) const;
+  bool CheckBoxState(int col, int row) const;
+  void SetCheckBoxState(int col, int row, bool checked);
+  // A small button drawn before the cell's text; clicks raise OnButtonClick.
+  void AddButton(int col, int row, int width, int height, const QString &caption);
+  void RemoveButton(int col, int row);
+  bool HasButton(int col, int row) const;
+  // The cell takes spanX columns of its row (cut at the grid's edge); the
+  // covered cells are not drawn.
+  void MergeCells(int col, int row, int spanX);
+  void SplitCell(int col, int row);
+
+  // ---- what painting and printing use --------------------------------------
+  QFont CellFont(int col, int row) const;         // fixed or grid font with the cell's own style and size
+  TColor CellBackground(int col, int row) const;  // as painted, selection aside
+  TColor CellTextColor(int col, int row) const;   // as painted, selection aside
+  cellhtml::Layout CellLayout(int col, int row, const QPaintDevice *metrics = nullptr) const;
+  // Paints a cell's content (check box, button, text, links and icons) into
+  // rect, placed as on screen; background only when withBackground.
+  void PaintCell(QPainter &painter, const QRect &rect, int col, int row, bool withBackground) const;
+
+  // ---- sorting --------------------------------------------------------------
+  // Data rows ascending by the column's text (byte order, stable); fixed rows
+  // stay. Heights, colours, fonts and the rest move with their rows.
+  void SortByColumn(int col);
+
+  // ---- the number the screens keep on the grid -------------------------------
+  int Tag() const { return tag_; }
+  void SetTag(int t) { tag_ = t; }
+
+  // ---- events (the sender first) -------------------------------------------
+  std::function<void(TAdvStringGrid *, int row, int col, const std::string &anchor, bool &autoHandle)>
+      OnAnchorClick;
+  std::function<void(TAdvStringGrid *)> OnClick;
+  std::function<void(TAdvStringGrid *)> OnDblClick;
+  std::function<void(TAdvStringGrid *, int row, int col)> OnClickCell;
+  std::function<void(TAdvStringGrid *, int left, int top, int right, int bottom)> OnSelectionChanged;
+  std::function<void(TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
+  std::function<void(TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
+  std::function<void(TAdvStringGrid *, Qt::KeyboardModifiers, int x, int y)> OnMouseMove;
+  // key: the Windows key code (Esc 27, Enter 13, letters upper case, ...).
+  std::function<void(TAdvStringGrid *, int &key, Qt::KeyboardModifiers)> OnKeyDown;
+  std::function<void(TAdvStringGrid *, int &key, Qt::KeyboardModifiers)> OnKeyUp;
+  std::function<void(TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled)> OnMouseWheelDown;
+  std::function<void(TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled)> OnMouseWheelUp;
+  std::function<void(TAdvStringGrid *, int row, int col, bool &canEdit)> OnCanEditCell;
+  std::function<void(TAdvStringGrid *, int col, int row)> OnButtonClick;
+
+  static int WindowsKeyCode(int qtKey);
+
+ protected:
+  void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  bool viewportEvent(QEvent *e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void changeEvent(QEvent *e) override;
+
+ private:
+  struct Cell {
+    std::string text;
+    TColor color = clNone;
+    TColor fontColor = clNone;
+    int fontStyles = -1;  // -1: the grid font's
+    int fontSize = 0;     // 0: the grid font's
+    std::int64_t data = 0;
+    bool hasCheck = false, checked = false;
+    bool hasButton = false;
+    int buttonW = 0, buttonH = 0;
+    QString buttonCaption;
+    int spanX = 1;
+    mutable std::shared_ptr<cellhtml::Layout> layout;  // screen layout cache
+    mutable unsigned layoutGen = 0;
+  };
+  struct RowData {
+    std::vector<Cell> cells;
+    int height = 0;
+    TColor color = clNone;
+  };
+
+  const Cell *At(int col, int row) const;
+  Cell *At(int col, int row);
+  const cellhtml::Layout &ScreenLayout(int col, int row) const;
+  QPointF ContentOrigin(const QRect &cellRect, const Cell &cell, const cellhtml::Layout &layout) const;
+  QRect CheckBoxRect(const QRect &cellRect) const;
+  QRect ButtonRect(const QRect &cellRect, const Cell &cell) const;
+  int ColLeft(int col) const;  // viewport x of a column's left edge
+  int RowTop(int row) const;   // viewport y of a row's top edge; INT_MIN above view
+  bool BaseOfMerge(int col, int row, int &baseCol, int &baseRow) const;
+  void ApplyStretch();
+  void UpdateGeometryLater();
+  void UpdateScrollBars();
+  void Invalidate();
+  void SelectCellByUser(int col, int row, bool raiseEvent);
+  void ScrollRowIntoView(int row);
+  void MoveCurrentRow(int delta);
+  bool IsSelected(int col, int row) const;
+  void BeginEdit(int col, int row);
+  void EndEdit(bool commit);
+  int DataAreaHeight() const;
+  int MaxTopRow() const;
+
+  std::vector<RowData> rows_;
+  int colCount_ = 2;
+  std::vector<int> colWidths_;
+  int fixedRows_ = 1, fixedCols_ = 0;
+  int defaultRowHeight_ = 24, defaultColWidth_ = 64;
+  int stretchColumn_ = -1;
+  int stretchMin_ = 0;
+  int topRow_ = 1;
+  int hOffset_ = 0;
+  int row_ = 1, col_ = 0;
+  TGridRect sel_{0, 1, 0, 1};
+  bool rowSelect_ = false;
+  QFont fixedFont_;
+  bool fixedFontSet_ = false;
+  TColor fixedColor_ = clBtnFace;
+  TColor gridLineColor_ = clSilver;
+  bool horzLines_ = true, vertLines_ = true;
+  bool banding_ = true;
+  TColor bandPrimary_ = clInfoBk, bandSecondary_ = clWindow;
+  TColor selectionColor_ = RGBColor(0, 120, 215);
+  TColor selectionTextColor_ = clWhite;
+  bool showSelection_ = true;
+  TColor urlColor_ = clBlue;
+  bool hintShowCells_ = false, hintShowLargeText_ = false;
+  bool editing_ = false;
+  QList<QPixmap> images_;
+  ScrollBars scrollBars_ = ScrollBars::Both;
+  int tag_ = 0;
+  unsigned layoutGen_ = 1;
+  bool inScrollUpdate_ = false;
+  // mouse press on a link or a button, resolved on release
+  std::string pressedAnchor_;
+  int pressCol_ = -1, pressRow_ = -1;
+  bool pressOnButton_ = false;
+  QLineEdit *editor_ = nullptr;
+  int editCol_ = -1, editRow_ = -1;
+};

@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "AdvStringGrid.h"
+
+namespace {
+
+QList<QPixmap> Icons() {
+  QList<QPixmap> list;
+  const QColor colours[] = {Qt::black, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::green};
+  for (const QColor &c : colours) {
+    QPixmap pm(11, 11);
+    pm.fill(c);
+    list.append(pm);
+  }
+  return list;
+}
+
+// A shown grid of a known size on the offscreen platform.
+struct Shown {
+  TAdvStringGrid grid;
+  explicit Shown(int w = 600, int h = 300) {
+    QFont f = grid.font();
+    f.setPixelSize(13);
+    grid.setFont(f);
+    grid.resize(w, h);
+    grid.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  }
+};
+
+// The bounding box of the pixels of one colour inside a rectangle.
+QRect ColourBox(const QImage &img, const QRect &area, QRgb colour) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+QImage RenderViewport(TAdvStringGrid &g) {
+  return g.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TEST(AdvStringGrid, TextsAreWindows1252AndOutOfRangeIsHarmless) {
+  TAdvStringGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  g.SetCells(1, 2, "Caf\xE9 \x80");
+  EXPECT_EQ(g.CellText(1, 2), QString::fromUtf8("Café €"));
+  g.SetCellText(0, 1, QString::fromUtf8("Grün"));
+  EXPECT_EQ(g.Cells(0, 1), "Gr\xFCn");
+  EXPECT_EQ(g.Cells(5, 1), "");
+  EXPECT_EQ(g.Cells(-1, -1), "");
+  g.SetCells(9, 9, "ignored");
+  g.SetColors(9, 9, clRed);
+  g.SetRowHeight(-3, 5);
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.ColTexts(1), (std::vector<std::string>{"", "", "Caf\xE9 \x80"}));
+  g.SetRowCount(0);
+  EXPECT_EQ(g.RowCount(), 1);  // a grid keeps one row
+  g.RemoveRows(0, 5);
+  EXPECT_EQ(g.RowCount(), 1);
+}
+
+TEST(AdvStringGrid, RowsGrowShrinkAndMoveWhole) {
+  TAdvStringGrid g;
+  g.SetColCount(2);
+  g.SetRowCount(2);
+  g.SetCells(0, 1, "a");
+  g.SetFontColors(0, 1, clRed);
+  g.AddRow();
+  g.SetCells(0, 2, "b");
+  EXPECT_EQ(g.RowCount(), 3);
+  EXPECT_EQ(g.RowHeight(2), g.DefaultRowHeight());
+  g.ExchangeRows(1, 2);
+  EXPECT_EQ(g.Cells(0, 1), "b");
+  EXPECT_EQ(g.FontColors(0, 2), clRed);
+  g.InsertRows(1, 2);
+  EXPECT_EQ(g.RowCount(), 5);
+  EXPECT_EQ(g.Cells(0, 3), "b");
+  g.RemoveRows(1, 3);
+  EXPECT_EQ(g.RowTexts(1), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(g.FontColors(0, 1), clRed);
+  g.ClearRow(1);
+  EXPECT_EQ(g.Cells(0, 1), "");
+  EXPECT_EQ(g.FontColors(0, 1), clNone);
+  // shrinking and growing again gives fresh rows
+  g.SetCells(1, 1, "x");
+  g.SetColors(1, 1, clGreen);
+  g.SetRowCount(1);
+  g.SetRowCount(2);
+  EXPECT_EQ(g.Cells(1, 1), "");
+  EXPECT_EQ(g.Colors(1, 1), clNone);
+}
+
+TEST(AdvStringGrid, SortCarriesEveryRowAttributeAndKeepsTheHeader) {
+  TAdvStringGrid g;
+  g.SetColCount(3);
+  g.SetRowCount(5);
+  g.SetRowTexts(0, {"Name", "Id", "Key"});
+  struct R {
+    const char *name, *id, *key;
+    TColor bg, fg;
+    unsigned style;
+    int height;
+    bool check;
+  } rows[] = {
+      {"delta", "4", "d", clRed, clBlue, TAdvStringGrid::StyleBold, 20, false},
+      {"alpha", "1", "a", clNone, clGreen, 0, 0, true},  // a hidden row
+      {"charlie", "3", "c", clYellow, clNone, TAdvStringGrid::StyleUnderline, 30, false},
+      {"bravo", "2", "b", clSilver, clMaroon, TAdvStringGrid::StyleItalic, 25, true},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const int r = i + 1;
+    g.SetRowTexts(r, {rows[i].name, rows[i].id, rows[i].key});
+    g.SetColors(0, r, rows[i].bg);
+    g.SetFontColors(0, r, rows[i].fg);
+    g.SetFontStyles(0, r, rows[i].style);
+    g.SetRowHeight(r, rows[i].height);
+    g.SetRowColor(r, rows[i].bg == clNone ? clWhite : rows[i].bg);
+    g.SetCellData(1, r, std::stoi(rows[i].id) * 100);
+    if (rows[i].check) g.AddCheckBox(2, r, true);
+  }
+  g.SortByColumn(2);
+  EXPECT_EQ(g.ColTexts(0), (std::vector<std::string>{"Name", "alpha", "bravo", "charlie", "delta"}));
+  for (int r = 1; r <= 4; ++r) {
+    const int id = std::stoi(g.Cells(1, r));
+    const R &src = rows[id == 4 ? 0 : id == 1 ? 1 : id == 3 ? 2 : 3];
+    EXPECT_EQ(g.Colors(0, r), src.bg) << r;
+    EXPECT_EQ(g.FontColors(0, r), src.fg) << r;
+    EXPECT_EQ(g.FontStyles(0, r) & 7u, src.style) << r;
+    EXPECT_EQ(g.RowHeight(r), src.height) << r;
+    EXPECT_EQ(g.HasCheckBox(2, r), src.check) << r;
+    EXPECT_EQ(g.CellData(1, r), id * 100) << r;
+  }
+  // byte order, stable for equal keys; no fixed rows sorts every row
+  TAdvStringGrid h;
+  h.SetFixedRows(0);
+  h.SetColCount(2);
+  h.SetRowCount(4);
+  const char *keys[][2] = {{"b", "1"}, {"B", "2"}, {"b", "3"}, {"\xE9", "4"}};
+  for (int r = 0; r < 4; ++r) h.SetRowTexts(r, {keys[r][0], keys[r][1]});
+  h.SortByColumn(0);
+  EXPECT_EQ(h.ColTexts(1), (std::vector<std::string>{"2", "1", "3", "4"}));
+}
+
+TEST(AdvStringGrid, ClickOnADrawnLinkReportsItsHrefAndPlainTextDoesNot) {
+  Shown s;
+  TAdvStringGrid &g = s.grid;
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  g.SetBanding(false, clWhite, clWhite);
+  g.SetShowSelection(false);
+  g.SetURLColor(RGBColor(255, 0, 0));
+  g.SetGridImages(Icons());
+  g.SetCells(1, 1, "plain words <a href=\"12345\">the link</a> more plain");
+  g.SetColWidth(1, 300);
+  g.SetRowHeight(1, 40);
+
+  std::vector<std::string> anchors;
+  int clicks = 0;
+  g.OnAnchorClick = [&](TAdvStringGrid *sender, int row, int col, const std::string &a, bool &) {
+    EXPECT_EQ(sender, &g);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 1);
+    anchors.push_back(a);
+  };
+  g.OnClick = [&](TAdvStringGrid *) { ++clicks; };
+
+  const QImage img = RenderViewport(g);
+  const QRect cell = g.CellRect(1, 1);
+  ASSERT_FALSE(cell.isEmpty());
+  const QRect red = ColourBox(img, cell, qRgb(255, 0, 0));
+  ASSERT_FALSE(red.isEmpty()) << "the link is drawn in the link colour";
+  const QRect black =
+      ColourBox(img, QRect(cell.left(), cell.top(), red.left() - cell.left(), cell.height()), qRgb(0, 0, 0));
+  ASSERT_FALSE(black.isEmpty()) << "plain text left of the link";
+
+  EXPECT_EQ(g.AnchorAt(red.center().x(), red.center().y()), "12345");
+  EXPECT_EQ(g.AnchorAt(black.center().x(), black.center().y()), "");
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, red.center());
+  EXPECT_EQ(anchors, std::vector<std::string>{"12345"});
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, black.center());
+  EXPECT_EQ(anchors.size(), 1u);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(g.Row(), 1);
+}
+
+TEST(AdvStringGrid, IconsAreDrawnWhereTheLayoutPutsThem) {
+  Shown s;
+  TAdvStringGrid &g = s.grid;
+  g.SetBanding(false, clWhite, clWhite);
+  g.SetShowSelection(false);
+  g.SetGridImages(Icons());
+  g.SetColWidth(0, 200);
+  g.SetRowHeight(1, 30);
+  g.SetCells(0, 1, "<img src=\"idx:1\"><img src=\"idx:2\"> <img src=\"idx:99\">x");
+  const QImage img = RenderViewport(g);
+  const QRect cell = g.CellRect(0, 1);
+  const QRect blue = ColourBox(img, cell, qRgb(0, 0, 255));
+  const QRect cyan = ColourBox(img, cell, qRgb(0, 255, 255));
+  EXPECT_EQ(blue.size(), QSize(11, 11));
+  EXPECT_EQ(cyan.size(), QSize(11, 11));
+  EXPECT_EQ(cyan.left(), blue.right() + 1);
+  EXPECT_EQ(blue.left(), cell.left() + 2);
+  EXPECT_NEAR(blue.center().y(), cell.center().y(), 1);
+  // the layout the grid paints with says the same
+  const cellhtml::Layout l = g.CellLayout(0, 1);
+  ASSERT_GE(l.Runs().size(), 2u);
+  EXPECT_EQ(l.Runs()[1].rect.left() - l.Runs()[0].rect.left(), cyan.left() - blue.left());
+}
+
+TEST(AdvStringGrid, HiddenRowsAndColumnsNeverBreakAnything) {
+  Shown s(200, 100);
+  TAdvStringGrid &g = s.grid;
+  g.SetColCount(3);
+  g.SetRowCount(6);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 3; ++c) g.SetCells(c, r, "<a href=\"1\">x</a>");
+  for (int c = 0; c < 3; ++c) g.SetColWidth(c, 0);
+  for (int r = 0; r < 6; ++r) g.SetRowHeight(r, 0);
+  g.SetStretchColumn(TAdvStringGrid::kStretchLast);
+  g.SetDefaultRowHeight(0);
+  for (int r = 0; r < 6; ++r) g.SetRowHeight(r, 0);
+  EXPECT_EQ(g.VisibleRowCount(), 0);
+  int col, row;
+  EXPECT_FALSE(g.MouseToCell(10, 10, col, row));
+  EXPECT_EQ(g.AnchorAt(10, 10), "");
+  EXPECT_TRUE(g.CellRect(1, 1).isEmpty());
+  g.SetTopRow(4);
+  g.SetTopRow(100);
+  g.SetRow(5);
+  QTest::keyClick(&g, Qt::Key_Down);
+  QTest::keyClick(&g, Qt::Key_PageUp);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(g.grab().isNull());
+  EXPECT_EQ(g.ColWidth(2), 0);  // a hidden stretch column stays hidden
+  g.SortByColumn(0);
+  g.AutoSizeCells(true, 0, 0);  // sizing shows everything again
+  EXPECT_GT(g.ColWidth(0), 0);
+  EXPECT_GT(g.RowHeight(3), 0);
+}
+
+TEST(AdvStringGrid, MouseToCellSkipsHiddenRowsAndFollowsScrolling) {
+  Shown s(300, 200);
+  TAdvStringGrid &g = s.grid;
+  g.SetScrollBars(TAdvStringGrid::ScrollBars::None);
+  g.SetColCount(3);
+  g.SetRowCount(20);
+  g.SetDefaultRowHeight(20);
+  g.SetColWidth(0, 50);
+  g.SetColWidth(1, 0);
+  g.SetColWidth(2, 80);
+  g.SetRowHeight(2, 0);
+  int col, row;
+  ASSERT_TRUE(g.MouseToCell(10, 5, col, row));
+  EXPECT_EQ(std::make_pair(col, row), std::make_pair(0, 0));  // the header
+  ASSERT_TRUE(g.MouseToCell(60, 45, col, row));
+  EXPECT_EQ(std::make_pair(col, row), std::make_pair(2, 3));  // row 2 is hidden, column 1 too
+  EXPECT_FALSE(g.MouseToCell(140, 45, col, row));             // right of the last column
+  g.SetTopRow(10);
+  ASSERT_TRUE(g.MouseToCell(10, 25, col, row));
+  EXPECT_EQ(row, 10);
+  ASSERT_TRUE(g.MouseToCell(10, 5, col, row));
+  EXPECT_EQ(row, 0);  // the fixed row stays on top
+  EXPECT_EQ(g.VisibleRowCount(), (200 - 2 * g.frameWidth() - 20) / 20);
+}
+
+TEST(AdvStringGrid, SizingFitsContentGrowsOnlyWhenAskedAndIgnoresMergedCells) {
+  TAdvStringGrid g;
+  QFont f = g.font();
+  f.setPixelSize(13);
+  g.setFont(f);
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  g.SetRowTexts(0, {"ID", "A much longer caption", "x"});
+  g.SetRowTexts(1, {"1", "short", "<html>one<BR>two<BR>three</html>"});
+  g.SetRowTexts(2, {"22", "", "<img src=\"idx:0\">"});
+  g.SetGridImages(Icons());
+  g.AutoSizeCells(false, 0, 0);  // header not measured
+  EXPECT_EQ(g.ColWidth(1), g.ContentWidth(1, 1));
+  EXPECT_EQ(g.RowHeight(1), g.ContentHeight(2, 1));
+  EXPECT_GT(g.RowHeight(1), 2 * g.RowHeight(2));
+  g.AutoSizeCells(true, 2, 0);  // header included, 2 pixels more per column
+  EXPECT_EQ(g.ColWidth(1), g.ContentWidth(1, 0) + 2);
+  const int wide = g.ColWidth(1);
+  g.SetCells(0, 0, "");
+  g.SetCells(1, 0, "s");
+  g.AutoGrowCells(true, 2, 0);  // never smaller
+  EXPECT_EQ(g.ColWidth(1), wide);
+  g.SetColWidth(0, 0);
+  g.AutoGrowCells(true, 2, 0);  // a hidden column is too small for its text
+  EXPECT_EQ(g.ColWidth(0), g.ContentWidth(0, 2) + 2);
+  // a caption merged over three columns does not widen the first
+  g.SetCells(0, 1, "a very very long caption across the row");
+  g.MergeCells(0, 1, 3);
+  g.AutoSizeColumns(true, 10);
+  EXPECT_EQ(g.ColWidth(0), g.ContentWidth(0, 2) + 10);
+  // padding only for the columns asked for
+  TAdvStringGrid k;
+  k.SetFixedRows(0);
+  k.SetFixedCols(1);
+  k.SetColCount(2);
+  k.SetRowCount(1);
+  k.SetColWidth(0, 7);
+  k.SetRowTexts(0, {"fixed", "data"});
+  k.AutoSizeColumns(false, 10);
+  EXPECT_EQ(k.ColWidth(0), 7);
+  EXPECT_EQ(k.ColWidth(1), k.ContentWidth(1, 0) + 10);
+}
+
+TEST(AdvStringGrid, StretchColumnTakesTheRestButNeverShrinksBelowItsWidth) {
+  Shown s(500, 200);
+  TAdvStringGrid &g = s.grid;
+  g.SetScrollBars(TAdvStringGrid::ScrollBars::None);
+  g.SetColCount(3);
+  g.SetColWidth(0, 100);
+  g.SetColWidth(1, 50);
+  g.SetColWidth(2, 60);
+  g.SetStretchColumn(1);
+  const int vw = g.viewport()->width();
+  EXPECT_EQ(g.ColWidth(1), vw - 160);
+  g.resize(250, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(g.ColWidth(1), std::max(50, g.viewport()->width() - 160));
+  g.resize(120, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(g.ColWidth(1), 50);
+  g.SetColWidth(1, 0);
+  g.resize(600, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(g.ColWidth(1), 0);
+}
+
+TEST(AdvStringGrid, UserSelectionRaisesEventsCodeSelectionDoesNot) {
+  Shown s(300, 300);
+  TAdvStringGrid &g = s.grid;
+  g.SetRowSelect(true);
+  g.SetColCount(2);
+  g.SetRowCount(6);
+  g.SetDefaultRowHeight(20);
+  g.SetRowHeight(2, 0);
+  std::vector<int> tops;
+  int clicks = 0;
+  g.OnSelectionChanged = [&](TAdvStringGrid *, int left, int top, int right, int bottom) {
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 1);
+    EXPECT_EQ(top, bottom);
+    tops.push_back(top);
+  };
+  g.OnClick = [&](TAdvStringGrid *) { ++clicks; };
+  g.SetRow(1);
+  EXPECT_TRUE(tops.empty());
+  EXPECT_EQ(g.Selection().Top, 1);
+  QTest::keyClick(&g, Qt::Key_Down);  // skips the hidden row 2
+  QTest::keyClick(&g, Qt::Key_Up);
+  EXPECT_EQ(tops, (std::vector<int>{3, 1}));
+  EXPECT_EQ(clicks, 2);
+  QTest::keyClick(&g, Qt::Key_Up);  // the header is no data row
+  EXPECT_EQ(g.Row(), 1);
+  g.SelectRows(0, 0);
+  EXPECT_GT(g.Selection().Top, g.Selection().Bottom);  // nothing selected
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.CellRect(1, 4).center());
+  EXPECT_EQ(tops.back(), 4);
+  EXPECT_EQ(g.Row(), 4);
+}
+
+TEST(AdvStringGrid, ButtonsAndWheelAndKeysReachTheScreen) {
+  Shown s(300, 200);
+  TAdvStringGrid &g = s.grid;
+  g.SetFixedRows(0);
+  g.SetColCount(2);
+  g.SetRowCount(30);
+  g.SetDefaultRowHeight(19);
+  g.SetRow(3);
+  g.AddButton(1, 1, 9, 9, "+");
+  g.SetColWidth(1, 120);
+  int buttonRow = -1, selections = 0;
+  g.OnButtonClick = [&](TAdvStringGrid *, int col, int row) {
+    EXPECT_EQ(col, 1);
+    buttonRow = row;
+  };
+  g.OnSelectionChanged = [&](TAdvStringGrid *, int, int, int, int) { ++selections; };
+  const QRect cell = g.CellRect(1, 1);
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2 + 4, cell.center().y()));
+  EXPECT_EQ(buttonRow, 1);
+  EXPECT_EQ(selections, 0);  // a button click leaves the selection alone
+  EXPECT_EQ(g.Row(), 3);
+
+  int wheelDowns = 0;
+  bool handle = true;
+  g.OnMouseWheelDown = [&](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
+    ++wheelDowns;
+    handled = handle;
+  };
+  QWheelEvent wheel(QPointF(20, 20), g.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(g.viewport(), &wheel);
+  EXPECT_EQ(wheelDowns, 1);
+  EXPECT_EQ(g.TopRow(), 0);  // handled by the screen: no scrolling
+  handle = false;
+  QApplication::sendEvent(g.viewport(), &wheel);
+  EXPECT_GT(g.TopRow(), 0);
+
+  std::vector<int> keys;
+  g.OnKeyUp = [&](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) { keys.push_back(key); };
+  QTest::keyClick(&g, Qt::Key_Escape);
+  QTest::keyClick(&g, Qt::Key_Return);
+  QTest::keyClick(&g, Qt::Key_E);
+  EXPECT_EQ(keys, (std::vector<int>{27, 13, 'E'}));
+}
+
+TEST(AdvStringGrid, HandlerMayDestroyTheGrid) {
+  auto *s = new Shown(300, 200);
+  TAdvStringGrid &g = s->grid;
+  g.SetCells(0, 1, "<a href=\"5\">go</a>");
+  g.SetColWidth(0, 100);
+  g.OnClick = [&](TAdvStringGrid *) {};
+  g.OnAnchorClick = [&](TAdvStringGrid *, int, int, const std::string &, bool &) { delete s; };
+  const cellhtml::Layout l = g.CellLayout(0, 1);
+  const QRect cell = g.CellRect(0, 1);
+  const QPointF link = l.Runs()[0].rect.center() +
+                       QPointF(cell.left() + 2, cell.top() + (cell.height() - l.Size().height()) / 2);
+  ASSERT_EQ(g.AnchorAt(int(link.x()), int(link.y())), "5");
+  QWidget *vp = g.viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, link.toPoint());  // must not touch the freed grid
+  SUCCEED();
+}
+
+TEST(AdvStringGrid, PaintsACellOntoAnyPainterWithTheSameLayout) {
+  TAdvStringGrid g;
+  g.SetGridImages(Icons());
+  g.SetCells(0, 1, "<html><img src=\"idx:1\"> <a href=\"3\"><b>Cyan</a></b><BR>second</html>");
+  g.SetFontColors(0, 1, clGreen);
+  g.SetURLColor(clRed);
+  QImage img(200, 60, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    g.PaintCell(p, QRect(10, 5, 180, 50), 0, 1, false);
+  }
+  const QRect blue = ColourBox(img, img.rect(), qRgb(0, 0, 255));
+  EXPECT_EQ(blue.size(), QSize(11, 11));  // the icon
+  EXPECT_EQ(blue.left(), 12);
+  const QRect green = ColourBox(img, img.rect(), qRgb(0, 128, 0));
+  EXPECT_FALSE(green.isEmpty());  // the second line in the cell's font colour
+  EXPECT_GT(green.top(), blue.bottom() - 2);
+  const QRect red = ColourBox(img, img.rect(), qRgb(255, 0, 0));
+  EXPECT_GT(red.left(), blue.right());  // the bold link right of the icon
+}
+
+TEST(AdvStringGrid, CellColoursFollowCellRowBandAndGrid) {
+  TAdvStringGrid g;
+  g.SetColCount(2);
+  g.SetRowCount(5);
+  g.SetBanding(true, clInfoBk, clWindow);
+  g.SetColor(clSilver);
+  EXPECT_EQ(g.CellBackground(0, 0), g.FixedColor());
+  EXPECT_EQ(g.CellBackground(0, 1), clInfoBk);
+  EXPECT_EQ(g.CellBackground(0, 2), clWindow);
+  g.SetRowHeight(2, 0);  // bands count shown rows
+  EXPECT_EQ(g.CellBackground(0, 3), clWindow);
+  g.SetRowColor(3, clYellow);
+  EXPECT_EQ(g.CellBackground(1, 3), clYellow);
+  g.SetColors(1, 3, clRed);
+  EXPECT_EQ(g.CellBackground(1, 3), clRed);
+  EXPECT_EQ(g.Colors(0, 3), clNone);
+  g.SetBanding(false, clInfoBk, clWindow);
+  EXPECT_EQ(g.CellBackground(0, 4), clSilver);
+  EXPECT_EQ(g.CellTextColor(0, 4), g.FontColor());
+  g.SetFontColors(0, 4, clMaroon);
+  EXPECT_EQ(g.CellTextColor(0, 4), clMaroon);
+}
