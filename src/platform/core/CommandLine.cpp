@@ -30,8 +30,8 @@ std::string ParamStr(int index) {
   return Arguments()[static_cast<std::size_t>(index)];
 }
 
-std::string ProgramFilePath() {
-  if (ProgramFilePathHandler) return ProgramFilePathHandler();
+namespace {
+std::string ResolveProgramFile() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -41,4 +41,13 @@ std::string ProgramFilePath() {
   const fs::path given = Arguments()[0];
   const fs::path absolute = fs::absolute(given, ec);
   return ec ? given.string() : absolute.lexically_normal().string();
+}
+}  // namespace
+
+std::string ProgramFilePath() {
+  if (ProgramFilePathHandler) return ProgramFilePathHandler();
+  // Taken once: an update may replace the file under the running program, and
+  // the link then names it "... (deleted)".
+  static const std::string path = ResolveProgramFile();
+  return path;
 }

@@ -15,6 +15,7 @@ int ParamCount();
 std::string ParamStr(int index);
 
 // Absolute path of the running program's own file: /proc/self/exe, else argv[0]
-// made absolute. ProgramFilePathHandler replaces this when set (tests).
+// made absolute, taken at the first call and kept for the run.
+// ProgramFilePathHandler replaces this when set (tests).
 std::string ProgramFilePath();
 extern std::function<std::string()> ProgramFilePathHandler;
