@@ -1,18 +1,18 @@
 #include "Main.h"
 
-#include <QTimer>
+#include "UDB61.h"
+#include "UGetBrand.h"
+#include "UHome.h"
+#include "UNews.h"
 
 std::int32_t ExeImageSize = 0;
 TFormMain *FormMain = nullptr;
 
-TFormMain::TFormMain(QWidget *parent) : QWidget(parent) {
+TFormMain::TFormMain(QWidget *owner) : TForm(owner) {
   setObjectName("FormMain");
-  setWindowTitle("FormMain");
-  tmrStart = new QTimer(this);
+  tmrStart = new TTimer(this, 100);
   tmrStart->setObjectName("tmrStart");
-  tmrStart->setSingleShot(true);
-  tmrStart->setInterval(100);
-  connect(tmrStart, &QTimer::timeout, this, &TFormMain::tmrStartTimer);
+  tmrStart->OnTimer = [this] { tmrStartTimer(); };
   FormCreate();
 }
 
@@ -27,10 +27,9 @@ void TFormMain::SetExeImageSize(std::int32_t size) {
 // Created hidden: the window starts itself once the message loop runs.
 void TFormMain::FormCreate() {
   hide();
-  tmrStart->start();
+  tmrStart->SetEnabled(true);
 }
 
 void TFormMain::tmrStartTimer() {
-  tmrStart->stop();
-  show();
+  tmrStart->SetEnabled(false);
 }

@@ -1,28 +1,182 @@
 #pragma once
-// The catalogue's main window. For now only what the program block needs; the
-// start-up and the pages come with their own work.
-#include <QWidget>
+// The catalogue's main window: start-up, the load routine behind the loading
+// screen, and the browser of tabbed pages with history and detached windows.
+// Every screen reads the catalogue and the run's settings from FormMain.
+//
+// Other parts of the window live in files of their own and declare their
+// methods in their own block below (keep one block per file, so additions
+// merge cleanly).
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-class QTimer;
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "Timer.h"
+#include "UApplicationParameter.h"
+#include "UDBrecords.h"
+#include "platform/core/Classes.h"
 
-// Offset of the parameter record in the program file, handed over by the
-// program block.
+class TDB61;
+class TFormLogScreen;
+class TFormGetBrand;
+class TFormHome;
+class TFormNews;
+class TFormPosIntern;
+class TFormExternal;
+class TImage;
+class TAdvTabSet;
+class TPageControl;
+class TStatusBar;
+class TGradientLabel;
+class TAdvStringGrid;
+
+// Offset of the parameter record in the program file (the bare image size),
+// handed over by the program block.
 extern std::int32_t ExeImageSize;
 
-class TFormMain : public QWidget {
-  Q_OBJECT
+class TFormMain : public TForm {
  public:
-  explicit TFormMain(QWidget *parent = nullptr);
+  explicit TFormMain(QWidget *owner = nullptr);
   ~TFormMain() override;
 
   void SetExeImageSize(std::int32_t size);
 
-  QTimer *tmrStart = nullptr;
+  // ---- state of the run (read by every screen) -------------------------------
+  TFormLogScreen *LogScreen = nullptr;  // while the loading screen is shown
+  TApplicationParameter Parameter{};
+  TFormGetBrand *BrandLookup = nullptr;
+  TFormGetBrand *ResellerLookup = nullptr;
+  TFormHome *FormHome = nullptr;
+  TFormNews *FormNews = nullptr;
+  TFormPosIntern *FormPosIntern = nullptr;
+  std::unique_ptr<TStringList> IgnoredBrands;
+  std::string ExeDir;    // with a trailing separator
+  std::string DataPath;  // folder of "db61.zip", with a trailing separator
+  std::string DBError;
+  std::string LangError;
+  std::uint8_t Language = 44;
+  std::uint16_t Reseller = 65535;  // above 65534: none
+  bool POSMode = false;
+  std::unique_ptr<TDB61> DB;
+  recBrand OwnBrand{};
+  std::vector<std::int16_t> History;  // tab indexes in order of first visit
+  std::int16_t HistoryPos = 0;
+  // Scratch list of the favourites routines and link builders; emptied after
+  // every load.
+  std::unique_ptr<TStringList> WorkList;
 
- private:
+  // ---- layout ---------------------------------------------------------------
+  TPanel *pnlTop = nullptr;
+  TImage *imgAppLogo = nullptr;
+  TPanel *pnlNav = nullptr;
+  TImage *imgNavBack = nullptr;  // background of the navigation bar
+  TImage *imgHome = nullptr;
+  TLabel *lblHome = nullptr;
+  TImage *imgSeek = nullptr;  // frame of the search field
+  TEdit *edtSeek = nullptr;
+  TImage *imgGo = nullptr;
+  TImage *imgFirst = nullptr;
+  TImage *imgBack = nullptr;
+  TImage *imgForward = nullptr;
+  TImage *imgLast = nullptr;
+  TImage *imgHelp = nullptr;
+  TLabel *lblHelp = nullptr;
+  TPanel *pnlAZ = nullptr;
+  std::array<TPanel *, 26> pnlLetters{};  // "A" to "Z", objects pnlA .. pnlZ
+  TPanel *pnlLeft = nullptr;
+  TPanel *pnlNews = nullptr;
+  TImage *imgNews = nullptr;
+  TLabel *lblNews = nullptr;
+  TPanel *pnlPOS = nullptr;
+  TImage *imgPOS = nullptr;
+  TLabel *lblPOS = nullptr;
+  TPanel *pnlBrand = nullptr;
+  TImage *imgBrands = nullptr;
+  TLabel *lblBrands = nullptr;
+  TPanel *pnlRes = nullptr;
+  TImage *imgReseller = nullptr;
+  TLabel *lblReseller = nullptr;
+  TPanel *pnlFav = nullptr;
+  TImage *imgFavourites = nullptr;
+  TLabel *lblFavourites = nullptr;
+  TPanel *pnlFavR = nullptr;
+  TAdvStringGrid *sgFavRes = nullptr;
+  TPanel *pnlFavB = nullptr;
+  TAdvStringGrid *sgFavBrand = nullptr;
+  TPanel *pnlMain = nullptr;
+  TPageControl *pc = nullptr;
+  TAdvTabSet *tabSet = nullptr;
+  TStatusBar *StatusBar = nullptr;
+  TTimer *tmrStart = nullptr;
+  TTimer *tmrLabelUnderline = nullptr;
+  TTimer *tmrInitApp = nullptr;
+  TTimer *tmrUpdateApp = nullptr;
+  TTimer *tmrLogOff = nullptr;
+
+  // ---- start-up and load routine (Main.cpp) ------------------------------------
   void FormCreate();
   void tmrStartTimer();
+  void LoadAll();
+  void tmrInitAppTimer();
+  void ShowLoadScreen(const QString &caption, const QString &text);
+  void ShowProgress(const QString &text, int percent);
+  void OnLoadProgress(std::uint8_t percent);
+  void CloseLoadScreen();
+  void FormClose(TCloseAction &action);
+  // Shows "Error initializing: " and the message on the loading screen (made
+  // for it when none is shown), waits 10 seconds and closes the window.
+  void ShowStartFailure(const std::string &message, bool handleMessages);
+  // Set when a failed start-up or load ends the program.
+  bool Terminating() const { return terminating_; }
+
+  // ---- pages, tabs, history, detached windows (MainPages.cpp) -------------------
+  void AddPage(TForm *page);
+  void tabSetChange(TAdvTabSet *sender, int newTab, bool &allowChange);
+  void PushHistory(int tab);
+  void ClosePageByCaption(const QString &caption);
+  void RemoveHistoryEntry(int position);
+  void imgNavClick(TImage *sender);
+  void imgHomeClick();
+  void imgNewsClick();
+  void DetachPage(TForm *page);
+  void DockPage(TFormExternal *window);
+  void StyleTitleBar(TGradientLabel *&label, TImage *&printIcon, TImage *&detachIcon);
+  void lblMouseMove(TLabel *sender);
+  void tmrLabelUnderlineTimer();
+  void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+  void edtSeekClick();
+  void pnlAZResize();
+  void pnlMainResize();
+  // The page shown in tab sheet index (docked or detached), or null.
+  TForm *PageOfTab(int index) const;
+
+  // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
+  // Search dispatch, links and page opening.
+  void edtSeekKeyPress(QChar &key);
+  void imgGoClick();
+  void OpenLink(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
+  void imgPOSClick();
+  // Favourites and list grids.
+  void AddFavouriteBrands(const std::string &list);
+  void AddFavouriteResellers(const std::string &list);
+  void StyleGrid(TAdvStringGrid *grid);
+  // Log-off poll.
+  void tmrLogOffTimer();
+
+ private:
+  void CreateLayout();
+  void ApplyColours();
+  void FreeDetachedWindows();
+  // Frees the page hosted in sheet i and the sheet; a failure is shown with the
+  // page's class name.
+  void FreeTabPage(int index);
+
+  std::vector<TFormExternal *> externals_;
+  bool started_ = false;
+  bool terminating_ = false;
 };
 
 extern TFormMain *FormMain;

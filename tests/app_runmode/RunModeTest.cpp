@@ -212,8 +212,8 @@ TEST(RunMode, WindowForEachModeGetsTheImageSize) {
     EXPECT_EQ(ExeImageSize, bare);
     // Created hidden; it starts itself from its timer once the loop runs.
     EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(FormMain->tmrStart->isActive());
-    EXPECT_EQ(FormMain->tmrStart->interval(), 100);
+    EXPECT_TRUE(FormMain->tmrStart->Enabled());
+    EXPECT_EQ(FormMain->tmrStart->Interval(), 100);
     EXPECT_EQ(FormSetup, nullptr);
     w.reset();
     EXPECT_EQ(FormMain, nullptr);

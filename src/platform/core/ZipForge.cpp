@@ -262,7 +262,7 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
   const zip_uint32_t level = CompressionLevel == clFastest ? 1 : CompressionLevel == clMax ? 9 : 6;
   const zip_int32_t method = CompressionLevel == clNone ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
   bool ok = zip_set_file_compression(za_, u, method, method == ZIP_CM_STORE ? 0 : level) == 0;
-  if (ok && EncryptionMethod == caPkzipClassic && !Password.empty())
+  if (ok && EncryptionMethod == TZFCryptoAlgorithm::caPkzipClassic && !Password.empty())
     ok = zip_file_set_encryption(za_, u, ZIP_EM_TRAD_PKWARE, Password.c_str()) == 0;
   if (ok) ok = zip_file_set_external_attributes(za_, u, 0, ZIP_OPSYS_DOS, faArchive) == 0;
   if (!ok) {

@@ -17,7 +17,7 @@ class EZipError : public Exception {
 };
 
 enum TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
-enum TZFCryptoAlgorithm { caNone, caPkzipClassic };
+enum class TZFCryptoAlgorithm { caNone, caPkzipClassic };
 enum TZFShareMode { smShareDenyNone, smShareDenyWrite, smShareExclusive };
 
 struct TZFArchiveItem {
@@ -54,7 +54,7 @@ class TZipForge {
   std::string Password;
   TZFOptions Options;
   TZFCompressionLevel CompressionLevel = clFastest;
-  TZFCryptoAlgorithm EncryptionMethod = caPkzipClassic;
+  TZFCryptoAlgorithm EncryptionMethod = TZFCryptoAlgorithm::caPkzipClassic;
 
   // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
   // Reading and writing need an existing archive; create makes a new empty one.

@@ -1,0 +1,9 @@
+#include "UGetBrand.h"
+
+TFormGetBrand::TFormGetBrand(QWidget *owner) : TForm(owner) {
+  setObjectName("FormGetBrand");
+}
+
+void TFormGetBrand::FillBrands() {}
+
+void TFormGetBrand::FillResellers() {}
