@@ -9,6 +9,11 @@
 
 #include "Seams.h"
 
+class AlignEngineAccess {
+ public:
+  static void ChildrenAligned(TAlignHost *host) { host->ChildrenAligned(); }
+};
+
 namespace {
 
 constexpr const char *kAlign = "vclAlign";
@@ -161,13 +166,11 @@ void Realign(QWidget *parent) {
   for (QWidget *c : all)
     if (c->property(kIsParent).toBool()) Realign(c);
 
-  if (sizeChanged) {
-    if (auto *host = dynamic_cast<TAlignHost *>(parent); host && host->OnResize) {
-      QPointer<QWidget> guard(parent);
-      SafeCall([host] { host->OnResize(); });
-      if (!guard) return;
-    }
-  }
+  auto *host = dynamic_cast<TAlignHost *>(parent);
+  if (!host) return;
+  QPointer<QWidget> guard(parent);
+  AlignEngineAccess::ChildrenAligned(host);
+  if (guard && sizeChanged && host->OnResize) SafeCall([host] { host->OnResize(); });
 }
 
 void Track(QWidget *control) {

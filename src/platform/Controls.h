@@ -64,6 +64,12 @@ class TAlignHost {
  public:
   virtual ~TAlignHost() = default;
   std::function<void()> OnResize;
+
+ protected:
+  // After every layout of the children, size change or not (scroll boxes fit
+  // their content here).
+  virtual void ChildrenAligned() {}
+  friend class AlignEngineAccess;
 };
 
 // ---- look ----------------------------------------------------------------------

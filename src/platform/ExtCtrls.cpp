@@ -258,3 +258,142 @@ void TStatusBar::paintEvent(QPaintEvent *) {
     p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, PanelText(i));
   }
 }
+
+// ---- TSplitter ---------------------------------------------------------------------
+
+TSplitter::TSplitter(QWidget *parent) : QWidget(parent) {
+  resize(3, 3);
+  ::SetColor(this, clBtnFace);
+  ShowIfParentShown(this);
+}
+
+bool TSplitter::Vertical() const {
+  const TAlign a = GetAlign(this);
+  return a == alTop || a == alBottom;
+}
+
+QWidget *TSplitter::Target() const {
+  QWidget *parent = parentWidget();
+  const TAlign a = GetAlign(this);
+  if (!parent || a == alNone || a == alClient) return nullptr;
+  const QRect me = geometry();
+  for (QObject *o : parent->children()) {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || w == this || w->isWindow() || GetAlign(w) != a || !w->isVisibleTo(parent)) continue;
+    const QRect g = w->geometry();
+    if ((a == alRight && g.left() == me.left() + me.width()) ||
+        (a == alLeft && g.left() + g.width() == me.left()) ||
+        (a == alTop && g.top() + g.height() == me.top()) ||
+        (a == alBottom && g.top() == me.top() + me.height()))
+      return w;
+  }
+  return nullptr;
+}
+
+void TSplitter::MoveBy(int delta) {
+  QWidget *target = Target();
+  if (!target || delta == 0) return;
+  const TAlign a = GetAlign(this);
+  const int grow = (a == alLeft || a == alTop) ? delta : -delta;
+  const int now = Vertical() ? target->height() : target->width();
+  // The rest of the parent keeps at least the minimum size as well.
+  const int parentSize = Vertical() ? ClientHeight(parentWidget()) : ClientWidth(parentWidget());
+  const int mine = Vertical() ? height() : width();
+  const int maxSize = std::max(minSize_, parentSize - mine - minSize_);
+  const int size = std::clamp(now + grow, std::min(minSize_, now), std::max(maxSize, now));
+  if (size == now) return;
+  if (Vertical())
+    SetHeight(target, size);
+  else
+    SetWidth(target, size);
+  if (OnMoved) SafeCall(OnMoved);
+}
+
+void TSplitter::mousePressEvent(QMouseEvent *event) {
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = true;
+  dragStart_ = event->globalPosition().toPoint();
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent *event) {
+  if (!dragging_) return;
+  const QPoint p = event->globalPosition().toPoint();
+  const int delta = Vertical() ? p.y() - dragStart_.y() : p.x() - dragStart_.x();
+  const QPoint before = pos();
+  MoveBy(delta);
+  // Only the distance the splitter really moved is used up.
+  const QPoint moved = pos() - before;
+  dragStart_ += Vertical() ? QPoint(0, moved.y()) : QPoint(moved.x(), 0);
+}
+
+void TSplitter::mouseReleaseEvent(QMouseEvent *event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+// ---- TScrollBox --------------------------------------------------------------------
+
+class TScrollBox::Content : public QWidget, public TAlignHost {
+ public:
+  Content(TScrollBox *box) : box_(box) { RealignControls(this); }
+
+ protected:
+  void ChildrenAligned() override { box_->Fit(); }
+
+ private:
+  TScrollBox *box_;
+};
+
+TScrollBox::TScrollBox(QWidget *parent) : QScrollArea(parent) {
+  content_ = new Content(this);
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(false);
+  setWidget(content_);
+  content_->setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(true);
+  ShowIfParentShown(this);
+}
+
+QWidget *TScrollBox::Client() const {
+  return content_;
+}
+
+void TScrollBox::SetColor(TColor color) {
+  ::SetColor(viewport(), color);
+  ::SetColor(content_, color);
+}
+
+int TScrollBox::ContentHeight() const {
+  int stacked = 0, bottom = 0;
+  for (QObject *o : content_->children()) {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || w->isWindow() || !w->isVisibleTo(content_)) continue;
+    const TAlign a = GetAlign(w);
+    if (a == alTop || a == alBottom)
+      stacked += w->height();
+    else if (a == alNone)
+      bottom = std::max(bottom, w->y() + w->height());
+  }
+  return std::max(stacked, bottom);
+}
+
+void TScrollBox::Fit() {
+  if (fitting_ || !content_) return;
+  fitting_ = true;
+  int right = 0;
+  for (QObject *o : content_->children()) {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (w && !w->isWindow() && GetAlign(w) == alNone && w->isVisibleTo(content_))
+      right = std::max(right, w->x() + w->width());
+  }
+  const QSize want(std::max(viewport()->width(), right), std::max(viewport()->height(), ContentHeight()));
+  if (content_->size() != want) {
+    content_->resize(want);
+    RealignControls(content_);
+  }
+  fitting_ = false;
+}
+
+void TScrollBox::resizeEvent(QResizeEvent *event) {
+  QScrollArea::resizeEvent(event);
+  Fit();
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -141,4 +142,57 @@ class TStatusBar : public QWidget {
     QString text;
   };
   std::vector<Panel> panels_;
+};
+
+// A bar between an aligned control and the rest that the user drags to resize
+// that control: the control aligned to the same side that lies just beyond the
+// splitter (set the control's Align first, then the splitter's).
+class TSplitter : public QWidget {
+ public:
+  explicit TSplitter(QWidget *parent = nullptr);
+
+  // Smallest size the resized control keeps (30 pixels).
+  void SetMinSize(int pixels) { minSize_ = pixels; }
+  void SetColor(TColor color) { ::SetColor(this, color); }
+  // The control that the splitter resizes, or null.
+  QWidget *Target() const;
+  // Moves the splitter by delta pixels to the right (or down), resizing the
+  // target as a drag does.
+  void MoveBy(int delta);
+
+  TNotifyEvent OnMoved;
+
+ protected:
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseMoveEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
+
+ private:
+  bool Vertical() const;
+  int minSize_ = 30;
+  bool dragging_ = false;
+  QPoint dragStart_;
+};
+
+// A scrolling area. Its children go into Client(), where they lay out as in a
+// panel (alTop children stack from the top at the box's width); when they need
+// more room than the box has, it scrolls.
+class TScrollBox : public QScrollArea {
+ public:
+  explicit TScrollBox(QWidget *parent = nullptr);
+
+  QWidget *Client() const;
+  void SetColor(TColor color);
+  // Height the children take (what the box scrolls over).
+  int ContentHeight() const;
+
+ protected:
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  class Content;
+  friend class Content;
+  void Fit();
+  bool fitting_ = false;
+  Content *content_ = nullptr;
 };

@@ -37,6 +37,7 @@ class TForm::KeyPreviewFilter : public QObject {
 
 TForm::TForm(QWidget *owner) : QWidget(owner, Qt::Window), owner_(owner) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  RealignControls(this);
 }
 
 TForm::~TForm() {

@@ -353,3 +353,16 @@ TButton::TButton(QWidget *parent, const QString &caption) : QPushButton(caption,
   });
   ShowIfParentShown(this);
 }
+
+// ---- TCheckBox ---------------------------------------------------------------------
+
+TCheckBox::TCheckBox(QWidget *parent, const QString &caption) : QCheckBox(caption, parent) {
+  QObject::connect(this, &QCheckBox::toggled, this, [this] {
+    if (OnClick) SafeCall(OnClick);
+  });
+  ShowIfParentShown(this);
+}
+
+void TCheckBox::SetCaption(const std::string &ansiCaption) {
+  setText(AnsiToQString(ansiCaption));
+}

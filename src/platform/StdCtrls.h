@@ -2,6 +2,7 @@
 // Panels, labels, edits, lists and buttons with the original's properties and
 // events. Every event runs inside SafeCall. Texts: QString, std::string holding
 // Windows-1252 bytes (catalogue texts), or const char * source literals (UTF-8).
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,4 +203,25 @@ class TButton : public QPushButton {
 
  private:
   int modalResult_ = mrNone;
+};
+
+// A check box. As in the original, OnClick runs whenever the ticked state
+// changes, by the user or by SetChecked.
+class TCheckBox : public QCheckBox {
+ public:
+  explicit TCheckBox(QWidget *parent = nullptr, const QString &caption = QString());
+
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool checked) { setChecked(checked); }
+  QString Caption() const { return text(); }
+  void SetCaption(const QString &caption) { setText(caption); }
+  void SetCaption(const std::string &ansiCaption);
+  TFont Font() { return TFont(this); }
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  TNotifyEvent OnClick;
+
+ private:
+  int tag_ = 0;
 };

@@ -168,6 +168,7 @@ QSize TAdvTabSet::sizeHint() const {
 TTabSheet::TTabSheet(TPageControl *pageControl) : QWidget(pageControl), pageControl_(pageControl) {
   ::SetColor(this, clWhite);
   hide();
+  RealignControls(this);
 }
 
 int TTabSheet::PageIndex() const {
@@ -178,6 +179,13 @@ TPageControl::TPageControl(QWidget *parent) : QWidget(parent) {
   setContentsMargins(0, 0, 0, tabHeight_);
   RealignControls(this);
   ShowIfParentShown(this);
+}
+
+TPageControl::~TPageControl() {
+  // The sheets go with the widget's children, after this object's own part.
+  for (TTabSheet *s : sheets_) QObject::disconnect(s, nullptr, this, nullptr);
+  sheets_.clear();
+  active_ = nullptr;
 }
 
 TTabSheet *TPageControl::AddSheet() {

@@ -89,6 +89,7 @@ class TTabSheet : public QWidget, public TAlignHost {
 class TPageControl : public QWidget, public TAlignHost {
  public:
   explicit TPageControl(QWidget *parent = nullptr);
+  ~TPageControl() override;
 
   // A new last sheet, owned by the page control; hidden until it is made active.
   TTabSheet *AddSheet();

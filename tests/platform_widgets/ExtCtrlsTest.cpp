@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 
 #include "ExtCtrls.h"
@@ -103,6 +105,88 @@ TEST(StatusBar, PanelsOfFixedWidthWithTexts) {
   EXPECT_EQ(bar.PanelText(5), "");
   EXPECT_EQ(bar.PanelRect(0), QRect(0, 0, 200, 20));
   EXPECT_EQ(bar.PanelRect(1), QRect(200, 0, 880, 20));
+}
+
+}  // namespace
+
+namespace {
+
+// The news page's middle: the list fills the rest, the detail panel stands on
+// the right behind a 3-pixel splitter.
+TEST(Splitter, DragResizesTheControlBeyondItWithinLimits) {
+  TPanel page;
+  page.resize(800, 500);
+  auto *pnlItem = new TPanel(&page);
+  pnlItem->resize(240, 10);
+  SetAlign(pnlItem, alRight);
+  auto *sp = new TSplitter(&page);
+  SetAlign(sp, alRight);
+  auto *pnl = new TPanel(&page);
+  SetAlign(pnl, alClient);
+  EXPECT_EQ(sp->geometry(), QRect(557, 0, 3, 500));
+  EXPECT_EQ(sp->Target(), pnlItem);
+  int moved = 0;
+  sp->OnMoved = [&] { ++moved; };
+  page.show();
+  QTest::mousePress(sp, Qt::LeftButton, {}, QPoint(1, 100));
+  QTest::mouseMove(sp, QPoint(-49, 100));
+  QTest::mouseRelease(sp, Qt::LeftButton, {}, QPoint(-49, 100));
+  EXPECT_EQ(pnlItem->width(), 290);
+  EXPECT_EQ(sp->x(), 507);
+  EXPECT_EQ(pnl->width(), 507);
+  EXPECT_GE(moved, 1);
+  sp->MoveBy(1000);  // the detail panel keeps its minimum
+  EXPECT_EQ(pnlItem->width(), 30);
+  sp->MoveBy(-5000);  // and so does the list
+  EXPECT_EQ(pnl->width(), 30);
+
+  // A splitter on the left grows its control when moved right.
+  auto *pnlIndex = new TPanel(&page);
+  pnlIndex->resize(150, 1);
+  SetAlign(pnlIndex, alLeft);
+  auto *sp2 = new TSplitter(&page);
+  SetAlign(sp2, alLeft);
+  EXPECT_EQ(sp2->Target(), pnlIndex);
+  sp2->MoveBy(20);
+  EXPECT_EQ(pnlIndex->width(), 170);
+}
+
+TEST(ScrollBox, StacksPanelsAtItsWidthAndScrollsWhenTheyNeedMore) {
+  TScrollBox sb;
+  sb.resize(400, 300);
+  sb.show();
+  std::vector<TPanel *> panels;
+  for (int h : {23, 135, 135}) {
+    auto *p = new TPanel(sb.Client());
+    p->resize(10, h);
+    SetAlign(p, alTop);
+    panels.push_back(p);
+  }
+  SetVisible(panels[0], false);  // hidden at start
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sb.ContentHeight(), 270);
+  EXPECT_EQ(panels[1]->geometry(), QRect(0, 0, sb.viewport()->width(), 135));
+  EXPECT_EQ(panels[2]->y(), 135);
+  EXPECT_EQ(sb.verticalScrollBar()->maximum(), 0);
+  SetVisible(panels[0], true);
+  SetHeight(panels[2], 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panels[1]->y(), 23);
+  EXPECT_EQ(sb.ContentHeight(), 558);
+  EXPECT_EQ(sb.verticalScrollBar()->maximum(), 558 - sb.viewport()->height());
+  EXPECT_EQ(panels[2]->width(), sb.viewport()->width());
+}
+
+TEST(CheckBox, ClickEventOnEveryChangeOfState) {
+  TCheckBox cb(nullptr, "TTR");
+  int clicks = 0;
+  cb.OnClick = [&] { ++clicks; };
+  cb.SetChecked(true);
+  cb.SetChecked(true);  // no change, no event
+  cb.show();
+  QTest::mouseClick(&cb, Qt::LeftButton, {}, QPoint(5, cb.height() / 2));
+  EXPECT_FALSE(cb.Checked());
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
