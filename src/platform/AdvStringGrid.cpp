@@ -615,7 +615,11 @@ QFont TAdvStringGrid::CellFont(int col, int row) const {
 }
 
 cellhtml::Layout TAdvStringGrid::CellLayout(int col, int row, const QPaintDevice *metrics) const {
-  return cellhtml::Layout(cellhtml::Parse(CellText(col, row)), CellFont(col, row), images_, metrics);
+  QFont f = CellFont(col, row);
+  // On another device (a printer, an image) the cell keeps its screen size in
+  // logical units: a point size would follow that device's resolution.
+  if (metrics && f.pixelSize() <= 0) f.setPixelSize(QFontInfo(f).pixelSize());
+  return cellhtml::Layout(cellhtml::Parse(CellText(col, row)), f, images_, metrics);
 }
 
 const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
@@ -1223,6 +1227,11 @@ int TAdvStringGrid::WindowsKeyCode(int qtKey) {
 }
 
 void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
+  if (editor_ && e->key() == Qt::Key_Escape) {  // from the editor: cancel
+    EndEdit(false);
+    e->accept();
+    return;
+  }
   QPointer<TAdvStringGrid> self(this);
   int key = WindowsKeyCode(e->key());
   if (key != 0) {
@@ -1283,17 +1292,21 @@ void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
   QAbstractScrollArea::keyReleaseEvent(e);
 }
 
+QString TAdvStringGrid::HintAt(int x, int y) const {
+  int col, row;
+  if (!(hintShowCells_ || hintShowLargeText_) || !MouseToCell(x, y, col, row)) return {};
+  const QRect rect = CellRect(col, row);
+  const bool cutOff = ContentWidth(col, row) > rect.width() || ContentHeight(col, row) > rect.height();
+  if (!hintShowCells_ && !cutOff) return {};
+  const QString tip = PlainCellText(col, row);
+  return tip.trimmed().isEmpty() ? QString() : tip;
+}
+
 bool TAdvStringGrid::viewportEvent(QEvent *e) {
   if (e->type() == QEvent::ToolTip) {
     auto *he = static_cast<QHelpEvent *>(e);
-    int col, row;
-    QString tip;
-    if ((hintShowCells_ || hintShowLargeText_) && MouseToCell(he->pos().x(), he->pos().y(), col, row)) {
-      const QRect rect = CellRect(col, row);
-      const bool cutOff = ContentWidth(col, row) > rect.width() || ContentHeight(col, row) > rect.height();
-      if (hintShowCells_ || cutOff) tip = PlainCellText(col, row);
-    }
-    if (tip.trimmed().isEmpty())
+    const QString tip = HintAt(he->pos().x(), he->pos().y());
+    if (tip.isEmpty())
       QToolTip::hideText();
     else
       QToolTip::showText(he->globalPos(), tip, viewport());

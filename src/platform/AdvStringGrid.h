@@ -145,6 +145,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   bool HintShowCells() const { return hintShowCells_; }
   void SetHintShowLargeText(bool on) { hintShowLargeText_ = on; }
   bool HintShowLargeText() const { return hintShowLargeText_; }
+  // The hint shown over a viewport point: the cell's text without markup.
+  QString HintAt(int x, int y) const;
   void SetEditing(bool on) { editing_ = on; }  // cells may be edited where OnCanEditCell allows
   bool Editing() const { return editing_; }
   // The icons that "<img src=\"idx:K\">" names (the main window's ilColors).
@@ -182,9 +184,13 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QFont CellFont(int col, int row) const;         // fixed or grid font with the cell's own style and size
   TColor CellBackground(int col, int row) const;  // as painted, selection aside
   TColor CellTextColor(int col, int row) const;   // as painted, selection aside
+  // The cell's laid-out runs; with a device, measured on it with the cell's
+  // screen pixel size (for printing through a scaled painter).
   cellhtml::Layout CellLayout(int col, int row, const QPaintDevice *metrics = nullptr) const;
   // Paints a cell's content (check box, button, text, links and icons) into
-  // rect, placed as on screen; background only when withBackground.
+  // rect, placed as on screen; background only when withBackground. rect is in
+  // the painter's logical units, one unit per screen pixel: a print routine
+  // scales the painter (QPainter::scale) to map them onto printer pixels.
   void PaintCell(QPainter &painter, const QRect &rect, int col, int row, bool withBackground) const;
 
   // ---- sorting --------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -479,4 +481,100 @@ TEST(AdvStringGrid, CellColoursFollowCellRowBandAndGrid) {
   EXPECT_EQ(g.CellTextColor(0, 4), g.FontColor());
   g.SetFontColors(0, 4, clMaroon);
   EXPECT_EQ(g.CellTextColor(0, 4), clMaroon);
+}
+
+TEST(AdvStringGrid, ScaledPainterPrintsTheCellAsOnScreenOnlyLarger) {
+  TAdvStringGrid g;
+  g.SetGridImages(Icons());
+  g.SetURLColor(clRed);
+  g.SetFontSizes(0, 1, 10);  // a point size must not follow the device's resolution
+  g.SetCells(0, 1, "<img src=\"idx:1\"> <a href=\"3\">link</a>");
+  QImage img(600, 200, QImage::Format_RGB32);
+  img.setDotsPerMeterX(23622);  // 600 dots per inch, as a printer
+  img.setDotsPerMeterY(23622);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.scale(3, 3);
+    g.PaintCell(p, QRect(0, 0, 190, 60), 0, 1, false);
+  }
+  const QRect blue = ColourBox(img, img.rect(), qRgb(0, 0, 255));
+  EXPECT_EQ(blue.size(), QSize(33, 33));
+  EXPECT_EQ(blue.left(), 6);
+  const QRect red = ColourBox(img, img.rect(), qRgb(255, 0, 0));
+  ASSERT_FALSE(red.isEmpty());
+  const cellhtml::Layout screen = g.CellLayout(0, 1);
+  const double screenLinkWidth = screen.Runs().back().rect.width();
+  EXPECT_NEAR(red.width(), 3 * screenLinkWidth, 3 * screenLinkWidth * 0.25);
+}
+
+TEST(AdvStringGrid, EditingOnlyWhereTheScreenAllowsAndOnlyRealChangesStick) {
+  Shown s(400, 200);
+  TAdvStringGrid &g = s.grid;
+  g.SetFixedRows(0);
+  g.SetColCount(2);
+  g.SetRowCount(2);
+  g.SetColWidth(0, 150);
+  g.SetColWidth(1, 150);
+  g.SetCells(0, 0, "<html>A1\n\r<b>B2</html>");
+  g.SetCells(1, 0, "value");
+  g.OnCanEditCell = [](TAdvStringGrid *, int, int col, bool &canEdit) { canEdit = col == 0; };
+  auto editor = [&]() -> QLineEdit * {
+    for (QLineEdit *e : g.viewport()->findChildren<QLineEdit *>())
+      if (e->isVisible()) return e;
+    return nullptr;
+  };
+  g.SetEditing(false);
+  QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.CellRect(0, 0).center());
+  EXPECT_EQ(editor(), nullptr);  // editing off
+  g.SetEditing(true);
+  QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.CellRect(1, 0).center());
+  EXPECT_EQ(editor(), nullptr);  // the screen says no
+  QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.CellRect(0, 0).center());
+  QLineEdit *ed = editor();
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->text(), QString("A1 B2"));  // plain text to select and copy
+  QTest::keyClick(ed, Qt::Key_Return);      // unchanged: the markup stays
+  EXPECT_EQ(g.Cells(0, 0), "<html>A1\n\r<b>B2</html>");
+  QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.CellRect(0, 0).center());
+  ed = editor();
+  ASSERT_NE(ed, nullptr);
+  QTest::keyClicks(ed, "typed");
+  QTest::keyClick(ed, Qt::Key_Escape);  // cancelled
+  EXPECT_EQ(g.Cells(0, 0), "<html>A1\n\r<b>B2</html>");
+  QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.CellRect(0, 0).center());
+  QTest::keyClick(&g, Qt::Key_F2);
+  ed = editor();
+  ASSERT_NE(ed, nullptr);
+  ed->selectAll();
+  QTest::keyClicks(ed, "new");
+  QTest::keyClick(ed, Qt::Key_Return);
+  EXPECT_EQ(g.Cells(0, 0), "new");
+}
+
+TEST(AdvStringGrid, HintsShowCellTextOrOnlyCutOffText) {
+  Shown s(400, 200);
+  TAdvStringGrid &g = s.grid;
+  g.SetColCount(2);
+  g.SetColWidth(0, 40);
+  g.SetColWidth(1, 300);
+  g.SetCells(0, 1, "<a href=\"1\">a long text that does not fit</a>");
+  g.SetCells(1, 1, "short<BR>two");
+  g.SetRowHeight(1, 40);
+  auto hintAt = [&](int col) {
+    const QPoint p = g.CellRect(col, 1).center();
+    return g.HintAt(p.x(), p.y());
+  };
+  EXPECT_EQ(hintAt(0), QString());
+  g.SetHintShowLargeText(true);
+  EXPECT_EQ(hintAt(0), QString("a long text that does not fit"));
+  EXPECT_EQ(hintAt(1), QString());
+  g.SetHintShowCells(true);
+  EXPECT_EQ(hintAt(1), QString("short\ntwo"));
+  // the tooltip event shows it
+  const QPoint p = g.CellRect(1, 1).center();
+  QHelpEvent he(QEvent::ToolTip, p, g.viewport()->mapToGlobal(p));
+  QApplication::sendEvent(g.viewport(), &he);
+  EXPECT_EQ(QToolTip::text(), QString("short\ntwo"));
+  QToolTip::hideText();
 }
