@@ -127,7 +127,7 @@ TEST(ZipForge, ReplaceKeepsOneEntryAndUsesFastestDeflate) {
     // Stored entry first: the replacement must not inherit its method.
     TZipForge zip;
     zip.FileName = path;
-    zip.CompressionLevel = clNone;
+    zip.CompressionLevel = TZFCompressionLevel::clNone;
     zip.OpenArchive(TZipForge::kCreate);
     zip.AddFromBuffer("ixitem.dbz", "old", 3);
     zip.AddFromBuffer("other.dbz", "keep", 4);

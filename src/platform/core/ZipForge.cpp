@@ -259,8 +259,8 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
     throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
   }
   const auto u = static_cast<zip_uint64_t>(idx);
-  const zip_uint32_t level = CompressionLevel == clFastest ? 1 : CompressionLevel == clMax ? 9 : 6;
-  const zip_int32_t method = CompressionLevel == clNone ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+  const zip_uint32_t level = CompressionLevel == TZFCompressionLevel::clFastest ? 1 : CompressionLevel == TZFCompressionLevel::clMax ? 9 : 6;
+  const zip_int32_t method = CompressionLevel == TZFCompressionLevel::clNone ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
   bool ok = zip_set_file_compression(za_, u, method, method == ZIP_CM_STORE ? 0 : level) == 0;
   if (ok && EncryptionMethod == TZFCryptoAlgorithm::caPkzipClassic && !Password.empty())
     ok = zip_file_set_encryption(za_, u, ZIP_EM_TRAD_PKWARE, Password.c_str()) == 0;

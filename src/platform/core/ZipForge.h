@@ -16,7 +16,7 @@ class EZipError : public Exception {
   using Exception::Exception;
 };
 
-enum TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
+enum class TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
 enum class TZFCryptoAlgorithm { caNone, caPkzipClassic };
 enum TZFShareMode { smShareDenyNone, smShareDenyWrite, smShareExclusive };
 
@@ -53,7 +53,7 @@ class TZipForge {
   // Raw password bytes; the build's archive password unless set otherwise.
   std::string Password;
   TZFOptions Options;
-  TZFCompressionLevel CompressionLevel = clFastest;
+  TZFCompressionLevel CompressionLevel = TZFCompressionLevel::clFastest;
   TZFCryptoAlgorithm EncryptionMethod = TZFCryptoAlgorithm::caPkzipClassic;
 
   // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
