@@ -120,7 +120,7 @@ void TAdvStringGrid::ClearRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   RowData &r = rows_[static_cast<std::size_t>(row)];
   for (Cell &c : r.cells) c = Cell();
-  r.color = clNoColor;
+  r.color = clNone;
   Invalidate();
 }
 
@@ -132,7 +132,7 @@ void TAdvStringGrid::ClearNormalCells() {
 void TAdvStringGrid::ClearAll() {
   for (RowData &r : rows_) {
     for (Cell &c : r.cells) c = Cell();
-    r.color = clNoColor;
+    r.color = clNone;
   }
   Invalidate();
 }
@@ -742,7 +742,7 @@ void TAdvStringGrid::SetGridImages(const QList<QPixmap> &images) {
 
 TColor TAdvStringGrid::Colors(int col, int row) const {
   const Cell *c = At(col, row);
-  return c ? c->color : clNoColor;
+  return c ? c->color : clNone;
 }
 void TAdvStringGrid::SetColors(int col, int row, TColor color) {
   if (Cell *c = At(col, row)) c->color = color;
@@ -750,7 +750,7 @@ void TAdvStringGrid::SetColors(int col, int row, TColor color) {
 }
 TColor TAdvStringGrid::FontColors(int col, int row) const {
   const Cell *c = At(col, row);
-  return c ? c->fontColor : clNoColor;
+  return c ? c->fontColor : clNone;
 }
 void TAdvStringGrid::SetFontColors(int col, int row, TColor color) {
   if (Cell *c = At(col, row)) c->fontColor = color;
@@ -782,7 +782,7 @@ void TAdvStringGrid::SetFontSizes(int col, int row, int points) {
 }
 
 TColor TAdvStringGrid::RowColor(int row) const {
-  if (row < 0 || row >= RowCount()) return clNoColor;
+  if (row < 0 || row >= RowCount()) return clNone;
   return rows_[static_cast<std::size_t>(row)].color;
 }
 void TAdvStringGrid::SetRowColor(int row, TColor c) {
@@ -855,10 +855,10 @@ void TAdvStringGrid::SplitCell(int col, int row) {
 TColor TAdvStringGrid::CellBackground(int col, int row) const {
   const Cell *c = At(col, row);
   if (!c) return Color();
-  if (c->color != clNoColor) return c->color;
+  if (c->color != clNone) return c->color;
   if (row < fixedRows_ || col < fixedCols_) return fixedColor_;
   const TColor rc = RowColor(row);
-  if (rc != clNoColor) return rc;
+  if (rc != clNone) return rc;
   if (banding_) {
     int ordinal = 0;  // shown data rows above this one
     for (int r = std::min(fixedRows_, RowCount()); r < row; ++r)
@@ -870,7 +870,7 @@ TColor TAdvStringGrid::CellBackground(int col, int row) const {
 
 TColor TAdvStringGrid::CellTextColor(int col, int row) const {
   const Cell *c = At(col, row);
-  if (c && c->fontColor != clNoColor) return c->fontColor;
+  if (c && c->fontColor != clNone) return c->fontColor;
   return FontColor();
 }
 
@@ -950,11 +950,11 @@ void TAdvStringGrid::paintEvent(QPaintEvent *) {
         const QRect rect(ColLeft(c), y, w, h);
         if (!rect.intersects(area)) continue;
         TColor bg;
-        if (cell->color != clNoColor) {
+        if (cell->color != clNone) {
           bg = cell->color;
         } else if (r < fr || c < fc) {
           bg = fixedColor_;
-        } else if (rows_[static_cast<std::size_t>(r)].color != clNoColor) {
+        } else if (rows_[static_cast<std::size_t>(r)].color != clNone) {
           bg = rows_[static_cast<std::size_t>(r)].color;
         } else if (banding_) {
           bg = bandOrdinal % 2 == 0 ? bandPrimary_ : bandSecondary_;

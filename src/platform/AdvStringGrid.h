@@ -154,15 +154,15 @@ class TAdvStringGrid : public QAbstractScrollArea {
   const QList<QPixmap> &GridImages() const { return images_; }
 
   // ---- attributes of one cell (they move with their row when sorting) -----
-  TColor Colors(int col, int row) const;  // own background, clNoColor when none
+  TColor Colors(int col, int row) const;  // own background, clNone when none
   void SetColors(int col, int row, TColor c);
-  TColor FontColors(int col, int row) const;  // own text colour, clNoColor when none
+  TColor FontColors(int col, int row) const;  // own text colour, clNone when none
   void SetFontColors(int col, int row, TColor c);
   unsigned FontStyles(int col, int row) const;  // own style bits, else the grid font's
   void SetFontStyles(int col, int row, unsigned styles);
   int FontSizes(int col, int row) const;  // own point size, else the grid font's
   void SetFontSizes(int col, int row, int points);
-  TColor RowColor(int row) const;  // clNoColor when none
+  TColor RowColor(int row) const;  // clNone when none
   void SetRowColor(int row, TColor c);
   std::int64_t CellData(int col, int row) const;  // a number the screen keeps in a cell
   void SetCellData(int col, int row, std::int64_t v);
@@ -239,8 +239,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
  private:
   struct Cell {
     std::string text;
-    TColor color = clNoColor;
-    TColor fontColor = clNoColor;
+    TColor color = clNone;
+    TColor fontColor = clNone;
     int fontStyles = -1;  // -1: the grid font's
     int fontSize = 0;     // 0: the grid font's
     std::int64_t data = 0;
@@ -255,7 +255,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   struct RowData {
     std::vector<Cell> cells;
     int height = 0;
-    TColor color = clNoColor;
+    TColor color = clNone;
   };
 
   const Cell *At(int col, int row) const;

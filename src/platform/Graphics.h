@@ -30,6 +30,5 @@ inline constexpr TColor clBtnFace = RGBColor(240, 240, 240);
 inline constexpr TColor clWindow = RGBColor(255, 255, 255);
 inline constexpr TColor clWindowText = RGBColor(0, 0, 0);
 inline constexpr TColor clInfoBk = RGBColor(255, 255, 225);
-// "No colour of its own": never a real colour (the high byte is set). Not
-// called clNone: that name is the ZIP layer's compression level.
-inline constexpr TColor clNoColor = 0x1FFFFFFF;
+// "No colour of its own": never a real colour (the high byte is set).
+inline constexpr TColor clNone = 0x1FFFFFFF;

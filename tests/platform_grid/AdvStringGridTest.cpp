@@ -94,14 +94,14 @@ TEST(AdvStringGrid, RowsGrowShrinkAndMoveWhole) {
   EXPECT_EQ(g.FontColors(0, 1), clRed);
   g.ClearRow(1);
   EXPECT_EQ(g.Cells(0, 1), "");
-  EXPECT_EQ(g.FontColors(0, 1), clNoColor);
+  EXPECT_EQ(g.FontColors(0, 1), clNone);
   // shrinking and growing again gives fresh rows
   g.SetCells(1, 1, "x");
   g.SetColors(1, 1, clGreen);
   g.SetRowCount(1);
   g.SetRowCount(2);
   EXPECT_EQ(g.Cells(1, 1), "");
-  EXPECT_EQ(g.Colors(1, 1), clNoColor);
+  EXPECT_EQ(g.Colors(1, 1), clNone);
 }
 
 TEST(AdvStringGrid, SortCarriesEveryRowAttributeAndKeepsTheHeader) {
@@ -117,8 +117,8 @@ TEST(AdvStringGrid, SortCarriesEveryRowAttributeAndKeepsTheHeader) {
     bool check;
   } rows[] = {
       {"delta", "4", "d", clRed, clBlue, TAdvStringGrid::StyleBold, 20, false},
-      {"alpha", "1", "a", clNoColor, clGreen, 0, 0, true},  // a hidden row
-      {"charlie", "3", "c", clYellow, clNoColor, TAdvStringGrid::StyleUnderline, 30, false},
+      {"alpha", "1", "a", clNone, clGreen, 0, 0, true},  // a hidden row
+      {"charlie", "3", "c", clYellow, clNone, TAdvStringGrid::StyleUnderline, 30, false},
       {"bravo", "2", "b", clSilver, clMaroon, TAdvStringGrid::StyleItalic, 25, true},
   };
   for (int i = 0; i < 4; ++i) {
@@ -128,7 +128,7 @@ TEST(AdvStringGrid, SortCarriesEveryRowAttributeAndKeepsTheHeader) {
     g.SetFontColors(0, r, rows[i].fg);
     g.SetFontStyles(0, r, rows[i].style);
     g.SetRowHeight(r, rows[i].height);
-    g.SetRowColor(r, rows[i].bg == clNoColor ? clWhite : rows[i].bg);
+    g.SetRowColor(r, rows[i].bg == clNone ? clWhite : rows[i].bg);
     g.SetCellData(1, r, std::stoi(rows[i].id) * 100);
     if (rows[i].check) g.AddCheckBox(2, r, true);
   }
@@ -475,7 +475,7 @@ TEST(AdvStringGrid, CellColoursFollowCellRowBandAndGrid) {
   EXPECT_EQ(g.CellBackground(1, 3), clYellow);
   g.SetColors(1, 3, clRed);
   EXPECT_EQ(g.CellBackground(1, 3), clRed);
-  EXPECT_EQ(g.Colors(0, 3), clNoColor);
+  EXPECT_EQ(g.Colors(0, 3), clNone);
   g.SetBanding(false, clInfoBk, clWindow);
   EXPECT_EQ(g.CellBackground(0, 4), clSilver);
   EXPECT_EQ(g.CellTextColor(0, 4), g.FontColor());
