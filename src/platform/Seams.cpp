@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -96,6 +97,7 @@ std::vector<seams::detail::ClockTimer *> &Timers() {
   return timers;
 }
 std::optional<QSize> g_screenSize;
+int g_timerHold = 0;
 
 void NotifyClockChanged() {
   // A timer may unregister itself while being told; walk a copy.
@@ -146,6 +148,19 @@ void SafeCall(const std::function<void()> &handler) noexcept {
     ShowException(e);
   } catch (...) {
     ShowException(std::runtime_error("Unknown error"));
+  }
+}
+
+void PaintNow(QWidget *control) {
+  if (!control) return;
+  QPointer<QWidget> guard(control);
+  ++g_timerHold;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (guard) guard->repaint();
+  if (--g_timerHold == 0) {
+    const auto timers = Timers();
+    for (auto *t : timers)
+      if (std::find(Timers().begin(), Timers().end(), t) != Timers().end()) t->HoldReleased();
   }
 }
 

@@ -72,6 +72,14 @@ void SafeCall(const std::function<void()> &handler) noexcept;
 // The box SafeCall shows for an escaped exception.
 void ShowException(const std::exception &error) noexcept;
 
+// ---- painting ---------------------------------------------------------------------
+
+// Paints the control's window now, also one just shown that the window system
+// has not drawn yet, without handling input or timers: a timer that falls due
+// meanwhile runs afterwards, from the message loop. For screens that report
+// progress while the program does not handle messages (the loading screen).
+void PaintNow(QWidget *control);
+
 // ---- screen cursor ---------------------------------------------------------------
 
 // The hourglass while at least one TWaitCursor lives or the screen cursor was set
@@ -182,7 +190,11 @@ class ClockTimer {
   virtual void FireVirtual() = 0;
   // The clock was switched between real and virtual time.
   virtual void ClockChanged() = 0;
+  // Timers were held (PaintNow) and are free again.
+  virtual void HoldReleased() = 0;
 };
+// True while PaintNow holds the timers back.
+bool TimersHeld();
 void RegisterTimer(ClockTimer *timer);
 void UnregisterTimer(ClockTimer *timer);
 std::int64_t VirtualNow();

@@ -34,6 +34,10 @@ void TTimer::Arm() {
 
 void TTimer::Fire() {
   if (!enabled_) return;
+  if (seams::detail::TimersHeld()) {
+    heldBack_ = true;
+    return;
+  }
   // The handler may delete the timer: nothing of it is touched afterwards.
   SafeCall([this] {
     if (OnTimer) OnTimer();
@@ -54,4 +58,12 @@ void TTimer::FireVirtual() {
 
 void TTimer::ClockChanged() {
   Arm();
+}
+
+void TTimer::HoldReleased() {
+  if (!heldBack_) return;
+  heldBack_ = false;
+  // From the message loop, as a timer message that waited in the queue.
+  QMetaObject::invokeMethod(
+      this, [this] { Fire(); }, Qt::QueuedConnection);
 }

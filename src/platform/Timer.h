@@ -30,9 +30,11 @@ class TTimer : public QObject, private seams::detail::ClockTimer {
   std::int64_t VirtualDue() const override;
   void FireVirtual() override;
   void ClockChanged() override;
+  void HoldReleased() override;
 
   QTimer timer_;
   int interval_;
   bool enabled_ = false;
+  bool heldBack_ = false;
   std::int64_t due_ = -1;
 };

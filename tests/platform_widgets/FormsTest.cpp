@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +49,23 @@ TEST_F(KeyPreview, WindowSeesKeysBeforeTheFocusedControlOnce) {
   EXPECT_EQ(log, (std::vector<std::string>{"form " + std::to_string(Qt::Key_Q)}));
   EXPECT_EQ(edit->Text(), "lexmark");  // Q was kept from the field
   EXPECT_EQ(edit->selectedText(), "lexmark");
+}
+
+TEST_F(KeyPreview, CtrlFFocusesOnlyWithCtrlAloneHeld) {
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    bool focused;
+  };
+  for (const Case c : {Case{Qt::ControlModifier, true}, Case{Qt::ControlModifier | Qt::ShiftModifier, false},
+                       Case{Qt::NoModifier, false}}) {
+    auto *other = new TEdit(&form);
+    other->setFocus();
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    QTest::keyClick(other, Qt::Key_F, c.mods);
+    EXPECT_EQ(QApplication::focusWidget() == edit, c.focused) << c.mods;
+    delete other;
+  }
 }
 
 TEST_F(KeyPreview, SwitchedOffTheFormOnlyGetsWhatItsControlsLeave) {

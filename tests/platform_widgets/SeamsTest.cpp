@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 #include <stdexcept>
 
 #include "Seams.h"
@@ -182,6 +183,29 @@ TEST(Screen, SizeCanBeFixedForTests) {
   EXPECT_EQ(seams::ScreenWorkArea(), QRect(0, 0, 1280, 1024));
   seams::SetScreenSizeForTests(std::nullopt);
   EXPECT_TRUE(seams::ScreenSize().isValid());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintNow, PaintsWithoutRunningTimersThatFallDueMeanwhile) {
+  TPanel screen;
+  screen.resize(441, 251);
+  screen.show();
+  TTimer t(nullptr, 1);
+  int fired = 0;
+  t.OnTimer = [&] {
+    t.SetEnabled(false);
+    ++fired;
+  };
+  t.SetEnabled(true);
+  QThread::msleep(20);
+  PaintNow(&screen);
+  EXPECT_EQ(fired, 0);
+  // The timer runs once the message loop gets its turn.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired, 1);
 }
 
 }  // namespace
