@@ -339,6 +339,9 @@ void UnregisterTimer(ClockTimer *timer) {
 std::int64_t VirtualNow() {
   return g_virtualNow;
 }
+bool TimersHeld() {
+  return g_timerHold > 0;
+}
 }  // namespace detail
 
 }  // namespace seams
