@@ -161,10 +161,11 @@ void Realign(QWidget *parent) {
   parent->setProperty(kLastSize, size);
   parent->setProperty(kLayingOut, false);
 
-  // Children lay out their own children at once; resize events of hidden
-  // widgets would only arrive when they are shown.
+  // Children lay out their own children at once: resize events of hidden
+  // widgets would only arrive when they are shown. A child whose resize event
+  // already laid it out at this size is up to date.
   for (QWidget *c : all)
-    if (c->property(kIsParent).toBool()) Realign(c);
+    if (c->property(kIsParent).toBool() && c->property(kLastSize).toSize() != c->size()) Realign(c);
 
   auto *host = dynamic_cast<TAlignHost *>(parent);
   if (!host) return;
