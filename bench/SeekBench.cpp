@@ -109,12 +109,43 @@ void BM_Seek(benchmark::State &state, const char *query) {
   state.counters["exact"] = static_cast<double>(SeekExact.size());
   state.counters["similar"] = static_cast<double>(SeekSimilar.size());
   state.counters["brand"] = SeekBrandId;
+  state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
+}
+
+// The reference form: one merged pass over the tables, no copy.
+void BM_SeekByScan(benchmark::State &state, const char *query) {
+  TDB61 &db = Catalogue();
+  SeekItems(db, query);
+  const double scan = ScanSeconds(db, query);
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SeekItemsByScan(db, query);
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / scan;
+}
+
+// The first search of a catalogue object, which makes the copy of the names.
+void BM_SeekFirstSearch(benchmark::State &state) {
+  TDB61 &db = Catalogue();
+  for (auto _ : state) {
+    ForgetSeekIndex();
+    SeekItems(db, "CX-510BK");
+  }
+  state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
 }
 
 BENCHMARK_CAPTURE(BM_ByteScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, code, "CX-510BK")->Unit(benchmark::kMillisecond);
+// A short word found in a sixth of all products: most of the time goes into
+// reading those 46,000 records.
 BENCHMARK_CAPTURE(BM_Seek, short_word, "ink")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Seek, short_word_xl, "XL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, maker_alone, "Epson")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekByScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekByScan, short_word, "ink")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekFirstSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -118,8 +118,6 @@ struct TPrepared {
 
 TPrepared Prepare(TDB61 &db, const std::string &text) {
   TPrepared p;
-  SeekExact.clear();
-  SeekSimilar.clear();
   SeekHint.clear();
   SeekBrandId = -1;
   TBrandList &list = BrandList();
@@ -181,9 +179,10 @@ void ScanProducts(TDB61 &db, std::int32_t brandId, Visit visit, Done done) {
 
 // ---- the copy of the normalised names and codes -------------------------------
 
-// Every product's normalised name (when it has no template) and codes, each
-// between two '\n' in one text, so that one pass of a byte search finds a word
-// in all of them. Strings are in table order, a product's name before its codes.
+// Every product's normalised name (when it has no template) and codes but its
+// EANs, each between two '\n' in one text, so that one pass of a byte search
+// finds a word in all of them. Strings are in table order, a product's name
+// before its codes. EANs only ever match whole: they are kept sorted apart.
 struct TSeekIndex {
   // The catalogue it was made from.
   const TDB61 *db = nullptr;
@@ -192,13 +191,26 @@ struct TSeekIndex {
   std::int64_t itemSize = 0, codeSize = 0;
   std::uint64_t fingerprint = 0;
 
-  std::string text;                     // "\n" s0 "\n" s1 "\n" ...
-  std::vector<std::uint32_t> starts;    // per string: its first character in text
-  std::vector<std::uint32_t> owners;    // per string: the product's ordinal
-  std::vector<std::uint8_t> eans;       // per string: 1 for an EAN (whole matches only)
+  std::string text;                          // "\n" s0 "\n" s1 "\n" ...
+  std::vector<std::uint32_t> starts;         // per string: its first character in text
+  std::vector<std::uint32_t> owners;         // per string: the product's ordinal
+  std::array<std::size_t, 256> frequency{};  // of every byte in text
+
+  struct TEan {
+    std::uint32_t start, length, owner;
+  };
+  std::string eanText;
+  std::vector<TEan> eans;  // sorted by their text
+
   std::vector<std::int32_t> brands;     // per product: BrandId
   std::vector<std::int64_t> positions;  // per product: its record's position in the item table
   std::vector<std::uint8_t> marks;      // per product, for one search: a TMatch
+
+  std::string_view Ean(const TEan &e) const { return std::string_view(eanText).substr(e.start, e.length); }
+  std::string_view String(std::size_t s) const {
+    const std::size_t end = s + 1 < starts.size() ? starts[s + 1] - 1 : text.size() - 1;
+    return std::string_view(text).substr(starts[s], end - starts[s]);
+  }
 };
 
 std::unique_ptr<TSeekIndex> &Index() {
@@ -216,6 +228,8 @@ std::uint64_t Sample(const TMemoryStream &s, std::uint64_t h) {
   return h;
 }
 
+// A few bytes of the tables, so that another catalogue at the same addresses is
+// not taken for the one the copy was made from.
 std::uint64_t Fingerprint(TDB61 &db) {
   std::uint64_t h = 0xCBF29CE484222325ull;
   h = Sample(db.Items.Stream, h);
@@ -244,22 +258,34 @@ TSeekIndex *IndexFor(TDB61 &db) {
   x->fingerprint = Fingerprint(db);
   x->text.reserve(static_cast<std::size_t>(x->itemSize / 4 + x->codeSize / 2));
   x->text += '\n';
+  constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max() / 2;
   std::string buffer;
   bool fits = true;
+  std::size_t productStrings = 0;  // where the current product's strings begin
   auto add = [&](std::string_view raw, bool ean) {
     AlphaNumInto(buffer, raw);
-    if (x->text.size() + buffer.size() + 1 > std::numeric_limits<std::uint32_t>::max()) fits = false;
-    if (!fits) return;
-    x->starts.push_back(static_cast<std::uint32_t>(x->text.size()));
-    x->owners.push_back(static_cast<std::uint32_t>(x->brands.size()));
-    x->eans.push_back(ean ? 1 : 0);
-    x->text += buffer;
-    x->text += '\n';
+    const auto owner = static_cast<std::uint32_t>(x->brands.size());
+    if (ean) {
+      x->eans.push_back(
+          {static_cast<std::uint32_t>(x->eanText.size()), static_cast<std::uint32_t>(buffer.size()), owner});
+      x->eanText += buffer;
+    } else {
+      // The same text twice in one product (a name that is its code) finds nothing more.
+      for (std::size_t s = productStrings; s < x->starts.size(); ++s)
+        if (x->String(s) == buffer) return;
+      x->starts.push_back(static_cast<std::uint32_t>(x->text.size()));
+      x->owners.push_back(owner);
+      x->text += buffer;
+      x->text += '\n';
+    }
+    if (x->text.size() > kLimit || x->eanText.size() > kLimit) fits = false;
   };
   ScanProducts(
       db, -1,
       [&](const recItem &item, const recIdentifier *code) {
+        if (!fits) return;
         if (!code) {
+          productStrings = x->starts.size();
           if (item.NameTemplate.empty()) add(item.LongText, false);
         } else {
           add(code->Text, code->Kind == 2);
@@ -269,84 +295,123 @@ TSeekIndex *IndexFor(TDB61 &db) {
         x->brands.push_back(item.BrandId);
         x->positions.push_back(position);
       });
-  if (!fits) return nullptr;
+  if (!fits || x->brands.size() > kLimit) return nullptr;
+  for (unsigned char c : x->text) ++x->frequency[c];
+  std::stable_sort(x->eans.begin(), x->eans.end(), [&](const TSeekIndex::TEan &a, const TSeekIndex::TEan &b) {
+    return x->Ean(a) < x->Ean(b);
+  });
   x->marks.assign(x->brands.size(), 0);
+  x->text.shrink_to_fit();
+  x->eanText.shrink_to_fit();
   index = std::move(x);
   return index.get();
 }
 
+// The position in needle of its rarest byte in the text.
+std::size_t RarestByte(const TSeekIndex &x, std::string_view needle) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < needle.size(); ++i)
+    if (x.frequency[static_cast<unsigned char>(needle[i])] <
+        x.frequency[static_cast<unsigned char>(needle[best])])
+      best = i;
+  return best;
+}
+
 // Calls found(string number) for every string that holds needle, each once, in
-// ascending order. shift moves the hit position to the character that names the
-// string (1 for a needle that starts with the '\n' before it).
+// ascending order. The search jumps from one occurrence of the needle's rarest
+// byte to the next.
 template <class Found>
-void FindInStrings(const TSeekIndex &x, std::string_view needle, std::size_t shift, Found found) {
-  const char *base = x.text.data();
-  const std::size_t size = x.text.size();
+void FindInStrings(const TSeekIndex &x, std::string_view needle, Found found) {
+  if (needle.empty() || x.starts.empty()) return;
+  const char *const begin = x.text.data();
+  const char *const end = begin + x.text.size();
+  const std::size_t rare = RarestByte(x, needle);
+  const char key = needle[rare];
   const std::size_t count = x.starts.size();
-  std::size_t at = 0, string = 0;
+  std::size_t string = 0;
   std::size_t last = std::numeric_limits<std::size_t>::max();
-  while (count > 0 && at + needle.size() <= size) {
-    const void *hit = memmem(base + at, size - at, needle.data(), needle.size());
+  for (const char *p = begin + rare; p < end;) {
+    const char *hit = static_cast<const char *>(std::memchr(p, key, static_cast<std::size_t>(end - p)));
     if (!hit) break;
-    const std::size_t p = static_cast<std::size_t>(static_cast<const char *>(hit) - base);
-    while (string + 1 < count && x.starts[string + 1] <= p + shift) ++string;
+    p = hit + 1;
+    const char *start = hit - rare;
+    if (static_cast<std::size_t>(end - start) < needle.size() ||
+        std::memcmp(start, needle.data(), needle.size()) != 0)
+      continue;
+    const auto at = static_cast<std::size_t>(start - begin);
+    while (string + 1 < count && x.starts[string + 1] <= at) ++string;
     if (string != last) {
       found(string);
       last = string;
     }
-    at = p + 1;
   }
 }
 
-bool StringHolds(const TSeekIndex &x, std::size_t string, std::string_view word) {
-  const std::size_t begin = x.starts[string];
-  const std::size_t end = x.text.find('\n', begin);
-  return std::string_view(x.text).substr(begin, end - begin).find(word) != std::string_view::npos;
-}
-
-void SearchIndex(TDB61 &db, TSeekIndex &x, const TQuery &q, std::int32_t brandId) {
+void SearchIndex(TSeekIndex &x, const TQuery &q, std::int32_t brandId) {
   std::fill(x.marks.begin(), x.marks.end(), static_cast<std::uint8_t>(TMatch::None));
-  auto ofMaker = [&](std::size_t string) { return brandId == -1 || x.brands[x.owners[string]] == brandId; };
-  auto mark = [&](std::size_t string, TMatch m) {
-    std::uint8_t &slot = x.marks[x.owners[string]];
+  auto ofMaker = [&](std::uint32_t owner) { return brandId == -1 || x.brands[owner] == brandId; };
+  auto mark = [&](std::uint32_t owner, TMatch m) {
+    std::uint8_t &slot = x.marks[owner];
     slot = std::max(slot, static_cast<std::uint8_t>(m));
   };
-  // A string equal to the query stands between two '\n'.
-  FindInStrings(x, "\n" + q.text + "\n", 1, [&](std::size_t s) {
-    if (ofMaker(s)) mark(s, TMatch::Exact);
+
+  // EANs equal to the query.
+  const std::string_view query = q.text;
+  auto from = std::lower_bound(x.eans.begin(), x.eans.end(), query,
+                               [&](const TSeekIndex::TEan &e, std::string_view t) { return x.Ean(e) < t; });
+  auto to = std::upper_bound(from, x.eans.end(), query,
+                             [&](std::string_view t, const TSeekIndex::TEan &e) { return t < x.Ean(e); });
+  for (auto e = from; e != to; ++e)
+    if (ofMaker(e->owner)) mark(e->owner, TMatch::Exact);
+
+  // The query is its words run together, so a string equal to it holds every
+  // word too: both come from the strings that hold the rarest word.
+  if (q.words.empty()) return;
+  std::vector<std::string_view> words(q.words.begin(), q.words.end());
+  std::stable_sort(words.begin(), words.end(), [&](std::string_view a, std::string_view b) {
+    return x.frequency[static_cast<unsigned char>(a[RarestByte(x, a)])] <
+           x.frequency[static_cast<unsigned char>(b[RarestByte(x, b)])];
   });
-  // Strings that hold every word: those of the first word, narrowed word by word.
   std::vector<std::uint32_t> hold;
-  if (!q.words.empty()) {
-    FindInStrings(x, q.words[0], 0, [&](std::size_t s) {
-      if (!x.eans[s] && ofMaker(s)) hold.push_back(static_cast<std::uint32_t>(s));
-    });
-  }
-  for (std::size_t w = 1; w < q.words.size() && !hold.empty(); ++w) {
-    const std::string &word = q.words[w];
+  FindInStrings(x, words[0], [&](std::size_t s) {
+    if (ofMaker(x.owners[s])) hold.push_back(static_cast<std::uint32_t>(s));
+  });
+  for (std::uint32_t s : hold)
+    if (x.String(s) == q.text) mark(x.owners[s], TMatch::Exact);
+  for (std::size_t w = 1; w < words.size() && !hold.empty(); ++w) {
+    const std::string_view word = words[w];
     if (hold.size() < x.starts.size() / 16) {
-      std::erase_if(hold, [&](std::uint32_t s) { return !StringHolds(x, s, word); });
+      std::erase_if(hold, [&](std::uint32_t s) { return x.String(s).find(word) == std::string_view::npos; });
     } else {
       std::vector<std::uint32_t> next;
       std::size_t k = 0;
-      FindInStrings(x, word, 0, [&](std::size_t s) {
+      FindInStrings(x, word, [&](std::size_t s) {
         while (k < hold.size() && hold[k] < s) ++k;
         if (k < hold.size() && hold[k] == s) next.push_back(hold[k]);
       });
       hold.swap(next);
     }
   }
-  for (std::uint32_t s : hold) mark(s, TMatch::Words);
+  for (std::uint32_t s : hold) mark(x.owners[s], TMatch::Words);
+}
 
-  // The records themselves, in table order, read by the item table.
+// The marked products' records, in table order, read by the item table. The
+// records of the last search are overwritten in place, which keeps their text
+// buffers: a long list costs no memory allocation per record the next time.
+void FillResults(TDB61 &db, const TSeekIndex &x) {
   dbItem &items = db.Items;
+  std::size_t exact = 0, similar = 0;
   for (std::size_t i = 0; i < x.marks.size(); ++i) {
     if (x.marks[i] == static_cast<std::uint8_t>(TMatch::None)) continue;
-    TItemArray &list = x.marks[i] == static_cast<std::uint8_t>(TMatch::Exact) ? SeekExact : SeekSimilar;
+    const bool isExact = x.marks[i] == static_cast<std::uint8_t>(TMatch::Exact);
+    TItemArray &list = isExact ? SeekExact : SeekSimilar;
+    std::size_t &n = isExact ? exact : similar;
+    if (n == list.size()) list.emplace_back();
     items.SetPosition(x.positions[i]);
-    list.emplace_back();
-    items.ReadRecordTo(list.back());
+    items.ReadRecordTo(list[n++]);
   }
+  SeekExact.resize(exact);
+  SeekSimilar.resize(similar);
 }
 
 void SearchByScan(TDB61 &db, const TQuery &q, std::int32_t brandId) {
@@ -413,17 +478,23 @@ const std::vector<std::string> &SeekBrandList() {
 void SeekItems(TDB61 &db, const std::string &text) {
   TBusyCursor busy;
   const TPrepared p = Prepare(db, text);
-  if (!p.searchItems) return;
-  if (TSeekIndex *index = IndexFor(db))
-    SearchIndex(db, *index, p.query, SeekBrandId);
-  else
-    SearchByScan(db, p.query, SeekBrandId);
-  SeekBrandId = -1;
+  TSeekIndex *index = p.searchItems ? IndexFor(db) : nullptr;
+  if (index) {
+    SearchIndex(*index, p.query, SeekBrandId);
+    FillResults(db, *index);  // replaces both lists
+  } else {
+    SeekExact.clear();
+    SeekSimilar.clear();
+    if (p.searchItems) SearchByScan(db, p.query, SeekBrandId);
+  }
+  if (p.searchItems) SeekBrandId = -1;
 }
 
 void SeekItemsByScan(TDB61 &db, const std::string &text) {
   TBusyCursor busy;
   const TPrepared p = Prepare(db, text);
+  SeekExact.clear();
+  SeekSimilar.clear();
   if (!p.searchItems) return;
   SearchByScan(db, p.query, SeekBrandId);
   SeekBrandId = -1;
@@ -431,4 +502,13 @@ void SeekItemsByScan(TDB61 &db, const std::string &text) {
 
 void ForgetSeekIndex() {
   Index().reset();
+}
+
+std::size_t SeekIndexBytes() {
+  const TSeekIndex *x = Index().get();
+  if (!x) return 0;
+  return x->text.capacity() + x->eanText.capacity() + x->starts.capacity() * sizeof(std::uint32_t) +
+         x->owners.capacity() * sizeof(std::uint32_t) + x->eans.capacity() * sizeof(TSeekIndex::TEan) +
+         x->brands.capacity() * sizeof(std::int32_t) + x->positions.capacity() * sizeof(std::int64_t) +
+         x->marks.capacity() + sizeof(TSeekIndex);
 }

@@ -38,6 +38,8 @@ void SeekItemsByScan(TDB61 &db, const std::string &text);
 // by itself; the owner of the catalogue object may still call this when it frees
 // one, to give back the memory at once.
 void ForgetSeekIndex();
+// Bytes held by that copy; 0 when there is none.
+std::size_t SeekIndexBytes();
 
 // The maker list of the search: every brand name in upper case, in BrandNameLess
 // order (UBrandList.h). SeekItems takes it from db's brand table at its first
