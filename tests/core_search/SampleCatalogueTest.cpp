@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "SearchTestSupport.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "USeek.h"
-
-extern char **environ;
 
 namespace {
 
@@ -20,22 +18,9 @@ using Ids = std::vector<int>;
 constexpr int kCanon = 20000264, kKanzo = 20000746, kMinolux = 20001590, kEpson = 20000593;
 
 void Generate(const std::string &folder, const std::vector<std::string> &args) {
-  const std::string exe = testsupport::BinaryDir() + "/gen-sample-catalogue";
-  std::vector<std::string> all = {exe, "--out", folder};
+  std::vector<std::string> all = {"--out", folder};
   all.insert(all.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (auto &a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(rc, 0) << exe;
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << exe;
+  ASSERT_EQ(searchtest::RunTool("gen-sample-catalogue", all), 0);
 }
 
 Ids IdsOf(const TItemArray &list) {
@@ -182,6 +167,35 @@ TEST_F(SampleCatalogue, DoneWhen) {
   EXPECT_EQ(Fast(*db, "4000100"), (Result{{}, {}, -1, ""}));
   // Blanks: nothing.
   EXPECT_EQ(Fast(*db, "   "), (Result{{}, {}, -1, ""}));
+}
+
+TEST_F(SampleCatalogue, InspectToolPrintsOneLinePerQuery) {
+  const std::string in = dir_->file("queries.txt"), out = dir_->file("out.txt");
+  {
+    std::ofstream f(in, std::ios::binary);
+    f << "Minolux\nCAN 1100\r\n4000100000036\n   \n";
+  }
+  ASSERT_EQ(searchtest::RunTool("catalogue-inspect", {dir_->str() + "/a/db61.zip", "--seek"}, in, out), 0);
+  std::ifstream f(out, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(f, line);) lines.push_back(line);
+  auto db = OpenCatalogue(dir_->str() + "/a");
+  const Result can = Fast(*db, "CAN 1100");
+  std::string similar;
+  for (int id : can.similar) similar += (similar.empty() ? "" : ",") + std::to_string(id);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Minolux\t\t\t" + std::to_string(kKanzo) + "\t     (MINOLUX >>> Kanzo)",
+                       "CAN 1100\t\t" + similar + "\t-1\t",
+                       "4000100000036\t10000003\t\t-1\t",
+                       "   \t\t\t-1\t",
+                   }));
+}
+
+TEST_F(SampleCatalogue, InspectToolFailsClearlyOnABadArchive) {
+  Generate(dir_->str() + "/bad", {"--damage", "wrong-password"});
+  EXPECT_EQ(searchtest::RunTool("catalogue-inspect", {dir_->str() + "/bad/db61.zip", "--seek"}), 1);
+  EXPECT_EQ(searchtest::RunTool("catalogue-inspect", {dir_->str() + "/none/db61.zip"}), 1);
+  EXPECT_EQ(searchtest::RunTool("catalogue-inspect", {}), 2);
 }
 
 }  // namespace
