@@ -16,7 +16,7 @@ TAdvTabSet::TAdvTabSet(QWidget *parent) : QWidget(parent) {
 }
 
 int TAdvTabSet::AddTab(const QString &caption) {
-  tabs_.push_back({caption, true});
+  tabs_.push_back({caption, true, nextId_++});
   update();
   return TabCount() - 1;
 }
@@ -71,11 +71,14 @@ void TAdvTabSet::SetTabVisible(int index, bool visible) {
 bool TAdvTabSet::SetTabIndex(int index) {
   if (index < 0 || index >= TabCount()) return false;
   if (index == tabIndex_) return true;
+  const std::uint64_t id = tabs_[static_cast<std::size_t>(index)].id;
   bool allow = true;
   if (OnChange) SafeCall([&] { OnChange(this, index, allow); });
+  if (!allow) return false;
   // The handler may have changed the tabs (a page limit closes pages).
-  if (!allow || index >= TabCount()) return false;
-  tabIndex_ = index;
+  const auto it = std::find_if(tabs_.begin(), tabs_.end(), [id](const Tab &t) { return t.id == id; });
+  if (it == tabs_.end()) return false;
+  tabIndex_ = static_cast<int>(it - tabs_.begin());
   update();
   return true;
 }

@@ -4,6 +4,7 @@
 // tells the program which sheet to show.
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +34,9 @@ class TAdvTabSet : public QWidget {
   int TabIndex() const { return tabIndex_; }
   // Selects a tab, hidden ones included. The change event comes first, with the
   // new index; when it refuses, nothing changes. Selecting the selected tab or an
-  // index out of range does nothing. Gives whether the tab is selected now.
+  // index out of range does nothing. When the handler deletes tabs before the
+  // new one (a page limit), that tab is still the one selected, at its new
+  // index. Gives whether the tab is selected now.
   bool SetTabIndex(int index);
 
   // Raised before the selection changes, by a click and by SetTabIndex alike.
@@ -60,10 +63,12 @@ class TAdvTabSet : public QWidget {
   struct Tab {
     QString caption;
     bool visible = true;
+    std::uint64_t id = 0;
   };
   std::vector<QRect> Layout() const;
   std::vector<Tab> tabs_;
   int tabIndex_ = -1;
+  std::uint64_t nextId_ = 1;
   TColor selectedFrom_ = clWhite;
   TColor selectedTo_ = clSilver;
   TColor text_ = RGBColor(0x27, 0x27, 0x27);

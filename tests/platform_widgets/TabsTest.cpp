@@ -96,6 +96,26 @@ TEST_F(TabSet, DeletingTabsKeepsTheSelectedTabSelected) {
   EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(TabSet, TabsClosedByTheChangeEventLeaveTheNewTabSelected) {
+  // A page limit: selecting the newest tab closes the oldest closable one.
+  tabs.SetTabIndex(0);
+  tabs.OnChange = [this](TAdvTabSet *, int newTab, bool &allow) {
+    changes.push_back({tabs.TabIndex(), newTab});
+    if (tabs.TabCount() >= 4) tabs.DeleteTab(2);
+    allow = true;
+  };
+  EXPECT_TRUE(tabs.SetTabIndex(3));
+  EXPECT_EQ(tabs.TabCount(), 3);
+  EXPECT_EQ(tabs.TabIndex(), 2);
+  EXPECT_EQ(tabs.TabCaption(tabs.TabIndex()), "Item");
+  // A handler that closes the tab being selected leaves the selection alone.
+  tabs.SetTabIndex(0);
+  tabs.OnChange = [this](TAdvTabSet *, int newTab, bool &) { tabs.DeleteTab(newTab); };
+  EXPECT_FALSE(tabs.SetTabIndex(1));
+  EXPECT_EQ(tabs.TabIndex(), 0);
+  EXPECT_EQ(tabs.TabCount(), 2);
+}
+
 TEST(PageControl, ShowsOneSheetAndLeavesTheTabStripFree) {
   TPageControl pc;
   SetBounds(&pc, 0, 0, 929, 594);
