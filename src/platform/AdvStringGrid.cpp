@@ -252,9 +252,30 @@ void TAdvStringGrid::SetColWidth(int col, int width) {
   if (col < 0 || col >= colCount_) return;
   width = std::max(0, width);
   const int sc = stretchColumn_ == kStretchLast ? colCount_ - 1 : stretchColumn_;
-  if (col == sc) stretchMin_ = width;
   colWidths_[static_cast<std::size_t>(col)] = width;
+  if (col == sc)
+    stretchMin_ = width;  // kept as given until the room changes
+  else
+    ApplyStretch();
   UpdateGeometryLater();
+}
+
+void TAdvStringGrid::SetColSizing(bool on) {
+  colSizing_ = on;
+}
+
+// The column whose right edge lies under x in the fixed rows; -1 when none.
+int TAdvStringGrid::ColumnEdgeAt(int x, int y) const {
+  if (!colSizing_) return -1;
+  int fixedH = 0;
+  for (int r = 0; r < std::min(fixedRows_, RowCount()); ++r) fixedH += RowHeight(r);
+  if (y < 0 || y >= fixedH) return -1;
+  for (int c = colCount_ - 1; c >= 0; --c) {
+    if (ColWidth(c) <= 0) continue;
+    const int right = ColLeft(c) + ColWidth(c);
+    if (std::abs(x - right) <= 3) return c;
+  }
+  return -1;
 }
 
 int TAdvStringGrid::RowHeight(int row) const {
@@ -1106,6 +1127,12 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
   pressOnButton_ = false;
   pressCol_ = pressRow_ = -1;
   if (e->button() != Qt::LeftButton) return;
+  sizingCol_ = ColumnEdgeAt(pos.x(), pos.y());
+  if (sizingCol_ >= 0) {
+    sizingStartX_ = pos.x();
+    sizingStartW_ = ColWidth(sizingCol_);
+    return;
+  }
   int col, row;
   if (!MouseToCell(pos.x(), pos.y(), col, row)) return;
   pressCol_ = col;
@@ -1123,7 +1150,12 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   QPointer<TAdvStringGrid> self(this);
   const QPoint pos = e->position().toPoint();
   Raise(OnMouseUp, this, e->button(), e->modifiers(), pos.x(), pos.y());
-  if (!self || e->button() != Qt::LeftButton || pressCol_ < 0) return;
+  if (!self) return;
+  if (sizingCol_ >= 0 && e->button() == Qt::LeftButton) {
+    sizingCol_ = -1;
+    return;
+  }
+  if (e->button() != Qt::LeftButton || pressCol_ < 0) return;
   int col, row;
   const bool onCell = MouseToCell(pos.x(), pos.y(), col, row);
   const int pc = pressCol_, pr = pressRow_;
@@ -1159,6 +1191,15 @@ void TAdvStringGrid::mouseDoubleClickEvent(QMouseEvent *e) {
 
 void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
   const QPoint pos = e->position().toPoint();
+  if (sizingCol_ >= 0) {
+    SetColWidth(sizingCol_, std::max(1, sizingStartW_ + pos.x() - sizingStartX_));
+    return;
+  }
+  if (ColumnEdgeAt(pos.x(), pos.y()) >= 0) {
+    viewport()->setCursor(Qt::SplitHCursor);
+    Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());
+    return;
+  }
   int col, row;
   bool hand = false;
   if (MouseToCell(pos.x(), pos.y(), col, row)) {

@@ -147,6 +147,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   bool HintShowLargeText() const { return hintShowLargeText_; }
   // The hint shown over a viewport point: the cell's text without markup.
   QString HintAt(int x, int y) const;
+  // The user may drag a column's right edge in the fixed rows.
+  void SetColSizing(bool on);
+  bool ColSizing() const { return colSizing_; }
   void SetEditing(bool on) { editing_ = on; }  // cells may be edited where OnCanEditCell allows
   bool Editing() const { return editing_; }
   // The icons that "<img src=\"idx:K\">" names (the main window's ilColors).
@@ -278,6 +281,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void BeginEdit(int col, int row);
   void EndEdit(bool commit);
   int DataAreaHeight() const;
+  int ColumnEdgeAt(int x, int y) const;
   int MaxTopRow() const;
 
   std::vector<RowData> rows_;
@@ -314,6 +318,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   std::string pressedAnchor_;
   int pressCol_ = -1, pressRow_ = -1;
   bool pressOnButton_ = false;
+  bool colSizing_ = false;
+  int sizingCol_ = -1, sizingStartX_ = 0, sizingStartW_ = 0;
   QLineEdit *editor_ = nullptr;
   int editCol_ = -1, editRow_ = -1;
 };

@@ -337,10 +337,43 @@ TEST(AdvStringGrid, StretchColumnTakesTheRestButNeverShrinksBelowItsWidth) {
   g.resize(120, 200);
   QApplication::processEvents();
   EXPECT_EQ(g.ColWidth(1), 50);
+  g.resize(500, 200);
+  QApplication::processEvents();
+  g.SetColWidth(0, 0);  // another column hidden: the stretch column takes its room
+  EXPECT_EQ(g.ColWidth(1), g.viewport()->width() - 60);
+  g.SetColWidth(1, 1);  // set on the stretch column itself: kept until the room changes
+  EXPECT_EQ(g.ColWidth(1), 1);
   g.SetColWidth(1, 0);
   g.resize(600, 200);
   QApplication::processEvents();
   EXPECT_EQ(g.ColWidth(1), 0);
+}
+
+TEST(AdvStringGrid, ColumnsAreSizedByDraggingTheHeaderEdgeWhenAllowed) {
+  Shown s(400, 200);
+  TAdvStringGrid &g = s.grid;
+  g.SetColCount(3);
+  g.SetColWidth(0, 80);
+  g.SetRowHeight(0, 30);
+  int selections = 0;
+  g.OnSelectionChanged = [&](TAdvStringGrid *, int, int, int, int) { ++selections; };
+  auto drag = [&](QPoint from, QPoint to) {
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), g.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(g.viewport(), &move);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, to);
+  };
+  drag(QPoint(80, 10), QPoint(130, 10));
+  EXPECT_EQ(g.ColWidth(0), 80);  // not allowed yet
+  g.SetColSizing(true);
+  drag(QPoint(80, 10), QPoint(130, 10));
+  EXPECT_EQ(g.ColWidth(0), 130);
+  drag(QPoint(130, 40), QPoint(180, 40));  // a data row: no sizing
+  EXPECT_EQ(g.ColWidth(0), 130);
+  drag(QPoint(129, 10), QPoint(-500, 10));
+  EXPECT_EQ(g.ColWidth(0), 1);  // never hidden by dragging
+  EXPECT_EQ(selections, 1);     // only the click into the data row selected
 }
 
 TEST(AdvStringGrid, UserSelectionRaisesEventsCodeSelectionDoesNot) {
