@@ -67,17 +67,16 @@ TBrandSplit SplitBrandWith(const std::string &text, const std::vector<std::strin
     if (s.starts_with(a.shortForm) && IsWordBoundary(std::string_view(s).substr(a.shortForm.size())))
       s = std::string(a.longForm) + s.substr(a.shortForm.size(), 100);
   }
-  const std::string copy = s;
   for (std::size_t i = brandList.size(); i-- > 0;) {
     const std::string &entry = brandList[i];
     const std::string &norm = normalizedOf(i);
     // A name that normalises to nothing would match every text.
     if (norm.empty()) continue;
     // Compared over the normalised name's own length, so that a name whose
-    // punctuation normalisation changes ("A.B. DICK") can still be found.
+    // normalisation is longer or shorter ("A.B. DICK", "3M") is found as well.
     const std::size_t n = norm.size();
-    if (copy.compare(0, n, norm) != 0 || copy.size() < n) continue;
-    if (IsShortName(entry) && !(s == entry || (copy.size() > n && copy[n] == ' '))) continue;
+    if (!s.starts_with(norm)) continue;
+    if (IsShortName(entry) && !(s == entry || (s.size() > n && s[n] == ' '))) continue;
     result.Brand = entry;
     result.Rest = s.substr(n);
     return result;
@@ -460,6 +459,7 @@ TBrandSplit SplitBrand(const std::string &text, const std::vector<std::string> &
 }
 
 void SetSeekBrandList(std::vector<std::string> names) {
+  for (std::string &n : names) n = UpperCase(n);
   TakeBrandList(std::move(names));
 }
 

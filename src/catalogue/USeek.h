@@ -44,7 +44,8 @@ std::size_t SeekIndexBytes();
 // The maker list of the search: every brand name in upper case, in BrandNameLess
 // order (UBrandList.h). SeekItems takes it from db's brand table at its first
 // call unless one was handed over, and keeps it for the run (a reload of the
-// catalogue does not change it). The lookup popup hands over its own list.
+// catalogue does not change it). The lookup popup hands over the names of its
+// list as it shows them: they are upper-cased here, their order is kept.
 void SetSeekBrandList(std::vector<std::string> names);
 // Forgets the list: the next SeekItems takes it from the brand table again.
 void ResetSeekBrandList();

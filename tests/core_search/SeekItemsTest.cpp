@@ -215,7 +215,7 @@ TEST_F(SeekCatalogue, BrandListTakenAtFirstCallAndKept) {
 
   // A handed-over list is used as it is: without "CANON" in it the abbreviation
   // still expands, but no maker is found and the words are searched everywhere.
-  SetSeekBrandList({"XEROX"});
+  SetSeekBrandList({"Xerox"});
   SeekItems(*db_, "canon");
   EXPECT_EQ(SeekBrandId, -1);
   SeekItems(*db_, "xerox");

@@ -29,8 +29,8 @@ TEST(IsWordBoundary, EmptyBlankOrDigit) {
 
 TEST(SplitBrand, MakerAndRest) {
   const Names makers = {
-      "A.B. DICK", "CANON",  "CANTOR",         "EPSON",   "GE",  "GESTETNER", "HEWLETT-PACKARD",
-      "HP",        "KONICA", "KONICA MINOLTA", "LEXMARK", "NEC", "XEROX"};
+      "3M", "A.B. DICK", "CANON",          "CANTOR",  "EPSON", "GE",   "GESTETNER", "HEWLETT-PACKARD",
+      "HP", "KONICA",    "KONICA MINOLTA", "LEXMARK", "NEC",   "XEROX"};
   const struct {
     const char *text;
     const char *brand;
@@ -63,6 +63,7 @@ TEST(SplitBrand, MakerAndRest) {
       {"hewlett-packard", "HEWLETT-PACKARD", ""},
       {"Hewlett Packard 5", "HEWLETT-PACKARD", " 5"},
       {"a.b. dick 360", "A.B. DICK", " 360"},
+      {"3m 8000", "3M", " 8000"},
       // no maker
       {"PG-40", "", "PG 40"},
       {"   ", "", ""},
