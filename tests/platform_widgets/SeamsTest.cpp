@@ -209,3 +209,17 @@ TEST(PaintNow, PaintsWithoutRunningTimersThatFallDueMeanwhile) {
 }
 
 }  // namespace
+
+#include "Application.h"
+
+namespace {
+
+TEST(Application, EscapedExceptionOfAnyEventIsShownAndNotHandled) {
+  seams::ScriptedMessages boxes;
+  EXPECT_TRUE(TApplication::SafeNotify([] { return true; }));
+  EXPECT_FALSE(TApplication::SafeNotify([]() -> bool { throw std::runtime_error("paint failed"); }));
+  EXPECT_FALSE(TApplication::SafeNotify([]() -> bool { throw 1; }));
+  EXPECT_EQ(boxes.Texts(), (QStringList{"paint failed", "Unknown error"}));
+}
+
+}  // namespace
