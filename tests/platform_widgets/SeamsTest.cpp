@@ -5,6 +5,7 @@
 #include <QThread>
 #include <stdexcept>
 
+#include "Application.h"
 #include "Seams.h"
 #include "StdCtrls.h"
 #include "Timer.h"
@@ -209,8 +210,6 @@ TEST(PaintNow, PaintsWithoutRunningTimersThatFallDueMeanwhile) {
 }
 
 }  // namespace
-
-#include "Application.h"
 
 namespace {
 
