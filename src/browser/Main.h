@@ -8,6 +8,7 @@
 // merge cleanly).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,12 +132,15 @@ class TFormMain : public TForm {
   void ShowStartFailure(const std::string &message, bool handleMessages);
   // Set when a failed start-up or load ends the program.
   bool Terminating() const { return terminating_; }
+  // Ends the message loop after a failed start-up or load (tests replace it).
+  static std::function<void(int exitCode)> EndApplication;
 
   // ---- pages, tabs, history, detached windows (MainPages.cpp) -------------------
   void AddPage(TForm *page);
   void tabSetChange(TAdvTabSet *sender, int newTab, bool &allowChange);
   void PushHistory(int tab);
   void ClosePageByCaption(const QString &caption);
+  void ClosePageByCaption(const std::string &ansiCaption);
   void RemoveHistoryEntry(int position);
   void imgNavClick(TImage *sender);
   void imgHomeClick();
@@ -159,10 +163,18 @@ class TFormMain : public TForm {
   void imgGoClick();
   void OpenLink(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
   void imgPOSClick();
+  // POS settings page: starts the kiosk when its start button is enabled.
+  void StartKioskWhenReady();
   // Favourites and list grids.
   void AddFavouriteBrands(const std::string &list);
   void AddFavouriteResellers(const std::string &list);
   void StyleGrid(TAdvStringGrid *grid);
+  void pnlAZClick(TPanel *sender);
+  void lblBrandsClick();
+  void lblResellerClick();
+  void sgFavBrandClick();
+  void sgFavResClick();
+  void lblHelpClick();
   // Log-off poll.
   void tmrLogOffTimer();
 
@@ -170,8 +182,10 @@ class TFormMain : public TForm {
   void CreateLayout();
   void ApplyColours();
   void FreeDetachedWindows();
-  // Frees the page hosted in sheet i and the sheet; a failure is shown with the
-  // page's class name.
+  // Closes every tab captioned so, except the one of keepSheet.
+  void ClosePagesCaptioned(const QString &caption, const QWidget *keepSheet);
+  // Frees the page of tab index (docked, or detached with its window) and its
+  // sheet; a failure is shown with the page's class name.
   void FreeTabPage(int index);
 
   std::vector<TFormExternal *> externals_;

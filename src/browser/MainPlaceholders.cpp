@@ -12,11 +12,18 @@ void TFormMain::edtSeekKeyPress(QChar &key) {
 void TFormMain::imgGoClick() {}
 void TFormMain::OpenLink(TAdvStringGrid *, int, int, const std::string &, bool &) {}
 void TFormMain::imgPOSClick() {}
+void TFormMain::StartKioskWhenReady() {}
 
 // Favourites and list grids.
 void TFormMain::AddFavouriteBrands(const std::string &) {}
 void TFormMain::AddFavouriteResellers(const std::string &) {}
 void TFormMain::StyleGrid(TAdvStringGrid *) {}
+void TFormMain::pnlAZClick(TPanel *) {}
+void TFormMain::lblBrandsClick() {}
+void TFormMain::lblResellerClick() {}
+void TFormMain::sgFavBrandClick() {}
+void TFormMain::sgFavResClick() {}
+void TFormMain::lblHelpClick() {}
 
 // Log-off poll.
 void TFormMain::tmrLogOffTimer() {}

@@ -1,0 +1,250 @@
+// The main window as a browser of pages: hosting, tabs, history, the page
+// limit, detached windows, the title bar style, hover, keys and resizing.
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "Ansi.h"
+#include "ExtCtrls.h"
+#include "Main.h"
+#include "Tabs.h"
+#include "UFormExternal.h"
+
+namespace {
+
+constexpr int kPageLimit = 16;
+
+std::string ClassNameOf(const QObject *object) {
+  const char *mangled = typeid(*object).name();
+  int status = 0;
+  char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && plain ? plain : mangled;
+  std::free(plain);
+  return name;
+}
+
+// The page hosted directly in a sheet.
+TForm *HostedPage(QWidget *sheet) {
+  if (!sheet) return nullptr;
+  for (QObject *child : sheet->children())
+    if (auto *page = dynamic_cast<TForm *>(child)) return page;
+  return nullptr;
+}
+
+}  // namespace
+
+TForm *TFormMain::PageOfTab(int index) const {
+  if (TForm *page = HostedPage(pc->Pages(index))) return page;
+  for (TFormExternal *window : externals_)
+    if (TForm *page = window->Page(); page && page->Tag() == index) return page;
+  return nullptr;
+}
+
+void TFormMain::AddPage(TForm *page) {
+  TTabSheet *sheet = pc->AddSheet();
+  tabSet->AddTab(page->Caption());
+  tabSet->SetTabIndex(tabSet->TabCount() - 1);
+  page->HostIn(sheet);
+  pc->SetActivePage(sheet);
+  // The page limit may have closed earlier tabs while this one was selected;
+  // the new page stays the selected one under its new index.
+  const int index = pc->IndexOf(sheet);
+  if (tabSet->TabIndex() != index) tabSet->SetTabIndex(index);
+  pc->SetActivePage(sheet);
+  page->Show();
+  page->repaint();
+}
+
+void TFormMain::tabSetChange(TAdvTabSet *, int newTab, bool &allowChange) {
+  pc->SetActivePageIndex(newTab);
+  PushHistory(newTab);
+  allowChange = true;
+}
+
+void TFormMain::PushHistory(int tab) {
+  if (std::find(History.begin(), History.end(), tab) == History.end()) {
+    History.push_back(static_cast<std::int16_t>(tab));
+    HistoryPos = static_cast<std::int16_t>(History.size() - 1);
+  }
+  // Closes the oldest closable page, but never the one being selected.
+  if (tabSet->TabCount() >= kPageLimit && tab != 2)
+    ClosePagesCaptioned(tabSet->TabCaption(2), pc->Pages(tab));
+}
+
+void TFormMain::ClosePageByCaption(const QString &caption) {
+  ClosePagesCaptioned(caption, nullptr);
+}
+
+void TFormMain::ClosePageByCaption(const std::string &ansiCaption) {
+  ClosePagesCaptioned(AnsiToQString(ansiCaption), nullptr);
+}
+
+void TFormMain::ClosePagesCaptioned(const QString &caption, const QWidget *keepSheet) {
+  int i = 0;
+  while (i < tabSet->TabCount()) {
+    if (tabSet->TabCaption(i) != caption || (keepSheet && pc->Pages(i) == keepSheet)) {
+      ++i;
+      continue;
+    }
+    tabSet->DeleteTab(i);
+    for (std::size_t pos = History.size(); pos-- > 0;)
+      if (History[pos] == i) RemoveHistoryEntry(static_cast<int>(pos));
+    for (std::int16_t &entry : History)
+      if (entry > i) --entry;
+    if (HistoryPos > static_cast<int>(History.size()) - 1)
+      HistoryPos = static_cast<std::int16_t>(std::max<int>(0, static_cast<int>(History.size()) - 1));
+    const bool shown = pc->ActivePageIndex() == i;
+    FreeTabPage(i);
+    // Detached pages remember their tab by index: keep them naming theirs.
+    for (TFormExternal *window : externals_)
+      if (TForm *page = window->Page(); page && page->Tag() > i) page->SetTag(page->Tag() - 1);
+    if (shown) pc->SetActivePageIndex(tabSet->TabIndex());
+  }
+}
+
+void TFormMain::RemoveHistoryEntry(int position) {
+  if (position < 0 || position >= static_cast<int>(History.size())) return;
+  History.erase(History.begin() + position);
+}
+
+void TFormMain::FreeTabPage(int index) {
+  TForm *page = PageOfTab(index);
+  if (page) {
+    if (page->objectName() == QLatin1String("FormPosIntern")) FormPosIntern = nullptr;
+    auto window = std::find_if(externals_.begin(), externals_.end(),
+                               [page](TFormExternal *w) { return w->Page() == page; });
+    const std::string className = ClassNameOf(page);
+    try {
+      if (window != externals_.end()) {
+        TFormExternal *w = *window;
+        externals_.erase(window);
+        delete w;  // with the page inside it
+      } else {
+        delete page;
+      }
+    } catch (...) {
+      ShowMessage(className);
+    }
+  }
+  pc->DeleteSheet(index);
+}
+
+void TFormMain::imgNavClick(TImage *sender) {
+  if (History.empty()) return;
+  const int last = static_cast<int>(History.size()) - 1;
+  int pos = HistoryPos;
+  if (sender == imgFirst)
+    pos = 0;
+  else if (sender == imgLast)
+    pos = last;
+  else if (sender == imgBack)
+    pos = std::max(0, pos - 1);
+  else if (sender == imgForward)
+    pos = std::min(last, pos + 1);
+  HistoryPos = static_cast<std::int16_t>(std::clamp(pos, 0, last));
+  try {
+    tabSet->SetTabIndex(History[static_cast<std::size_t>(HistoryPos)]);
+  } catch (...) {
+  }
+}
+
+void TFormMain::imgHomeClick() {
+  bool allow = true;
+  tabSetChange(tabSet, 0, allow);
+  tabSet->SetTabIndex(0);
+}
+
+void TFormMain::imgNewsClick() {
+  bool allow = true;
+  tabSetChange(tabSet, 1, allow);
+  tabSet->SetTabIndex(1);
+}
+
+void TFormMain::DetachPage(TForm *page) {
+  if (!page) return;
+  auto *window = new TFormExternal(this);
+  externals_.push_back(window);
+  const int tab = tabSet->TabIndex();
+  page->HostIn(window->pnl);
+  page->SetTag(tab);
+  window->SetCaption(page->Caption());
+  tabSet->SetTabVisible(tab, false);
+  window->Show();
+}
+
+void TFormMain::DockPage(TFormExternal *window) {
+  auto it = std::find(externals_.begin(), externals_.end(), window);
+  if (it == externals_.end()) return;
+  externals_.erase(it);
+  if (TForm *page = window->Page()) {
+    const int i = page->Tag();
+    page->HostIn(pc->Pages(i));
+    pc->SetActivePageIndex(i);
+    tabSet->SetTabVisible(i, true);
+    tabSet->SetTabIndex(i);
+  }
+  // The empty window has no further use.
+  window->deleteLater();
+}
+
+void TFormMain::FreeDetachedWindows() {
+  std::vector<TFormExternal *> windows;
+  windows.swap(externals_);
+  for (TFormExternal *window : windows) delete window;
+}
+
+void TFormMain::StyleTitleBar(TGradientLabel *&label, TImage *&printIcon, TImage *&detachIcon) {
+  if (!label) return;
+  label->SetColor(Parameter.MainColor);
+  label->SetColorTo(Parameter.GradientEndColor);
+  label->Font().SetColor(clWhite);
+  label->Font().SetStyle(fsBold);
+  label->Font().SetHeight(18);
+  QWidget *parent = label->parentWidget();
+  const int width = parent ? parent->width() : label->width();
+  ::SetWidth(label, width - 18);
+  if (printIcon) ::SetLeft(printIcon, width - 59);
+  if (detachIcon) ::SetLeft(detachIcon, width - 33);
+}
+
+void TFormMain::lblMouseMove(TLabel *sender) {
+  if (!sender) return;
+  sender->Font().SetStyle(sender->Font().Style() | fsUnderline);
+  tmrLabelUnderline->SetEnabled(true);
+}
+
+void TFormMain::tmrLabelUnderlineTimer() {
+  tmrLabelUnderline->SetEnabled(false);
+  for (TLabel *l : {lblHome, lblNews, lblHelp, lblBrands, lblReseller, lblPOS}) l->Font().SetStyle(0);
+}
+
+void TFormMain::FormKeyDown(int &key, Qt::KeyboardModifiers shift) {
+  const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (key == Qt::Key_F2) {
+    edtSeek->SelectAll();
+    edtSeek->SetFocus();
+  } else if (key == Qt::Key_F && held == Qt::ControlModifier) {
+    edtSeek->SetFocus();
+  }
+}
+
+void TFormMain::edtSeekClick() {
+  edtSeek->SetFocus();
+}
+
+void TFormMain::pnlAZResize() {
+  const int h = pnlAZ->height();
+  const int size = std::clamp((h - 2) / 26, 15, 30);
+  const int offset = (h - 26 * size) / 2;
+  for (TPanel *letter : pnlLetters) {
+    const QString caption = letter->Caption();
+    const int n = caption.isEmpty() ? 0 : caption.at(0).unicode() - 'A';
+    ::SetBounds(letter, 0, n * size + offset, pnlAZ->width(), size);
+  }
+}
+
+void TFormMain::pnlMainResize() {
+  ::SetBounds(pc, 0, 0, pnlMain->width(), pnlMain->height());
+}
