@@ -314,8 +314,12 @@ std::string TDB61::BuildItemName(const recItem &item) {
 }
 
 std::string TDB61::ResolveTemplate(std::string text) {
+  // A descriptor whose text holds its own reference would let the text grow
+  // faster than the scan moves on; no real name comes near the longest text a
+  // table can hold, so the resolving stops there.
+  constexpr std::size_t kLongestName = 65535;
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && text.size() <= kLongestName) {
     if (text[i] == '#') {
       const std::string digits = text.substr(i + 1, 8);
       std::int32_t id = 0;
