@@ -1,5 +1,7 @@
 #include "platform/core/ZipForge.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -64,6 +66,15 @@ void WriteEmptyArchive(const std::string &path) {
   }
 }
 
+// A file marked read-only is left as it is, also for root (as the read-only
+// attribute is on the catalogue's home system): libzip would write a new file
+// beside it and rename that over it.
+bool IsReadOnlyFile(const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 std::string DefaultArchivePassword() {
@@ -85,6 +96,7 @@ void TZipForge::OpenArchive(unsigned mode) {
   if (FileName.empty()) throw EZipError("No archive file name given");
   int flags = 0;
   readOnly_ = false;
+  changed_ = false;
   if (mode == fmCreate) {
     flags = ZIP_CREATE | ZIP_TRUNCATE;
   } else if ((mode & 3) == fmOpenRead) {
@@ -118,9 +130,13 @@ void TZipForge::CloseArchive() {
   if (!za_) return;
   zip_t *za = za_;
   za_ = nullptr;
-  if (readOnly_) {
+  if (readOnly_ || !changed_) {
     zip_discard(za);
     return;
+  }
+  if (IsReadOnlyFile(FileName)) {
+    zip_discard(za);
+    throw EZipError("Cannot write archive \"" + FileName + "\": the file is read-only");
   }
   // Deleted entries still count in zip_get_num_entries; they have no name.
   zip_int64_t live = 0;
@@ -247,6 +263,7 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
     std::free(copy);
     throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
   }
+  changed_ = true;
   // A replaced entry would keep its old settings: drop it and add afresh.
   const std::int64_t old = Locate(name);
   if (old >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(old)) != 0) {
@@ -259,7 +276,9 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
     throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
   }
   const auto u = static_cast<zip_uint64_t>(idx);
-  const zip_uint32_t level = CompressionLevel == TZFCompressionLevel::clFastest ? 1 : CompressionLevel == TZFCompressionLevel::clMax ? 9 : 6;
+  const zip_uint32_t level = CompressionLevel == TZFCompressionLevel::clFastest ? 1
+                             : CompressionLevel == TZFCompressionLevel::clMax   ? 9
+                                                                                : 6;
   const zip_int32_t method = CompressionLevel == TZFCompressionLevel::clNone ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
   bool ok = zip_set_file_compression(za_, u, method, method == ZIP_CM_STORE ? 0 : level) == 0;
   if (ok && EncryptionMethod == TZFCryptoAlgorithm::caPkzipClassic && !Password.empty())
@@ -275,5 +294,5 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
 void TZipForge::DeleteFiles(const std::string &name) {
   RequireWritable("Delete");
   const std::int64_t idx = Locate(name);
-  if (idx >= 0) zip_delete(za_, static_cast<zip_uint64_t>(idx));
+  if (idx >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(idx)) == 0) changed_ = true;
 }

@@ -59,8 +59,9 @@ class TZipForge {
   // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
   // Reading and writing need an existing archive; create makes a new empty one.
   void OpenArchive(unsigned mode);
-  // Writes the changes (if any) and closes. Raises EZipError when writing fails;
-  // the archive file is then unchanged and this object closed.
+  // Writes the changes (if any) and closes. Raises EZipError when writing fails
+  // or the file is marked read-only; the archive file is then unchanged and this
+  // object closed.
   void CloseArchive();
   bool Active() const { return za_ != nullptr; }
 
@@ -84,6 +85,7 @@ class TZipForge {
 
   struct zip *za_ = nullptr;
   bool readOnly_ = false;
+  bool changed_ = false;  // entries added or deleted since the open
 };
 
 // The archive password of the build as a byte string.
