@@ -334,11 +334,21 @@ void FindInStrings(const TSeekIndex &x, std::string_view needle, Found found) {
     if (!hit) break;
     p = hit + 1;
     const char *start = hit - rare;
-    if (static_cast<std::size_t>(end - start) < needle.size() ||
-        std::memcmp(start, needle.data(), needle.size()) != 0)
+    if (static_cast<std::size_t>(end - start) < needle.size() || start[0] != needle[0] ||
+        start[needle.size() - 1] != needle.back() || std::memcmp(start, needle.data(), needle.size()) != 0)
       continue;
-    const auto at = static_cast<std::size_t>(start - begin);
-    while (string + 1 < count && x.starts[string + 1] <= at) ++string;
+    const auto at = static_cast<std::uint32_t>(start - begin);
+    if (string + 1 < count && x.starts[string + 1] <= at) {
+      // Gallop to the string that holds the hit: hits may lie far apart.
+      std::size_t low = string + 1, step = 1;
+      while (low + step < count && x.starts[low + step] <= at) {
+        low += step;
+        step *= 2;
+      }
+      const auto first = x.starts.begin() + static_cast<std::ptrdiff_t>(low);
+      const auto past = x.starts.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, count));
+      string = static_cast<std::size_t>(std::upper_bound(first, past, at) - x.starts.begin()) - 1;
+    }
     if (string != last) {
       found(string);
       last = string;
