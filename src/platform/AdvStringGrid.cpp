@@ -226,9 +226,14 @@ void TAdvStringGrid::RemoveRows(int row, int count) {
 
 void TAdvStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
+  const bool sameHeight = RowHeight(a) == RowHeight(b);
   std::swap(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]);
-  ++layoutGen_;  // a row may have moved across the fixed boundary
-  UpdateGeometryLater();
+  if (std::min(a, b) < fixedRows_) ++layoutGen_;  // a row crossed into or out of the fixed font
+  // exchange sorts call this often: scrolling only changes with the heights
+  if (sameHeight)
+    Invalidate();
+  else
+    UpdateGeometryLater();
 }
 
 void TAdvStringGrid::SortByColumn(int col) {
