@@ -7,6 +7,7 @@ set(XOR_CHARS_CONSTANT "92" CACHE STRING "One-byte constant of XorChars")
 set(OLD_INSTALL_KEY "\\Software\\Vimora\\Setup5" CACHE STRING "Registry key (HKCU) where an older installation recorded its folder, 23 characters")
 set(DECODE_CODE_TABLE "kQ7xM2pZ9aLbN4cV0dR8eS1fW3gU5hJ6iX-jYlmnoqrs" CACHE STRING "Substitution table of DecodeCodeText (the update file names): 44 characters for the codes 47 to 90")
 set(COMPANY_NAME "Vimora Software Ltd." CACHE STRING "Licensor's company name")
+set(COMPANY_SITE "http://www.vimora.example" CACHE STRING "Licensor's web address, shown in the about box")
 
 # The default parameter record appended to the built program.
 set(PARAM_BUILD_NUMBER "24" CACHE STRING "Parameter record: build number")

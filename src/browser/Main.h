@@ -157,12 +157,34 @@ class TFormMain : public TForm {
   // The page shown in tab sheet index (docked or detached), or null.
   TForm *PageOfTab(int index) const;
 
-  // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
-  // Search dispatch, links and page opening.
+  // ---- search dispatch, links and page opening (MainOpen.cpp) ------------------
+  // Enter in the search field runs imgGoClick.
   void edtSeekKeyPress(QChar &key);
+  // Searches the field's text: one hit opens its item page, a maker alone its
+  // brand page, nothing the no-match message, anything else a result page.
   void imgGoClick();
+  // Opens what the last SeekItems found (SeekExact, SeekSimilar, SeekBrandId,
+  // SeekHint) for the field's text as typed; throws what the page throws.
+  void OpenSeekResults(const std::string &typed);
+  // Anchor clicks of every list grid: the anchor is a catalogue id; opens the
+  // category, brand, group or item page by the item's type and kind.
   void OpenLink(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
   void imgPOSClick();
+  // Index of the last tab (hidden ones included) with exactly that caption, or -1.
+  int FindTabByCaption(const QString &caption) const;
+  int FindTabByCaption(const std::string &ansiCaption) const;
+  // Brand name + " " + LongText for a printer; else brand name + " " + SKU
+  // trimmed, then "|" + Code when there is one.
+  std::string ItemPageCaption(const recItem &item);
+  // Select the open page of the caption, or create, fill and host it.
+  void OpenItemPage(recItem item);
+  void OpenGroupPage(recItem item);
+  void OpenBrandPage(recBrand brand);
+  void OpenResellerPage(recReseller reseller);
+  void OpenCategoryPage(recItem item);
+  void OpenPOSPage();
+
+  // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
   // POS settings page: starts the kiosk when its start button is enabled.
   void StartKioskWhenReady();
   // Favourites and list grids.

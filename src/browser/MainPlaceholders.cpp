@@ -2,16 +2,7 @@
 // owner deletes its bodies here when its own file lands.
 #include "Main.h"
 
-// Search dispatch, links and page opening.
-void TFormMain::edtSeekKeyPress(QChar &key) {
-  if (key == QChar(13)) {
-    key = QChar(0);
-    imgGoClick();
-  }
-}
-void TFormMain::imgGoClick() {}
-void TFormMain::OpenLink(TAdvStringGrid *, int, int, const std::string &, bool &) {}
-void TFormMain::imgPOSClick() {}
+// POS settings page.
 void TFormMain::StartKioskWhenReady() {}
 
 // Favourites and list grids.

@@ -1,14 +1,280 @@
 #include "UHome.h"
 
+#include <memory>
+
+#include "Ansi.h"
+#include "ConnectionState.h"
+#include "ImagePictureView.h"
+#include "Main.h"
+#include "Tabs.h"
+#include "UApplicationParameter.h"
+#include "UDB61.h"
+#include "UFormAbout.h"
+#include "UTools.h"
+#include "platform/core/CommandLine.h"
+
+namespace {
+
+constexpr int kCaptionLeft = 35;
+constexpr int kValueLeft = 152;
+constexpr int kHeadingLeft = 14;
+constexpr TColor kHeadingColor = RGBColor(0x45, 0x45, 0x45);
+constexpr TColor kConnectedColor = RGBColor(0x00, 0x40, 0x00);
+constexpr TColor kNotConnectedColor = RGBColor(0xFF, 0x00, 0x00);
+constexpr std::int32_t kTextEditLanguage = 50077173;
+constexpr const char kNotConnectedSuffix[] = " or firewall is active.";
+
+}  // namespace
+
 TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   setObjectName("FormHome");
   SetCaption("Home");
+  SetClientSize(658, 531);
+  SetColor(clWhite);
+
+  pnl = new TPanel(this);
+  pnl->setObjectName("pnl");
+  ::SetAlign(pnl, alTop);
+  ::SetHeight(pnl, 49);
+  pnl->SetColor(clWhite);
+  lblTitle = new TGradientLabel(pnl, "Home");
+  lblTitle->setObjectName("lblTitle");
+  ::SetBounds(lblTitle, 10, 12, ClientWidth() - 20, 26);
+  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
+  lblTitle->SetIndent(40);
+  lblTitle->Font().SetName("Verdana");
+  lblTitle->Font().SetHeight(18);
+  lblTitle->Font().SetStyle(fsBold);
+  lblTitle->Font().SetColor(clWhite);
+  img = new TImage(lblTitle);
+  img->setObjectName("img");
+  ::SetBounds(img, 8, 1, 24, 24);
+  lblImpress = new TLabel(lblTitle, "About");
+  lblImpress->setObjectName("lblImpress");
+  lblImpress->Font().SetColor(clWhite);
+  lblImpress->Font().SetHeight(13);
+  lblImpress->Font().SetStyle(fsUnderline | fsBold);
+  ::SetLeft(lblImpress, lblTitle->width() - lblImpress->width() - 10);
+  ::SetTop(lblImpress, (26 - lblImpress->height()) / 2);
+  ::SetAnchors(lblImpress, akTop | akRight);
+  ::SetCursor(lblImpress, crHandPoint);
+  lblImpress->OnClick = [this] { lblImpressClick(); };
+
+  pnlMain = new TPanel(this);
+  pnlMain->setObjectName("pnlMain");
+  ::SetAlign(pnlMain, alClient);
+  pnlMain->SetColor(clWhite);
+  imgMain = new TImage(pnlMain);
+  imgMain->setObjectName("imgMain");
+  ::SetBounds(imgMain, ::ClientWidth(pnlMain) - 360 - 8, 8, 360, ::ClientHeight(pnlMain) - 16);
+  ::SetAnchors(imgMain, akLeft | akTop | akRight | akBottom);
+  imgMain->SetProportional(true);
+  imgMain->SetCenter(true);
+
+  lblApp = AddHeading("lblApp", 2, "");
+  lbVersion = AddCaption("lbVersion", 32, "Version");
+  lblVersion = AddValue("lblVersion", 32);
+  lbLanguage = AddCaption("lbLanguage", 96, "Language");
+  lblLanguage = AddValue("lblLanguage", 96);
+  ::SetCursor(lblLanguage, crHandPoint);
+  lblLanguage->OnClick = [this] { lblLanguageClick(); };
+  cbLanguage = new TComboBox(pnlMain);
+  cbLanguage->setObjectName("cbLanguage");
+  ::SetBounds(cbLanguage, 148, 92, 124, cbLanguage->sizeHint().height());
+  cbLanguage->Font().SetHeight(11);
+  cbLanguage->Font().SetStyle(fsBold);
+  ::SetVisible(cbLanguage, false);
+  cbLanguage->OnClick = [this] { cbLanguageClick(); };
+  lblEditLanguage = new TLabel(pnlMain);
+  lblEditLanguage->setObjectName("lblEditLanguage");
+  ::SetLeft(lblEditLanguage, 318);
+  ::SetTop(lblEditLanguage, 96);
+  lblEditLanguage->Font().SetHeight(11);
+  lblEditLanguage->Font().SetStyle(fsUnderline);
+  ::SetCursor(lblEditLanguage, crHandPoint);
+  lblEditLanguage->OnClick = [this] { lblLanguageClick(); };
+
+  lblUpdateHeading = AddHeading("lblUpdateHeading", 141, "Update");
+  lbConnection = AddCaption("lbConnection", 172, "Internet connection");
+  lblConnection = AddValue("lblConnection", 172);
+  lbLastUpdate = AddCaption("lbLastUpdate", 194, "Last update");
+  lblLastUpdate = AddValue("lblLastUpdate", 194);
+  lblCheckUpdate = AddCaption("lblCheckUpdate", 216, "Check for new update now.");
+  lblCheckUpdate->Font().SetStyle(fsUnderline);
+
+  lblDataHeading = AddHeading("lblDataHeading", 243, "Data");
+  lbItems = AddCaption("lbItems", 277, "Items");
+  lblItems = AddValue("lblItems", 277);
+  lbGroups = AddCaption("lbGroups", 299, "Groups");
+  lblGroups = AddValue("lblGroups", 299);
+  lbLinks = AddCaption("lbLinks", 322, "Links");
+  lblLinks = AddValue("lblLinks", 322);
+  lbBrandsOEM = AddCaption("lbBrandsOEM", 344, "Brands OEM");
+  lblBrandsOEM = AddValue("lblBrandsOEM", 344);
+  lblBrandsCompatibleTitle = AddCaption("lblBrandsCompatibleTitle", 367, "Brands compatible");
+  lblBrandsCompatible = AddValue("lblBrandsCompatible", 367);
+  lblResellerTitle = AddCaption("lblResellerTitle", 389, "Reseller");
+  lblReseller = AddValue("lblReseller", 389);
+
+  // The poll runs from the page's creation on and is never stopped.
+  tmrUpdateCheck = new TTimer(this, 30000);
+  tmrUpdateCheck->setObjectName("tmrUpdateCheck");
+  tmrUpdateCheck->OnTimer = [this] { tmrUpdateCheckTimer(); };
+  tmrUpdateCheck->SetEnabled(true);
   tmrCheckInitialUpdate = new TTimer(this, 5000);
   tmrCheckInitialUpdate->setObjectName("tmrCheckInitialUpdate");
   tmrCheckInitialUpdate->OnTimer = [this] { tmrCheckInitialUpdateTimer(); };
 }
 
-void TFormHome::ShowHome() {}
+TLabel *TFormHome::AddCaption(const char *name, int top, const char *text) {
+  auto *label = new TLabel(pnlMain, QString::fromUtf8(text));
+  label->setObjectName(name);
+  label->Font().SetHeight(11);
+  ::SetLeft(label, kCaptionLeft);
+  ::SetTop(label, top);
+  return label;
+}
+
+TLabel *TFormHome::AddValue(const char *name, int top) {
+  auto *label = new TLabel(pnlMain);
+  label->setObjectName(name);
+  label->Font().SetHeight(11);
+  label->Font().SetStyle(fsBold);
+  ::SetLeft(label, kValueLeft);
+  ::SetTop(label, top);
+  return label;
+}
+
+TLabel *TFormHome::AddHeading(const char *name, int top, const char *text) {
+  auto *label = new TLabel(pnlMain, QString::fromUtf8(text));
+  label->setObjectName(name);
+  label->Font().SetHeight(20);
+  label->Font().SetStyle(fsBold);
+  label->Font().SetColor(kHeadingColor);
+  ::SetLeft(label, kHeadingLeft);
+  ::SetTop(label, top);
+  return label;
+}
+
+void TFormHome::ShowHome() {
+  ConnectionState = csNotConnected;
+  TDB61 &db = *FormMain->DB;
+  const TApplicationParameter &param = FormMain->Parameter;
+
+  try {
+    TImagePictureView view(*imgMain);
+    db.LoadPictureViaFile(view, "home.jpg");
+  } catch (...) {
+    // Without "home.jpg" the picture stays empty.
+  }
+
+  lblTitle->SetColor(param.MainColor);
+  lblTitle->SetColorTo(param.GradientEndColor);
+  lblApp->SetCaption(param.ProductName.str());
+  lblVersion->SetCaption(GetFileVersionText(ProgramFilePath()));
+
+  for (TLabel *value : {lblVersion, lblLanguage, lblLastUpdate, lblItems, lblGroups, lblLinks, lblBrandsOEM,
+                        lblBrandsCompatible, lblReseller})
+    value->Font().SetColor(lblTitle->Color());
+  cbLanguage->Font().SetColor(lblTitle->Color());
+
+  const bool ownBrand = param.OwnBrand >= 1;
+  ::SetVisible(lblBrandsCompatibleTitle, !ownBrand);
+  ::SetVisible(lblBrandsCompatible, !ownBrand);
+  const bool showReseller = !ownBrand && param.ResellerSwitch != 0;
+  ::SetVisible(lblResellerTitle, showReseller);
+  ::SetVisible(lblReseller, showReseller);
+
+  tmrUpdateCheckTimer();
+
+  const recStatistics stats = db.GetStatistics();
+  lblLastUpdate->SetCaption(DateToStr(stats.Date));
+  lblEditLanguage->SetCaption(db.GetText(kTextEditLanguage));
+
+  lblItems->SetCaption(IntToDottedStr(stats.Items));
+  lblGroups->SetCaption(IntToDottedStr(stats.Groups));
+  lblLinks->SetCaption(IntToDottedStr(stats.Links));
+  lblBrandsOEM->SetCaption(IntToDottedStr(stats.OemBrands));
+  lblBrandsCompatible->SetCaption(IntToDottedStr(stats.CompatibleBrands));
+  lblReseller->SetCaption(IntToDottedStr(stats.Resellers));
+
+  TStringList names;
+  names.SetCommaText(db.GetLanguageNames());
+  QStringList items;
+  for (int i = 0; i < names.Count(); ++i) items << AnsiToQString(names[i]);
+  cbLanguage->SetItems(items);
+  const recLanguage current = db.Languages.GetRecord(FormMain->Language);
+  const int index = current.Number == FormMain->Language && !current.Name.empty()
+                        ? static_cast<int>(items.indexOf(AnsiToQString(current.Name)))
+                        : -1;
+  cbLanguage->SetItemIndex(index);
+  lblLanguage->SetCaption(index >= 0 ? cbLanguage->Text() : QString());
+
+  UpdateStatusBar();
+}
+
+void TFormHome::UpdateStatusBar() {
+  if (FormMain && FormMain->StatusBar)
+    FormMain->StatusBar->SetPanelText(1, QStringLiteral("Update: ") + lblLastUpdate->Caption());
+}
+
+void TFormHome::lblLanguageClick() {
+  cbLanguage->raise();
+  ::SetVisible(cbLanguage, true);
+  ::SetVisible(lblEditLanguage, false);
+}
+
+void TFormHome::cbLanguageClick() {
+  // The choice closes whatever happens below.
+  struct CloseChoice {
+    TFormHome *home;
+    ~CloseChoice() {
+      ::SetVisible(home->cbLanguage, false);
+      ::SetVisible(home->lblEditLanguage, true);
+    }
+  } closeChoice{this};
+
+  const QString picked = cbLanguage->Text();
+  const std::string pickedName = QStringToAnsi(picked);
+  const recLanguage language = FormMain->DB->Languages.GetRecordByName(pickedName);
+  // A name the table does not know would give language 0.
+  if (pickedName.empty() || language.Name != pickedName) return;
+  if (language.Number == FormMain->Language) return;
+  // Stored first: when the setting cannot be written nothing changes.
+  WriteSetting("Language", std::to_string(language.Number));
+  FormMain->Language = language.Number;
+  if (FormMain->tmrInitApp) FormMain->tmrInitApp->SetEnabled(true);
+  lblLanguage->SetCaption(picked);
+}
+
+void TFormHome::lblImpressClick() {
+  auto about = std::make_unique<TFormAbout>(this);
+  about->ShowModal();
+}
+
+void TFormHome::tmrUpdateCheckTimer() {
+  std::uint8_t state = GetConnectionState();
+  if (state > csNotConnected) state = csNotConnected;
+  ConnectionState = state;
+  const QString text = QString::fromUtf8(ConnectionStateTexts[state]);
+  lblConnection->SetCaption(text);
+  if (FormMain && FormMain->StatusBar) FormMain->StatusBar->SetPanelText(0, text);
+  if (state < csNotConnected) {
+    lblConnection->Font().SetColor(kConnectedColor);
+  } else {
+    lblConnection->Font().SetColor(kNotConnectedColor);
+    lblConnection->SetCaption(text + QString::fromUtf8(kNotConnectedSuffix));
+  }
+  const bool connected = state < csNotConnected;
+  lblCheckUpdate->setEnabled(connected);
+  if (connected) {
+    lblCheckUpdate->Font().SetColor(lbLastUpdate->Font().Color());
+    ::SetCursor(lblCheckUpdate, crHandPoint);
+  } else {
+    lblCheckUpdate->Font().SetColor(clSilver);
+    ::SetCursor(lblCheckUpdate, crDefault);
+  }
+}
 
 void TFormHome::tmrCheckInitialUpdateTimer() {
   tmrCheckInitialUpdate->SetEnabled(false);

@@ -1,7 +1,13 @@
 #pragma once
-// The home page, fixed tab 0 of the main window. Placeholder: the page's own
-// work fills it.
+// The home page, fixed tab 0 of the main window: product, version, language
+// choice, connection state, catalogue date, update link and the catalogue's
+// counts. Built anew by every load.
+#include <cstdint>
+#include <string>
+
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "StdCtrls.h"
 #include "Timer.h"
 
 class TFormHome : public TForm {
@@ -10,8 +16,61 @@ class TFormHome : public TForm {
 
   // Fills a new page; called by the load routine before the page is hosted.
   void ShowHome();
+  // Status bar panel 1: "Update: " and the catalogue date.
+  void UpdateStatusBar();
 
+  // Handlers.
+  void lblLanguageClick();
+  void cbLanguageClick();
+  void lblImpressClick();
+  // The connection poll: at the start of ShowHome and every 30 seconds.
+  void tmrUpdateCheckTimer();
+  void tmrCheckInitialUpdateTimer();
+
+  // State of the last connection poll: 0 LAN, 1 modem, 2 proxy, 3 not connected.
+  std::uint8_t ConnectionState = 3;
+  // A downloaded program file handed to the main window by the update.
+  std::string UpdateAppFile;
+
+  // ---- layout ---------------------------------------------------------------
+  TPanel *pnl = nullptr;
+  TImage *img = nullptr;
+  TGradientLabel *lblTitle = nullptr;
+  TLabel *lblImpress = nullptr;
+  TPanel *pnlMain = nullptr;
+  TImage *imgMain = nullptr;
+  TLabel *lblApp = nullptr;
+  TLabel *lbVersion = nullptr;
+  TLabel *lblVersion = nullptr;
+  TLabel *lbLanguage = nullptr;
+  TLabel *lblLanguage = nullptr;
+  TComboBox *cbLanguage = nullptr;
+  TLabel *lblEditLanguage = nullptr;
+  TLabel *lblUpdateHeading = nullptr;
+  TLabel *lbConnection = nullptr;
+  TLabel *lblConnection = nullptr;
+  TLabel *lbLastUpdate = nullptr;
+  TLabel *lblLastUpdate = nullptr;
+  TLabel *lblCheckUpdate = nullptr;
+  TLabel *lblDataHeading = nullptr;
+  TLabel *lbItems = nullptr;
+  TLabel *lblItems = nullptr;
+  TLabel *lbGroups = nullptr;
+  TLabel *lblGroups = nullptr;
+  TLabel *lbLinks = nullptr;
+  TLabel *lblLinks = nullptr;
+  TLabel *lbBrandsOEM = nullptr;
+  TLabel *lblBrandsOEM = nullptr;
+  TLabel *lblBrandsCompatibleTitle = nullptr;
+  TLabel *lblBrandsCompatible = nullptr;
+  TLabel *lblResellerTitle = nullptr;
+  TLabel *lblReseller = nullptr;
+  TTimer *tmrUpdateCheck = nullptr;
   // The automatic update check, enabled after every complete load.
   TTimer *tmrCheckInitialUpdate = nullptr;
-  void tmrCheckInitialUpdateTimer();
+
+ private:
+  TLabel *AddCaption(const char *name, int top, const char *text);
+  TLabel *AddValue(const char *name, int top);
+  TLabel *AddHeading(const char *name, int top, const char *text);
 };

@@ -1,0 +1,218 @@
+// The search field's dispatch, the link handler of every list grid and the
+// routines that open a page or select its open tab.
+#include <QPointer>
+#include <exception>
+#include <memory>
+
+#include "Ansi.h"
+#include "Main.h"
+#include "Tabs.h"
+#include "UDB61.h"
+#include "UFormBrand.h"
+#include "UFormCategory.h"
+#include "UFormGroup.h"
+#include "UFormItemMore.h"
+#include "UFormPOSIntern.h"
+#include "UFormReseller.h"
+#include "UFormSeek.h"
+#include "USeek.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+constexpr std::int32_t kTextNoMatch = 99900958;
+constexpr std::int32_t kKindCategory = 2001;
+constexpr std::int32_t kKindGroup = 2002;
+constexpr std::int32_t kKindBrandLink = 2005;
+constexpr std::int32_t kKindEngineGroup = 2006;
+constexpr std::int32_t kKindSeries = 2007;
+
+// Selects the open page of that caption; false when there is none. A page that
+// lives in a window of its own is brought to the front instead, since its tab
+// sheet is empty.
+bool SelectOpenPage(TFormMain &main, const QString &caption) {
+  const int i = main.FindTabByCaption(caption);
+  if (i < 0) return false;
+  if (!main.tabSet->TabVisible(i)) {
+    if (TForm *page = main.PageOfTab(i)) {
+      QWidget *window = page->window();
+      window->show();
+      window->raise();
+      window->activateWindow();
+    }
+    return true;
+  }
+  bool allow = true;
+  main.tabSetChange(main.tabSet, i, allow);
+  main.tabSet->SetTabIndex(i);
+  return true;
+}
+
+// Creates the page with the main window as owner, fills it and hosts it. A page
+// whose filling fails is freed again.
+template <class Page, class Fill>
+Page *CreateAndHost(TFormMain &main, Fill fill) {
+  auto page = std::make_unique<Page>(&main);
+  fill(*page);
+  Page *hosted = page.release();
+  main.AddPage(hosted);
+  return hosted;
+}
+
+// Catalogue texts are formats with one text argument: "%s" takes it, "%%"
+// gives "%"; anything else is copied, so a text never drives a printf.
+std::string FormatText(const std::string &format, const std::string &argument) {
+  std::string out;
+  out.reserve(format.size() + argument.size());
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == 's') {
+        out += argument;
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void TFormMain::edtSeekKeyPress(QChar &key) {
+  if (key == QChar(13)) {
+    key = QChar(0);
+    imgGoClick();
+  }
+}
+
+void TFormMain::imgGoClick() {
+  // A failing search or page shows nothing.
+  try {
+    if (!DB) return;
+    const std::string typed = edtSeek->AnsiText();
+    SeekItems(*DB, Trim(typed));
+    OpenSeekResults(typed);
+  } catch (...) {
+  }
+}
+
+void TFormMain::OpenSeekResults(const std::string &typed) {
+  const std::string text = Trim(typed);
+  const std::size_t exact = SeekExact.size();
+  const std::size_t similar = SeekSimilar.size();
+  if (exact == 0 && similar == 0) {
+    if (SeekBrandId >= 0)
+      OpenBrandPage(DB->Brands.GetRecord(SeekBrandId));
+    else
+      MessageDlg(FormatText(DB->GetText(kTextNoMatch), typed), mtInformation, mbOK);
+  } else if (exact == 1 && similar == 0) {
+    OpenItemPage(SeekExact[0]);
+  } else if (exact == 0 && similar == 1) {
+    OpenItemPage(SeekSimilar[0]);
+  } else {
+    // Copies: the page keeps the lists while the next search replaces them.
+    const TItemArray exactHits = SeekExact;
+    const TItemArray similarHits = SeekSimilar;
+    const std::string hint = SeekHint;
+    TFormSeek *page =
+        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
+    FormSeek = page;
+    QObject::connect(page, &QObject::destroyed, [page] {
+      if (FormSeek == page) FormSeek = nullptr;
+    });
+  }
+}
+
+void TFormMain::OpenLink(TAdvStringGrid *, int, int, const std::string &anchor, bool &autoHandle) {
+  // The grid must never act on the link text itself.
+  autoHandle = false;
+  try {
+    const std::int32_t id = StrToInt(anchor);
+    if (!DB) return;
+    const recItem item = DB->Items.GetRecord(id);
+    if (item.Type == 1) {
+      switch (item.Category) {
+        case kKindCategory:
+          OpenCategoryPage(item);
+          break;
+        case kKindBrandLink:
+          OpenBrandPage(DB->Brands.GetRecord(item.Id));
+          break;
+        case kKindGroup:
+        case kKindEngineGroup:
+        case kKindSeries:
+          OpenGroupPage(item);
+          break;
+        default:
+          break;
+      }
+    } else if (item.Type == 2) {
+      OpenItemPage(item);
+    }
+  } catch (const std::exception &e) {
+    ShowException(e);
+  }
+}
+
+int TFormMain::FindTabByCaption(const QString &caption) const {
+  if (!tabSet) return -1;
+  for (int i = tabSet->TabCount() - 1; i >= 0; --i)
+    if (tabSet->TabCaption(i) == caption) return i;
+  return -1;
+}
+
+int TFormMain::FindTabByCaption(const std::string &ansiCaption) const {
+  return FindTabByCaption(AnsiToQString(ansiCaption));
+}
+
+std::string TFormMain::ItemPageCaption(const recItem &item) {
+  const std::string brandName = DB ? DB->Brands.GetRecord(item.BrandId).Name : std::string();
+  if (item.Category >= 145100000 && item.Category <= 145199999) return brandName + " " + item.LongText;
+  std::string caption = Trim(brandName + " " + item.SKU);
+  if (!item.Code.empty()) caption += "|" + item.Code;
+  return caption;
+}
+
+void TFormMain::OpenItemPage(recItem item) {
+  if (SelectOpenPage(*this, AnsiToQString(ItemPageCaption(item)))) return;
+  CreateAndHost<TFormItemMore>(*this, [&](TFormItemMore &p) { p.Init(item); });
+}
+
+void TFormMain::OpenGroupPage(recItem item) {
+  if (SelectOpenPage(*this, AnsiToQString(item.LongText))) return;
+  CreateAndHost<TFormGroup>(*this, [&](TFormGroup &p) { p.Init(item); });
+}
+
+void TFormMain::OpenBrandPage(recBrand brand) {
+  if (SelectOpenPage(*this, AnsiToQString(brand.Name))) return;
+  CreateAndHost<TFormBrand>(*this, [&](TFormBrand &p) { p.Init(brand); });
+}
+
+void TFormMain::OpenResellerPage(recReseller reseller) {
+  if (SelectOpenPage(*this, AnsiToQString(reseller.Name))) return;
+  CreateAndHost<TFormReseller>(*this, [&](TFormReseller &p) { p.Init(reseller); });
+}
+
+void TFormMain::OpenCategoryPage(recItem item) {
+  if (SelectOpenPage(*this, AnsiToQString(item.LongText))) return;
+  CreateAndHost<TFormCategory>(*this, [&](TFormCategory &p) { p.Init(item); });
+}
+
+void TFormMain::OpenPOSPage() {
+  if (SelectOpenPage(*this, QStringLiteral("POS"))) return;
+  TFormPosIntern *page = CreateAndHost<TFormPosIntern>(*this, [](TFormPosIntern &p) { p.ShowSettings(); });
+  FormPosIntern = page;
+  QObject::connect(page, &QObject::destroyed, this, [this, page] {
+    if (FormPosIntern == page) FormPosIntern = nullptr;
+  });
+}
+
+void TFormMain::imgPOSClick() {
+  OpenPOSPage();
+}

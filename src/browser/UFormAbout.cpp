@@ -1,0 +1,96 @@
+#include "UFormAbout.h"
+
+#include "Ansi.h"
+#include "ImagePictureView.h"
+#include "Main.h"
+#include "UDB61.h"
+#include "UTools.h"
+#include "build_config.h"
+
+TFormAbout::TFormAbout(QWidget *owner) : TForm(owner) {
+  setObjectName("FormAbout");
+  SetCaption("About | Impressum");
+  SetBorderStyle(bsDialog);
+  SetClientSize(441, 449);
+
+  pnlBottom = new TPanel(this);
+  pnlBottom->setObjectName("pnlBottom");
+  ::SetAlign(pnlBottom, alBottom);
+  ::SetHeight(pnlBottom, 60);
+  pnlClose = new TPanel(pnlBottom);
+  pnlClose->setObjectName("pnlClose");
+  pnlClose->SetCaption("OK");
+  pnlClose->SetBevelOuter(bvRaised);
+  pnlClose->Font().SetStyle(fsUnderline);
+  ::SetBounds(pnlClose, (441 - 93) / 2, 15, 93, 29);
+  ::SetCursor(pnlClose, crHandPoint);
+  pnlClose->OnClick = [this] { pnlCloseClick(); };
+
+  pnlMain = new TPanel(this);
+  pnlMain->setObjectName("pnlMain");
+  ::SetAlign(pnlMain, alClient);
+  pnlMain->SetColor(clWhite);
+  imgAppLogo = new TImage(pnlMain);
+  imgAppLogo->setObjectName("imgAppLogo");
+  ::SetBounds(imgAppLogo, 0, 0, 441, 169);
+  imgAppLogo->SetProportional(true);
+  imgAppLogo->SetCenter(true);
+
+  int top = 175;
+  lblApp = AddLine("lblApp", QString(), top);
+  lblApp->Font().SetHeight(16);
+  lblApp->Font().SetStyle(fsBold);
+  lblCR = AddLine("lblCR", QString::fromUtf8("\u00A9 ") + QString::fromUtf8(build_config::kCompanyName), top);
+  lblSite = AddLine("lblSite", QString::fromUtf8(build_config::kCompanySite), top);
+  lblSite->Font().SetStyle(fsUnderline);
+  ::SetCursor(lblSite, crHandPoint);
+  lblSite->OnClick = [this] { lblSiteClick(); };
+  top += 6;
+  lblTrademark1 = AddLine("lblTrademark1", "All products and names are trademarks or registered ", top);
+  lblTrademark2 = AddLine("lblTrademark2", "trademarks of their respective owners. ", top);
+  top += 6;
+  lblAppPathHeading = AddLine("lblAppPathHeading", "application directory", top);
+  lblAppPathHeading->Font().SetStyle(fsBold);
+  lblAppPath = AddLine("lblAppPath", QString(), top);
+  lblDataPathHeading = AddLine("lblDataPathHeading", "data directory", top);
+  lblDataPathHeading->Font().SetStyle(fsBold);
+  lblDataPath = AddLine("lblDataPath", QString(), top);
+
+  FormCreate();
+  CenterOnScreen();
+}
+
+TLabel *TFormAbout::AddLine(const char *name, const QString &text, int &top) {
+  auto *label = new TLabel(pnlMain, text);
+  label->setObjectName(name);
+  label->SetAutoSize(false);
+  label->SetAlignment(taCenter);
+  label->Font().SetHeight(12);
+  ::SetBounds(label, 0, top, 441, 18);
+  top += 20;
+  return label;
+}
+
+void TFormAbout::FormCreate() {
+  const TApplicationParameter &param = FormMain->Parameter;
+  TImagePictureView view(*imgAppLogo);
+  FormMain->DB->LoadPicture(view, "applogo.jpg");
+  for (TLabel *label : {lblApp, lblAppPathHeading, lblDataPathHeading})
+    label->Font().SetColor(param.MainColor);
+  pnlMain->SetColor(param.PanelColor);
+  for (TLabel *label : {lblApp, lblCR, lblSite, lblTrademark1, lblTrademark2, lblAppPath, lblDataPath}) {
+    label->SetTransparent(false);
+    label->SetColor(param.PanelColor);
+  }
+  lblApp->SetCaption(param.ProductName.str());
+  lblAppPath->SetCaption(FormMain->ExeDir);
+  lblDataPath->SetCaption(FormMain->DataPath);
+}
+
+void TFormAbout::lblSiteClick() {
+  ShellOpen(QStringToAnsi(lblSite->Caption()));
+}
+
+void TFormAbout::pnlCloseClick() {
+  SetModalResult(mrOk);
+}

@@ -1,0 +1,25 @@
+#include "UFormReseller.h"
+
+#include "Main.h"
+
+TFormReseller::TFormReseller(QWidget *owner) : TForm(owner) {
+  setObjectName("FormReseller");
+  pnlTop = new TPanel(this);
+  pnlTop->setObjectName("pnlTop");
+  ::SetAlign(pnlTop, alTop);
+  ::SetHeight(pnlTop, 142);
+  lblTitle = new TGradientLabel(pnlTop);
+  lblTitle->setObjectName("lblTitle");
+  ::SetBounds(lblTitle, 10, 10, 600, 26);
+  lblTitle->Font().SetStyle(fsBold);
+  lblTitle->Font().SetColor(clWhite);
+}
+
+void TFormReseller::Init(const recReseller &reseller) {
+  Reseller = reseller;
+  lblTitle->SetCaption(Reseller.Name);
+  SetCaption(Reseller.Name);
+  lblTitle->SetColor(FormMain->Parameter.MainColor);
+  lblTitle->SetColorTo(FormMain->Parameter.GradientEndColor);
+  pnlTop->SetColor(FormMain->Parameter.PanelColor);
+}

@@ -1,0 +1,248 @@
+// The home page: its rows and counts, the language choice with its reload,
+// the connection poll, and the about box.
+#include <QTimer>
+
+#include "ExtCtrls.h"
+#include "PagesFixture.h"
+#include "UApplicationParameter.h"
+#include "UDBwriter.h"
+#include "UFormAbout.h"
+#include "UHome.h"
+#include "UTools.h"
+#include "build_config.h"
+#include "platform/core/CommandLine.h"
+
+// The version this test program carries, as the built program carries its own.
+[[gnu::used, gnu::section(".vimora_version")]] static const char kTestVersionStamp[] = "6.1.0.24";
+
+namespace pagestest {
+namespace {
+
+constexpr TColor kDarkGreen = 0x004000;
+constexpr TColor kRed = 0x0000FF;
+
+class HomeTest : public PagesTest {
+ protected:
+  TFormHome *NewHome() {
+    home = new TFormHome(main);
+    main->FormHome = home;
+    home->ShowHome();
+    return home;
+  }
+  // A statistics record of our own, so every count differs from the others.
+  void SetStatistics(const recStatistics &stats) {
+    std::string bytes;
+    dbwriter::Encode(bytes, stats);
+    main->DB->Statistics.Stream.Assign(bytes);
+  }
+  TFormHome *home = nullptr;
+};
+
+recStatistics Counts() {
+  recStatistics s;
+  s.Text = "test";
+  s.Date = 45992.0;
+  s.Items = 1234567;
+  s.Links = 999;
+  s.Groups = 1000;
+  s.OemBrands = 29;
+  s.CompatibleBrands = 1000000;
+  s.Resellers = 3;
+  return s;
+}
+
+TEST_F(HomeTest, CountsAndRowsByOwnBrandAndResellerSwitch) {
+  struct Case {
+    std::int32_t ownBrand;
+    std::uint8_t resellerSwitch;
+    bool compatibles, resellers;
+  } cases[] = {
+      {0, 1, true, true},          {-1, 5, true, true},  {0, 0, true, false},
+      {20001001, 1, false, false}, {1, 0, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "own brand " << c.ownBrand << ", switch " << int(c.resellerSwitch));
+    main->Parameter.OwnBrand = c.ownBrand;
+    main->Parameter.ResellerSwitch = c.resellerSwitch;
+    SetStatistics(Counts());
+    NewHome();
+    EXPECT_EQ(home->lblItems->Caption(), "1.234.567");
+    EXPECT_EQ(home->lblLinks->Caption(), "999");
+    EXPECT_EQ(home->lblGroups->Caption(), "1.000");
+    EXPECT_EQ(home->lblBrandsOEM->Caption(), "29");
+    EXPECT_EQ(home->lblBrandsCompatible->Caption(), "1.000.000");
+    EXPECT_EQ(home->lblReseller->Caption(), "3");
+    EXPECT_EQ(!home->lblBrandsCompatible->isHidden(), c.compatibles);
+    EXPECT_EQ(!home->lblBrandsCompatibleTitle->isHidden(), c.compatibles);
+    EXPECT_EQ(!home->lblReseller->isHidden(), c.resellers);
+    EXPECT_EQ(!home->lblResellerTitle->isHidden(), c.resellers);
+    EXPECT_FALSE(home->lblItems->isHidden());
+    delete home;
+    main->FormHome = home = nullptr;
+  }
+}
+
+TEST_F(HomeTest, ShowHomeFillsTheRows) {
+  NewHome();
+  const TApplicationParameter &p = main->Parameter;
+  EXPECT_EQ(home->Caption(), "Home");
+  EXPECT_EQ(home->lblTitle->Caption(), "Home");
+  EXPECT_EQ(home->lblTitle->Color(), p.MainColor);
+  EXPECT_EQ(home->lblTitle->ColorTo(), p.GradientEndColor);
+  EXPECT_EQ(home->lblApp->Caption(), QString::fromUtf8(build_config::kParamProductName));
+  EXPECT_EQ(home->lblVersion->Caption(), "6.1.0.24");
+  for (TLabel *value : {home->lblVersion, home->lblLanguage, home->lblLastUpdate, home->lblItems})
+    EXPECT_EQ(value->Font().Color(), p.MainColor) << value->objectName().toStdString();
+  EXPECT_EQ(home->cbLanguage->Font().Color(), p.MainColor);
+
+  const recStatistics stats = main->DB->GetStatistics();
+  EXPECT_EQ(home->lblLastUpdate->Caption(), QString::fromStdString(DateToStr(stats.Date)));
+  EXPECT_EQ(home->lblItems->Caption(), QString::fromStdString(IntToDottedStr(stats.Items)));
+  EXPECT_EQ(main->StatusBar->PanelText(1), "Update: " + QString::fromStdString(DateToStr(45992.0)));
+
+  EXPECT_EQ(home->cbLanguage->Items(), QStringList({"English", "Deutsch"}));
+  EXPECT_EQ(home->cbLanguage->ItemIndex(), 0);
+  EXPECT_EQ(home->lblLanguage->Caption(), "English");
+  EXPECT_TRUE(home->cbLanguage->isHidden());
+  EXPECT_EQ(home->lblEditLanguage->Caption(), QString::fromStdString(main->DB->GetText(50077173)));
+  EXPECT_FALSE(home->lblEditLanguage->Caption().isEmpty());
+  EXPECT_FALSE(home->imgMain->Empty());
+  EXPECT_TRUE(home->tmrUpdateCheck->Enabled());
+  EXPECT_EQ(home->tmrUpdateCheck->Interval(), 30000);
+  EXPECT_EQ(home->lblCheckUpdate->Caption(), "Check for new update now.");
+}
+
+TEST_F(HomeTest, LanguageMissingFromTheTableLeavesTheLabelEmpty) {
+  main->Language = 33;
+  NewHome();
+  EXPECT_EQ(home->lblLanguage->Caption(), "");
+  EXPECT_EQ(home->cbLanguage->ItemIndex(), -1);
+  // Any choice then stores the language and reloads.
+  home->lblLanguageClick();
+  home->cbLanguage->SetItemIndex(0);
+  home->cbLanguageClick();
+  EXPECT_EQ(main->Language, 44);
+  EXPECT_EQ(ReadSetting("Language"), "44");
+  EXPECT_TRUE(main->tmrInitApp->Enabled());
+}
+
+TEST_F(HomeTest, LanguageChoiceStoresTheNumberAndStartsTheReload) {
+  NewHome();
+  WriteSetting("Language", "44");
+  home->lblEditLanguage->OnClick();
+  EXPECT_FALSE(home->cbLanguage->isHidden());
+  EXPECT_TRUE(home->lblEditLanguage->isHidden());
+
+  // The language in use changes nothing.
+  home->cbLanguage->SetItemIndex(0);
+  home->cbLanguageClick();
+  EXPECT_FALSE(main->tmrInitApp->Enabled());
+  EXPECT_EQ(main->Language, 44);
+  EXPECT_TRUE(home->cbLanguage->isHidden());
+  EXPECT_FALSE(home->lblEditLanguage->isHidden());
+
+  home->lblLanguage->OnClick();
+  EXPECT_FALSE(home->cbLanguage->isHidden());
+  home->cbLanguage->SetItemIndex(1);
+  home->cbLanguage->OnClick();
+  EXPECT_EQ(main->Language, 49);
+  EXPECT_EQ(ReadSetting("Language"), "49");
+  EXPECT_TRUE(main->tmrInitApp->Enabled());
+  EXPECT_EQ(home->lblLanguage->Caption(), "Deutsch");
+  EXPECT_TRUE(home->cbLanguage->isHidden());
+  EXPECT_FALSE(home->lblEditLanguage->isHidden());
+}
+
+TEST_F(HomeTest, ConnectionStatesThroughThePoll) {
+  NewHome();
+  const TColor captionColour = home->lbLastUpdate->Font().Color();
+  struct Case {
+    std::uint8_t reported, state;
+    const char *label, *panel;
+    TColor colour;
+    bool linkEnabled;
+  } cases[] = {
+      {0, 0, "Connected using LAN", "Connected using LAN", kDarkGreen, true},
+      {1, 1, "Connected using modem", "Connected using modem", kDarkGreen, true},
+      {2, 2, "Connected using a proxy", "Connected using a proxy", kDarkGreen, true},
+      {3, 3, "Not connected or firewall is active.", "Not connected", kRed, false},
+      // A second poll while not connected: the suffix is not repeated.
+      {3, 3, "Not connected or firewall is active.", "Not connected", kRed, false},
+      // What the system cannot name is no connection.
+      {9, 3, "Not connected or firewall is active.", "Not connected", kRed, false},
+      {0, 0, "Connected using LAN", "Connected using LAN", kDarkGreen, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "reported " << int(c.reported));
+    connection = c.reported;
+    home->tmrUpdateCheckTimer();
+    EXPECT_EQ(home->ConnectionState, c.state);
+    EXPECT_EQ(home->lblConnection->Caption(), c.label);
+    EXPECT_EQ(home->lblConnection->Font().Color(), c.colour);
+    EXPECT_EQ(main->StatusBar->PanelText(0), c.panel);
+    EXPECT_EQ(home->lblCheckUpdate->isEnabled(), c.linkEnabled);
+    EXPECT_EQ(home->lblCheckUpdate->Font().Color(), c.linkEnabled ? captionColour : clSilver);
+    EXPECT_EQ(home->lblCheckUpdate->cursor().shape(),
+              c.linkEnabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  }
+}
+
+TEST_F(HomeTest, ANewPagePollsAtOnceAndThenEveryThirtySeconds) {
+  connection = csConnectedModem;
+  home = new TFormHome(main);
+  EXPECT_EQ(home->ConnectionState, csNotConnected);
+  home->ShowHome();
+  EXPECT_EQ(home->ConnectionState, csConnectedModem);
+  EXPECT_EQ(home->lblConnection->Caption(), "Connected using modem");
+
+  connection = csNotConnected;
+  clock->Advance(29999);
+  EXPECT_EQ(home->ConnectionState, csConnectedModem);
+  clock->Advance(1);
+  EXPECT_EQ(home->ConnectionState, csNotConnected);
+  EXPECT_FALSE(home->lblCheckUpdate->isEnabled());
+
+  connection = csConnectedLan;
+  clock->Advance(30000);
+  EXPECT_EQ(home->ConnectionState, csConnectedLan);
+  EXPECT_TRUE(home->lblCheckUpdate->isEnabled());
+}
+
+TEST_F(HomeTest, AboutBox) {
+  main->ExeDir = "/opt/vimora/";
+  NewHome();
+  TFormAbout about(home);
+  EXPECT_EQ(about.Caption(), "About | Impressum");
+  EXPECT_FALSE(about.imgAppLogo->Empty());
+  EXPECT_EQ(about.lblApp->Caption(), QString::fromUtf8(build_config::kParamProductName));
+  EXPECT_TRUE(about.lblCR->Caption().contains(QString::fromUtf8(build_config::kCompanyName)));
+  EXPECT_EQ(about.lblSite->Caption(), QString::fromUtf8(build_config::kCompanySite));
+  EXPECT_EQ(about.lblAppPath->Caption(), "/opt/vimora/");
+  EXPECT_EQ(about.lblDataPath->Caption(), QString::fromStdString(CatalogueDir()));
+  EXPECT_EQ(about.lblApp->Font().Color(), main->Parameter.MainColor);
+
+  std::string opened;
+  ShellOpenHandler = [&](const std::string &what) {
+    opened = what;
+    return true;
+  };
+  about.lblSite->OnClick();
+  ShellOpenHandler = nullptr;
+  EXPECT_EQ(opened, build_config::kCompanySite);
+}
+
+TEST_F(HomeTest, AboutLinkShowsTheBoxModally) {
+  NewHome();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto *about = dynamic_cast<TFormAbout *>(home->findChild<QWidget *>("FormAbout"));
+    seen = about && about->isVisible();
+    if (about) about->pnlClose->OnClick();
+  });
+  home->lblImpress->OnClick();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(home->findChild<QWidget *>("FormAbout"), nullptr);
+}
+
+}  // namespace
+}  // namespace pagestest
