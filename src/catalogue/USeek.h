@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ extern std::string SeekHint;      // "     (ALIAS >>> Main)" when the maker is a
 
 // Searches the catalogue db for text (the search field without surrounding
 // blanks) and fills the four results. Never throws for any text; shows the busy
-// cursor (UBusyCursor.h) while it runs. Moves the read positions of the item,
-// identifier, brand and relation tables of db.
+// cursor (UBusyCursor.h) while it runs. May move the read positions of the
+// item, identifier, brand and relation tables of db: keep no scan of them open
+// across the call.
 //
 // The search works on a copy of the normalised product names and codes, made
 // at the first search of each catalogue object and kept beside it. It gives the
