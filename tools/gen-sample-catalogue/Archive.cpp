@@ -16,41 +16,6 @@
 namespace gen {
 namespace {
 
-recItem ToRec(const Item &i) {
-  recItem r;
-  r.Id = i.Id;
-  r.Row = i.Row;
-  r.Type = i.Type;
-  r.BrandId = i.BrandId;
-  r.Category = i.Category;
-  r.PictureId = i.PictureId;
-  r.SKU = i.SKU;
-  r.Code = i.Code;
-  r.NameTemplate = i.NameTemplate;
-  r.LinkedIds = i.LinkedIds;
-  r.LongText = i.LongText;
-  r.SZ1 = i.SZ[0];
-  r.SZ2 = i.SZ[1];
-  r.SZ3 = i.SZ[2];
-  r.SZ4 = i.SZ[3];
-  r.SZ5 = i.SZ[4];
-  r.SZ6 = i.SZ[5];
-  r.NZ1 = i.NZ[0];
-  r.NZ2 = i.NZ[1];
-  r.NZ3 = i.NZ[2];
-  r.NZ4 = i.NZ[3];
-  r.NZ5 = i.NZ[4];
-  r.NZ6 = i.NZ[5];
-  r.BOOL1 = i.BOOL[0];
-  r.BOOL2 = i.BOOL[1];
-  r.BOOL3 = i.BOOL[2];
-  r.BOOL4 = i.BOOL[3];
-  r.BOOL5 = i.BOOL[4];
-  r.BOOL6 = i.BOOL[5];
-  r.Date = i.Date;
-  return r;
-}
-
 struct Entry {
   std::string name;
   std::string bytes;
@@ -124,40 +89,29 @@ const char *DamagedEntryName() {
 
 void WriteArchives(const Catalogue &cat, const std::string &folder, const WriteOptions &opt) {
   dbwriter::TTableWriter<recBrand> brands;
-  for (const auto &b : cat.brands)
-    brands.Add(recBrand{b.Id, b.PictureId, b.Rank, b.Name, b.Kind, b.Text, b.Address});
+  for (const auto &b : cat.brands) brands.Add(b);
   dbwriter::TTableWriter<recItem> items;
   std::size_t lastItemStart = 0;
   for (const auto &i : cat.items) {
     lastItemStart = items.Table().size();
-    items.Add(ToRec(i));
+    items.Add(i);
   }
   dbwriter::TTableWriter<recItem2Item> relations;
-  for (const auto &r : cat.relations) {
-    recItem2Item x;
-    x.Item = r.Item;
-    x.Related = r.Related;
-    x.Type = r.Type;
-    x.Subtype = r.Subtype;
-    relations.Add(x);
-  }
+  for (const auto &r : cat.relations) relations.Add(r);
   dbwriter::TTableWriter<recDescriptor> descriptors;
-  for (const auto &d : cat.descriptors) descriptors.Add(recDescriptor{d.Id, d.Language, 0, d.Text});
+  for (const auto &d : cat.descriptors) descriptors.Add(d);
   dbwriter::TTableWriter<recIdentifier> identifiers;
-  for (const auto &d : cat.identifiers) identifiers.Add(recIdentifier{d.ItemId, d.Kind, d.Flag, d.Text});
+  for (const auto &d : cat.identifiers) identifiers.Add(d);
   dbwriter::TTableWriter<recQualifier> qualifiers;
-  for (const auto &q : cat.qualifiers) qualifiers.Add(recQualifier{q.From, q.To, q.Value, q.Name});
+  for (const auto &q : cat.qualifiers) qualifiers.Add(q);
   dbwriter::TTableWriter<recReseller> resellers;
-  for (const auto &r : cat.resellers) resellers.Add(recReseller{r.Id, r.PictureId, r.Name, r.Address});
+  for (const auto &r : cat.resellers) resellers.Add(r);
   dbwriter::TTableWriter<recResellerItem> resellerItems;
-  for (const auto &r : cat.resellerItems)
-    resellerItems.Add(recResellerItem{r.ResellerId, r.ItemId, r.ArticleNo, r.Store});
+  for (const auto &r : cat.resellerItems) resellerItems.Add(r);
   dbwriter::TTableWriter<recLanguage> languages;
-  for (const auto &l : cat.languages) languages.Add(recLanguage{l.Number, l.Name});
+  for (const auto &l : cat.languages) languages.Add(l);
   dbwriter::TTableWriter<recStatistics> statistics;
-  const auto &s = cat.statistics;
-  statistics.Add(recStatistics{s.Text, s.Date, s.Items, s.Links, s.Groups, s.OemBrands, s.CompatibleBrands,
-                               s.Resellers});
+  statistics.Add(cat.statistics);
 
   std::string itemTable = items.Table();
   if (opt.damage == Damage::CutTable) {

@@ -264,8 +264,8 @@ class Builder {
 
  private:
   void AddText(std::int32_t id, const std::string &en, const std::string &de) {
-    if (!en.empty()) cat_.descriptors.push_back({id, ids::kEnglish, Ansi(en)});
-    if (!de.empty()) cat_.descriptors.push_back({id, ids::kGerman, Ansi(de)});
+    if (!en.empty()) cat_.descriptors.push_back({id, ids::kEnglish, 0, Ansi(en)});
+    if (!de.empty()) cat_.descriptors.push_back({id, ids::kGerman, 0, Ansi(de)});
   }
   bool HasCompatible(std::int32_t id) const { return comBrands_.count(id) != 0; }
   std::string BrandName(std::int32_t id) const {
@@ -280,7 +280,7 @@ class Builder {
     return it;
   }
   void Relate(std::int32_t a, std::int32_t b, int type, int subtype) {
-    cat_.relations.push_back({a, b, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(subtype)});
+    cat_.relations.push_back({a, b, static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(subtype), {}});
   }
   // Compatible supplies number their pictures apart, so that a variant without
   // some makers keeps the pictures of everything else.
@@ -399,8 +399,8 @@ void Builder::Brands() {
     it.BrandId = b.Id;
     it.LongText = b.Name;
     cat_.items.push_back(it);
-    cat_.descriptors.push_back({b.Id, ids::kEnglish, b.Name});
-    cat_.descriptors.push_back({b.Id, ids::kGerman, b.Name});
+    cat_.descriptors.push_back({b.Id, ids::kEnglish, 0, b.Name});
+    cat_.descriptors.push_back({b.Id, ids::kGerman, 0, b.Name});
   }
 }
 
@@ -443,7 +443,7 @@ void Builder::Categories() {
   big.Category = 2006;
   big.BrandId = ids::kUniversal;
   big.LongText = "Universal refill programme";
-  big.SZ[1] = "9000";
+  big.SZ2 = "9000";
   cat_.items.push_back(big);
   AddText(big.Id, "Universal refill programme", "Universal-Nachfüllprogramm");
   Item grp = BaseItem(1, ids::kOfficeGroup);
@@ -478,13 +478,13 @@ std::int32_t Builder::AddPrinter(const FamilySpec &f, const PrinterSpec &p, Rng 
   char sku[32];
   std::snprintf(sku, sizeof sku, "%04d%c%03d", 1000 + (it.Id * 7) % 9000, "ABCDEFGH"[n % 8], n % 1000);
   it.SKU = sku;
-  it.NZ[0] = rng.Range(8, 60);
-  it.NZ[1] = rng.Chance(50) ? 600 : 1200;
-  it.SZ[0] = rng.Chance(50) ? "USB, LAN" : "USB";
-  it.BOOL[0] = p.news ? 'T' : 'F';
-  it.BOOL[2] = (p.category == 145111000 || f.kind == FK::Ink) ? 'T' : 'F';
-  it.BOOL[3] = rng.Chance(40) ? 'T' : 'F';
-  it.BOOL[4] = rng.Chance(30) ? 'T' : 'F';
+  it.NZ1 = rng.Range(8, 60);
+  it.NZ2 = rng.Chance(50) ? 600 : 1200;
+  it.SZ1 = rng.Chance(50) ? "USB, LAN" : "USB";
+  it.BOOL1 = p.news ? 'T' : 'F';
+  it.BOOL3 = (p.category == 145111000 || f.kind == FK::Ink) ? 'T' : 'F';
+  it.BOOL4 = rng.Chance(40) ? 'T' : 'F';
+  it.BOOL5 = rng.Chance(30) ? 'T' : 'F';
   it.Date = 38000 + rng.Range(0, 7900);
   it.PictureId = PictureFor(p.picture, rng, Picture::Kind::Printer, it.LongText, "");
   cat_.identifiers.push_back({it.Id, 4, 0, it.SKU});
@@ -504,21 +504,26 @@ std::int32_t Builder::AddSupply(std::int32_t brand, const SupplySpec &s, bool co
   it.Code = Ansi(s.code);
   it.NameTemplate = s.nameTemplate;
   it.LongText = Ansi(s.longText);
-  it.NZ = s.nz;
-  it.SZ[0] = s.sz1;
-  it.SZ[1] = Ansi(s.sz2);
-  it.SZ[2] = s.colours;
-  it.SZ[3] = s.sz4;
-  it.SZ[4] = s.sz5;
+  it.NZ1 = s.nz[0];
+  it.NZ2 = s.nz[1];
+  it.NZ3 = s.nz[2];
+  it.NZ4 = s.nz[3];
+  it.NZ5 = s.nz[4];
+  it.NZ6 = s.nz[5];
+  it.SZ1 = s.sz1;
+  it.SZ2 = Ansi(s.sz2);
+  it.SZ3 = s.colours;
+  it.SZ4 = s.sz4;
+  it.SZ5 = s.sz5;
   bool tonerOrInk = s.category >= 145210000 && s.category <= 145229999;
   bool ttr = s.category >= 145240000 && s.category <= 145259999;
   bool paper = s.category >= 145300000 && s.category <= 145399999;
   // News: BOOL3 for toner and ink, BOOL1 for TTR, BOOL2 for paper; ribbons have no news column.
-  it.BOOL[0] = (ttr && s.news) || (!ttr && !paper && rng.Chance(20)) ? 'T' : 'F';
-  it.BOOL[1] = paper ? (s.news ? 'T' : 'F') : (compatible ? 'T' : 'F');
-  it.BOOL[2] = (tonerOrInk && s.news) || (!tonerOrInk && rng.Chance(15)) ? 'T' : 'F';
-  it.BOOL[3] = compatible && rng.Chance(30) ? 'T' : 'F';
-  it.BOOL[4] = rng.Chance(10) ? 'T' : 'F';
+  it.BOOL1 = (ttr && s.news) || (!ttr && !paper && rng.Chance(20)) ? 'T' : 'F';
+  it.BOOL2 = paper ? (s.news ? 'T' : 'F') : (compatible ? 'T' : 'F');
+  it.BOOL3 = (tonerOrInk && s.news) || (!tonerOrInk && rng.Chance(15)) ? 'T' : 'F';
+  it.BOOL4 = compatible && rng.Chance(30) ? 'T' : 'F';
+  it.BOOL5 = rng.Chance(10) ? 'T' : 'F';
   it.Date = s.date != 0 ? s.date : 38000 + rng.Range(0, 7900);
   std::string label = it.SKU;
   it.PictureId = PictureFor(s.picture, rng, Picture::Kind::Supply, label, s.colours, id != 0);
@@ -599,8 +604,8 @@ void Builder::Family(const FamilySpec &f, Rng &rng) {
   h.Category = 2006;
   h.BrandId = f.maker;
   h.LongText = Ansi(f.hubName);
-  h.SZ[1] = f.din;
-  h.SZ[2] = f.carma;
+  h.SZ2 = f.din;
+  h.SZ3 = f.carma;
   cat_.items.push_back(h);
   if (!f.hubName.empty())
     AddText(hub, f.hubName, f.hubName);
@@ -1335,7 +1340,7 @@ void Builder::Finish() {
   // Relations by Item, keeping the order in which they were made; the alias last.
   std::stable_sort(cat_.relations.begin(), cat_.relations.end(),
                    [](const Relation &x, const Relation &y) { return x.Item < y.Item; });
-  cat_.relations.push_back({ids::kMinolux, ids::kKanzo, 5, 6});
+  cat_.relations.push_back({ids::kMinolux, ids::kKanzo, 5, 6, {}});
   cat_.relationsVV.clear();
   for (int i = 0; i < 16; ++i) cat_.relationsVV.push_back(static_cast<std::uint8_t>(i * 17));
 

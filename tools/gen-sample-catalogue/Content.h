@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "UDBrecords.h"
+
 namespace gen {
 
 enum class Variant { Normal, NoCompatibles, OneCompatible };
@@ -20,85 +22,18 @@ struct Options {
   std::int32_t ownBrand = 0;  // the build's own brand id; 0 or less: none
 };
 
-struct Brand {
-  std::int32_t Id = 0;
-  std::int32_t PictureId = 0;
-  std::uint8_t Rank = 0;
-  std::string Name;
-  std::string Kind;  // "OEM", "COM" or "GRP"
-  std::string Text;
-  std::string Address;
-};
-
-struct Item {
-  std::int32_t Id = 0;
-  std::int32_t Row = 0;
-  std::uint8_t Type = 2;
-  std::int32_t BrandId = 0;
-  std::int32_t Category = 0;
-  std::int32_t PictureId = 0;
-  std::string SKU;
-  std::string Code;
-  std::string NameTemplate;
-  std::string LinkedIds;
-  std::string LongText;
-  std::array<std::string, 6> SZ;
-  std::array<std::int32_t, 6> NZ{};
-  std::array<char, 6> BOOL{'F', 'F', 'F', 'F', 'F', 'F'};
-  double Date = 0;
-};
-
-struct Relation {
-  std::int32_t Item = 0;
-  std::int32_t Related = 0;
-  std::uint8_t Type = 0;
-  std::uint8_t Subtype = 0;
-};
-
-struct Descriptor {
-  std::int32_t Id = 0;
-  std::uint8_t Language = 0;
-  std::string Text;
-};
-
-struct Identifier {
-  std::int32_t ItemId = 0;
-  std::uint8_t Kind = 0;
-  std::uint8_t Flag = 0;
-  std::string Text;
-};
-
-struct Qualifier {
-  std::int32_t From = 0;
-  std::int32_t To = 0;
-  std::int32_t Value = 0;
-  std::string Name;
-};
-
-struct Reseller {
-  std::int32_t Id = 0;
-  std::int32_t PictureId = 0;
-  std::string Name;
-  std::string Address;
-};
-
-struct ResellerItem {
-  std::int32_t ResellerId = 0;
-  std::int32_t ItemId = 0;
-  std::string ArticleNo;
-  char Store = ' ';
-};
-
-struct Language {
-  std::uint8_t Number = 0;
-  std::string Name;
-};
-
-struct Statistics {
-  std::string Text;
-  double Date = 0;
-  std::int32_t Items = 0, Links = 0, Groups = 0, OemBrands = 0, CompatibleBrands = 0, Resellers = 0;
-};
+// The rows are the program's own record types, so the tables are written with
+// its encoders exactly as the table objects read them.
+using Brand = recBrand;
+using Item = recItem;  // Row is set to the record's ordinal once all items exist
+using Relation = recItem2Item;
+using Descriptor = recDescriptor;
+using Identifier = recIdentifier;
+using Qualifier = recQualifier;
+using Reseller = recReseller;
+using ResellerItem = recResellerItem;
+using Language = recLanguage;
+using Statistics = recStatistics;
 
 // A picture the writer draws: an item picture, a logo or one of the fixed
 // pictures of the catalogue archive.

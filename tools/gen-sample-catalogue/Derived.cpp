@@ -69,15 +69,15 @@ std::string Resolve(std::string text, const Texts &texts) {
 }
 
 std::string Suffix(const Item &it, const Texts &texts) {
-  if (!it.SZ[1].empty()) return it.SZ[1];
+  if (!it.SZ2.empty()) return it.SZ2;
   std::string s;
-  if (it.NZ[1] != 0) {
-    s += IntToDottedStr(it.NZ[1]) + " " + texts.Get(99900156);
-    if (it.NZ[2] != 0) s += "/" + std::to_string(it.NZ[2]) + "%";
+  if (it.NZ2 != 0) {
+    s += IntToDottedStr(it.NZ2) + " " + texts.Get(99900156);
+    if (it.NZ3 != 0) s += "/" + std::to_string(it.NZ3) + "%";
   }
-  if (it.NZ[3] != 0) s += " " + std::to_string(it.NZ[3]) + " " + texts.Get(99900344);
-  if (it.NZ[4] != 0) s += " " + std::to_string(it.NZ[4]) + " ml";
-  if (it.NZ[5] != 0) s += " " + std::to_string(it.NZ[5]) + " " + texts.Get(99900521);
+  if (it.NZ4 != 0) s += " " + std::to_string(it.NZ4) + " " + texts.Get(99900344);
+  if (it.NZ5 != 0) s += " " + std::to_string(it.NZ5) + " ml";
+  if (it.NZ6 != 0) s += " " + std::to_string(it.NZ6) + " " + texts.Get(99900521);
   return s;
 }
 
