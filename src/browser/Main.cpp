@@ -223,6 +223,9 @@ void TFormMain::CreateLayout() {
     grid->SetColWidth(0, 130);
     grid->SetColWidth(1, 0);
     grid->SetScrollBars(TAdvStringGrid::ScrollBars::None);
+    grid->OnMouseMove = [this](TAdvStringGrid *g, Qt::KeyboardModifiers shift, int x, int y) {
+      sgMouseMove(g, shift, x, y);
+    };
   }
   sgFavBrand->OnClick = [this](TAdvStringGrid *) { sgFavBrandClick(); };
   sgFavRes->OnClick = [this](TAdvStringGrid *) { sgFavResClick(); };

@@ -6,6 +6,8 @@
 // Other parts of the window live in files of their own and declare their
 // methods in their own block below (keep one block per file, so additions
 // merge cleanly).
+#include <QList>
+#include <QPixmap>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -157,6 +159,52 @@ class TFormMain : public TForm {
   // The page shown in tab sheet index (docked or detached), or null.
   TForm *PageOfTab(int index) const;
 
+  // ---- list grids and the item list (MainListGrids.cpp) --------------------------
+  // The 28 colour icons of the list grids, in the order of listcells::ColorCodes.
+  QList<QPixmap> ilColors;
+  // Item-list header, built once per run: the nine captions and the column count.
+  std::vector<std::string> ItemHeaderCache;
+  std::uint16_t ItemHeaderColCount = 0;
+  // Category of the last item row built and its colour-column name.
+  std::int32_t ColourColumnCategory = 0;
+  std::string ColourColumnName;
+  // Design-time look of every own list grid: banded rows, "Tahoma", silver grid
+  // lines, ilColors as image list.
+  void InitListGrid(TAdvStringGrid *grid);
+  void StyleGrid(TAdvStringGrid *grid);
+  void AddHeaderCell(TAdvStringGrid *grid, const std::string &caption);
+  void SetupItemGrid(TAdvStringGrid *grid);
+  void AddItemRow(TAdvStringGrid *grid, const recItem &item);
+  void FinishItemGrid(TAdvStringGrid *grid);
+  void SortGrid(TAdvStringGrid *grid, int column);
+  static std::string StripOuterTag(const std::string &text);
+  void SortRowsByColumns(TAdvStringGrid *grid, int firstColumn, int secondColumn);
+  void FitPanelToGrid(TAdvStringGrid *grid, QWidget *panel);
+  std::string ColourIcons(const std::string &codes) const;
+  std::vector<std::uint8_t> ColourCodeIndexes(const std::string &codes) const;
+  // Throw EConvertError for an entry that is not an integer.
+  std::string ItemLinks(const std::string &ids);
+  std::string ConsumableLinks(const recItem &item);
+  bool HasOwnBrand() const { return Parameter.OwnBrand > 0; }
+
+  // ---- favourites and ignored brands (MainFavourites.cpp) ---------------------------
+  void AddFavouriteBrands(const std::string &list);
+  void RemoveFavouriteBrand(std::int32_t id);
+  void AddFavouriteResellers(const std::string &list);
+  void RemoveFavouriteReseller(std::int32_t id);
+  void AddIgnoredBrand(std::int32_t id);
+  void RemoveIgnoredBrand(std::int32_t id);
+  std::string IgnoreBrandCaption(const recBrand &brand);
+  bool IsFavouriteBrand(std::int32_t id) const;
+  bool IsFavouriteReseller(std::int32_t id) const;
+  bool IsIgnoredBrand(std::int32_t id) const;
+  void lblBrandsClick();
+  void lblResellerClick();
+  void sgFavBrandClick();
+  void sgFavResClick();
+  void pnlAZClick(TPanel *sender);
+  void sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers shift, int x, int y);
+
   // ---- search dispatch, links and page opening (MainOpen.cpp) ------------------
   // Enter in the search field runs imgGoClick.
   void edtSeekKeyPress(QChar &key);
@@ -187,15 +235,6 @@ class TFormMain : public TForm {
   // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
   // POS settings page: starts the kiosk when its start button is enabled.
   void StartKioskWhenReady();
-  // Favourites and list grids.
-  void AddFavouriteBrands(const std::string &list);
-  void AddFavouriteResellers(const std::string &list);
-  void StyleGrid(TAdvStringGrid *grid);
-  void pnlAZClick(TPanel *sender);
-  void lblBrandsClick();
-  void lblResellerClick();
-  void sgFavBrandClick();
-  void sgFavResClick();
   void lblHelpClick();
   // Log-off poll.
   void tmrLogOffTimer();

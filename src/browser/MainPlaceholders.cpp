@@ -4,16 +4,6 @@
 
 // POS settings page.
 void TFormMain::StartKioskWhenReady() {}
-
-// Favourites and list grids.
-void TFormMain::AddFavouriteBrands(const std::string &) {}
-void TFormMain::AddFavouriteResellers(const std::string &) {}
-void TFormMain::StyleGrid(TAdvStringGrid *) {}
-void TFormMain::pnlAZClick(TPanel *) {}
-void TFormMain::lblBrandsClick() {}
-void TFormMain::lblResellerClick() {}
-void TFormMain::sgFavBrandClick() {}
-void TFormMain::sgFavResClick() {}
 void TFormMain::lblHelpClick() {}
 
 // Log-off poll.

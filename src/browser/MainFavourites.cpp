@@ -1,0 +1,192 @@
+// The user's corner of the left panel: favourite brands and resellers, the
+// ignored brands, the lookup entries and the hover underline of link grids.
+#include <algorithm>
+
+#include "AdvStringGrid.h"
+#include "Ansi.h"
+#include "ListCells.h"
+#include "Main.h"
+#include "UDB61.h"
+#include "UGetBrand.h"
+#include "UTools.h"
+
+namespace {
+
+// The comma text of a list holding one empty text: an emptied favourites list.
+const std::string kEmptyMarker = "\"\"";
+
+int FindInColumn(const TAdvStringGrid *grid, int column, const std::string &text) {
+  for (int r = 0; r < grid->RowCount(); ++r)
+    if (grid->Cells(column, r) == text) return r;
+  return -1;
+}
+
+std::string ColumnCommaText(const TAdvStringGrid *grid, int column) {
+  TStringList list;
+  for (const std::string &s : grid->ColTexts(column)) list.Add(s);
+  return list.CommaText();
+}
+
+// A list holds an entry when its first row has an id. (A favourite whose id is
+// no longer in the catalogue has an empty name but still counts.)
+bool HasEntries(const TAdvStringGrid *grid) {
+  return !grid->Cells(1, 0).empty();
+}
+
+// Adds every piece of a comma list not yet in the id column; name(id) gives
+// the name cell and whether it is bold.
+template <class NameOf>
+void AddPieces(TAdvStringGrid *grid, TStringList &pieces, const std::string &list, NameOf nameOf) {
+  SplitToStrings(list, ",", pieces);
+  for (const std::string &piece : pieces) {
+    if (FindInColumn(grid, 1, piece) >= 0) continue;
+    const std::int32_t id = StrToInt(piece);  // before any row changes
+    bool bold = false;
+    const std::string name = nameOf(id, bold);
+    int row = 0;
+    if (HasEntries(grid)) {
+      grid->AddRow();
+      row = grid->RowCount() - 1;
+    }
+    grid->ClearRow(row);
+    grid->SetCells(0, row, name);
+    grid->SetCells(1, row, piece);
+    grid->SetFontStyles(0, row, bold ? TAdvStringGrid::StyleBold : 0);
+  }
+}
+
+void RemoveEntry(TAdvStringGrid *grid, std::int32_t id) {
+  const int row = FindInColumn(grid, 1, std::to_string(id));
+  if (row < 0) return;
+  if (grid->RowCount() > 1)
+    grid->RemoveRows(row, 1);
+  else
+    grid->ClearRow(row);
+}
+
+}  // namespace
+
+bool TFormMain::IsFavouriteBrand(std::int32_t id) const {
+  return sgFavBrand && FindInColumn(sgFavBrand, 1, std::to_string(id)) >= 0;
+}
+
+bool TFormMain::IsFavouriteReseller(std::int32_t id) const {
+  return sgFavRes && FindInColumn(sgFavRes, 1, std::to_string(id)) >= 0;
+}
+
+bool TFormMain::IsIgnoredBrand(std::int32_t id) const {
+  return IgnoredBrands && IgnoredBrands->IndexOf(std::to_string(id)) >= 0;
+}
+
+void TFormMain::AddFavouriteBrands(const std::string &list) {
+  if (list == kEmptyMarker) return;
+  if (!WorkList) WorkList = std::make_unique<TStringList>();
+  AddPieces(sgFavBrand, *WorkList, list, [this](std::int32_t id, bool &bold) {
+    const recBrand brand = DB ? DB->Brands.GetRecord(id) : recBrand{};
+    bold = Parameter.OwnBrand > 0 && brand.Id == Parameter.OwnBrand;
+    return brand.Name;
+  });
+  SortGrid(sgFavBrand, 0);
+  sgFavBrand->SetColWidth(1, 0);
+  ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
+  WriteSetting("favourite brand", ColumnCommaText(sgFavBrand, 1));
+}
+
+void TFormMain::RemoveFavouriteBrand(std::int32_t id) {
+  RemoveEntry(sgFavBrand, id);
+  ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
+  WriteSetting("favourite brand", ColumnCommaText(sgFavBrand, 1));
+}
+
+void TFormMain::AddFavouriteResellers(const std::string &list) {
+  try {
+    if (!WorkList) WorkList = std::make_unique<TStringList>();
+    if (list != kEmptyMarker) {
+      AddPieces(sgFavRes, *WorkList, list, [this](std::int32_t id, bool &) {
+        return DB ? DB->Resellers.GetRecord(id).Name : std::string();
+      });
+    }
+    ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
+    SortGrid(sgFavRes, 0);
+    sgFavRes->SetColWidth(1, 0);
+    WriteSetting("favourite reseller", ColumnCommaText(sgFavRes, 1));
+  } catch (...) {
+    // A damaged reseller list is passed over with the rest of it.
+  }
+}
+
+void TFormMain::RemoveFavouriteReseller(std::int32_t id) {
+  RemoveEntry(sgFavRes, id);
+  ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
+  WriteSetting("favourite reseller", ColumnCommaText(sgFavRes, 1));
+}
+
+void TFormMain::AddIgnoredBrand(std::int32_t id) {
+  if (!IgnoredBrands) IgnoredBrands = std::make_unique<TStringList>();
+  if (IsIgnoredBrand(id)) return;
+  IgnoredBrands->Add(std::to_string(id));
+  WriteSetting("ignore brand", IgnoredBrands->CommaText());
+}
+
+void TFormMain::RemoveIgnoredBrand(std::int32_t id) {
+  if (!IgnoredBrands) return;
+  const int index = IgnoredBrands->IndexOf(std::to_string(id));
+  if (index < 0) return;
+  IgnoredBrands->Delete(index);
+  WriteSetting("ignore brand", IgnoredBrands->CommaText());
+}
+
+std::string TFormMain::IgnoreBrandCaption(const recBrand &brand) {
+  if (brand.Id == Parameter.OwnBrand) return std::string();
+  if (brand.Kind != "COM") return std::string();
+  const std::int32_t format = IsIgnoredBrand(brand.Id) ? 50074240 : 50074239;
+  return listcells::FormatOne(DB ? DB->GetText(format) : std::string(), brand.Name);
+}
+
+void TFormMain::lblBrandsClick() {
+  if (!BrandLookup || !DB) return;
+  const QPoint at = lblBrands->mapToGlobal(QPoint(lblBrands->x(), lblBrands->y()));
+  BrandLookup->move(at);
+  if (BrandLookup->ShowModal() == mrOk) OpenBrandPage(DB->Brands.GetRecord(BrandLookup->SelectedId));
+}
+
+void TFormMain::lblResellerClick() {
+  if (!ResellerLookup || !DB) return;
+  const QPoint at = lblReseller->mapToGlobal(QPoint(lblReseller->x(), lblReseller->y()));
+  ResellerLookup->move(at);
+  if (ResellerLookup->ShowModal() == mrOk)
+    OpenResellerPage(DB->Resellers.GetRecord(ResellerLookup->SelectedId));
+}
+
+void TFormMain::sgFavBrandClick() {
+  // An empty list fails here with the conversion message.
+  const std::int32_t id = StrToInt(sgFavBrand->Cells(1, sgFavBrand->Row()));
+  if (!DB) return;
+  OpenBrandPage(DB->Brands.GetRecord(id));
+}
+
+void TFormMain::sgFavResClick() {
+  const std::int32_t id = StrToInt(sgFavRes->Cells(1, sgFavRes->Row()));
+  if (!DB) return;
+  OpenResellerPage(DB->Resellers.GetRecord(id));
+}
+
+void TFormMain::pnlAZClick(TPanel *sender) {
+  if (!BrandLookup || !DB) return;
+  const std::string caption = QStringToAnsi(sender->Caption());
+  if (caption.empty()) return;
+  BrandLookup->FilterByLetter(caption[0]);
+  BrandLookup->move(pnlLeft->mapToGlobal(QPoint(0, 0)));
+  if (BrandLookup->ShowModal() == mrOk) OpenBrandPage(DB->Brands.GetRecord(BrandLookup->SelectedId));
+}
+
+void TFormMain::sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers, int x, int y) {
+  try {
+    int col = -1, row = -1;
+    if (!grid->MouseToCell(x, y, col, row)) return;
+    grid->SetFontStyles(0, grid->Tag(), 0);
+    grid->SetFontStyles(0, row, TAdvStringGrid::StyleUnderline);
+    grid->SetTag(row);
+  } catch (...) {
+  }
+}

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "AdvStringGrid.h"
+#include "MainFixture.h"
+#include "UDB61.h"
+
+namespace {
+
+const std::vector<std::string> kDefaultIds = {
+    "20000229", "20000264", "20000499", "20000513", "20000593", "20000728", "20000746",
+    "20000849", "20001164", "20000984", "20000861", "20000886", "20001018", "20001074",
+    "20001076", "20001099", "20001122", "20001214", "20001237", "20001240", "20001289",
+    "20000920", "20001434", "20001453", "20001484", "20001535"};
+
+std::vector<std::string> Column(const TAdvStringGrid *grid, int col) {
+  return grid->ColTexts(col);
+}
+
+std::string CommaText(const std::vector<std::string> &items) {
+  TStringList list;
+  for (const auto &s : items) list.Add(s);
+  return list.CommaText();
+}
+
+class Favourites : public ::testing::Test {
+ protected:
+  void SetUp() override { liststest::ClearFavouriteSettings(); }
+};
+
+}  // namespace
+
+TEST_F(Favourites, FirstStartShowsTheDefaultsAndTheOwnBrandSortedByName) {
+  liststest::MainWindow w(20001001);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  w.Load();
+  TAdvStringGrid *g = w->sgFavBrand;
+  ASSERT_EQ(g->RowCount(), 27);
+  std::vector<std::string> ids = Column(g, 1);
+  std::vector<std::string> expectedIds = kDefaultIds;
+  expectedIds.push_back("20001001");
+  std::sort(ids.begin(), ids.end());
+  std::sort(expectedIds.begin(), expectedIds.end());
+  EXPECT_EQ(ids, expectedIds);
+  const std::vector<std::string> names = Column(g, 0);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(names.front(), "Bellmark");
+  for (int r = 0; r < g->RowCount(); ++r) {
+    const bool own = g->Cells(1, r) == "20001001";
+    EXPECT_EQ(g->FontStyles(0, r), own ? TAdvStringGrid::StyleBold : 0u) << g->Cells(0, r);
+    if (own) {
+      EXPECT_EQ(g->Cells(0, r), "Vimora");
+    }
+  }
+  EXPECT_EQ(g->ColWidth(1), 0);
+  EXPECT_EQ(g->FixedRows(), 0);
+  EXPECT_EQ(w->pnlFavB->height(), 27 * 17 + 6);
+  // No resellers: one empty row and no room.
+  EXPECT_EQ(Column(w->sgFavRes, 1), std::vector<std::string>{""});
+  EXPECT_EQ(w->pnlFavR->height(), 0);
+  EXPECT_EQ(w->IgnoredBrands->Count(), 0);
+  EXPECT_EQ(ReadSetting("favourite brand"), CommaText(Column(g, 1)));
+  EXPECT_EQ(ReadSetting("favourite reseller"), "\"\"");
+  EXPECT_TRUE(w->IsFavouriteBrand(20000264));
+  EXPECT_FALSE(w->IsFavouriteBrand(20001002));
+}
+
+TEST_F(Favourites, RemovingEveryFavouriteStoresTheEmptyMarker) {
+  {
+    liststest::MainWindow w(0);
+    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    w.Load();
+    ASSERT_EQ(w->sgFavBrand->RowCount(), 26);
+    for (const std::string &id : kDefaultIds) w->RemoveFavouriteBrand(std::stoi(id));
+    EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{""});
+    EXPECT_EQ(Column(w->sgFavBrand, 0), std::vector<std::string>{""});
+    EXPECT_EQ(ReadSetting("favourite brand"), "\"\"");
+    // An id not in the list still writes the setting.
+    WriteSetting("favourite brand", "junk");
+    w->RemoveFavouriteBrand(20000264);
+    EXPECT_EQ(ReadSetting("favourite brand"), "\"\"");
+  }
+  {
+    // The next start: an empty list, not the defaults.
+    liststest::MainWindow w(0);
+    w.Load();
+    EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{""});
+  }
+  {
+    // With an own brand only that one comes back.
+    liststest::MainWindow w(20001001);
+    w.Load();
+    EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{"20001001"});
+  }
+}
+
+TEST_F(Favourites, ChangesSurviveARestart) {
+  {
+    liststest::MainWindow w(0);
+    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    w.Load();
+    w->RemoveFavouriteBrand(20000264);  // Canon
+    w->AddFavouriteBrands("20001002");  // Colorwise
+    w->AddFavouriteResellers("3");
+    w->AddFavouriteResellers("1");
+    w->AddIgnoredBrand(20001005);
+  }
+  liststest::MainWindow w(0);
+  w.Load();
+  EXPECT_FALSE(w->IsFavouriteBrand(20000264));
+  EXPECT_TRUE(w->IsFavouriteBrand(20001002));
+  EXPECT_EQ(w->sgFavBrand->RowCount(), 26);
+  EXPECT_EQ(Column(w->sgFavRes, 0), (std::vector<std::string>{"B\xFCrobedarf Nord", "Office Direkt"}));
+  EXPECT_EQ(Column(w->sgFavRes, 1), (std::vector<std::string>{"3", "1"}));
+  EXPECT_EQ(w->pnlFavR->height(), 2 * 17 + 4);
+  EXPECT_TRUE(w->IsIgnoredBrand(20001005));
+  // Removing the resellers takes their room again.
+  w->RemoveFavouriteReseller(1);
+  EXPECT_EQ(w->pnlFavR->height(), 17 + 4);
+  w->RemoveFavouriteReseller(3);
+  EXPECT_EQ(w->pnlFavR->height(), 0);
+  EXPECT_EQ(ReadSetting("favourite reseller"), "\"\"");
+}
+
+TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {
+  liststest::MainWindow w(0);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  w.Load();
+  SetHeight(w->pnlFavB, 5);
+  WriteSetting("favourite brand", "junk");
+  w->AddFavouriteBrands("20000264,20000264");
+  EXPECT_EQ(w->sgFavBrand->RowCount(), 26);
+  EXPECT_EQ(w->pnlFavB->height(), 26 * 17 + 6);
+  EXPECT_EQ(ReadSetting("favourite brand"), CommaText(Column(w->sgFavBrand, 1)));
+  // The empty marker adds nothing and writes nothing.
+  WriteSetting("favourite brand", "junk");
+  w->AddFavouriteBrands("\"\"");
+  EXPECT_EQ(ReadSetting("favourite brand"), "junk");
+}
+
+TEST_F(Favourites, AnIdWithoutBrandKeepsItsPlace) {
+  liststest::MainWindow w(0);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  WriteSetting("favourite brand", "\"\"");
+  w.Load();
+  w->AddFavouriteBrands("99999999");
+  w->AddFavouriteBrands("20001002");
+  w->AddFavouriteBrands("88888888,20000264");
+  EXPECT_EQ(Column(w->sgFavBrand, 0), (std::vector<std::string>{"", "", "Canon", "Colorwise"}));
+  std::vector<std::string> ids = Column(w->sgFavBrand, 1);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::string>{"20000264", "20001002", "88888888", "99999999"}));
+  liststest::MainWindow again(0);
+  again.Load();
+  EXPECT_EQ(again->sgFavBrand->RowCount(), 4);
+  EXPECT_TRUE(again->IsFavouriteBrand(99999999));
+}
+
+TEST_F(Favourites, BadIdsInTheSettings) {
+  liststest::MainWindow w(0);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  // A brand id that is no number fails (the load shows the message), without a half row.
+  WriteSetting("favourite brand", "20000264,abc");
+  EXPECT_THROW(w.Load(), EConvertError);
+  EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{"20000264"});
+  // The same among the resellers is passed over silently, the setting kept.
+  WriteSetting("favourite brand", "");
+  WriteSetting("favourite reseller", "2,x,1");
+  EXPECT_NO_THROW(w.Load());
+  EXPECT_EQ(ReadSetting("favourite reseller"), "2,x,1");
+}
+
+TEST_F(Favourites, IgnoredBrandsAndTheirCaptions) {
+  liststest::MainWindow w(20001001);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  w.Load();
+  auto brand = [&](std::int32_t id) { return w->DB->Brands.GetRecord(id); };
+  const std::vector<std::pair<std::int32_t, std::string>> before = {
+      {20000264, ""},                       // OEM
+      {20000271, ""},                       // GRP
+      {20001001, ""},                       // the own brand, although COM
+      {20001002, "Ignore Colorwise"},       // COM
+      {20001003, "Ignore Print Partner"}};  // COM, a blank in the name
+  for (const auto &[id, caption] : before) EXPECT_EQ(w->IgnoreBrandCaption(brand(id)), caption) << id;
+
+  w->AddIgnoredBrand(20001002);
+  w->AddIgnoredBrand(20001002);
+  w->AddIgnoredBrand(20001003);
+  EXPECT_EQ(w->IgnoredBrands->Count(), 2);
+  EXPECT_EQ(ReadSetting("ignore brand"), "20001002,20001003");
+  EXPECT_EQ(w->IgnoreBrandCaption(brand(20001002)), "Show Colorwise again");
+
+  WriteSetting("ignore brand", "untouched");
+  w->RemoveIgnoredBrand(20000264);  // not ignored: nothing happens
+  EXPECT_EQ(ReadSetting("ignore brand"), "untouched");
+  w->RemoveIgnoredBrand(20001002);
+  w->RemoveIgnoredBrand(20001003);
+  EXPECT_EQ(ReadSetting("ignore brand"), "");
+  EXPECT_EQ(w->IgnoreBrandCaption(brand(20001002)), "Ignore Colorwise");
+
+  // German captions come from the catalogue in that language.
+  ASSERT_EQ(w->DB->LoadLanguage(49), "");
+  EXPECT_EQ(w->IgnoreBrandCaption(brand(20001002)), "Colorwise ausblenden");
+}
+
+TEST_F(Favourites, HoverUnderlinesTheRowUnderTheMouse) {
+  liststest::MainWindow w(20001001);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  w.Load();
+  TAdvStringGrid *g = w->sgFavBrand;
+  w->resize(400, 700);
+  w->show();
+  QCoreApplication::processEvents();
+  int own = -1;
+  for (int r = 0; r < g->RowCount(); ++r)
+    if (g->Cells(1, r) == "20001001") own = r;
+  ASSERT_GE(own, 0);
+  const QPoint overOwn = g->CellRect(0, own).center();
+  ASSERT_FALSE(g->CellRect(0, own).isEmpty());
+  w->sgMouseMove(g, Qt::NoModifier, overOwn.x(), overOwn.y());
+  EXPECT_EQ(g->FontStyles(0, own), TAdvStringGrid::StyleUnderline);
+  EXPECT_EQ(g->Tag(), own);
+  const QPoint overFirst = g->CellRect(0, 0).center();
+  w->sgMouseMove(g, Qt::NoModifier, overFirst.x(), overFirst.y());
+  EXPECT_EQ(g->FontStyles(0, 0), TAdvStringGrid::StyleUnderline);
+  EXPECT_EQ(g->FontStyles(0, own), 0u) << "the plain style replaces the bold";
+  // Outside every cell nothing changes.
+  w->sgMouseMove(g, Qt::NoModifier, -5, -5);
+  EXPECT_EQ(g->Tag(), 0);
+}
+
+TEST_F(Favourites, ClickingAnEmptyListFailsWithTheConversionMessage) {
+  liststest::MainWindow w(0);
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  WriteSetting("favourite brand", "\"\"");
+  w.Load();
+  EXPECT_THROW(w->sgFavBrandClick(), EConvertError);
+  EXPECT_THROW(w->sgFavResClick(), EConvertError);
+}

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "AdvStringGrid.h"
+#include "MainFixture.h"
+#include "Timer.h"
+#include "UBrandList.h"
+#include "UDB61.h"
+#include "UGetBrand.h"
+#include "USeek.h"
+
+namespace {
+
+// The two popups as the load routine makes them.
+struct Popups {
+  explicit Popups(TFormMain &main) {
+    main.BrandLookup = new TFormGetBrand(&main);
+    main.BrandLookup->SetCaption("Brands");
+    main.BrandLookup->FillBrands();
+    main.ResellerLookup = new TFormGetBrand(&main);
+    main.ResellerLookup->SetCaption("Reseller");
+    main.ResellerLookup->FillResellers();
+  }
+};
+
+std::vector<std::string> ShownNames(const TFormGetBrand &popup) {
+  std::vector<std::string> names;
+  for (int r = 0; r < popup.sg->RowCount(); ++r)
+    if (popup.RowShown(r)) names.push_back(popup.sg->Cells(0, r));
+  return names;
+}
+
+int RowOfName(const TFormGetBrand &popup, const std::string &name) {
+  for (int r = 0; r < popup.sg->RowCount(); ++r)
+    if (popup.sg->Cells(0, r) == name) return r;
+  return -1;
+}
+
+}  // namespace
+
+TEST(GetBrand, BrandListInTheSearchOrderWithRankSizes) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ResetSeekBrandList();
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  const std::vector<std::string> expected = BrandNamesFromTable(w->DB->Brands);
+  ASSERT_EQ(p.Count, static_cast<int>(expected.size()));
+  ASSERT_EQ(p.sg->RowCount(), p.Count);
+  std::vector<std::string> upper;
+  for (const std::string &name : p.sg->ColTexts(0)) upper.push_back(UpperCase(name));
+  EXPECT_EQ(upper, expected);
+  // The search takes its maker list from here.
+  ASSERT_TRUE(HaveSeekBrandList());
+  EXPECT_EQ(SeekBrandList(), upper);
+  // Font size by rank; rank and id in the hidden columns.
+  const std::vector<std::tuple<std::string, int, std::string>> sizes = {
+      {"Canon", 10, "20000264"},  {"Bellmark", 8, "20000499"}, {"Kanzo", 10, "20000746"},
+      {"Brixton", 8, "20000513"}, {"eMaxa", 8, "20001560"},    {"Vimora", 10, "20001001"}};
+  for (const auto &[name, size, id] : sizes) {
+    const int r = RowOfName(p, name);
+    ASSERT_GE(r, 0) << name;
+    EXPECT_EQ(p.sg->FontSizes(0, r), size) << name;
+    EXPECT_EQ(p.sg->Cells(1, r), id) << name;
+  }
+  for (int r = 0; r < p.sg->RowCount(); ++r)
+    EXPECT_EQ(p.sg->FontSizes(0, r), StrToInt(p.sg->Cells(2, r)) < 4 ? 8 : 10) << p.sg->Cells(0, r);
+  EXPECT_EQ(p.sg->ColWidth(0), p.sg->width() - 30);
+  EXPECT_EQ(p.sg->ColWidth(1), 0);
+  EXPECT_EQ(p.sg->ColWidth(2), 0);
+  EXPECT_EQ(p.Caption(), "Brands");
+  for (TPanel *letter : p.pnlLetters) EXPECT_EQ(letter->Color(), w->Parameter.LetterColor);
+}
+
+TEST(GetBrand, ResellerListSortedWithoutRank) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->ResellerLookup;
+  EXPECT_EQ(p.sg->ColTexts(0),
+            (std::vector<std::string>{"B\xFCrobedarf Nord", "Druckerhaus Weber", "Office Direkt"}));
+  EXPECT_EQ(p.sg->ColTexts(1), (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(p.sg->ColTexts(2), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST(GetBrand, LetterFilter) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  const std::vector<std::pair<char, std::vector<std::string>>> cases = {
+      {'B', {"Bellmark", "Brandt", "Brixton"}},
+      {'E', {"eMaxa", "Epson"}},  // the lower-case initial counts
+      {'P', {"Panatek", "Primo", "Primotec", "Print Partner"}},
+      {'Q', {}},
+  };
+  for (const auto &[letter, names] : cases) {
+    p.pnlClick(p.pnlLetters[static_cast<std::size_t>(letter - 'A')]);
+    EXPECT_EQ(ShownNames(p), names) << letter;
+  }
+  EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+TEST(GetBrand, TypingFiltersAfterThePause) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  seams::VirtualClock clock;
+  const int all = p.Count;
+  QTest::keyClicks(p.edtSeek, "ep");
+  EXPECT_EQ(p.edtSeek->Text(), "EP");
+  clock.Advance(150);
+  QTest::keyClicks(p.edtSeek, "s");  // restarts the pause
+  clock.Advance(150);
+  EXPECT_EQ(static_cast<int>(ShownNames(p).size()), all) << "not filtered before 200 ms after the last key";
+  clock.Advance(50);
+  EXPECT_EQ(ShownNames(p), std::vector<std::string>{"Epson"});
+  EXPECT_FALSE(p.tmr->Enabled());
+  EXPECT_EQ(p.sg->Row(), RowOfName(p, "Epson"));
+  // Enter chooses only on the whole name.
+  QTest::keyClick(p.edtSeek, Qt::Key_Return);
+  EXPECT_EQ(p.ModalResult(), mrNone);
+  EXPECT_EQ(p.SelectedId, 0);
+  QTest::keyClicks(p.edtSeek, "on");
+  clock.Advance(200);
+  QTest::keyClick(p.edtSeek, Qt::Key_Return);
+  EXPECT_EQ(p.ModalResult(), mrOk);
+  EXPECT_EQ(p.SelectedId, 20000593);
+  EXPECT_EQ(p.SelectedName, "Epson");
+
+  // A substring anywhere in the name, case aside.
+  p.edtSeek->SetText("RI");
+  clock.Advance(200);
+  EXPECT_EQ(ShownNames(p),
+            (std::vector<std::string>{"Brixton", "Citrine", "Generic", "HiPrint", "Kyorin", "Primo",
+                                      "Primotec", "Print Partner", "Ricona", "Zebrix"}));
+  // An empty text shows nothing; a letter shows rows again.
+  p.edtSeek->SetText("");
+  clock.Advance(200);
+  EXPECT_TRUE(ShownNames(p).empty());
+  p.pnlClick(p.pnlLetters['T' - 'A']);
+  EXPECT_EQ(ShownNames(p), (std::vector<std::string>{"TEC", "Tonerhaus", "Toshiro"}));
+}
+
+TEST(GetBrand, ClickChoosesAndCancelChoosesNothing) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  p.pnlClick(p.pnlLetters['C' - 'A']);
+  const int canon = RowOfName(p, "Canon");
+  QTimer::singleShot(
+      0, [&] { QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {}, p.sg->CellRect(0, canon).center()); });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(p.SelectedId, 20000264);
+  EXPECT_FALSE(p.isVisible());
+  // The filter stays between showings; Cancel returns no choice.
+  QTimer::singleShot(0, [&] {
+    EXPECT_EQ(ShownNames(p), (std::vector<std::string>{"Canon", "Citrine", "Colorwise", "Cubix"}));
+    QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrCancel);
+  // OK without a choice gives the id chosen last time.
+  QTimer::singleShot(0, [&] { QTest::mouseClick(p.btnOK, Qt::LeftButton); });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(p.SelectedId, 20000264);
+}
+
+TEST(GetBrand, LetterPanelsOfTheMainWindowOpenTheFilteredBrandPopup) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  w.Load();  // makes both popups and wires the left panel
+  TFormGetBrand &p = *w->BrandLookup;
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    shown = p.isVisible();
+    EXPECT_EQ(ShownNames(p), (std::vector<std::string>{"Kanzo", "Kyorin"}));
+    EXPECT_EQ(p.pos(), w->pnlLeft->mapToGlobal(QPoint(0, 0)));
+    const int kyorin = RowOfName(p, "Kyorin");
+    QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {}, p.sg->CellRect(0, kyorin).center());
+  });
+  TPanel *k = w->pnlLetters['K' - 'A'];
+  ASSERT_TRUE(k->OnClick);
+  k->OnClick();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(p.SelectedId, 20001164);
+  // The reseller entry opens the reseller popup.
+  bool resellers = false;
+  QTimer::singleShot(0, [&] {
+    resellers = w->ResellerLookup->isVisible();
+    QTest::mouseClick(w->ResellerLookup->btnCancel, Qt::LeftButton);
+  });
+  ASSERT_TRUE(w->lblReseller->OnClick);
+  w->lblReseller->OnClick();
+  EXPECT_TRUE(resellers);
+  EXPECT_EQ(w->ResellerLookup->SelectedId, 0);
+}
+
+TEST(GetBrand, HoverUnderlinesTheNameUnderTheMouse) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  p.show();
+  QCoreApplication::processEvents();
+  const QPoint second = p.sg->CellRect(0, 1).center();
+  p.sgMouseMove(second.x(), second.y());
+  EXPECT_EQ(p.HoverRow, 1);
+  EXPECT_EQ(p.sg->FontStyles(0, 1), TAdvStringGrid::StyleUnderline);
+  const QPoint third = p.sg->CellRect(0, 2).center();
+  p.sgMouseMove(third.x(), third.y());
+  EXPECT_EQ(p.sg->FontStyles(0, 1), 0u);
+  EXPECT_EQ(p.sg->FontSizes(0, 1), StrToInt(p.sg->Cells(2, 1)) < 4 ? 8 : 10) << "the size stays";
+  p.hide();
+}
