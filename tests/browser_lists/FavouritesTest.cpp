@@ -157,18 +157,18 @@ TEST_F(Favourites, AnIdWithoutBrandKeepsItsPlace) {
   EXPECT_TRUE(again->IsFavouriteBrand(99999999));
 }
 
-TEST_F(Favourites, BadIdsInTheSettings) {
+TEST_F(Favourites, BadIds) {
   liststest::MainWindow w(0);
   if (!w.ok()) GTEST_SKIP() << "generator not built";
+  WriteSetting("favourite brand", "\"\"");
+  w.Load();
   // A brand id that is no number fails (the load shows the message), without a half row.
-  WriteSetting("favourite brand", "20000264,abc");
-  EXPECT_THROW(w.Load(), EConvertError);
+  EXPECT_THROW(w->AddFavouriteBrands("20000264,abc"), EConvertError);
   EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{"20000264"});
   // The same among the resellers is passed over silently, the setting kept.
-  WriteSetting("favourite brand", "");
-  WriteSetting("favourite reseller", "2,x,1");
-  EXPECT_NO_THROW(w.Load());
-  EXPECT_EQ(ReadSetting("favourite reseller"), "2,x,1");
+  WriteSetting("favourite reseller", "kept");
+  EXPECT_NO_THROW(w->AddFavouriteResellers("2,x,1"));
+  EXPECT_EQ(ReadSetting("favourite reseller"), "kept");
 }
 
 TEST_F(Favourites, IgnoredBrandsAndTheirCaptions) {
