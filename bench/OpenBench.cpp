@@ -1,0 +1,205 @@
+// Opening the 300,000-product sample catalogue, against the bare extraction of
+// the same entries with the same archive component, measured in one run:
+//   open_ratio   open time / extraction time (target: within 1.3 with indexes)
+//   rss_ratio    resident memory the open adds / bytes of the entries it holds
+//                (target: within 1.5)
+// and the time of one indexed GetRecord and one Locate.
+//
+// The catalogue folders come from VIMORA_BENCH_CATALOGUE (with indexes) and
+// VIMORA_BENCH_CATALOGUE_BARE (without indexes and lists); else they are
+// generated once into a cache folder with gen-sample-catalogue.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UDB61.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kItems = 300000;
+
+fs::path Folder(bool withIndexes) {
+  const char *env = std::getenv(withIndexes ? "VIMORA_BENCH_CATALOGUE" : "VIMORA_BENCH_CATALOGUE_BARE");
+  if (env && *env) return env;
+  fs::path cache;
+  if (const char *c = std::getenv("XDG_CACHE_HOME"); c && *c)
+    cache = fs::path(c) / "vimora-bench";
+  else if (const char *h = std::getenv("HOME"); h && *h)
+    cache = fs::path(h) / ".cache" / "vimora-bench";
+  else
+    cache = fs::temp_directory_path() / "vimora-bench";
+  const fs::path folder = cache / ((withIndexes ? "sample-" : "bare-") + std::to_string(kItems));
+  if (fs::exists(folder / "db61.zip")) return folder;
+  const std::string exe =
+      (fs::read_symlink("/proc/self/exe").parent_path() / "gen-sample-catalogue").string();
+  const std::string out = folder.string(), items = std::to_string(kItems);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (withIndexes)
+      execl(exe.c_str(), exe.c_str(), "--out", out.c_str(), "--items", items.c_str(),
+            static_cast<char *>(nullptr));
+    else
+      execl(exe.c_str(), exe.c_str(), "--out", out.c_str(), "--items", items.c_str(), "--no-indexes",
+            "--no-lists", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("could not run " + exe);
+  return folder;
+}
+
+// A copy of the archive, so that an open that stores indexes back starts from
+// the same archive every time.
+std::string FreshCopy(bool withIndexes) {
+  const fs::path from = Folder(withIndexes) / "db61.zip";
+  const fs::path to =
+      fs::temp_directory_path() / ("vimora-open-bench-" + std::to_string(getpid())) / "db61.zip";
+  fs::create_directories(to.parent_path());
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  return to.string();
+}
+
+// The entries an open with indexes present extracts, in its order.
+const std::vector<std::string> &OpenedEntries() {
+  static const std::vector<std::string> names = {
+      dbnames::kBrand,          dbnames::kItem,        dbnames::kItem2Item,    dbnames::kItem2ItemVV,
+      dbnames::kDescriptor,     dbnames::kIdentifier,  dbnames::kQualifier,    dbnames::kReseller,
+      dbnames::kResellerItem,   dbnames::kLanguage,    dbnames::kStatistics,   dbnames::kIxBrand,
+      dbnames::kIxItem,         dbnames::kIxItem2Item, dbnames::kIxDescriptor, dbnames::kIxIdentifier,
+      dbnames::kIxResellerItem, dbnames::kComSupplies, dbnames::kEan,          dbnames::kRefItem};
+  return names;
+}
+
+// Bare extraction: each entry by its own open, as the catalogue object does.
+double ExtractSeconds(const std::string &path, std::int64_t &bytes) {
+  const auto t0 = Clock::now();
+  bytes = 0;
+  for (const auto &name : OpenedEntries()) {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kOpenRead);
+    TZFArchiveItem item;
+    if (zip.FindFirst(name, item)) {
+      TMemoryStream ms;
+      zip.ExtractToStream(name, ms);
+      bytes += ms.Size();
+    }
+    zip.CloseArchive();
+  }
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double OpenSeconds(const std::string &path) {
+  const auto t0 = Clock::now();
+  TDB61 db(path);
+  if (const std::string e = db.Open(); !e.empty()) throw std::runtime_error(e);
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+void BM_OpenWithIndexes(benchmark::State &state) {
+  const std::string path = FreshCopy(true);
+  std::int64_t bytes = 0;
+  double open = 0, extract = 0;
+  for (auto _ : state) {
+    extract += ExtractSeconds(path, bytes);
+    open += OpenSeconds(path);
+  }
+  state.counters["open_ratio"] = open / extract;
+  state.counters["extract_ms"] = extract * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["entries_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+void BM_OpenWithoutIndexes(benchmark::State &state) {
+  std::int64_t bytes = 0;
+  double open = 0, extract = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string path = FreshCopy(false);
+    extract += ExtractSeconds(path, bytes);
+    state.ResumeTiming();
+    open += OpenSeconds(path);
+  }
+  state.counters["open_ratio"] = open / extract;
+}
+
+// Resident memory that one open catalogue object adds.
+void BM_OpenResidentMemory(benchmark::State &state) {
+  const std::string path = FreshCopy(true);
+  std::int64_t bytes = 0;
+  ExtractSeconds(path, bytes);
+  double ratio = 0;
+  for (auto _ : state) {
+    const long before = ResidentBytes();
+    auto db = std::make_unique<TDB61>(path);
+    if (const std::string e = db->Open(); !e.empty()) throw std::runtime_error(e);
+    ratio = static_cast<double>(ResidentBytes() - before) / static_cast<double>(bytes);
+    benchmark::DoNotOptimize(db.get());
+  }
+  state.counters["rss_ratio"] = ratio;
+  state.counters["entries_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+TDB61 &Opened() {
+  static std::unique_ptr<TDB61> db;
+  if (!db) {
+    db = std::make_unique<TDB61>(FreshCopy(true));
+    if (const std::string e = db->Open(); !e.empty()) throw std::runtime_error(e);
+  }
+  return *db;
+}
+
+std::vector<std::int32_t> SomeItemIds(TDB61 &db) {
+  std::vector<std::int32_t> ids;
+  db.Items.SetPosition(0);
+  while (!db.Items.Eof()) {
+    db.Items.ReadRecord();
+    ids.push_back(db.Items.Rec.Id);
+  }
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(7));
+  ids.resize(std::min<std::size_t>(ids.size(), 4096));
+  return ids;
+}
+
+void BM_GetRecordOfTheOpenCatalogue(benchmark::State &state) {
+  TDB61 &db = Opened();
+  const auto ids = SomeItemIds(db);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(db.Items.GetRecord(ids[i++ % ids.size()]).Id);
+}
+
+void BM_LocateOfTheOpenCatalogue(benchmark::State &state) {
+  TDB61 &db = Opened();
+  const auto ids = SomeItemIds(db);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(db.Relations.Locate(ids[i++ % ids.size()]));
+}
+
+// Memory first, before other runs leave freed memory behind in the process.
+BENCHMARK(BM_OpenResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenWithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GetRecordOfTheOpenCatalogue);
+BENCHMARK(BM_LocateOfTheOpenCatalogue);
+
+}  // namespace
