@@ -466,7 +466,11 @@ void TFormMain::LoadAll() {
     FormHome = nullptr;
     delete FormNews;
     FormNews = nullptr;
-    while (tabSet->TabCount() > 0) FreeTabPage(tabSet->TabCount() - 1);
+    while (tabSet->TabCount() > 0) {
+      const int last = tabSet->TabCount() - 1;
+      FreeTabPage(last);
+      tabSet->DeleteTab(last);
+    }
     tabSet->ClearTabs();
     pc->Clear();
     FormPosIntern = nullptr;

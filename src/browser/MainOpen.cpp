@@ -207,10 +207,8 @@ void TFormMain::OpenCategoryPage(recItem item) {
 void TFormMain::OpenPOSPage() {
   if (SelectOpenPage(*this, QStringLiteral("POS"))) return;
   TFormPosIntern *page = CreateAndHost<TFormPosIntern>(*this, [](TFormPosIntern &p) { p.ShowSettings(); });
+  // Freeing the page's tab clears this again.
   FormPosIntern = page;
-  QObject::connect(page, &QObject::destroyed, this, [this, page] {
-    if (FormPosIntern == page) FormPosIntern = nullptr;
-  });
 }
 
 void TFormMain::imgPOSClick() {

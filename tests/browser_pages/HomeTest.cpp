@@ -1,13 +1,16 @@
 // The home page: its rows and counts, the language choice with its reload,
 // the connection poll, and the about box.
+#include <QPointer>
 #include <QTimer>
 
+#include "Ansi.h"
 #include "ExtCtrls.h"
 #include "PagesFixture.h"
 #include "UApplicationParameter.h"
 #include "UDBwriter.h"
 #include "UFormAbout.h"
 #include "UHome.h"
+#include "UNews.h"
 #include "UTools.h"
 #include "build_config.h"
 #include "platform/core/CommandLine.h"
@@ -104,7 +107,7 @@ TEST_F(HomeTest, ShowHomeFillsTheRows) {
   EXPECT_EQ(home->cbLanguage->ItemIndex(), 0);
   EXPECT_EQ(home->lblLanguage->Caption(), "English");
   EXPECT_TRUE(home->cbLanguage->isHidden());
-  EXPECT_EQ(home->lblEditLanguage->Caption(), QString::fromStdString(main->DB->GetText(50077173)));
+  EXPECT_EQ(home->lblEditLanguage->Caption(), AnsiToQString(main->DB->GetText(50077173)));
   EXPECT_FALSE(home->lblEditLanguage->Caption().isEmpty());
   EXPECT_FALSE(home->imgMain->Empty());
   EXPECT_TRUE(home->tmrUpdateCheck->Enabled());
@@ -242,6 +245,37 @@ TEST_F(HomeTest, AboutLinkShowsTheBoxModally) {
   home->lblImpress->OnClick();
   EXPECT_TRUE(seen);
   EXPECT_EQ(home->findChild<QWidget *>("FormAbout"), nullptr);
+}
+
+TEST_F(HomeTest, ChoosingGermanReloadsWithGermanCaptionsAndOnlyTheFixedPages) {
+  main->OpenBrandPage(main->DB->Brands.GetRecord(20000264));
+  ASSERT_EQ(TabCount(), 3);
+  home = main->FormHome;
+  const QString englishEdit = home->lblEditLanguage->Caption();
+  home->lblLanguageClick();
+  home->cbLanguage->SetItemIndex(1);
+  home->cbLanguageClick();
+  // The reload runs from the main window's timer, after the handler returned.
+  QPointer<TFormHome> before(home);
+  clock->Advance(199);
+  EXPECT_FALSE(before.isNull());
+  clock->Advance(1);
+
+  EXPECT_TRUE(before.isNull());
+  home = main->FormHome;
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(main->Language, 49);
+  EXPECT_EQ(main->DB->CurrentLanguage(), 49);
+  ASSERT_EQ(TabCount(), 2);
+  EXPECT_EQ(TabCaption(0), "Home");
+  EXPECT_EQ(TabCaption(1), "News");
+  EXPECT_EQ(CurrentTab(), 0);
+  EXPECT_EQ(home->lblLanguage->Caption(), "Deutsch");
+  EXPECT_EQ(home->cbLanguage->ItemIndex(), 1);
+  EXPECT_EQ(home->lblEditLanguage->Caption(), AnsiToQString(main->DB->GetText(50077173)));
+  EXPECT_NE(home->lblEditLanguage->Caption(), englishEdit);
+  EXPECT_EQ(main->lblBrands->Caption(), AnsiToQString(main->DB->GetText(99900127)));
+  EXPECT_EQ(main->FormNews->Caption(), "News");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "ExtCtrls.h"
 #include "UApplicationParameter.h"
 #include "USeek.h"
 
@@ -42,19 +41,21 @@ void PagesTest::SetUp() {
   main = new TFormMain();
   FormMain = main;
   main->tmrStart->SetEnabled(false);
-  // Parts of the window that its layout makes; made here when it does not yet.
-  if (!main->StatusBar) {
-    main->StatusBar = new TStatusBar(main);
-    main->StatusBar->AddPanel(200);
-    main->StatusBar->AddPanel(200);
-  }
-  if (!main->tmrInitApp) main->tmrInitApp = new TTimer(main, 200);
   main->Parameter = DefaultParameterRecord();
   main->DataPath = CatalogueDir();
   main->Language = 44;
-  main->DB = std::make_unique<TDB61>(CatalogueDir() + "db61.zip");
-  ASSERT_EQ(main->DB->Open(), "");
-  ASSERT_EQ(main->DB->LoadLanguage(44), "");
+  // What a load leaves: Home on tab 0, News on tab 1.
+  main->LoadAll();
+  ASSERT_FALSE(main->Terminating());
+  ASSERT_NE(main->DB, nullptr);
+  ASSERT_EQ(TabCount(), 2);
+}
+
+void PagesTest::Search(const std::string &typed) {
+  main->edtSeek->SetText(typed);
+  QChar enter(13);
+  main->edtSeekKeyPress(enter);
+  EXPECT_EQ(enter, QChar(0));
 }
 
 void PagesTest::TearDown() {

@@ -24,8 +24,6 @@ class PagesTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Home on tab 0 and News on tab 1, as a load leaves them.
-  void AddFixedPages();
   // Runs the search field with the text as typed.
   void Search(const std::string &typed);
   int TabCount() const { return main->tabSet->TabCount(); }

@@ -1,0 +1,280 @@
+// Search dispatch by hit count, the link handler by type and kind, captions
+// and the reuse of open tabs.
+#include <QTest>
+
+#include "AdvStringGrid.h"
+#include "PagesFixture.h"
+#include "UFormBrand.h"
+#include "UFormCategory.h"
+#include "UFormGroup.h"
+#include "UFormItemMore.h"
+#include "UFormPOSIntern.h"
+#include "UFormReseller.h"
+#include "UFormSeek.h"
+#include "USeek.h"
+
+namespace pagestest {
+namespace {
+
+constexpr int kCanon = 20000264, kEpson = 20000593;
+
+recItem Item(int brand, int category, const std::string &sku, const std::string &code,
+             const std::string &text) {
+  recItem r;
+  r.BrandId = brand;
+  r.Category = category;
+  r.SKU = sku;
+  r.Code = code;
+  r.LongText = text;
+  return r;
+}
+
+std::string ClassOf(TForm *page) {
+  if (dynamic_cast<TFormItemMore *>(page)) return "TFormItemMore";
+  if (dynamic_cast<TFormGroup *>(page)) return "TFormGroup";
+  if (dynamic_cast<TFormBrand *>(page)) return "TFormBrand";
+  if (dynamic_cast<TFormReseller *>(page)) return "TFormReseller";
+  if (dynamic_cast<TFormCategory *>(page)) return "TFormCategory";
+  if (dynamic_cast<TFormSeek *>(page)) return "TFormSeek";
+  if (dynamic_cast<TFormPosIntern *>(page)) return "TFormPosIntern";
+  return "?";
+}
+
+TEST_F(PagesTest, ItemPageCaptionByKindOfItem) {
+  struct Case {
+    recItem item;
+    const char *caption;
+  } cases[] = {
+      {Item(kCanon, 145130000, "X1", "", "Corvia 1100A"), "Canon Corvia 1100A"},
+      {Item(kCanon, 145100000, "X1", "C1", "Lowest printer code"), "Canon Lowest printer code"},
+      {Item(kCanon, 145199999, "", "", "Highest"), "Canon Highest"},
+      {Item(kCanon, 145221000, "CX-510BK", "2970A001", "ink"), "Canon CX-510BK|2970A001"},
+      {Item(kCanon, 145221000, "CX-511CL", "", "ink"), "Canon CX-511CL"},
+      {Item(kCanon, 145200000, " CX-1 ", "c13", ""), "Canon  CX-1|c13"},
+      // A brand missing from the table leaves its name empty; the blank is
+      // trimmed.
+      {Item(12345, 145221000, "GEN-5", "", ""), "GEN-5"},
+      {Item(12345, 145130000, "", "", "Printer"), " Printer"},
+      {recItem{}, ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(main->ItemPageCaption(c.item), c.caption) << c.caption;
+}
+
+TEST_F(PagesTest, FindTabByCaptionTakesTheLastExactMatchHiddenTabsIncluded) {
+  main->tabSet->AddTab(QString("Canon"));
+  main->tabSet->AddTab(QString("canon"));
+  main->tabSet->AddTab(QString("Canon"));
+  main->tabSet->SetTabVisible(4, false);
+  EXPECT_EQ(main->FindTabByCaption(QString("Home")), 0);
+  EXPECT_EQ(main->FindTabByCaption(QString("News")), 1);
+  EXPECT_EQ(main->FindTabByCaption(QString("Canon")), 4);
+  EXPECT_EQ(main->FindTabByCaption(QString("canon")), 3);
+  EXPECT_EQ(main->FindTabByCaption(QString("Canon ")), -1);
+  EXPECT_EQ(main->FindTabByCaption(std::string("Epson")), -1);
+}
+
+TEST_F(PagesTest, SearchDispatchByHitCount) {
+  seams::ScriptedMessages messages;
+
+  // A maker alone: its brand page.
+  Search("Canon");
+  ASSERT_EQ(TabCount(), 3);
+  EXPECT_EQ(TabCaption(2), "Canon");
+  EXPECT_NE(dynamic_cast<TFormBrand *>(CurrentPage()), nullptr);
+  EXPECT_EQ(CurrentTab(), 2);
+
+  // One exact hit, no similar one: the item page.
+  Search("2970A001");
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabCaption(3), "Canon CX-510BK|2970A001");
+  auto *item = dynamic_cast<TFormItemMore *>(CurrentPage());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->P.Id, 10000003);
+
+  // One similar hit, no exact one: the item page as well.
+  Search("Lumo");
+  ASSERT_EQ(TabCount(), 5);
+  item = dynamic_cast<TFormItemMore *>(CurrentPage());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->P.Id, 10000059);
+
+  // One exact and one similar hit: a result page.
+  Search(" CX-510BK ");
+  ASSERT_EQ(TabCount(), 6);
+  auto *seek = dynamic_cast<TFormSeek *>(CurrentPage());
+  ASSERT_NE(seek, nullptr);
+  EXPECT_EQ(FormSeek, seek);
+  EXPECT_EQ(TabCaption(5), "Search 'CX-510BK'");
+  ASSERT_EQ(seek->Exact.size(), 1u);
+  EXPECT_EQ(seek->Exact[0].Id, 10000003);
+  ASSERT_EQ(seek->Similar.size(), 1u);
+  EXPECT_EQ(seek->Similar[0].Id, 16000001);
+
+  // Nothing: the catalogue's message with the text exactly as typed.
+  Search("  zzzqqq");
+  EXPECT_EQ(TabCount(), 6);
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].text, "Nothing found for \"  zzzqqq\".");
+  EXPECT_EQ(messages.Shown()[0].type, mtInformation);
+  EXPECT_EQ(messages.Shown()[0].buttons, static_cast<TMsgDlgButtons>(mbOK));
+}
+
+TEST_F(PagesTest, RepeatedSearchOpensAnotherResultPage) {
+  Search("CX-510BK");
+  TFormSeek *first = FormSeek;
+  Search("CX-510BK");
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabCaption(2), TabCaption(3));
+  EXPECT_NE(FormSeek, first);
+  EXPECT_EQ(CurrentTab(), 3);
+  EXPECT_EQ(Page(2), first);
+}
+
+TEST_F(PagesTest, OpenBrandPageFromResultsWhenOnlyAMakerWasNamed) {
+  seams::ScriptedMessages messages;
+  SeekExact.clear();
+  SeekSimilar.clear();
+  SeekHint.clear();
+  // A maker id of 0 still counts as a maker: the page of the brand record it
+  // gives (here the empty one).
+  SeekBrandId = 0;
+  main->OpenSeekResults("x");
+  ASSERT_EQ(TabCount(), 3);
+  EXPECT_NE(dynamic_cast<TFormBrand *>(Page(2)), nullptr);
+  EXPECT_TRUE(messages.Shown().empty());
+
+  SeekBrandId = -1;
+  main->OpenSeekResults("x");
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_EQ(messages.Shown().size(), 1u);
+
+  // Opening the maker's page again selects its tab.
+  SeekBrandId = kEpson;
+  main->OpenSeekResults("Epson");
+  main->tabSet->SetTabIndex(0);
+  main->OpenSeekResults("Epson");
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 3);
+}
+
+TEST_F(PagesTest, SearchWithoutCatalogueShowsNothing) {
+  seams::ScriptedMessages messages;
+  main->DB.reset();
+  Search("Canon");
+  EXPECT_EQ(TabCount(), 2);
+  EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(PagesTest, OpenLinkByTypeAndKind) {
+  struct Case {
+    const char *anchor;
+    const char *caption;  // nullptr: nothing opens
+    const char *pageClass;
+  } cases[] = {
+      {"145130000", "Inkjet printers", "TFormCategory"},  // kind 2001
+      {"7000001", "Office printers", "TFormGroup"},       // kind 2002
+      {"20000593", "Epson", "TFormBrand"},                // kind 2005
+      {"5000002", nullptr, "TFormGroup"},                 // kind 2006
+      {"6000001", "Corvia", "TFormGroup"},                // kind 2007
+      {"10000003", "Canon CX-510BK|2970A001", "TFormItemMore"},
+      {"10000001", "Canon Corvia 1100A", "TFormItemMore"},
+      {"99903001", nullptr, nullptr},  // a caption key (Type 0)
+      {"1001", nullptr, nullptr},      // a name item (Type 1, kind 2000)
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.anchor);
+    const int before = TabCount();
+    bool autoHandle = true;
+    main->OpenLink(nullptr, 1, 1, c.anchor, autoHandle);
+    EXPECT_FALSE(autoHandle);
+    if (!c.pageClass) {
+      EXPECT_EQ(TabCount(), before);
+      continue;
+    }
+    ASSERT_EQ(TabCount(), before + 1);
+    EXPECT_EQ(CurrentTab(), before);
+    EXPECT_EQ(ClassOf(CurrentPage()), c.pageClass);
+    if (c.caption) {
+      EXPECT_EQ(TabCaption(before), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(CurrentPage()->Caption(), TabCaption(before));
+  }
+}
+
+TEST_F(PagesTest, OpenLinkToAnUnknownIdOpensThePageOfTheEmptyItem) {
+  bool autoHandle = true;
+  main->OpenLink(nullptr, 1, 1, "99999999", autoHandle);
+  ASSERT_EQ(TabCount(), 3);
+  auto *page = dynamic_cast<TFormItemMore *>(Page(2));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->P.Id, 0);
+  EXPECT_EQ(TabCaption(2), "");
+}
+
+TEST_F(PagesTest, OpenLinkWithAnAnchorThatIsNoNumberShowsTheConversionError) {
+  seams::ScriptedMessages messages;
+  bool autoHandle = true;
+  main->OpenLink(nullptr, 1, 1, "http://example.com", autoHandle);
+  EXPECT_FALSE(autoHandle);
+  EXPECT_EQ(TabCount(), 2);
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_TRUE(messages.Shown()[0].text.contains("http://example.com"));
+}
+
+TEST_F(PagesTest, OpenRoutinesReuseATabByCaptionWithoutRefilling) {
+  bool autoHandle = true;
+  main->OpenLink(nullptr, 1, 1, "10000003", autoHandle);
+  TForm *page = Page(2);
+  main->OpenLink(nullptr, 1, 1, "145130000", autoHandle);
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 3);
+
+  // The same item again: its tab is selected; the page is the same object.
+  main->OpenLink(nullptr, 1, 1, "10000003", autoHandle);
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 2);
+  EXPECT_EQ(Page(2), page);
+
+  // A page opened another way with the same caption is found as well.
+  main->OpenItemPage(main->DB->Items.GetRecord(10000003));
+  EXPECT_EQ(TabCount(), 4);
+  main->OpenCategoryPage(main->DB->Items.GetRecord(145130000));
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 3);
+
+  // Home and News are found by their captions too.
+  main->OpenBrandPage(recBrand{0, 0, 0, "News", "OEM", "", ""});
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 1);
+}
+
+TEST_F(PagesTest, ResellerAndPosPages) {
+  recReseller reseller = main->DB->Resellers.GetRecord(1);
+  main->OpenResellerPage(reseller);
+  ASSERT_EQ(TabCount(), 3);
+  EXPECT_EQ(TabCaption(2), "Office Direkt");
+  EXPECT_NE(dynamic_cast<TFormReseller *>(Page(2)), nullptr);
+
+  main->imgPOSClick();
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(TabCaption(3), "POS");
+  ASSERT_NE(main->FormPosIntern, nullptr);
+  EXPECT_EQ(static_cast<TForm *>(main->FormPosIntern), Page(3));
+  main->tabSet->SetTabIndex(0);
+  main->OpenPOSPage();
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 3);
+}
+
+TEST_F(PagesTest, EnterInTheSearchFieldSearches) {
+  main->edtSeek->SetText("");
+  main->edtSeek->setFocus();
+  QTest::keyClicks(main->edtSeek, "Epson");
+  QTest::keyClick(main->edtSeek, Qt::Key_Return);
+  ASSERT_EQ(TabCount(), 3);
+  EXPECT_EQ(TabCaption(2), "Epson");
+  EXPECT_EQ(main->edtSeek->Text(), "Epson");
+}
+
+}  // namespace
+}  // namespace pagestest
