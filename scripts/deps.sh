@@ -6,6 +6,7 @@ VIMORA_PACKAGES=(
   libzip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  imagemagick xdotool  # screenshots and clicks when checking the program under xvfb
 )
 
 vimora_install_deps() {

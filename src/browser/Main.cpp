@@ -223,6 +223,7 @@ void TFormMain::CreateLayout() {
     grid->SetColWidth(0, 130);
     grid->SetColWidth(1, 0);
     grid->SetScrollBars(TAdvStringGrid::ScrollBars::None);
+    grid->SetBanding(false, clInfoBk, clWindow);  // one colour: the panel's
     grid->OnMouseMove = [this](TAdvStringGrid *g, Qt::KeyboardModifiers shift, int x, int y) {
       sgMouseMove(g, shift, x, y);
     };

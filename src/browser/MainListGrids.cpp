@@ -65,6 +65,8 @@ void TFormMain::StyleGrid(TAdvStringGrid *grid) {
   grid->SetFixedFont(fixed);
   for (int r = 0; r < grid->FixedRows() && r < grid->RowCount(); ++r) grid->SetRowHeight(r, 33);
   grid->SetSelectionColor(Parameter.SelectionColor);
+  // The selection colour is a light one: its text stays dark.
+  grid->SetSelectionTextColor(clWindowText);
   grid->SetHintShowCells(true);
   grid->SetHintShowLargeText(true);
 }

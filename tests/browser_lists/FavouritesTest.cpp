@@ -55,6 +55,7 @@ TEST_F(Favourites, FirstStartShowsTheDefaultsAndTheOwnBrandSortedByName) {
   }
   EXPECT_EQ(g->ColWidth(1), 0);
   EXPECT_EQ(g->FixedRows(), 0);
+  EXPECT_FALSE(g->Banding()) << "one colour, the panel's";
   EXPECT_EQ(w->pnlFavB->height(), 27 * 17 + 6);
   // No resellers: one empty row and no room.
   EXPECT_EQ(Column(w->sgFavRes, 1), std::vector<std::string>{""});

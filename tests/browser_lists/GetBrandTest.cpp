@@ -5,6 +5,7 @@
 
 #include "AdvStringGrid.h"
 #include "MainFixture.h"
+#include "Tabs.h"
 #include "Timer.h"
 #include "UBrandList.h"
 #include "UDB61.h"
@@ -187,6 +188,16 @@ TEST(GetBrand, LetterPanelsOfTheMainWindowOpenTheFilteredBrandPopup) {
   k->OnClick();
   EXPECT_TRUE(shown);
   EXPECT_EQ(p.SelectedId, 20001164);
+  EXPECT_GE(w->FindTabByCaption(QString("Kyorin")), 0) << "the chosen brand's page opened";
+  // The brand entry shows the same popup; cancelling opens nothing.
+  const int tabs = w->tabSet->TabCount();
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(p.isVisible());
+    QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  ASSERT_TRUE(w->lblBrands->OnClick);
+  w->lblBrands->OnClick();
+  EXPECT_EQ(w->tabSet->TabCount(), tabs);
   // The reseller entry opens the reseller popup.
   bool resellers = false;
   QTimer::singleShot(0, [&] {

@@ -309,6 +309,7 @@ TEST(ListGrid, StyleGridAndCommonLook) {
   EXPECT_EQ(grid.font().family(), "Tahoma");
   EXPECT_EQ(grid.RowHeight(0), 33);
   EXPECT_EQ(grid.SelectionColor(), w->Parameter.SelectionColor);
+  EXPECT_EQ(grid.SelectionTextColor(), clWindowText);
   EXPECT_TRUE(grid.HintShowCells());
   EXPECT_TRUE(grid.HintShowLargeText());
   EXPECT_TRUE(grid.Banding());
