@@ -353,3 +353,14 @@ TEST(ListGrid, FitPanelToGridShowsEveryRow) {
   w->FitPanelToGrid(grid, &panel);
   EXPECT_EQ(panel.height(), 300 - 250 + 30 + 3 * 18 + 4);
 }
+
+TEST(ItemList, SupplyOfABrandWithoutKnownKindShowsTheLinkAlone) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  auto grid = NewItemGrid(*w);
+  recItem item = w->DB->Items.GetRecord(10000004);
+  item.BrandId = 12345;  // no such brand: the empty record, kind ""
+  w->AddItemRow(grid.get(), item);
+  EXPECT_EQ(grid->Cells(2, 1), "<a href=\"12345\"></a>");
+  EXPECT_EQ(grid->Cells(8, 1), "1452CX-511CL");
+}
