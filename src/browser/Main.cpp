@@ -467,13 +467,8 @@ void TFormMain::LoadAll() {
     FormHome = nullptr;
     delete FormNews;
     FormNews = nullptr;
-    while (tabSet->TabCount() > 0) {
-      const int last = tabSet->TabCount() - 1;
-      FreeTabPage(last);
-      tabSet->DeleteTab(last);
-    }
+    for (int i = pc->PageCount() - 1; i >= 0; --i) FreeTabPage(i);
     tabSet->ClearTabs();
-    pc->Clear();
     FormPosIntern = nullptr;
     History.clear();
     HistoryPos = 0;
@@ -527,7 +522,6 @@ void TFormMain::ShowLoadScreen(const QString &caption, const QString &text) {
   if (DB) DB->LoadPicture(*LogScreen->imgAppLogo, "applogo.jpg");
   LogScreen->lbLog->SetColor(Parameter.PanelColor);
   LogScreen->pnlMain->SetColor(Parameter.PanelColor);
-  LogScreen->raise();
   LogScreen->repaint();
 }
 

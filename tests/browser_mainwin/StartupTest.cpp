@@ -1,0 +1,410 @@
+// The start-up and the load routine: folders, settings, the loading screen's
+// lines, retries, failures, reloads and the placement saved at close.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <filesystem>
+#include <fstream>
+
+#include "Ansi.h"
+#include "MainWinTestUtil.h"
+#include "Tabs.h"
+#include "Timer.h"
+#include "UDB61.h"
+#include "UFormExternal.h"
+#include "UGetBrand.h"
+#include "UHome.h"
+#include "ULogScreen.h"
+#include "UNews.h"
+#include "UTools.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace mainwin;
+
+// What the failure display showed when the program was told to end.
+struct EndSnapshot {
+  int code = 0;
+  QString caption;
+  QString text;
+  int textHeight = 0;
+  TColor textColour = 0;
+  int textFontHeight = 0;
+  int screenHeight = 0;
+  QStringList lines;
+};
+
+class StartupTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ends.clear();
+    product = UniqueProductName();
+    record = DefaultParameterRecord();
+    record.ProductName.assign(product);
+    SetSettingsKeyFor(product);
+    previousEnd = TFormMain::EndApplication;
+    TFormMain::EndApplication = [this](int code) {
+      EndSnapshot s;
+      s.code = code;
+      if (TFormLogScreen *screen = form ? form->LogScreen : nullptr) {
+        s.caption = screen->Caption();
+        s.text = screen->lbl->Caption();
+        s.textHeight = screen->lbl->height();
+        s.textColour = screen->lbl->Font().Color();
+        s.textFontHeight = screen->lbl->Font().Height();
+        s.screenHeight = screen->Height();
+        s.lines = screen->lbLog->Items();
+      }
+      ends.push_back(s);
+    };
+  }
+
+  void TearDown() override {
+    form.reset();
+    TFormMain::EndApplication = previousEnd;
+    ProgramFilePathHandler = nullptr;
+    SetCommandLine(0, nullptr);
+    ExeImageSize = 0;
+  }
+
+  void Start(const std::vector<std::string> &args = {}) {
+    WriteProgram(program.str(), record);
+    SetArguments(args);
+    form = std::make_unique<TFormMain>();
+    clock.Advance(100);
+  }
+
+  std::string ProgramFolder() const { return program.str() + "/"; }
+
+  seams::VirtualClock clock;
+  seams::ScriptedMessages messages;
+  LoadScreenRecorder recorder;
+  testsupport::TempDir program;
+  testsupport::TempDir data;
+  std::string product;
+  TApplicationParameter record{};
+  std::function<void(int)> previousEnd;
+  std::vector<EndSnapshot> ends;
+  std::unique_ptr<TFormMain> form;
+};
+
+const QStringList kLoadLines = {"Finished initializing", "Initializing lookups",    "Initializing forms",
+                                "Initializing captions", "Initializing favourites", "Initializing database",
+                                "Initializing internals"};
+
+TEST_F(StartupTest, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPlacement) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("DataPath", data.str());  // not read: the program folder has the catalogue
+  WriteSetting("WinTop", "20");
+  WriteSetting("WinLeft", "30");
+  WriteSetting("WinWidth", "1100");
+  WriteSetting("WinHeight", "700");
+  std::ofstream(program.file("LogOff.intern")) << "";
+
+  Start();
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  EXPECT_EQ(form->ExeDir, ProgramFolder());
+  EXPECT_EQ(form->DataPath, ProgramFolder());
+  EXPECT_FALSE(fs::exists(program.file("LogOff.intern")));
+  EXPECT_EQ(form->Language, 44);
+  EXPECT_EQ(form->Reseller, 65535);
+  EXPECT_FALSE(form->POSMode);
+  EXPECT_TRUE(form->DBError.empty());
+  EXPECT_TRUE(form->LangError.empty());
+
+  // The loading screen listed every step, newest on top, and is gone.
+  EXPECT_EQ(recorder.lines, kLoadLines);
+  EXPECT_EQ(recorder.bar, 100);
+  EXPECT_EQ(form->LogScreen, nullptr);
+
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->WindowState(), wsNormal);
+  EXPECT_EQ(form->Top(), 20);
+  EXPECT_EQ(form->Left(), 30);
+  EXPECT_EQ(form->Width(), 1100);
+  EXPECT_EQ(form->Height(), 700);
+  EXPECT_TRUE(form->tmrLogOff->Enabled());
+  EXPECT_EQ(form->tmrLogOff->Interval(), 3000);
+  EXPECT_FALSE(form->tmrStart->Enabled());
+  ASSERT_NE(form->FormHome, nullptr);
+  EXPECT_TRUE(form->FormHome->tmrCheckInitialUpdate->Enabled());
+
+  // Home and News, history [0].
+  ASSERT_EQ(form->tabSet->TabCount(), 2);
+  EXPECT_EQ(form->tabSet->TabCaption(0), form->FormHome->Caption());
+  EXPECT_EQ(form->tabSet->TabCaption(1), form->FormNews->Caption());
+  EXPECT_EQ(form->tabSet->TabIndex(), 0);
+  EXPECT_EQ(form->pc->ActivePageIndex(), 0);
+  EXPECT_EQ(form->FormHome->parentWidget(), form->pc->Pages(0));
+  EXPECT_EQ(form->FormNews->parentWidget(), form->pc->Pages(1));
+  EXPECT_EQ(form->History, std::vector<std::int16_t>{0});
+  EXPECT_EQ(form->HistoryPos, 0);
+  EXPECT_NE(form->BrandLookup, nullptr);
+  EXPECT_NE(form->ResellerLookup, nullptr);
+  EXPECT_EQ(form->BrandLookup->Caption(), form->lblBrands->Caption());
+  EXPECT_EQ(form->ResellerLookup->Caption(), "Reseller");
+
+  // Captions and colours from the catalogue and the record.
+  const QString seek = AnsiToQString(form->DB->GetText(99900165)) + ": <F2>";
+  EXPECT_EQ(form->edtSeek->Text(), seek);
+  EXPECT_EQ(form->edtSeek->selectedText(), seek);
+  EXPECT_EQ(form->lblBrands->Caption(), AnsiToQString(form->DB->GetText(99900127)));
+  EXPECT_EQ(form->lblHelp->Caption(), AnsiToQString(form->DB->GetText(99900126)));
+  EXPECT_EQ(form->lblFavourites->Caption(), AnsiToQString(form->DB->GetText(50074232)));
+  EXPECT_EQ(form->lblHome->Caption(), "Home");
+  EXPECT_EQ(form->Caption().toStdString(), product);
+  EXPECT_EQ(ApplicationTitle().toStdString(), product);
+  EXPECT_EQ(form->pnlTop->Color(), record.PanelColor);
+  EXPECT_EQ(form->pnlLetters[0]->Color(), record.LetterColor);
+  EXPECT_EQ(form->pnlFav->Color(), LightenColor(record.MainColor, 30));
+  EXPECT_EQ(form->lblHome->Font().Color(), record.FontColor);
+  EXPECT_EQ(form->edtSeek->Font().Color(), record.MainColor);
+  EXPECT_TRUE(form->pnlRes->isVisibleTo(form.get()));
+  EXPECT_TRUE(form->pnlPOS->isVisibleTo(form.get()));
+
+  // Build 24 puts the logo on the right, as wide as its proportions need.
+  EXPECT_EQ(GetAlign(form->imgAppLogo), alRight);
+  ASSERT_FALSE(form->imgAppLogo->Empty());
+  EXPECT_EQ(form->imgAppLogo->width(),
+            100 * form->imgAppLogo->PictureWidth() / form->imgAppLogo->PictureHeight() + 1);
+}
+
+TEST_F(StartupTest, DataFolderFromTheSettingGetsItsSeparatorAndTheNumbersTheirLowBits) {
+  CopyCatalogue(SampleCatalogueDir(), data.str());
+  WriteSetting("DataPath", data.str());
+  WriteSetting("Language", "300");
+  WriteSetting("reseller", "65553");
+  record.BuildNumber = 7;
+  record.ResellerSwitch = 0;
+
+  Start();
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  EXPECT_EQ(form->DataPath, data.str() + "/");
+  EXPECT_EQ(form->ExeDir, ProgramFolder());
+  EXPECT_EQ(form->Language, 44);
+  EXPECT_EQ(form->Reseller, 17);
+  EXPECT_EQ(GetAlign(form->imgAppLogo), alLeft);
+  EXPECT_FALSE(form->pnlRes->isVisibleTo(form.get()));
+  // Placement defaults: 0, 0, 800 x 600 within the minimum size.
+  EXPECT_EQ(form->Top(), 0);
+  EXPECT_EQ(form->Left(), 0);
+  EXPECT_EQ(form->Width(), 1024);
+  EXPECT_EQ(form->Height(), 685);
+}
+
+// Failures of the start-up's own steps: shown on a loading screen made for
+// them, 10 seconds without handling messages, then the program ends.
+TEST_F(StartupTest, StartFailuresShowTheirMessageAndEndTheProgram) {
+  struct Case {
+    const char *name;
+    std::function<void(StartupTest &)> arrange;
+    std::function<std::string(StartupTest &)> message;
+  };
+  const std::vector<Case> cases = {
+      {"no catalogue in either folder", [](StartupTest &t) { WriteSetting("DataPath", t.data.str()); },
+       [](StartupTest &t) {
+         return "Unable to find database file db61.zip. If this is a network installation, please "
+                "re-install " +
+                t.product;
+       }},
+      {"data folder not writable",
+       [](StartupTest &t) {
+         CopyCatalogue(SampleCatalogueDir(), t.program.str());
+         // The write probe cannot be created where a folder has its name, even as root.
+         fs::create_directory(t.program.file("_0_.x"));
+       },
+       [](StartupTest &t) {
+         return t.product + " is not properly installed. No write access to directory " + t.ProgramFolder();
+       }},
+      {"language not a number",
+       [](StartupTest &t) {
+         CopyCatalogue(SampleCatalogueDir(), t.program.str());
+         WriteSetting("Language", "abc");
+       },
+       [](StartupTest &) {
+         try {
+           StrToInt("abc");
+         } catch (const std::exception &e) {
+           return std::string(e.what());
+         }
+         return std::string("?");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const char *name : {"db61.zip", "images.zip", "_0_.x"}) fs::remove_all(program.file(name));
+    c.arrange(*this);
+    const std::size_t waitsBefore = clock.Waits().size();
+
+    Start();
+
+    ASSERT_EQ(ends.size(), 1u);
+    const EndSnapshot &s = ends.front();
+    EXPECT_EQ(s.code, 1);
+    EXPECT_EQ(s.text, "Error initializing: \n" + AnsiToQString(c.message(*this)));
+    EXPECT_EQ(s.caption.toStdString(), product);
+    EXPECT_EQ(s.textHeight, 60);
+    EXPECT_EQ(s.textColour, clRed);
+    EXPECT_EQ(s.textFontHeight, 9);
+    EXPECT_EQ(s.screenHeight, 251 + 30);
+    EXPECT_TRUE(s.lines.isEmpty());
+    ASSERT_EQ(clock.Waits().size(), waitsBefore + 1);
+    EXPECT_EQ(clock.Waits().back().ms, 10000);
+    EXPECT_FALSE(clock.Waits().back().handledMessages);
+    // The window closed through its normal close, and nothing went on.
+    EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->tmrLogOff->Enabled());
+    EXPECT_EQ(form->LogScreen, nullptr);
+  }
+}
+
+TEST_F(StartupTest, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
+  CopyCatalogue(DamagedCatalogueDir(), program.str());
+  const std::size_t waitsBefore = clock.Waits().size();
+
+  Start();
+
+  ASSERT_EQ(ends.size(), 1u);
+  const EndSnapshot &s = ends.front();
+  ASSERT_FALSE(form->DBError.empty());
+  EXPECT_EQ(s.text, "Error initializing: \nError initializing database: " + AnsiToQString(form->DBError));
+  QStringList expected;
+  for (int i = 0; i < 4; ++i)
+    expected << "Error initializing database, retry in 3 seconds"
+             << "Initializing database";
+  expected << "Initializing internals";
+  EXPECT_EQ(s.lines, expected);
+  EXPECT_EQ(s.screenHeight, 251 + 30);
+  // Four 3-second waits and the 10-second failure wait, all handling messages.
+  const auto &waits = clock.Waits();
+  ASSERT_EQ(waits.size(), waitsBefore + 5);
+  for (std::size_t i = waitsBefore; i < waitsBefore + 4; ++i) {
+    EXPECT_EQ(waits[i].ms, 3000);
+    EXPECT_TRUE(waits[i].handledMessages);
+  }
+  EXPECT_EQ(waits.back().ms, 10000);
+  EXPECT_TRUE(waits.back().handledMessages);
+  EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+  EXPECT_FALSE(form->tmrLogOff->Enabled());
+  EXPECT_EQ(form->tabSet->TabCount(), 0);
+}
+
+TEST_F(StartupTest, CatalogueOpeningOnTheThirdTryGoesOn) {
+  CopyCatalogue(DamagedCatalogueDir(), program.str());
+  // Mended during the second wait (3.1 s to 6.1 s after the start).
+  TTimer mend(nullptr, 5000);
+  mend.OnTimer = [&] {
+    mend.SetEnabled(false);
+    CopyCatalogue(SampleCatalogueDir(), program.str());
+  };
+  mend.SetEnabled(true);
+
+  Start();
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  const QStringList expected = {"Finished initializing",
+                                "Initializing lookups",
+                                "Initializing forms",
+                                "Initializing captions",
+                                "Initializing favourites",
+                                "Initializing database",
+                                "Error initializing database, retry in 3 seconds",
+                                "Initializing database",
+                                "Error initializing database, retry in 3 seconds",
+                                "Initializing database",
+                                "Initializing internals"};
+  EXPECT_EQ(recorder.lines, expected);
+  EXPECT_TRUE(form->DBError.empty());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->tabSet->TabCount(), 2);
+}
+
+TEST_F(StartupTest, ReloadClosesEveryOtherPageAndDetachedWindow) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  Start();
+  ASSERT_TRUE(ends.empty());
+
+  QPointer<TForm> brand = NewPage(*form, "Brand page");
+  form->AddPage(brand);
+  QPointer<TForm> item = NewPage(*form, "Item page");
+  form->AddPage(item);
+  form->DetachPage(item);
+  QPointer<QWidget> window = item->window();
+  ASSERT_NE(window.data(), form.get());
+  QPointer<TFormHome> home = form->FormHome;
+  QPointer<TFormNews> news = form->FormNews;
+  ASSERT_EQ(form->tabSet->TabCount(), 4);
+
+  form->tmrInitApp->SetEnabled(true);
+  clock.Advance(200);
+  FlushDeletes();
+
+  ASSERT_TRUE(ends.empty());
+  EXPECT_FALSE(form->tmrInitApp->Enabled());
+  EXPECT_TRUE(brand.isNull());
+  EXPECT_TRUE(item.isNull());
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(home.isNull());
+  EXPECT_TRUE(news.isNull());
+  ASSERT_EQ(form->tabSet->TabCount(), 2);
+  EXPECT_EQ(form->pc->PageCount(), 2);
+  EXPECT_EQ(form->tabSet->TabIndex(), 0);
+  EXPECT_EQ(form->History, std::vector<std::int16_t>{0});
+  EXPECT_EQ(form->HistoryPos, 0);
+  EXPECT_EQ(form->FormHome->parentWidget(), form->pc->Pages(0));
+  EXPECT_EQ(recorder.lines, kLoadLines);
+  EXPECT_TRUE(form->FormHome->tmrCheckInitialUpdate->Enabled());
+}
+
+TEST_F(StartupTest, CloseSavesThePlacementUnlessMaximisedAndAlwaysTheProgramFolder) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  Start();
+  ASSERT_TRUE(ends.empty());
+
+  form->SetBounds(40, 50, 1100, 720);
+  form->Close();
+  EXPECT_EQ(ReadSetting("WinLeft"), "40");
+  EXPECT_EQ(ReadSetting("WinTop"), "50");
+  EXPECT_EQ(ReadSetting("WinWidth"), "1100");
+  EXPECT_EQ(ReadSetting("WinHeight"), "720");
+  EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+
+  WriteSetting("Directory", "");
+  form->Show();
+  form->SetWindowState(wsMaximized);
+  form->Close();
+  EXPECT_EQ(ReadSetting("WinLeft"), "40");
+  EXPECT_EQ(ReadSetting("WinTop"), "50");
+  EXPECT_EQ(ReadSetting("WinWidth"), "1100");
+  EXPECT_EQ(ReadSetting("WinHeight"), "720");
+  EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+}
+
+TEST_F(StartupTest, PosModeFromTheFirstArgumentKeepsTheWindowMinimised) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"-POS", true}, {" -pos ", true}, {"-POSX", false}, {"", false}};
+  for (const auto &[argument, pos] : cases) {
+    SCOPED_TRACE(argument);
+    TearDown();
+    SetUp();
+    CopyCatalogue(SampleCatalogueDir(), program.str());
+    WriteSetting("WinWidth", "");
+    Start(argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument});
+    ASSERT_TRUE(ends.empty());
+    EXPECT_EQ(form->POSMode, pos);
+    EXPECT_EQ(form->WindowState(), pos ? wsMinimized : wsNormal);
+    EXPECT_TRUE(form->tmrLogOff->Enabled());
+    form->Close();
+    // POS mode never stores the placement.
+    EXPECT_EQ(ReadSetting("WinWidth").empty(), pos);
+  }
+}
+
+}  // namespace
