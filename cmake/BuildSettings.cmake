@@ -18,7 +18,7 @@ set(PARAM_GRADIENT_END_COLOR "0x00F0D8B0" CACHE STRING "Parameter record: gradie
 set(PARAM_LETTER_COLOR "0x00A05020" CACHE STRING "Parameter record: letter button colour")
 set(PARAM_PANEL_COLOR "0x00FAF4EE" CACHE STRING "Parameter record: panel background colour")
 set(PARAM_SELECTION_COLOR "0x00F0E0C8" CACHE STRING "Parameter record: grid selection colour")
-set(PARAM_FONT_COLOR "0x00FFFFFF" CACHE STRING "Parameter record: font colour")
+set(PARAM_FONT_COLOR "0x00502810" CACHE STRING "Parameter record: font colour (text on the panel background colour)")
 set(PARAM_UPDATE_URL "http://update.vimora.example/v6" CACHE STRING "Parameter record: update base address")
 set(PARAM_PICTURE_URL "http://pictures.vimora.example/img/" CACHE STRING "Parameter record: picture base address")
 set(PARAM_ARTICLE_COLUMN "1" CACHE STRING "Parameter record: article-number column switch")
