@@ -98,6 +98,9 @@ std::string TStringList::Text() const {
 
 void TStringList::SetText(std::string_view text) {
   items_.clear();
+  // A per-row list has a line for each of hundreds of thousands of items: one
+  // allocation instead of a trail of ever larger copies.
+  items_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t p = 0;
   while (p < text.size()) {
     const std::size_t start = p;

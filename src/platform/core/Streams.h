@@ -74,6 +74,10 @@ class TMemoryStream : public TStream {
   std::string ToString() const { return std::string(View()); }
 
   void Clear();
+  // Room for size bytes in all, so that writing up to there moves nothing.
+  void Reserve(std::int64_t size) {
+    if (size > 0) data_.reserve(static_cast<std::size_t>(size));
+  }
   // Replaces the content by the whole file / writes the whole content; position 0 afterwards.
   void LoadFromFile(const std::string &path);
   void SaveToFile(const std::string &path) const;

@@ -214,6 +214,15 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
   if (idx < 0) throw EZipError("Entry \"" + name + "\" not found in archive \"" + FileName + "\"");
   zip_file_t *zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(idx), 0);
   if (!zf) throw EZipError(EntryErrorText(name, zip_get_error(za_)));
+  // Growing a large table step by step leaves its earlier copies behind in the
+  // heap; the size from the directory is only a hint (a damaged one is capped).
+  if (auto *memory = dynamic_cast<TMemoryStream *>(&target)) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za_, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        st.size <= (1u << 29))
+      memory->Reserve(memory->Position() + static_cast<std::int64_t>(st.size));
+  }
   char block[1 << 16];
   for (;;) {
     const zip_int64_t n = zip_fread(zf, block, sizeof block);
