@@ -522,7 +522,7 @@ void TFormMain::ShowLoadScreen(const QString &caption, const QString &text) {
   if (DB) DB->LoadPicture(*LogScreen->imgAppLogo, "applogo.jpg");
   LogScreen->lbLog->SetColor(Parameter.PanelColor);
   LogScreen->pnlMain->SetColor(Parameter.PanelColor);
-  LogScreen->repaint();
+  PaintNow(LogScreen);
 }
 
 void TFormMain::ShowProgress(const QString &text, int percent) {
@@ -559,7 +559,7 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
   LogScreen->lbl->Font().SetColor(clRed);
   LogScreen->lbl->Font().SetHeight(9);
   LogScreen->SetHeight(LogScreen->Height() + 30);
-  LogScreen->repaint();
+  PaintNow(LogScreen);
   terminating_ = true;
   if (handleMessages)
     seams::WaitHandlingMessages(10000, 10);
