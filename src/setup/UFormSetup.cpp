@@ -1,25 +1,780 @@
 #include "UFormSetup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "Ansi.h"
+#include "USetupTools.h"
+#include "UTools.h"
+#include "UVersion53SettingsFile.h"
 #include "platform/core/CommandLine.h"
 
-TFormSetup *FormSetup = nullptr;
+namespace fs = std::filesystem;
 
-TFormSetup::TFormSetup(QWidget *parent) : QWidget(parent) {
+TFormSetup *FormSetup = nullptr;
+std::function<void()> TFormSetup::RebootHandler = [] {
+  QProcess::startDetached(QStringLiteral("/bin/sh"),
+                          {QString::fromStdString(TFormSetup::UninstallBatchPath())});
+};
+std::function<void(int)> TFormSetup::ReplaceWaitHandler = [](int ms) { seams::Sleep(ms); };
+std::function<void(const std::string &)> TFormSetup::LaunchHandler = [](const std::string &path) {
+  QProcess::startDetached(QString::fromStdString(path), {});
+};
+
+namespace {
+constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(kParameterRecordSize);
+constexpr std::array<int, 7> kLanguageTags = {49, 44, 33, 31, 39, 34, 46};
+constexpr std::array<const char *, 7> kLanguageCaptions = {"Deutsch",  "English", "Francais", "Nederlands",
+                                                           "Italiano", "Espanol", "Svenska"};
+
+bool FileExists(const std::string &name) {
+  struct stat st {};
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Folder with all missing parents; false when it cannot be made.
+bool ForceDirectories(const std::string &path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+// An empty file; an existing one is emptied and gets a new modification time.
+void CreateEmptyFile(const std::string &path) {
+  TFileStream file(path, fmCreate);
+  ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+}
+
+// Messages carry paths (UTF-8) and catalogue texts (Windows-1252).
+QString MessageText(const std::string &text) {
+  const QString utf8 = QString::fromUtf8(text);
+  if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
+  return AnsiToQString(text);
+}
+
+QString Path(const std::string &path) {
+  return QString::fromStdString(path);
+}
+
+TLabel *MakeLabel(QWidget *parent, const char *caption, int left, int top, TColor color = clBlack,
+                  bool bold = false) {
+  auto *label = new TLabel(parent, QString::fromUtf8(caption));
+  label->move(left, top);
+  label->Font().SetColor(color);
+  if (bold) label->Font().SetStyle(fsBold);
+  return label;
+}
+
+// The picture of the left panel: a desktop computer, arrows up, a disc.
+QImage SetupPicture() {
+  QImage picture(142, 506, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(90, 90, 90), 2));
+  p.setBrush(QColor(225, 228, 232));
+  p.drawRoundedRect(QRectF(26, 30, 90, 66), 4, 4);  // screen
+  p.setBrush(QColor(120, 160, 210));
+  p.drawRect(QRectF(34, 38, 74, 50));
+  p.setBrush(QColor(225, 228, 232));
+  p.drawRect(QRectF(62, 96, 18, 12));                 // stand
+  p.drawRoundedRect(QRectF(16, 112, 110, 22), 3, 3);  // case
+  p.drawRoundedRect(QRectF(14, 142, 92, 16), 2, 2);   // keyboard
+  p.drawEllipse(QRectF(112, 142, 14, 20));            // mouse
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(170, 170, 170));
+  for (int i = 0; i < 3; ++i) {
+    const int top = 190 + i * 70;
+    QPolygonF arrow;
+    arrow << QPointF(71, top) << QPointF(101, top + 30) << QPointF(83, top + 30) << QPointF(83, top + 55)
+          << QPointF(59, top + 55) << QPointF(59, top + 30) << QPointF(41, top + 30);
+    p.drawPolygon(arrow);
+  }
+  QRadialGradient disc(QPointF(71, 430), 52);
+  disc.setColorAt(0, QColor(240, 240, 250));
+  disc.setColorAt(0.6, QColor(190, 200, 225));
+  disc.setColorAt(1, QColor(160, 170, 200));
+  p.setBrush(disc);
+  p.setPen(QPen(QColor(120, 120, 140), 1));
+  p.drawEllipse(QPointF(71, 430), 52, 52);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(71, 430), 9, 9);
+  return picture;
+}
+}  // namespace
+
+std::string ShellQuote(const std::string &argument) {
+  std::string out = "'";
+  for (char c : argument) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+// ---- window ------------------------------------------------------------------------
+
+TFormSetup::TFormSetup(QWidget *parent) : TForm(parent) {
   setObjectName("FormSetup");
-  setWindowTitle("FormSetup");
-  resize(750, 563);
-  FormCreate();
+  SetCaption("FormSetup");
+  BuildLayout();
+  try {
+    FormCreate();
+  } catch (const std::exception &e) {
+    throw Exception(std::string("Error during form create: ") + e.what());
+  }
 }
 
 TFormSetup::~TFormSetup() {
   if (FormSetup == this) FormSetup = nullptr;
 }
 
+void TFormSetup::BuildLayout() {
+  resize(750, 563);
+  SetColor(0xF1F1ED);
+  SetMinSize(560, 450);
+  setMaximumSize(750, 750);
+  CenterOnScreen();
+
+  pnlLeft = new TPanel(this);
+  pnlLeft->setObjectName("pnlLeft");
+  pnlLeft->SetColor(clWhite);
+  pnlLeft->resize(149, 563);
+  SetAlign(pnlLeft, alLeft);
+  img = new TImage(pnlLeft);
+  img->setObjectName("img");
+  img->SetPicture(SetupPicture());
+  SetAlign(img, alClient);
+
+  pnlM = new TPanel(this);
+  pnlM->setObjectName("pnlM");
+  pnlM->SetColor(0xE0DCDA);
+  SetAlign(pnlM, alClient);
+
+  pnlTop = new TPanel(pnlM);
+  pnlTop->setObjectName("pnlTop");
+  pnlTop->SetColor(0xD5FFFF);
+  pnlTop->SetBevelOuter(bvLowered);
+  pnlTop->resize(601, 60);
+  SetAlign(pnlTop, alTop);
+  lblTop1 = new TLabel(pnlTop, "Installation");
+  lblTop1->setObjectName("lblTop1");
+  lblTop1->SetAutoSize(false);
+  lblTop1->SetAlignment(taCenter);
+  lblTop1->Font().SetStyle(fsBold);
+  lblTop1->Font().SetColor(clNavy);
+  lblTop1->Font().SetHeight(19);
+  lblTop1->setGeometry(4, 6, 593, 26);
+  SetAnchors(lblTop1, akLeft | akTop | akRight);
+  lblUpd = new TLabel(pnlTop, "Update");
+  lblUpd->setObjectName("lblUpd");
+  lblUpd->SetAutoSize(false);
+  lblUpd->SetAlignment(taCenter);
+  lblUpd->Font().SetColor(clBlack);
+  lblUpd->Font().SetHeight(12);
+  lblUpd->setGeometry(4, 34, 593, 18);
+  SetAnchors(lblUpd, akLeft | akTop | akRight);
+
+  pc = new TPageControl(pnlM);
+  pc->setObjectName("pc");
+  pc->SetTabHeight(0);
+  SetAlign(pc, alClient);
+  tsBegin = pc->AddSheet();
+  tsBegin->setObjectName("tsBegin");
+  tsEnd = pc->AddSheet();
+  tsEnd->setObjectName("tsEnd");
+  tsUninstall = pc->AddSheet();
+  tsUninstall->setObjectName("tsUninstall");
+
+  // ---- install page
+  nbTop = new TPageControl(tsBegin);
+  nbTop->setObjectName("nbTop");
+  nbTop->SetTabHeight(0);
+  nbTop->resize(601, 197);
+  SetAlign(nbTop, alTop);
+  TTabSheet *setupPage = nbTop->AddSheet();
+  setupPage->setObjectName("Setup");
+  TTabSheet *updatePage = nbTop->AddSheet();
+  updatePage->setObjectName("Update");
+
+  MakeLabel(setupPage, "Language", 12, 8, clNavy, true);
+  for (int i = 0; i < 7; ++i) {
+    auto *button =
+        new QRadioButton(QString::fromUtf8(kLanguageCaptions[static_cast<std::size_t>(i)]), setupPage);
+    button->setObjectName(QString("rb%1").arg(i + 1));
+    button->setProperty("tag", kLanguageTags[static_cast<std::size_t>(i)]);
+    button->setGeometry(12 + (i % 4) * 140, 28 + (i / 4) * 22, 130, 20);
+    button->setChecked(i == 1);
+    QObject::connect(button, &QRadioButton::clicked, this,
+                     [this, button] { SafeCall([this, button] { rbClick(button); }); });
+    rb[static_cast<std::size_t>(i)] = button;
+  }
+  MakeLabel(setupPage, "Directory", 12, 80, clNavy, true);
+  cbNetwork = new TCheckBox(setupPage);
+  cbNetwork->setObjectName("cbNetwork");
+  cbNetwork->setGeometry(12, 100, 18, 18);
+  lblNetwork = new TLabel(
+      setupPage, "Network installation for multi user. The directory must have write access for all users.");
+  lblNetwork->setObjectName("lblNetwork");
+  lblNetwork->move(34, 101);
+  lblAppDir = MakeLabel(setupPage, "application", 12, 132);
+  lblAppDir->setObjectName("lblAppDir");
+  edtAppDir = new TAdvDirectoryEdit(setupPage);
+  edtAppDir->setObjectName("edtAppDir");
+  edtAppDir->setGeometry(90, 128, 480, 22);
+  lblDataDir = MakeLabel(setupPage, "data", 12, 162);
+  lblDataDir->setObjectName("lblDataDir");
+  edtDataDir = new TAdvDirectoryEdit(setupPage);
+  edtDataDir->setObjectName("edtDataDir");
+  edtDataDir->setGeometry(90, 158, 480, 22);
+
+  MakeLabel(updatePage, "Installed version found", 12, 8, clGreen, true);
+  MakeLabel(updatePage, "Directory", 12, 80);
+  MakeLabel(updatePage, "application", 12, 132);
+  edtUAppDir = new TAdvDirectoryEdit(updatePage);
+  edtUAppDir->setObjectName("edtUAppDir");
+  edtUAppDir->setGeometry(90, 128, 480, 22);
+  edtUAppDir->SetColor(0xE2E2E2);
+  edtUAppDir->OnChange = [this] { edtUAppDirChange(); };
+  MakeLabel(updatePage, "data", 12, 162);
+  edtUDataDir = new TAdvDirectoryEdit(updatePage);
+  edtUDataDir->setObjectName("edtUDataDir");
+  edtUDataDir->setGeometry(90, 158, 480, 22);
+  edtUDataDir->SetColor(0xE2E2E2);
+  edtUDataDir->OnChange = [this] { edtUDataDirChange(); };
+
+  MakeLabel(tsBegin, "EULA", 12, 202, clNavy, true);
+  MakeLabel(tsBegin, "end user license agreement", 60, 202);
+  MemoLicenseAgree = new QPlainTextEdit(tsBegin);
+  MemoLicenseAgree->setObjectName("MemoLicenseAgree");
+  MemoLicenseAgree->setReadOnly(true);
+  MemoLicenseAgree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MemoLicenseAgree->setGeometry(12, 222, 570, 210);
+  btnInstall = new TButton(tsBegin, "I agree, &install");
+  btnInstall->setObjectName("btnInstall");
+  btnInstall->setGeometry(300, 442, 140, 26);
+  btnInstall->OnClick = [this] { btnInstallClick(); };
+  btnCancel = new TButton(tsBegin, "&Cancel");
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->setGeometry(452, 442, 120, 26);
+  btnCancel->OnClick = [this] { btnCancelClick(); };
+
+  // ---- progress page
+  lblSuccess = new TLabel(tsEnd, "Installation successful");
+  lblSuccess->setObjectName("lblSuccess");
+  lblSuccess->SetAutoSize(false);
+  lblSuccess->SetAlignment(taCenter);
+  lblSuccess->Font().SetStyle(fsBold);
+  lblSuccess->Font().SetColor(clNavy);
+  lblSuccess->Font().SetHeight(15);
+  lblSuccess->setGeometry(20, 30, 557, 24);
+  lblError = new TLabel(tsEnd);
+  lblError->setObjectName("lblError");
+  lblError->SetAutoSize(false);
+  lblError->SetWordWrap(true);
+  lblError->SetAlignment(taCenter);
+  lblError->Font().SetColor(clMaroon);
+  lblError->setGeometry(20, 64, 557, 105);
+  lblError->hide();
+  lblFile = new TLabel(tsEnd);
+  lblFile->setObjectName("lblFile");
+  lblFile->SetAutoSize(false);
+  lblFile->setGeometry(20, 180, 557, 18);
+  ProgressBar = new TAdvProgress(tsEnd);
+  ProgressBar->setObjectName("ProgressBar");
+  ProgressBar->SetMin(0);
+  ProgressBar->SetMax(100);
+  ProgressBar->setGeometry(20, 202, 557, 20);
+  cbDesktopIcon = new TCheckBox(tsEnd, "Create Icon on Desktop");
+  cbDesktopIcon->setObjectName("cbDesktopIcon");
+  cbDesktopIcon->setGeometry(20, 250, 400, 20);
+  cbDesktopIcon->SetChecked(true);
+  cbLaunch = new TCheckBox(tsEnd, "Launch");
+  cbLaunch->setObjectName("cbLaunch");
+  cbLaunch->setGeometry(20, 276, 400, 20);
+  btnClose = new TButton(tsEnd, "&Finish");
+  btnClose->setObjectName("btnClose");
+  btnClose->setGeometry(452, 442, 120, 26);
+  btnClose->OnClick = [this] { btnCloseClick(); };
+
+  // ---- uninstall page
+  lblUninstallInfo =
+      MakeLabel(tsUninstall, "This will delete the application on this computer.", 20, 40, clNavy, true);
+  lblUninstallInfo->setObjectName("lblUninstallInfo");
+  lblUninstSure = MakeLabel(tsUninstall, "Are you sure?", 20, 80, clMaroon, true);
+  lblUninstSure->setObjectName("lblUninstSure");
+  btnUninstall = new TButton(tsUninstall, "Yes, &Uninstall");
+  btnUninstall->setObjectName("btnUninstall");
+  btnUninstall->setGeometry(150, 140, 140, 26);
+  btnUninstall->OnClick = [this] { btnUninstallClick(); };
+  btnCancel2 = new TButton(tsUninstall, "No, Cancel");
+  btnCancel2->setObjectName("btnCancel2");
+  btnCancel2->setGeometry(310, 140, 140, 26);
+  btnCancel2->OnClick = [this] { btnCancelClick(); };
+
+  tmrSetWords = new TTimer(this, 100);
+  tmrSetWords->setObjectName("tmrSetWords");
+  tmrSetWords->OnTimer = [this] { tmrSetWordsTimer(); };
+}
+
 void TFormSetup::FormCreate() {
+  Agreement = std::make_unique<TAgreement>();
+  Language = 44;
+  tmrSetWords->SetEnabled(true);
   Uninstall = false;
+  // The sheets have no tabs: pages change only by index.
+  pc->SetTabHeight(0);
 }
 
 void TFormSetup::SetParameterRecord(std::int32_t size) {
   ImageSize = size;
   ReadParamRecord(ParamStr(0), ImageSize, Parameter);
+}
+
+std::string TFormSetup::ProductPathName() const {
+  return AnsiToQString(Parameter.ProductName.str()).toStdString();
+}
+
+std::string TFormSetup::UninstallBatchPath() {
+  return TempFolder() + "uninstall2.bat";
+}
+
+// ---- set-up ------------------------------------------------------------------------
+
+void TFormSetup::tmrSetWordsTimer() {
+  try {
+    SetWords();
+  } catch (const std::exception &e) {
+    throw Exception(std::string("Error during set captions: ") + e.what());
+  }
+}
+
+void TFormSetup::SetWords() {
+  const std::string product = Parameter.ProductName.str();
+  tmrSetWords->SetEnabled(false);
+  if (Uninstall) {
+    pc->SetActivePageIndex(2);
+    lblTop1->SetCaption(product);
+    lblUpd->SetCaption(QString());
+  } else {
+    nbTop->SetActivePageIndex(0);
+    pc->SetActivePageIndex(0);
+  }
+  cbLaunch->SetCaption("Start " + product);
+  lblUpd->SetCaption(QString());
+  img->setToolTip(QString::number(Parameter.BuildNumber));
+  edtAppDir->SetText(GetSpecialFolder(CSIDL_PROGRAM_FILES) + "/" + ProductPathName());
+  edtDataDir->SetText(GetSpecialFolder(CSIDL_COMMON_APPDATA) + "/" + ProductPathName());
+
+  MemoLicenseAgree->clear();
+  MemoLicenseAgree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoLicenseAgree->hide();
+  TStringList lines;
+  lines.SetCommaText(Agreement->AgreementText(std::string(), 44));
+  QStringList text;
+  for (int i = 0; i < lines.Count(); ++i) text << AnsiToQString(lines[i]);
+  MemoLicenseAgree->setPlainText(text.join('\n'));
+  MemoLicenseAgree->show();
+  MemoLicenseAgree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  if (!Uninstall) FindInstalledVersion();
+
+  // Large system fonts: let the window be resized freely.
+  if (edtAppDir->x() + edtAppDir->width() > pc->width() ||
+      btnInstall->y() + btnInstall->height() > pc->height()) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+
+  if (!IsAdmin()) {
+    MessageDlg(
+        QStringLiteral("You don't have admin rights on this computer.This is necessary to install into the "
+                       "program folder.\rPlease re-start this application as Administrator."),
+        mtError, mbOK);
+    Close();
+  }
+}
+
+void TFormSetup::FindInstalledVersion() {
+  const std::string product = Parameter.ProductName.str();
+  const std::string exeFile = Parameter.ProgramBaseName.str() + ".EXE";
+  InstalledFound = false;
+  OlderInstallation = false;
+  AppDir = AddBackslash(Trim(ReadSetting("Directory")));
+  if (!AppDir.empty() && FileExists(AppDir + "db61.zip")) {
+    DataDir = AppDir;
+  } else {
+    DataDir = Trim(ReadSetting("DataPath"));
+    if (!DataDir.empty()) DataDir = AddBackslash(DataDir);
+  }
+  if (!AppDir.empty() && FileExists(AppDir + exeFile) && !DataDir.empty() &&
+      FileExists(DataDir + "db61.zip")) {
+    InstalledFound = true;
+    nbTop->SetActivePageIndex(1);
+    edtUAppDir->SetText(AppDir);
+    edtUDataDir->SetText(DataDir);
+    lblTop1->SetCaption(product + " " + "Update");
+    Language = static_cast<std::uint8_t>(StrToInt(DefaultIfEmpty(ReadSetting("Language"), "44")) & 0xFF);
+  } else {
+    const std::string older = RegReadString(HKEY_CURRENT_USER, OldInstallKey(), product);
+    if (!older.empty() && FileExists(AddBackslash(older) + exeFile)) {
+      AppDir = older;
+      InstalledFound = true;
+      OlderInstallation = true;
+      nbTop->SetActivePageIndex(1);
+      edtUAppDir->SetText(older);
+      edtUDataDir->SetText(GetSpecialFolder(CSIDL_COMMON_APPDATA) + "/" + ProductPathName());
+      lblTop1->SetCaption(product + " " + "Update");
+    }
+  }
+  if (!InstalledFound) lblTop1->SetCaption(product + " " + "Installation");
+  if (InstalledFound) {
+    edtAppDir->SetText(edtUAppDir->Text());
+    edtDataDir->SetText(edtUDataDir->Text());
+  }
+  SetCaption(lblTop1->Caption());
+  SetApplicationTitle(lblTop1->Caption());
+}
+
+void TFormSetup::rbClick(QRadioButton *sender) {
+  for (QRadioButton *button : rb)
+    if (button != sender) button->setChecked(!sender->isChecked());
+  Language = static_cast<std::uint8_t>(sender->property("tag").toInt() & 0xFF);
+}
+
+void TFormSetup::edtUAppDirChange() {
+  edtAppDir->SetText(edtUAppDir->Text());
+}
+
+void TFormSetup::edtUDataDirChange() {
+  edtDataDir->SetText(edtUDataDir->Text());
+}
+
+void TFormSetup::btnCancelClick() {
+  Close();
+}
+
+// ---- install -----------------------------------------------------------------------
+
+void TFormSetup::SetStepText(const QString &text) {
+  lblSuccess->SetCaption(text);
+  Steps << text;
+}
+
+void TFormSetup::ShowStep(const QString &text) {
+  SetStepText(text);
+  PaintNow(this);
+  seams::ProcessMessages();
+}
+
+void TFormSetup::WriteLogOffFile() {
+  SetStepText("write log off file");
+  CreateEmptyFile(DataDir + "LogOff.intern");
+}
+
+void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count) {
+  const std::string target = folder + fileName;
+  lblFile->SetCaption(Path(target));
+  PaintNow(this);
+  if (count <= 0) throw EInOutError("Nothing to copy into " + target);
+  // Written beside the target and renamed at the end, so a copy that fails
+  // leaves the file that was there whole.
+  const std::string part = target + ".part";
+  try {
+    TargetFile = std::make_unique<TFileStream>(part, fmCreate);
+    Copied = 0;
+    ProgressBar->SetPosition(0);
+    for (;;) {
+      const std::int64_t rest = count - Copied;
+      const std::int64_t want = rest < 512 ? rest : 512;
+      const std::int64_t got = SourceFile->Read(CopyBuffer.data(), want);
+      if (got != want) throw EInOutError("Read error in " + SourceFile->FileName() + ": the file ends early");
+      if (TargetFile->Write(CopyBuffer.data(), got) != got)
+        throw EInOutError("Write error in " + target + ": " + SysErrorMessage(errno));
+      Copied += got;
+      ProgressBar->SetPosition(static_cast<int>(Copied * 100 / count));
+      seams::ProcessMessages();
+      if (Copied >= count || SourceFile->Position() >= SourceFile->Size()) break;
+    }
+    ProgressBar->SetPosition(100);
+    TargetFile.reset();
+    if (std::rename(part.c_str(), target.c_str()) != 0)
+      throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
+  } catch (...) {
+    TargetFile.reset();
+    EraseFile(part);
+    throw;
+  }
+}
+
+void TFormSetup::btnInstallClick() {
+  try {
+    InstallSteps();
+  } catch (const std::exception &e) {
+    SourceFile.reset();
+    TargetFile.reset();
+    SetScreenCursor(crDefault);
+    btnClose->setEnabled(true);
+    lblSuccess->Font().SetColor(0x0000FF);
+    lblError->SetCaption(lblSuccess->Caption() + ": " + MessageText(e.what()));
+    lblError->show();
+    ShowStep("Installation not successful");
+  }
+}
+
+void TFormSetup::InstallSteps() {
+  const std::string productText = Parameter.ProductName.str();
+  const std::string product = ProductPathName();
+  SetScreenCursor(crHourGlass);
+  pc->SetActivePageIndex(1);
+  cbLaunch->hide();
+  cbDesktopIcon->hide();
+  lblFile->hide();
+  ProgressBar->hide();
+  btnClose->setEnabled(false);
+
+  ShowStep("get install parameter");
+  if (cbNetwork->Checked()) edtDataDir->SetText(edtAppDir->Text());
+  AppDir = AddBackslash(Trim(edtAppDir->Path()));
+  DataDir = AddBackslash(Trim(edtDataDir->Path()));
+  ExeName = Parameter.ProgramBaseName.str() + ".EXE";
+  ExePath = AppDir + ExeName;
+  // Links, scripts and settings name these folders from anywhere.
+  for (const std::string *dir : {&AppDir, &DataDir})
+    if (!QDir::isAbsolutePath(Path(*dir))) throw Exception("Not a full folder path: \"" + *dir + "\"");
+
+  if (InstalledFound) {
+    EraseFile(AppDir + "LogOff.MES");
+    EraseFile(DataDir + "LogOff.MES");
+    if (OlderInstallation) {
+      try {
+        CreateEmptyFile(DataDir + "LogOff.MES");
+      } catch (...) {
+      }
+    } else {
+      WriteLogOffFile();
+    }
+  }
+
+  if (!InstalledFound) {
+    for (const std::string *dir : {&AppDir, &DataDir}) {
+      ShowStep(Path("create directory " + *dir));
+      if (!ForceDirectories(dir->substr(0, dir->size() - 1)))
+        throw Exception("Unable to create directory " + *dir);
+    }
+  }
+
+  if (InstalledFound && OlderInstallation) {
+    TSettingsFile settings;
+    settings.Open(DataDir);
+    // A missing settings file reads as language 0, which names no language:
+    // the language chosen so far stays.
+    if (settings.Language() != 0) Language = settings.Language();
+  }
+
+  ShowStep("copy files");
+  lblFile->show();
+  ProgressBar->show();
+  SourceFile = std::make_unique<TFileStream>(ParamStr(0), fmOpenRead);
+  SourceSize = SourceFile->Size();
+  const std::int64_t programPart = static_cast<std::int64_t>(ImageSize) + kRecordSize;
+  // An installed program file holds no catalogue: refused before anything is
+  // copied, so the installed catalogue is never emptied.
+  if (SourceSize <= programPart)
+    throw Exception("No catalogue archive behind the parameter record in " + SourceFile->FileName());
+
+  ShowStep("copy application");
+  CopyPayloadPart(AppDir, ExeName + ".tmp", programPart);
+  ShowStep("copy data");
+  CopyPayloadPart(DataDir, "db61.zip", SourceSize - programPart);
+  SourceFile.reset();
+  lblFile->hide();
+  ProgressBar->hide();
+
+  ReplaceLoop();
+
+  ShowStep("create start menu");
+  CreateProgramGroup(product);
+  SetStepText("create program link");
+  CreateProgramsShortcut(ExePath, product + "\\" + product);
+  // The script is written as "StartPOS.BAT"; names differ by case here.
+  CreateProgramsShortcut(AppDir + "StartPOS.BAT", product + "\\" + product + " POS Screen");
+
+  ShowStep("write registry keys");
+  WriteSetting("Directory", AppDir);
+  WriteSetting("DataPath", DataDir);
+  WriteSetting("Language", IntToStr(Language));
+
+  ShowStep("write uninstall info");
+  const std::string uninstallKey =
+      "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\UnInstall\\" + productText + "\\";
+  RegWriteString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName", productText);
+  RegWriteString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString", "\"" + ExePath + "\" -UNINSTALL");
+
+  SetStepText("create uninstall link");
+  CreateProgramsShortcut(AppDir + "UnInstall.BAT", product + "\\Uninstall " + product);
+
+  WriteBatchFiles();
+
+  if (InstalledFound) {
+    ShowStep("delete log off file");
+    EraseFile(DataDir + "LogOff.intern");
+    if (OlderInstallation) {
+      try {
+        CreateEmptyFile(AppDir + "LogOff.MES");
+      } catch (...) {
+      }
+    }
+  }
+
+  ShowStep("Installation successful");
+  cbLaunch->show();
+  cbDesktopIcon->show();
+  cbLaunch->SetChecked(InstalledFound);
+  cbDesktopIcon->SetChecked(!InstalledFound);
+  btnClose->setEnabled(true);
+  SetScreenCursor(crDefault);
+}
+
+void TFormSetup::ReplaceLoop() {
+  int attempt = 1;
+  Replaced = false;
+  do {
+    ShowStep("rename EXE: " + QString::number(attempt));
+    try {
+      EraseFile(ExePath);
+      CopyFileData(ExePath + ".tmp", ExePath);
+      ::chmod(ExePath.c_str(), 0755);
+      EraseFile(ExePath + ".tmp");
+      Replaced = true;
+    } catch (const std::exception &e) {
+      WriteLogOffFile();
+      ShowStep("rename EXE error: " + MessageText(e.what()));
+      if (ReplaceWaitHandler) ReplaceWaitHandler(3100);
+    }
+    ++attempt;
+  } while (!Replaced && attempt <= 3);
+  if (!Replaced) {
+    const std::string separator = "\n\r";
+    throw Exception("Unable to overwrite application " + AppDir + ExeName + "." + separator +
+                    " Please make sure that: " + separator + " - all users have logged out" + separator +
+                    " - you run this setup as an administrator" + separator +
+                    " - you have write access into that directory");
+  }
+}
+
+namespace {
+// A shell script, mode 0755; true when it was written whole.
+bool WriteScript(const std::string &path, const std::vector<std::string> &lines) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << "#!/bin/sh\n";
+  for (const std::string &line : lines) out << line << '\n';
+  out.close();
+  if (!out) return false;
+  return ::chmod(path.c_str(), 0755) == 0;
+}
+}  // namespace
+
+void TFormSetup::WriteBatchFiles() {
+  // Failures are passed over: the program is installed without them.
+  WriteScript(AppDir + "UnInstall.BAT", {"set -x", "exec " + ShellQuote(ExePath) + " -UNINSTALL"});
+  WriteScript(AppDir + "StartPOS.BAT", {"exec " + ShellQuote(ExePath) + " -POS"});
+}
+
+void TFormSetup::btnCloseClick() {
+  if (cbDesktopIcon->isChecked() && !cbDesktopIcon->isHidden())
+    CreateDesktopShortcut(ExePath, ProductPathName());
+  if (cbLaunch->isChecked() && !cbLaunch->isHidden()) {
+    if (LaunchHandler) LaunchHandler(ExePath);
+  }
+  Close();
+}
+
+// ---- uninstall ---------------------------------------------------------------------
+
+void TFormSetup::btnUninstallClick() {
+  try {
+    RemoveSteps();
+  } catch (const std::exception &e) {
+    lblUninstSure->SetCaption(MessageText(e.what()));
+    lblUninstSure->show();
+  }
+  Close();
+}
+
+void TFormSetup::RemoveSteps() {
+  const std::string productText = Parameter.ProductName.str();
+  const std::string product = ProductPathName();
+  lblUninstSure->hide();
+  lblUninstallInfo->SetCaption("Deleting");
+  AppDir = AddBackslash(ReadSetting("Directory"));
+  DataDir = AddBackslash(ReadSetting("DataPath"));
+
+  lblUninstallInfo->SetCaption("Deleting data directory");
+  if (!DataDir.empty()) {
+    for (const char *name : {"D8.DAT", "D8.BAK", "db61.zip", "images.zip", "manual.htm", "config.ini"})
+      EraseFile(DataDir + name);
+  }
+
+  lblUninstallInfo->SetCaption("Deleting registry key");
+  RegDeleteEntry(HKEY_LOCAL_MACHINE, kUninstallKeyBase + productText, std::string());
+
+  try {
+    lblUninstallInfo->SetCaption("Deleting start menu record");
+    DeleteToRecycleBin(AddBackslash(GetSpecialFolder(CSIDL_PROGRAMS)) + product);
+  } catch (...) {
+  }
+
+  try {
+    lblUninstallInfo->SetCaption("Deleting desktop link");
+    DesktopDir =
+        RegReadString(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Desktop");
+    if (DesktopDir.empty()) DesktopDir = GetSpecialFolder(CSIDL_DESKTOP);
+    if (!DesktopDir.empty()) EraseFile(AddBackslash(DesktopDir) + LinkFileName(product));
+  } catch (...) {
+  }
+
+  const std::string batch = UninstallBatchPath();
+  lblUninstallInfo->SetCaption(Path("create batch file " + batch));
+  std::vector<std::string> lines;
+  // Only a full path: a relative one would delete in whatever folder is current.
+  if (!AppDir.empty() && AppDir[0] == '/') {
+    lines.push_back("rm -f -- " + ShellQuote(AppDir) + "*.[eE][xX][eE]");
+    lines.push_back("rm -f -- " + ShellQuote(AppDir) + "*.[bB][aA][tT]");
+    lines.push_back("rmdir -- " + ShellQuote(AppDir));
+  }
+  lines.push_back("rmdir -- " + ShellQuote(AddBackslash(GetSpecialFolder(CSIDL_PROGRAMS)) + product));
+  lines.push_back("rm -f -- " + ShellQuote(batch));
+  {
+    std::ofstream out(batch, std::ios::binary | std::ios::trunc);
+    if (!out) throw EInOutError("Cannot create file \"" + batch + "\". " + SysErrorMessage(errno));
+    out << "#!/bin/sh\n";
+    for (const std::string &line : lines) out << line << '\n';
+    out.close();
+    if (!out) throw EInOutError("Cannot write file \"" + batch + "\". " + SysErrorMessage(errno));
+    ::chmod(batch.c_str(), 0755);
+  }
+
+  lblUninstallInfo->SetCaption("write runonce");
+  RegWriteString(HKEY_LOCAL_MACHINE, kRunOnceKey, productText, "\"" + batch + "\"");
+
+  lblUninstallInfo->SetCaption("Almost finished, waiting for customer reply.");
+  if (MessageDlg("The system has to reboot to complete the uninstall. Reboot now?", mtConfirmation,
+                 mbYes | mbNo) == mrYes) {
+    if (RebootHandler) RebootHandler();
+  }
 }

@@ -1,13 +1,34 @@
 #pragma once
-// The installer window. For now only what the program block needs; the pages and
-// the install and uninstall steps come with their own work.
-#include <QWidget>
+// The installer window: install from the distributable (image, parameter
+// record, catalogue archive), update or take over an installed copy, and
+// remove an installation.
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "DirectoryEdit.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "Tabs.h"
+#include "Timer.h"
+#include "UAgreement.h"
 #include "UApplicationParameter.h"
+#include "platform/core/Streams.h"
 
-class TFormSetup : public QWidget {
-  Q_OBJECT
+// The uninstall key below HKEY_LOCAL_MACHINE (product name follows).
+inline constexpr const char kUninstallKeyBase[] =
+    "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+inline constexpr const char kRunOnceKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\";
+
+// One argument quoted for a POSIX shell: '...' with ' written as '\''.
+std::string ShellQuote(const std::string &argument);
+
+class TFormSetup : public TForm {
  public:
   explicit TFormSetup(QWidget *parent = nullptr);
   ~TFormSetup() override;
@@ -16,12 +37,103 @@ class TFormSetup : public QWidget {
   // running program file; EInOutError when the file is too short to hold it.
   void SetParameterRecord(std::int32_t size);
 
+  // ---- state ----
   TApplicationParameter Parameter{};
+  std::uint8_t Language = 44;
+  std::string DesktopDir;
+  bool Replaced = false;
+  bool InstalledFound = false;
+  bool OlderInstallation = false;
+  std::unique_ptr<TFileStream> SourceFile;
+  std::unique_ptr<TFileStream> TargetFile;
+  std::unique_ptr<TAgreement> Agreement;
   std::int32_t ImageSize = 0;
+  std::int64_t SourceSize = 0;
+  std::int64_t Copied = 0;
+  std::array<unsigned char, 512> CopyBuffer{};
+  std::string AppDir;   // ends with "/"
+  std::string DataDir;  // ends with "/"
+  std::string ExePath;
+  std::string ExeName;
   bool Uninstall = false;
 
+  // ---- handlers ----
+  void tmrSetWordsTimer();
+  void FindInstalledVersion();
+  void rbClick(QRadioButton *sender);
+  void edtUAppDirChange();
+  void edtUDataDirChange();
+  void btnCancelClick();
+  void btnInstallClick();
+  void btnCloseClick();
+  void btnUninstallClick();
+
+  void ShowStep(const QString &text);
+  // Sets the step label without painting.
+  void SetStepText(const QString &text);
+  void CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count);
+  void WriteLogOffFile();
+
+  // Product name as a file-system name (UTF-8).
+  std::string ProductPathName() const;
+  // Full path of the deferred removal script.
+  static std::string UninstallBatchPath();
+  // Run when the user agrees to restart after a removal. The program never
+  // restarts the computer: by default it runs the removal script at once (a
+  // running program file can be deleted here), without a shell command line.
+  static std::function<void()> RebootHandler;
+  // Starts the installed program at Finish; by default directly, without a shell.
+  static std::function<void(const std::string &path)> LaunchHandler;
+  // The wait after a failed replace of the program file (seams::Sleep by default).
+  static std::function<void(int ms)> ReplaceWaitHandler;
+  // Every text the step label showed during the install steps, in order.
+  QStringList Steps;
+
+  // ---- controls ----
+  TPanel *pnlLeft;
+  TImage *img;
+  TPanel *pnlM;
+  TPanel *pnlTop;
+  TLabel *lblTop1;
+  TLabel *lblUpd;
+  TPageControl *pc;
+  TTabSheet *tsBegin;
+  TTabSheet *tsEnd;
+  TTabSheet *tsUninstall;
+  TPageControl *nbTop;
+  QPlainTextEdit *MemoLicenseAgree;
+  TButton *btnInstall;
+  TButton *btnCancel;
+  std::array<QRadioButton *, 7> rb{};
+  TCheckBox *cbNetwork;
+  TLabel *lblNetwork;
+  TLabel *lblAppDir;
+  TAdvDirectoryEdit *edtAppDir;
+  TLabel *lblDataDir;
+  TAdvDirectoryEdit *edtDataDir;
+  TAdvDirectoryEdit *edtUAppDir;
+  TAdvDirectoryEdit *edtUDataDir;
+  TLabel *lblSuccess;
+  TLabel *lblError;
+  TLabel *lblFile;
+  TAdvProgress *ProgressBar;
+  TCheckBox *cbDesktopIcon;
+  TCheckBox *cbLaunch;
+  TButton *btnClose;
+  TLabel *lblUninstallInfo;
+  TLabel *lblUninstSure;
+  TButton *btnUninstall;
+  TButton *btnCancel2;
+  TTimer *tmrSetWords;
+
  private:
+  void BuildLayout();
   void FormCreate();
+  void SetWords();
+  void InstallSteps();
+  void ReplaceLoop();
+  void WriteBatchFiles();
+  void RemoveSteps();
 };
 
 extern TFormSetup *FormSetup;

@@ -1,0 +1,194 @@
+#include "USetupTools.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "UTools.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string HomeFolder() {
+  const std::string home = GetEnvVar("HOME");
+  return home.empty() ? QDir::homePath().toStdString() : home;
+}
+
+std::string DesktopFolder() {
+  const std::string fromEnv = GetEnvVar("XDG_DESKTOP_DIR");
+  if (!fromEnv.empty()) return fromEnv;
+  const QString located = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!located.isEmpty()) return located.toStdString();
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/Desktop";
+}
+
+std::string ProgramsFolder() {
+  std::string data = GetEnvVar("XDG_DATA_HOME");
+  if (data.empty()) {
+    const std::string home = HomeFolder();
+    if (home.empty()) return std::string();
+    data = home + "/.local/share";
+  }
+  return AddBackslash(data) + "applications";
+}
+
+std::string OrDefault(const char *variable, const char *fallback) {
+  const std::string value = GetEnvVar(variable);
+  return value.empty() ? std::string(fallback) : value;
+}
+
+// String values of desktop entries: "\" doubled, control characters escaped.
+std::string EscapeDesktopString(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string GetEnvVar(const std::string &name) {
+  const char *value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+std::string GetSpecialFolder(int csidl) {
+  try {
+    switch (csidl) {
+      case CSIDL_DESKTOP:
+        return WithoutTrailingSlash(DesktopFolder());
+      case CSIDL_PROGRAMS:
+        return WithoutTrailingSlash(ProgramsFolder());
+      case CSIDL_COMMON_APPDATA:
+        return WithoutTrailingSlash(OrDefault("VIMORA_COMMON_APPDATA", "/var/lib"));
+      case CSIDL_PROGRAM_FILES:
+        return WithoutTrailingSlash(OrDefault("VIMORA_PROGRAM_FILES", "/opt"));
+      default:
+        return std::string();
+    }
+  } catch (...) {
+    return std::string();
+  }
+}
+
+std::string LinkFileName(const std::string &linkName) {
+  std::string name = linkName;
+  for (char &c : name)
+    if (c == '\\') c = '/';
+  return name + ".desktop";
+}
+
+std::string QuoteDesktopExecArgument(const std::string &argument) {
+  // Quoted whole: inside the quotes ", `, $ and \ take a backslash; the string
+  // level then doubles every backslash, and a field code sign is doubled.
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string out;
+  for (char c : EscapeDesktopString(quoted)) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out;
+}
+
+std::string DesktopEntryText(const std::string &target, const std::string &displayName) {
+  const std::string &name = displayName;
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Version=1.0\n"
+         "Name=" +
+         EscapeDesktopString(name) +
+         "\n"
+         "Exec=" +
+         QuoteDesktopExecArgument(target) +
+         "\n"
+         "Terminal=false\n";
+}
+
+void CreateShellLink(const std::string &target, const std::string &linkName, int csidl) {
+  const std::string folder = GetSpecialFolder(csidl);
+  if (folder.empty()) throw Exception("No folder for links of kind " + IntToStr(csidl));
+  const std::string file = folder + "/" + LinkFileName(linkName);
+  std::string display = linkName;
+  const auto slash = display.find_last_of('\\');
+  if (slash != std::string::npos) display = display.substr(slash + 1);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw EInOutError(file + ": cannot write the link");
+  out << DesktopEntryText(target, display);
+  out.close();
+  if (!out) throw EInOutError(file + ": cannot write the link");
+  ::chmod(file.c_str(), 0755);
+}
+
+std::string CreateProgramGroup(const std::string &groupName) {
+  try {
+    const std::string programs = GetSpecialFolder(CSIDL_PROGRAMS);
+    if (programs.empty()) return std::string();
+    const std::string path = AddBackslash(programs) + AddBackslash(groupName);
+    std::error_code ec;
+    fs::create_directories(path.substr(0, path.size() - 1), ec);
+    if (!fs::is_directory(path.substr(0, path.size() - 1))) return std::string();
+    return path;
+  } catch (...) {
+    return std::string();
+  }
+}
+
+int CreateProgramsShortcut(const std::string &target, const std::string &linkName) {
+  try {
+    CreateShellLink(target, linkName, CSIDL_PROGRAMS);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+int CreateDesktopShortcut(const std::string &target, const std::string &linkName) {
+  try {
+    CreateShellLink(target, linkName, CSIDL_DESKTOP);
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool DeleteToRecycleBin(const std::string &path) {
+  try {
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec))) return false;
+    return QFile::moveToTrash(QString::fromStdString(path));
+  } catch (...) {
+    return false;
+  }
+}

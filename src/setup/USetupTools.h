@@ -1,0 +1,43 @@
+#pragma once
+// Special folders, desktop links, the program group in the applications menu,
+// the trash, environment variables. Links are freedesktop ".desktop" files.
+// Paths are file-system bytes (UTF-8).
+#include <string>
+
+// Folder numbers as the installer uses them.
+inline constexpr int CSIDL_DESKTOP = 0;
+inline constexpr int CSIDL_PROGRAMS = 2;
+inline constexpr int CSIDL_COMMON_APPDATA = 35;
+inline constexpr int CSIDL_PROGRAM_FILES = 38;
+
+// Where each folder lies (without a trailing "/"):
+//   0  desktop: $XDG_DESKTOP_DIR, else the desktop of the XDG user folders
+//   2  applications menu: $XDG_DATA_HOME/applications (~/.local/share/applications)
+//   35 common data: $VIMORA_COMMON_APPDATA, else /var/lib
+//   38 programs: $VIMORA_PROGRAM_FILES, else /opt
+// Empty for any other number or when the folder cannot be found.
+std::string GetSpecialFolder(int csidl);
+
+// Name of a link file: the link name with "\" as a folder separator, ".desktop"
+// appended.
+std::string LinkFileName(const std::string &linkName);
+// Writes GetSpecialFolder(csidl) + "/" + LinkFileName(linkName), a desktop entry
+// that runs target (mode 0755, so desktops trust it). Exception when the folder
+// is unknown or the file cannot be written.
+void CreateShellLink(const std::string &target, const std::string &linkName, int csidl);
+// The text of that desktop entry (displayName in UTF-8).
+std::string DesktopEntryText(const std::string &target, const std::string &displayName);
+// One Exec argument with the desktop-entry quoting rules, ready for the file.
+std::string QuoteDesktopExecArgument(const std::string &argument);
+
+// AddBackslash(programs folder) + AddBackslash(group), created with its parents;
+// empty when that fails.
+std::string CreateProgramGroup(const std::string &groupName);
+// 0 when the link was written, -1 otherwise.
+int CreateProgramsShortcut(const std::string &target, const std::string &linkName);
+int CreateDesktopShortcut(const std::string &target, const std::string &linkName);
+// Moves a file or folder into the trash, without asking; false when it is
+// missing or cannot be moved.
+bool DeleteToRecycleBin(const std::string &path);
+// Empty when the variable is not set.
+std::string GetEnvVar(const std::string &name);

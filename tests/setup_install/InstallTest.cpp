@@ -1,0 +1,494 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QProcess>
+#include <QRadioButton>
+
+#include "Ansi.h"
+#include "SetupFixture.h"
+#include "USetupTools.h"
+#include "platform/core/ElfImage.h"
+#include "platform/core/ProgramLayout.h"
+#include "platform/core/ZipForge.h"
+
+using namespace setuptest;
+
+namespace {
+// The Exec value of a desktop entry back to its one argument (the reverse of
+// the quoting rules: string escapes, then the quoted argument, %% to %).
+std::string ExecArgument(const std::string &entry) {
+  std::string exec;
+  for (const auto &line : Lines(entry))
+    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+  std::string value;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const char n = exec[++i];
+      value += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
+    } else if (exec[i] == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+      value += '%';
+      ++i;
+    } else {
+      value += exec[i];
+    }
+  }
+  EXPECT_GE(value.size(), 2u);
+  EXPECT_EQ(value.front(), '"');
+  EXPECT_EQ(value.back(), '"');
+  std::string arg;
+  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+    if (value[i] == '\\') ++i;
+    arg += value[i];
+  }
+  return arg;
+}
+
+// Replaces the installed program by a script that writes its arguments into out.
+void RecordingProgram(const std::string &exePath, const std::string &out) {
+  WriteAll(exePath, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > " + ShellQuote(out) + "\n");
+  ::chmod(exePath.c_str(), 0755);
+}
+
+QString ErrorText(TFormSetup &f) {
+  return f.lblError->Caption();
+}
+}  // namespace
+
+TEST_F(SetupTest, NewInstallationFaceShowsDefaultsEnglishAndTheAgreement) {
+  TFormSetup &f = Open();
+  EXPECT_EQ(f.pc->ActivePageIndex(), 0);
+  EXPECT_EQ(f.nbTop->ActivePageIndex(), 0);
+  EXPECT_EQ(f.lblTop1->Caption(), "Shop Catalogue Installation");
+  EXPECT_EQ(f.Caption(), "Shop Catalogue Installation");
+  EXPECT_TRUE(f.lblUpd->Caption().isEmpty());
+  EXPECT_EQ(f.edtAppDir->Path() + "/", AppDir());
+  EXPECT_EQ(f.edtDataDir->Path() + "/", DataDir());
+  EXPECT_EQ(f.Language, 44);
+  EXPECT_TRUE(f.findChild<QRadioButton *>("rb2")->isChecked());
+  EXPECT_EQ(f.cbLaunch->Caption(), "Start Shop Catalogue");
+  EXPECT_EQ(f.img->toolTip(), "17");
+  const QStringList memo = f.MemoLicenseAgree->toPlainText().split('\n');
+  EXPECT_EQ(memo.size(), 112);
+  EXPECT_TRUE(memo[0].endsWith(" SOFTWARE LICENCEAGREEMENT"));
+  EXPECT_TRUE(memo[1].isEmpty());
+  EXPECT_FALSE(f.InstalledFound);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(boxes.Texts().isEmpty());
+}
+
+TEST_F(SetupTest, LanguageButtonsLeaveOnlyTheLastClickedTicked) {
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.findChild<QRadioButton *>("rb7"), Qt::LeftButton);
+  EXPECT_EQ(f.Language, 46);
+  QTest::mouseClick(f.findChild<QRadioButton *>("rb1"), Qt::LeftButton);
+  EXPECT_EQ(f.Language, 49);
+  for (int i = 1; i <= 7; ++i)
+    EXPECT_EQ(f.findChild<QRadioButton *>(QString("rb%1").arg(i))->isChecked(), i == 1) << i;
+}
+
+TEST_F(SetupTest, WithoutAdminRightsTheMessageShowsAndTheWindowCloses) {
+  IsAdminHandler = [] { return false; };
+  for (bool uninstall : {false, true}) {
+    TFormSetup &f = Open(uninstall);
+    EXPECT_FALSE(f.isVisible()) << uninstall;
+  }
+  const QString text =
+      "You don't have admin rights on this computer.This is necessary to install into the program folder.\r"
+      "Please re-start this application as Administrator.";
+  EXPECT_EQ(boxes.Texts(), QStringList({text, text}));
+  EXPECT_FALSE(fs::exists(AppDir()));
+}
+
+TEST_F(SetupTest, NewInstallationWritesProgramCatalogueSettingsLinksAndScripts) {
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation successful");
+  EXPECT_FALSE(f.lblError->isVisible());
+  const std::string exe = AppDir() + "VIMORA.EXE";
+  EXPECT_EQ(ReadAll(exe), image + record);
+  EXPECT_EQ(ModeOf(exe), 0755u);
+  EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), catalogue);
+  EXPECT_FALSE(fs::exists(exe + ".tmp"));
+  EXPECT_FALSE(fs::exists(DataDir() + "LogOff.intern"));
+  EXPECT_TRUE(f.cbDesktopIcon->isVisible() && f.cbDesktopIcon->isChecked());
+  EXPECT_TRUE(f.cbLaunch->isVisible());
+  EXPECT_FALSE(f.cbLaunch->isChecked());
+  EXPECT_TRUE(f.btnClose->isEnabled());
+  EXPECT_EQ(f.Steps,
+            QStringList({"get install parameter", QString::fromStdString("create directory " + AppDir()),
+                         QString::fromStdString("create directory " + DataDir()), "copy files",
+                         "copy application", "copy data", "rename EXE: 1", "create start menu",
+                         "create program link", "write registry keys", "write uninstall info",
+                         "create uninstall link", "Installation successful"}));
+  EXPECT_EQ(f.ProgressBar->Position(), 100);
+
+  EXPECT_EQ(ReadSetting("Directory"), AppDir());
+  EXPECT_EQ(ReadSetting("DataPath"), DataDir());
+  EXPECT_EQ(ReadSetting("Language"), "44");
+  const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop Catalogue";
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, key, "DisplayName"), kProduct);
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"" + exe + "\" -UNINSTALL");
+
+  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Shop Catalogue.desktop")), exe);
+  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Shop Catalogue POS Screen.desktop")), AppDir() + "StartPOS.BAT");
+  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Uninstall Shop Catalogue.desktop")), AppDir() + "UnInstall.BAT");
+  EXPECT_NE(ReadAll(Menu() + "Uninstall Shop Catalogue.desktop").find("\nName=Uninstall Shop Catalogue\n"),
+            std::string::npos);
+  for (const char *script : {"UnInstall.BAT", "StartPOS.BAT"}) {
+    EXPECT_EQ(ModeOf(AppDir() + script), 0755u) << script;
+    EXPECT_EQ(ReadAll(AppDir() + script).rfind("#!/bin/sh\n", 0), 0u) << script;
+  }
+
+  // Finish: the desktop link, nothing started (no copy was found).
+  QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  EXPECT_EQ(ExecArgument(ReadAll((root / "Desktop" / "Shop Catalogue.desktop").string())), exe);
+  EXPECT_TRUE(launched.empty());
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(SetupTest, AssembledDistributableOfTheBuiltProgramInstallsImageAndRecord) {
+  // The real program with the build's default record and a real archive.
+  const std::string zipPath = (root / "db61.zip").string();
+  {
+    TZipForge zip;
+    zip.FileName = zipPath;
+    zip.OpenArchive(TZipForge::kCreate);
+    const std::string filler = Bytes(4096, 11);
+    zip.AddFromBuffer("filler.bin", filler.data(), filler.size());
+    zip.CloseArchive();
+  }
+  const std::string vimora = testsupport::BinaryDir() + "/vimora";
+  const std::string dist = (root / "dist" / "vimora-setup").string();
+  const QString tool = QString::fromStdString(testsupport::BinaryDir() + "/paramrec");
+  ASSERT_EQ(QProcess::execute(tool, {"assemble", "--program", QString::fromStdString(vimora), "--catalogue",
+                                     QString::fromStdString(zipPath), "--out", QString::fromStdString(dist)}),
+            0);
+  ProgramFilePathHandler = [dist] { return dist; };
+  const auto bare = elfimage::BareImageSize(dist);
+  ASSERT_TRUE(bare.has_value());
+
+  form = std::make_unique<TFormSetup>();
+  form->SetParameterRecord(static_cast<std::int32_t>(*bare));
+  form->show();
+  clock.Advance(100);
+  const std::string product = AnsiToQString(form->Parameter.ProductName.str()).toStdString();
+  QTest::mouseClick(form->btnInstall, Qt::LeftButton);
+  ASSERT_EQ(form->lblSuccess->Caption(), "Installation successful") << ErrorText(*form).toStdString();
+
+  const std::string distBytes = ReadAll(dist);
+  const std::size_t programPart = static_cast<std::size_t>(*bare) + kParameterRecordSize;
+  const std::string exe = form->ExePath;
+  EXPECT_EQ(exe, (root / "opt" / product).string() + "/" + form->Parameter.ProgramBaseName.str() + ".EXE");
+  EXPECT_EQ(ReadAll(exe), distBytes.substr(0, programPart));
+  EXPECT_EQ(ReadAll((root / "varlib" / product / "db61.zip").string()), ReadAll(zipPath));
+  // The installed file is a catalogue program: shorter than the setup threshold,
+  // with the version stamp of the build.
+  EXPECT_LT(static_cast<std::int64_t>(fs::file_size(exe)), programlayout::SetupThreshold(*bare));
+  EXPECT_EQ(GetFileVersionText(exe), GetFileVersionText(vimora));
+}
+
+TEST_F(SetupTest, ScriptsAndLinksNameAProgramFolderWithBlanksQuotesAndDollarsExactly) {
+  TFormSetup &f = Open();
+  const std::string folder = (root / "opt" / "Shop's \"Cat\" $HOME `x` 100%").string();
+  f.edtAppDir->SetText(folder);
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  const std::string exe = folder + "/VIMORA.EXE";
+  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Shop Catalogue.desktop")), exe);
+
+  // Both scripts run the program with their one argument, from any folder.
+  const std::string out = (root / "args.txt").string();
+  RecordingProgram(exe, out);
+  for (const auto &[script, argument] :
+       {std::pair{"UnInstall.BAT", "-UNINSTALL"}, std::pair{"StartPOS.BAT", "-POS"}}) {
+    QProcess run;
+    run.setWorkingDirectory(QString::fromStdString(root.string()));
+    run.start(QString::fromStdString(folder + "/" + script), {});
+    ASSERT_TRUE(run.waitForFinished(20000)) << script;
+    EXPECT_EQ(Lines(ReadAll(out)), std::vector<std::string>({exe, argument})) << script;
+  }
+}
+
+TEST_F(SetupTest, NetworkInstallationKeepsTheCatalogueInTheProgramFolder) {
+  TFormSetup &f = Open();
+  f.cbNetwork->SetChecked(true);
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful");
+  EXPECT_EQ(ReadAll(AppDir() + "db61.zip"), catalogue);
+  EXPECT_FALSE(fs::exists(DataDir()));
+  EXPECT_EQ(ReadSetting("DataPath"), ReadSetting("Directory"));
+}
+
+namespace {
+struct Installed {
+  std::string app, data;
+};
+}  // namespace
+
+class UpdateTest : public SetupTest {
+ protected:
+  // An installed copy of this generation, as a finished installation leaves it.
+  Installed InstallOld(bool sameFolder = false) {
+    Installed in{AppDir(), sameFolder ? AppDir() : DataDir()};
+    WriteAll(in.app + "VIMORA.EXE", "old program");
+    WriteAll(in.data + "db61.zip", "old catalogue");
+    WriteSetting("Directory", in.app);
+    WriteSetting("DataPath", sameFolder ? (root / "elsewhere").string() : in.data);
+    return in;
+  }
+};
+
+TEST_F(UpdateTest, InstalledCopyIsFoundWithItsFoldersAndLanguage) {
+  struct Case {
+    bool sameFolder;
+    const char *language;
+    int expected;
+  };
+  for (const Case c : {Case{false, "39", 39}, Case{false, nullptr, 44}, Case{true, "49", 49}}) {
+    const Installed in = InstallOld(c.sameFolder);
+    if (c.language)
+      WriteSetting("Language", c.language);
+    else
+      RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), "Language");
+    TFormSetup &f = Open();
+    EXPECT_TRUE(f.InstalledFound);
+    EXPECT_FALSE(f.OlderInstallation);
+    EXPECT_EQ(f.nbTop->ActivePageIndex(), 1);
+    EXPECT_EQ(f.lblTop1->Caption(), "Shop Catalogue Update");
+    EXPECT_EQ(f.edtUAppDir->Path(), in.app);
+    EXPECT_EQ(f.edtUDataDir->Path(), in.data) << c.sameFolder;
+    EXPECT_EQ(f.edtAppDir->Path(), in.app);
+    EXPECT_EQ(f.edtDataDir->Path(), in.data);
+    EXPECT_EQ(f.Language, c.expected);
+    // The Update page's fields are copied on as they change.
+    f.edtUDataDir->SetText("/somewhere/else");
+    EXPECT_EQ(f.edtDataDir->Text(), "/somewhere/else");
+  }
+}
+
+TEST_F(UpdateTest, ProgramWithoutCatalogueBesideItCountsAsNotInstalled) {
+  WriteAll(AppDir() + "VIMORA.EXE", "old program");
+  WriteSetting("Directory", AppDir());
+  WriteSetting("DataPath", DataDir());
+  TFormSetup &f = Open();
+  EXPECT_FALSE(f.InstalledFound);
+  EXPECT_EQ(f.lblTop1->Caption(), "Shop Catalogue Installation");
+}
+
+TEST_F(UpdateTest, LanguageThatIsNoNumberFailsTheSetUpWithItsPrefix) {
+  InstallOld();
+  WriteSetting("Language", "english");
+  Open();
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].startsWith("Error during set captions: ")) << boxes.Texts()[0].toStdString();
+}
+
+TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalIsGoneAfterwards) {
+  const Installed in = InstallOld();
+  TFormSetup &f = Open();
+  ASSERT_TRUE(f.InstalledFound);
+  // The program file is held (a folder in its place) until the first wait.
+  fs::remove(in.app + "VIMORA.EXE");
+  WriteAll(in.app + "VIMORA.EXE/held", "x");
+  bool signalled = false;
+  onWait = [&](int n) {
+    signalled = fs::exists(in.data + "LogOff.intern");
+    if (n == 1) fs::remove_all(in.app + "VIMORA.EXE");
+  };
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  EXPECT_TRUE(signalled);
+  EXPECT_EQ(waits, std::vector<int>({3100}));
+  EXPECT_TRUE(f.Steps.contains("rename EXE: 1"));
+  EXPECT_TRUE(f.Steps.contains("rename EXE: 2"));
+  EXPECT_TRUE(f.Steps.contains("delete log off file"));
+  EXPECT_FALSE(fs::exists(in.data + "LogOff.intern"));
+  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), image + record);
+  EXPECT_EQ(ReadAll(in.data + "db61.zip"), catalogue);
+  EXPECT_TRUE(f.cbLaunch->isChecked());
+  EXPECT_FALSE(f.cbDesktopIcon->isChecked());
+  // No folder is created for an update.
+  EXPECT_FALSE(f.Steps.join("|").contains("create directory"));
+
+  QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  EXPECT_EQ(launched, std::vector<std::string>({in.app + "VIMORA.EXE"}));
+  EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
+}
+
+TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
+  const Installed in = InstallOld();
+  TFormSetup &f = Open();
+  ASSERT_TRUE(f.InstalledFound);
+  fs::remove(in.app + "VIMORA.EXE");
+  WriteAll(in.app + "VIMORA.EXE/held", "x");
+  std::vector<fs::file_time_type> signalTimes;
+  onWait = [&](int) { signalTimes.push_back(fs::last_write_time(in.data + "LogOff.intern")); };
+  // The waits go through the sleep seam: the virtual clock records them.
+  TFormSetup::ReplaceWaitHandler = [&](int ms) {
+    waits.push_back(ms);
+    seams::Sleep(ms);
+    onWait(0);
+  };
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+  EXPECT_EQ(f.lblSuccess->Font().Color(), 0x0000FFu);
+  EXPECT_TRUE(f.lblError->isVisible());
+  EXPECT_TRUE(ErrorText(f).startsWith("rename EXE error: ")) << ErrorText(f).toStdString();
+  EXPECT_TRUE(
+      ErrorText(f).contains(": Unable to overwrite application " + QString::fromStdString(in.app) +
+                            "VIMORA.EXE.\n\r Please make sure that: \n\r - all users have logged out"));
+  EXPECT_TRUE(ErrorText(f).endsWith(" - you have write access into that directory"));
+  EXPECT_EQ(waits, std::vector<int>({3100, 3100, 3100}));
+  int sleeps = 0;
+  for (const auto &w : clock.Waits())
+    if (w.ms == 3100 && !w.handledMessages) ++sleeps;
+  EXPECT_EQ(sleeps, 3);
+  EXPECT_EQ(signalTimes.size(), 3u);
+  QStringList renames;
+  for (const QString &s : f.Steps)
+    if (s.startsWith("rename EXE")) renames << s.section(':', 0, 0);
+  EXPECT_EQ(renames, QStringList({"rename EXE", "rename EXE error", "rename EXE", "rename EXE error",
+                                  "rename EXE", "rename EXE error"}));
+  EXPECT_TRUE(f.Steps.contains("rename EXE: 3"));
+  EXPECT_FALSE(f.Steps.contains("rename EXE: 4"));
+  EXPECT_TRUE(fs::exists(in.data + "LogOff.intern"));
+  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE.tmp"), image + record);
+  EXPECT_EQ(ReadAll(in.data + "db61.zip"), catalogue);
+  EXPECT_FALSE(f.cbLaunch->isVisible());
+  EXPECT_FALSE(f.cbDesktopIcon->isVisible());
+  EXPECT_TRUE(f.btnClose->isEnabled());
+
+  QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  EXPECT_TRUE(launched.empty());
+  EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
+}
+
+class TakeOverTest : public SetupTest {
+ protected:
+  std::string OldFolder() const { return (root / "old" / "Shop").string(); }
+  void InstallPrevious(const std::string &d8) {
+    WriteAll(OldFolder() + "/VIMORA.EXE", "previous generation");
+    RegWriteString(HKEY_CURRENT_USER, OldInstallKey(), kProduct, OldFolder());
+    fs::create_directories(DataDir());
+    if (!d8.empty() || d8 == "empty") WriteAll(DataDir() + "D8.DAT", d8 == "empty" ? "" : d8);
+  }
+};
+
+TEST_F(TakeOverTest, PreviousGenerationIsTakenOverWithItsLanguageAndLogOffMesFiles) {
+  std::string d8(613, '\0');
+  d8[351] = 49;
+  InstallPrevious(d8);
+  WriteAll(OldFolder() + "/LogOff.MES", "stale");
+  TFormSetup &f = Open();
+  EXPECT_TRUE(f.InstalledFound);
+  EXPECT_TRUE(f.OlderInstallation);
+  EXPECT_EQ(f.lblTop1->Caption(), "Shop Catalogue Update");
+  EXPECT_EQ(f.edtUAppDir->Path(), OldFolder());
+  EXPECT_EQ(f.edtUDataDir->Path() + "/", DataDir());
+  EXPECT_EQ(f.Language, 44);
+
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  EXPECT_EQ(ReadSetting("Language"), "49");
+  EXPECT_EQ(ReadSetting("Directory"), OldFolder() + "/");
+  EXPECT_EQ(ReadAll(OldFolder() + "/VIMORA.EXE"), image + record);
+  EXPECT_TRUE(fs::exists(DataDir() + "LogOff.MES"));
+  EXPECT_EQ(fs::file_size(DataDir() + "LogOff.MES"), 0u);
+  EXPECT_TRUE(fs::exists(OldFolder() + "/LogOff.MES"));
+  EXPECT_EQ(fs::file_size(OldFolder() + "/LogOff.MES"), 0u);
+  EXPECT_FALSE(fs::exists(DataDir() + "LogOff.intern"));
+  EXPECT_FALSE(f.Steps.contains("write log off file"));
+}
+
+TEST_F(TakeOverTest, MissingSettingsFileKeepsTheChosenLanguage) {
+  InstallPrevious("");
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  EXPECT_EQ(ReadSetting("Language"), "44");
+}
+
+TEST_F(SetupTest, FailuresShowTheStepAndTheMessage) {
+  struct Case {
+    const char *name;
+    std::function<void(SetupTest &, TFormSetup &)> prepare;
+    std::function<QString(SetupTest &)> expected;
+  };
+  const std::string blocker = (root / "blocker").string();
+  WriteAll(blocker, "a file, not a folder");
+  const Case cases[] = {
+      {"program folder under a file",
+       [&](SetupTest &, TFormSetup &f) { f.edtAppDir->SetText(blocker + "/app"); },
+       [&](SetupTest &) {
+         const QString d = QString::fromStdString(blocker + "/app/");
+         return "create directory " + d + ": Unable to create directory " + d;
+       }},
+      {"data folder under a file",
+       [&](SetupTest &, TFormSetup &f) { f.edtDataDir->SetText(blocker + "/data"); },
+       [&](SetupTest &) {
+         const QString d = QString::fromStdString(blocker + "/data/");
+         return "create directory " + d + ": Unable to create directory " + d;
+       }},
+      {"relative folder", [&](SetupTest &, TFormSetup &f) { f.edtAppDir->SetText("relative/app"); },
+       [&](SetupTest &) {
+         return QString("get install parameter: Not a full folder path: \"relative/app/\"");
+       }},
+  };
+  for (const Case &c : cases) {
+    TFormSetup &f = Open();
+    c.prepare(*this, f);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful") << c.name;
+    EXPECT_EQ(ErrorText(f), c.expected(*this)) << c.name;
+    EXPECT_TRUE(f.lblError->isVisible()) << c.name;
+    EXPECT_FALSE(f.cbDesktopIcon->isVisible()) << c.name;
+  }
+}
+
+TEST_F(TakeOverTest, DamagedSettingsFileFailsTheTakeOver) {
+  InstallPrevious("empty");
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+  EXPECT_EQ(
+      ErrorText(f),
+      "get install parameter: Parameter file is damaged, unable to continue application. Please reinstall "
+      "this software");
+  EXPECT_EQ(ReadAll(OldFolder() + "/VIMORA.EXE"), "previous generation");
+}
+
+TEST_F(UpdateTest, InstalledProgramFileWithoutCatalogueIsRefusedAndTheCatalogueStays) {
+  const Installed in = InstallOld();
+  const std::string bare = (root / "dist" / "installed.bin").string();
+  WriteAll(bare, image + record);
+  ProgramFilePathHandler = [bare] { return bare; };
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+  EXPECT_TRUE(ErrorText(f).startsWith("copy files: No catalogue archive behind the parameter record in "));
+  EXPECT_EQ(ReadAll(in.data + "db61.zip"), "old catalogue");
+  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
+}
+
+TEST_F(UpdateTest, CatalogueCopyThatFailsMidwayLeavesTheOldCatalogueWhole) {
+  const Installed in = InstallOld();
+  catalogue = Bytes(9000, 5);
+  MakeDistributable(kProduct, kBase);
+  TFormSetup &f = Open();
+  // Files may grow to 6000 bytes: the program part fits, the catalogue does not.
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 6000;
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+  EXPECT_TRUE(ErrorText(f).startsWith("copy data: Write error in ")) << ErrorText(f).toStdString();
+  EXPECT_EQ(ReadAll(in.data + "db61.zip"), "old catalogue");
+  EXPECT_FALSE(fs::exists(in.data + "db61.zip.part"));
+  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
+}

@@ -1,0 +1,162 @@
+#pragma once
+// A private world for the installer: program files, common data, desktop,
+// applications menu, trash and both settings roots inside one temp folder, a
+// distributable put together from a small image, a record and catalogue bytes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Seams.h"
+#include "TestSupport.h"
+#include "UApplicationParameter.h"
+#include "UFormSetup.h"
+#include "UTools.h"
+#include "platform/core/CommandLine.h"
+
+namespace setuptest {
+namespace fs = std::filesystem;
+
+inline std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteAll(const std::string &path, const std::string &bytes) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline unsigned ModeOf(const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+inline std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+inline std::string Bytes(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  unsigned v = seed;
+  for (auto &c : s) {
+    v = v * 1103515245u + 12345u;
+    c = static_cast<char>(v >> 16);
+  }
+  return s;
+}
+
+class SetupTest : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t kImageSize = 5000;
+  static constexpr const char *kProduct = "Shop Catalogue";
+  static constexpr const char *kBase = "VIMORA";
+
+  void SetUp() override {
+    root = fs::path(dir.str());
+    for (const char *d : {"opt", "varlib", "Desktop", "home", "data", "config", "system"})
+      fs::create_directories(root / d);
+    Env("VIMORA_PROGRAM_FILES", "opt");
+    Env("VIMORA_COMMON_APPDATA", "varlib");
+    Env("XDG_DESKTOP_DIR", "Desktop");
+    Env("HOME", "home");
+    Env("XDG_DATA_HOME", "data");
+    Env("XDG_CONFIG_HOME", "config");
+    Env("VIMORA_SYSTEM_CONFIG", "system");
+    savedAdmin = IsAdminHandler;
+    IsAdminHandler = [] { return true; };
+    TFormSetup::LaunchHandler = [this](const std::string &path) { launched.push_back(path); };
+    TFormSetup::RebootHandler = [this] { ++reboots; };
+    TFormSetup::ReplaceWaitHandler = [this](int ms) {
+      waits.push_back(ms);
+      if (onWait) onWait(static_cast<int>(waits.size()));
+    };
+    // The settings key as reading the record sets it (tests write settings first).
+    SetSettingsKeyFor(kProduct);
+    catalogue = Bytes(3000, 7);
+    MakeDistributable(kProduct, kBase);
+  }
+
+  void TearDown() override {
+    form.reset();
+    ProgramFilePathHandler = nullptr;
+    IsAdminHandler = savedAdmin;
+    for (auto &[name, value] : savedEnv) {
+      if (value.first)
+        setenv(name.c_str(), value.second.c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+    std::error_code ec;
+    fs::remove(TFormSetup::UninstallBatchPath(), ec);
+  }
+
+  void Env(const char *name, const char *sub) {
+    const char *old = std::getenv(name);
+    if (!savedEnv.count(name)) savedEnv[name] = {old != nullptr, old ? old : ""};
+    setenv(name, (root / sub).c_str(), 1);
+  }
+
+  TApplicationParameter Record(const std::string &product, const std::string &base) {
+    TApplicationParameter r = DefaultParameterRecord();
+    r.BuildNumber = 17;
+    r.ProductName.assign(product);
+    r.ProgramBaseName.assign(base);
+    return r;
+  }
+
+  // image, record, catalogue archive bytes
+  void MakeDistributable(const std::string &product, const std::string &base) {
+    image = Bytes(kImageSize, 3);
+    const auto rec = EncodeParamRecord(Record(product, base));
+    record.assign(reinterpret_cast<const char *>(rec.data()), rec.size());
+    distributable = (root / "dist" / "setup.bin").string();
+    WriteAll(distributable, image + record + catalogue);
+    const std::string path = distributable;
+    ProgramFilePathHandler = [path] { return path; };
+  }
+
+  // Creates the window as the program block does and lets its set-up run.
+  TFormSetup &Open(bool uninstall = false) {
+    form = std::make_unique<TFormSetup>();
+    form->SetParameterRecord(kImageSize);
+    form->Uninstall = uninstall;
+    form->show();
+    clock.Advance(100);
+    return *form;
+  }
+
+  std::string AppDir() const { return (root / "opt" / kProduct).string() + "/"; }
+  std::string DataDir() const { return (root / "varlib" / kProduct).string() + "/"; }
+  std::string Menu() const { return (root / "data" / "applications" / kProduct).string() + "/"; }
+
+  testsupport::TempDir dir;
+  fs::path root;
+  seams::VirtualClock clock;
+  seams::ScriptedMessages boxes;
+  std::unique_ptr<TFormSetup> form;
+  std::string image, record, catalogue, distributable;
+  std::vector<std::string> launched;
+  std::vector<int> waits;
+  std::function<void(int)> onWait;
+  int reboots = 0;
+
+ private:
+  std::map<std::string, std::pair<bool, std::string>> savedEnv;
+  std::function<bool()> savedAdmin;
+};
+
+}  // namespace setuptest
