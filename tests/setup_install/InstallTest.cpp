@@ -492,3 +492,17 @@ TEST_F(UpdateTest, CatalogueCopyThatFailsMidwayLeavesTheOldCatalogueWhole) {
   EXPECT_FALSE(fs::exists(in.data + "db61.zip.part"));
   EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
 }
+
+TEST_F(SetupTest, WindowTooSmallForThePageLosesItsSizeLimits) {
+  TFormSetup &normal = Open();
+  EXPECT_EQ(normal.minimumSize(), QSize(560, 450));
+  EXPECT_EQ(normal.maximumSize(), QSize(750, 750));
+
+  form = std::make_unique<TFormSetup>();
+  form->SetParameterRecord(kImageSize);
+  form->show();
+  form->resize(560, 450);
+  clock.Advance(100);
+  EXPECT_EQ(form->minimumSize(), QSize(0, 0));
+  EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}

@@ -1,0 +1,144 @@
+#include <QProcess>
+
+#include "SetupFixture.h"
+#include "USetupTools.h"
+
+using namespace setuptest;
+
+namespace {
+const char *const kDataFiles[] = {"D8.DAT", "D8.BAK", "db61.zip", "images.zip", "manual.htm", "config.ini"};
+const char *const kUninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop Catalogue";
+const char *const kRunOnce = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+}  // namespace
+
+class UninstallTest : public SetupTest {
+ protected:
+  // What an installation leaves, plus files the catalogue made itself.
+  void Installed(const std::string &app, const std::string &data, bool desktopLink = true) {
+    WriteAll(app + "VIMORA.EXE", "program");
+    WriteAll(app + "UnInstall.BAT", "#!/bin/sh\n");
+    WriteAll(app + "StartPOS.BAT", "#!/bin/sh\n");
+    WriteAll(app + "notes.txt", "kept");
+    for (const char *name : kDataFiles) WriteAll(data + name, name);
+    WriteAll(data + "LogOff.intern", "");
+    WriteAll(data + "4711.jpg", "picture");
+    WriteAll(Menu() + "Shop Catalogue.desktop", "[Desktop Entry]\n");
+    if (desktopLink) WriteAll((root / "Desktop" / "Shop Catalogue.desktop").string(), "[Desktop Entry]\n");
+    RegWriteString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", kProduct);
+    WriteSetting("Directory", app);
+    WriteSetting("DataPath", data);
+  }
+  std::vector<std::string> BatchLines() { return Lines(ReadAll(TFormSetup::UninstallBatchPath())); }
+};
+
+TEST_F(UninstallTest, PageAsksAndCancelCloses) {
+  TFormSetup &f = Open(true);
+  EXPECT_EQ(f.pc->ActivePageIndex(), 2);
+  EXPECT_EQ(f.lblTop1->Caption(), "Shop Catalogue");
+  EXPECT_TRUE(f.lblUpd->Caption().isEmpty());
+  EXPECT_EQ(f.Caption(), "FormSetup");
+  EXPECT_EQ(f.lblUninstallInfo->Caption(), "This will delete the application on this computer.");
+  EXPECT_EQ(f.lblUninstSure->Caption(), "Are you sure?");
+  QTest::mouseClick(f.btnCancel2, Qt::LeftButton);
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFolder) {
+  const std::string app = AppDir(), data = DataDir();
+  Installed(app, data);
+  TFormSetup &f = Open(true);
+  boxes.Answer(mrNo);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+
+  ASSERT_EQ(boxes.Texts(), QStringList({"The system has to reboot to complete the uninstall. Reboot now?"}));
+  EXPECT_EQ(boxes.Shown()[0].type, mtConfirmation);
+  EXPECT_EQ(boxes.Shown()[0].buttons, static_cast<TMsgDlgButtons>(mbYes | mbNo));
+  EXPECT_EQ(reboots, 0);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.lblUninstallInfo->Caption(), "Almost finished, waiting for customer reply.");
+  for (const char *name : kDataFiles) EXPECT_FALSE(fs::exists(data + name)) << name;
+  EXPECT_TRUE(fs::exists(data + "LogOff.intern"));
+  EXPECT_TRUE(fs::exists(data + "4711.jpg"));
+  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
+  EXPECT_FALSE(fs::exists(Menu()));
+  EXPECT_TRUE(fs::exists(root / "data" / "Trash" / "files" / "Shop Catalogue" / "Shop Catalogue.desktop"));
+  EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
+  EXPECT_TRUE(fs::exists(app + "VIMORA.EXE"));
+  EXPECT_TRUE(fs::exists(app + "UnInstall.BAT"));
+
+  const std::string batch = TFormSetup::UninstallBatchPath();
+  EXPECT_EQ(batch, TempFolder() + "uninstall2.bat");
+  EXPECT_EQ(ModeOf(batch), 0755u);
+  const std::string menu = (root / "data" / "applications" / kProduct).string();
+  EXPECT_EQ(BatchLines(),
+            std::vector<std::string>({"#!/bin/sh", "rm -f -- " + ShellQuote(app) + "*.[eE][xX][eE]",
+                                      "rm -f -- " + ShellQuote(app) + "*.[bB][aA][tT]",
+                                      "rmdir -- " + ShellQuote(app), "rmdir -- " + ShellQuote(menu),
+                                      "rm -f -- " + ShellQuote(batch)}));
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kRunOnce, kProduct), "\"" + batch + "\"");
+
+  // Run later, the script removes the program files, leaves other files and
+  // the folder that still holds them, and deletes itself.
+  QProcess run;
+  run.setWorkingDirectory(QString::fromStdString(root.string()));
+  run.start(QString::fromStdString(batch), {});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  for (const char *name : {"VIMORA.EXE", "UnInstall.BAT", "StartPOS.BAT"})
+    EXPECT_FALSE(fs::exists(app + name)) << name;
+  EXPECT_TRUE(fs::exists(app + "notes.txt"));
+  EXPECT_FALSE(fs::exists(batch));
+}
+
+TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScript) {
+  const std::string app = (root / "opt" / "it's \"$HOME\" *").string() + "/";
+  Installed(app, app, false);
+  TFormSetup &f = Open(true);
+  boxes.Answer(mrYes);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+  EXPECT_EQ(reboots, 1);
+  for (const char *name : kDataFiles) EXPECT_FALSE(fs::exists(app + name)) << name;
+  fs::remove(app + "notes.txt");
+  fs::remove(app + "LogOff.intern");
+  fs::remove(app + "4711.jpg");
+  // A file of the same pattern beside the folder must survive.
+  WriteAll((root / "opt" / "other.exe").string(), "not ours");
+  QProcess run;
+  run.start(QString::fromStdString(TFormSetup::UninstallBatchPath()), {});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  EXPECT_FALSE(fs::exists(app));
+  EXPECT_TRUE(fs::exists(root / "opt" / "other.exe"));
+}
+
+TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
+  RegWriteString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", kProduct);
+  TFormSetup &f = Open(true);
+  boxes.Answer(mrNo);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+  const std::vector<std::string> lines = BatchLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].rfind("rmdir -- ", 0), 0u);
+  EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(TFormSetup::UninstallBatchPath()));
+  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
+  EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {
+  WriteSetting("Directory", "relative/folder");
+  TFormSetup &f = Open(true);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+  EXPECT_EQ(BatchLines().size(), 3u);
+}
+
+TEST_F(UninstallTest, BatchFileThatCannotBeWrittenShowsItsMessageAndCloses) {
+  const std::string batch = TFormSetup::UninstallBatchPath();
+  fs::create_directories(batch + "/blocked");
+  TFormSetup &f = Open(true);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+  fs::remove_all(batch);
+  EXPECT_TRUE(boxes.Texts().isEmpty());
+  EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot create file \"" + QString::fromStdString(batch)))
+      << f.lblUninstSure->Caption().toStdString();
+  EXPECT_FALSE(f.lblUninstSure->isHidden());
+  EXPECT_EQ(f.lblUninstallInfo->Caption(), QString::fromStdString("create batch file " + batch));
+  EXPECT_FALSE(f.isVisible());
+}
