@@ -1,8 +1,128 @@
 #include "UNews.h"
 
+#include "AdvStringGrid.h"
+#include "Main.h"
+#include "UDB61.h"
+#include "UTools.h"
+#include "platform/core/SysUtils.h"
+
+std::vector<recItem> NewsItems(TDB61 &db) {
+  std::vector<recItem> news;
+  dbItem &items = db.Items;
+  items.SetPosition(0);
+  recItem item;
+  bool haveCategory = false;
+  std::int32_t lastCategory = 0;
+  std::string column;
+  while (items.ReadRecordTo(item)) {
+    if (item.Type != 2) continue;
+    if (!haveCategory || item.Category != lastCategory) {
+      column = db.GetQualifierName(kNewsQualifier, item.Category);
+      lastCategory = item.Category;
+      haveCategory = true;
+    }
+    const bool flagged = (column == "BOOL1" && item.BOOL1 == 'T') || (column == "BOOL2" && item.BOOL2 == 'T') ||
+                         (column == "BOOL3" && item.BOOL3 == 'T');
+    if (flagged) news.push_back(item);
+  }
+  return news;
+}
+
 TFormNews::TFormNews(QWidget *owner) : TForm(owner) {
   setObjectName("FormNews");
   SetCaption("News");
+  SetClientSize(900, 560);
+
+  pnlTop = new TPanel(this);
+  pnlTop->setObjectName("pnlTop");
+  ::SetAlign(pnlTop, alTop);
+  ::SetHeight(pnlTop, 45);
+  lblTitle = new TGradientLabel(pnlTop, "News");
+  lblTitle->setObjectName("lblTitle");
+  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
+  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
+  lblTitle->SetIndent(40);
+  lblTitle->Font().SetName("Verdana");
+  lblTitle->Font().SetHeight(18);
+  lblTitle->Font().SetStyle(fsBold);
+  lblTitle->Font().SetColor(clWhite);
+  imgNews = new TImage(lblTitle);
+  imgNews->setObjectName("imgNews");
+  ::SetBounds(imgNews, 8, 1, 24, 24);
+
+  pnlItem = new TPanel(this);
+  pnlItem->setObjectName("pnlItem");
+  ::SetAlign(pnlItem, alRight);
+  ::SetWidth(pnlItem, 260);
+  sp = new TSplitter(this);
+  sp->setObjectName("sp");
+  ::SetAlign(sp, alRight);
+  ::SetWidth(sp, 4);
+
+  pnl = new TPanel(this);
+  pnl->setObjectName("pnl");
+  ::SetAlign(pnl, alClient);
+  sg = new TAdvStringGrid(pnl);
+  sg->setObjectName("sg");
+  ::SetBounds(sg, 9, 2, ::ClientWidth(pnl) - 18, ::ClientHeight(pnl) - 4);
+  ::SetAnchors(sg, akLeft | akTop | akRight | akBottom);
+  sg->SetFixedRows(1);
+  sg->SetDefaultRowHeight(31);
+  sg->SetHorzLines(true);
+  sg->SetVertLines(true);
+  sg->SetRowSelect(true);
+  sg->OnSelectionChanged = [this](TAdvStringGrid *, int, int, int, int) { sgSelectionChanged(); };
+  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
 }
 
-void TFormNews::ShowNews() {}
+void TFormNews::ShowNews() {
+  const TApplicationParameter &param = FormMain->Parameter;
+  FormMain->SetupItemGrid(sg);
+
+  lblTitle->SetColor(param.MainColor);
+  lblTitle->SetColorTo(param.GradientEndColor);
+  ::SetWidth(lblTitle, Width() - 2 * lblTitle->x());
+  pnlTop->SetColor(param.PanelColor);
+  pnl->SetColor(param.PanelColor);
+  sp->SetColor(LightenColor(param.MainColor, 50));
+
+  // The item detail panel goes into pnlItem once it exists; its place stays
+  // empty until then.
+  pnlItem->SetColor(param.PanelColor);
+
+  // The list starts as the header row and one empty data row.
+  sg->SetRowCount(2);
+  sg->ClearRow(1);
+  sg->SetTag(0);
+  for (const recItem &item : NewsItems(*FormMain->DB)) FormMain->AddItemRow(sg, item);
+
+  sg->AutoGrowCells(true, 0, 0);
+
+  ShownItemId = -1;
+  sg->SetRow(1);
+  FormMain->FinishItemGrid(sg);
+  sg->SetRow(1);
+  ShowSelectedItem();
+}
+
+void TFormNews::ShowSelectedItem() {
+  std::int32_t id = 0;
+  if (!TryStrToInt(sg->Cells(0, sg->Row()), id)) return;
+  if (id == ShownItemId) return;
+  ShownItemId = id;
+}
+
+void TFormNews::sgSelectionChanged() {
+  ShowSelectedItem();
+}
+
+void TFormNews::sgClick() {
+  ShowSelectedItem();
+}
+
+void TFormNews::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                              bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
