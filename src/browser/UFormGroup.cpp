@@ -5,13 +5,15 @@
 
 TFormGroup::TFormGroup(QWidget *owner) : TForm(owner) {
   setObjectName("FormGroup");
+  SetClientSize(800, 560);
   pnlTop = new TPanel(this);
   pnlTop->setObjectName("pnlTop");
   ::SetAlign(pnlTop, alTop);
   ::SetHeight(pnlTop, 45);
   lblTitle = new TGradientLabel(pnlTop);
   lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, 600, 26);
+  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
+  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
   lblTitle->Font().SetStyle(fsBold);
   lblTitle->Font().SetColor(clWhite);
 }

@@ -5,13 +5,15 @@
 
 TFormItemMore::TFormItemMore(QWidget *owner) : TForm(owner) {
   setObjectName("FormItemMore");
+  SetClientSize(800, 560);
   pnlTop = new TPanel(this);
   pnlTop->setObjectName("pnlTop");
   ::SetAlign(pnlTop, alTop);
   ::SetHeight(pnlTop, 45);
   lblTitle = new TGradientLabel(pnlTop);
   lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, 600, 26);
+  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
+  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
   lblTitle->Font().SetStyle(fsBold);
   lblTitle->Font().SetColor(clWhite);
 }
@@ -26,6 +28,5 @@ void TFormItemMore::Init(const recItem &item) {
   lblTitle->SetCaption(title);
   lblTitle->SetColor(FormMain->Parameter.MainColor);
   lblTitle->SetColorTo(FormMain->Parameter.GradientEndColor);
-  ::SetWidth(lblTitle, Width() - 2 * lblTitle->x());
   pnlTop->SetColor(FormMain->Parameter.PanelColor);
 }

@@ -49,6 +49,10 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   img = new TImage(lblTitle);
   img->setObjectName("img");
   ::SetBounds(img, 8, 1, 24, 24);
+  try {
+    img->LoadFromFile(":/mainwin/home.png");
+  } catch (...) {
+  }
   lblImpress = new TLabel(lblTitle, "About");
   lblImpress->setObjectName("lblImpress");
   lblImpress->Font().SetColor(clWhite);

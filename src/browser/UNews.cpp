@@ -21,8 +21,8 @@ std::vector<recItem> NewsItems(TDB61 &db) {
       lastCategory = item.Category;
       haveCategory = true;
     }
-    const bool flagged = (column == "BOOL1" && item.BOOL1 == 'T') || (column == "BOOL2" && item.BOOL2 == 'T') ||
-                         (column == "BOOL3" && item.BOOL3 == 'T');
+    const bool flagged = (column == "BOOL1" && item.BOOL1 == 'T') ||
+                         (column == "BOOL2" && item.BOOL2 == 'T') || (column == "BOOL3" && item.BOOL3 == 'T');
     if (flagged) news.push_back(item);
   }
   return news;
@@ -49,6 +49,10 @@ TFormNews::TFormNews(QWidget *owner) : TForm(owner) {
   imgNews = new TImage(lblTitle);
   imgNews->setObjectName("imgNews");
   ::SetBounds(imgNews, 8, 1, 24, 24);
+  try {
+    imgNews->LoadFromFile(":/mainwin/news.png");
+  } catch (...) {
+  }
 
   pnlItem = new TPanel(this);
   pnlItem->setObjectName("pnlItem");

@@ -4,6 +4,7 @@
 
 TFormPosIntern::TFormPosIntern(QWidget *owner) : TForm(owner) {
   setObjectName("FormPosIntern");
+  SetClientSize(800, 560);
   SetCaption("POS");
   pnlTop = new TPanel(this);
   pnlTop->setObjectName("pnlTop");
@@ -11,7 +12,8 @@ TFormPosIntern::TFormPosIntern(QWidget *owner) : TForm(owner) {
   ::SetHeight(pnlTop, 45);
   lblTitle = new TGradientLabel(pnlTop, "POS Screen");
   lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, 684, 26);
+  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
+  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
   lblTitle->SetIndent(40);
   lblTitle->Font().SetStyle(fsBold);
   lblTitle->Font().SetColor(clWhite);
