@@ -94,7 +94,7 @@ QImage SetupPicture() {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(170, 170, 170));
   for (int i = 0; i < 3; ++i) {
-    const int top = 190 + i * 70;
+    const int top = 178 + i * 62;
     QPolygonF arrow;
     arrow << QPointF(71, top) << QPointF(101, top + 30) << QPointF(83, top + 30) << QPointF(83, top + 55)
           << QPointF(59, top + 55) << QPointF(59, top + 30) << QPointF(41, top + 30);
@@ -228,7 +228,8 @@ void TFormSetup::BuildLayout() {
   lblNetwork = new TLabel(
       setupPage, "Network installation for multi user. The directory must have write access for all users.");
   lblNetwork->setObjectName("lblNetwork");
-  lblNetwork->move(34, 101);
+  lblNetwork->SetWordWrap(true);
+  lblNetwork->setGeometry(34, 100, 540, 30);
   lblAppDir = MakeLabel(setupPage, "application", 12, 132);
   lblAppDir->setObjectName("lblAppDir");
   edtAppDir = new TAdvDirectoryEdit(setupPage);
