@@ -3,6 +3,7 @@
 
 #include <QProcess>
 #include <QRadioButton>
+#include <chrono>
 
 #include "Ansi.h"
 #include "SetupFixture.h"
@@ -323,7 +324,13 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   fs::remove(in.app + "VIMORA.EXE");
   WriteAll(in.app + "VIMORA.EXE/held", "x");
   std::vector<fs::file_time_type> signalTimes;
-  onWait = [&](int) { signalTimes.push_back(fs::last_write_time(in.data + "LogOff.intern")); };
+  // Each failed attempt writes the signal anew: made an hour old after each
+  // wait, it is fresh again at the next one.
+  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  onWait = [&](int) {
+    signalTimes.push_back(fs::last_write_time(in.data + "LogOff.intern"));
+    fs::last_write_time(in.data + "LogOff.intern", anHourAgo);
+  };
   // The waits go through the sleep seam: the virtual clock records them.
   TFormSetup::ReplaceWaitHandler = [&](int ms) {
     waits.push_back(ms);
@@ -345,7 +352,8 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   for (const auto &w : clock.Waits())
     if (w.ms == 3100 && !w.handledMessages) ++sleeps;
   EXPECT_EQ(sleeps, 3);
-  EXPECT_EQ(signalTimes.size(), 3u);
+  ASSERT_EQ(signalTimes.size(), 3u);
+  for (const auto &t : signalTimes) EXPECT_GT(t, anHourAgo + std::chrono::minutes(50));
   QStringList renames;
   for (const QString &s : f.Steps)
     if (s.startsWith("rename EXE")) renames << s.section(':', 0, 0);
