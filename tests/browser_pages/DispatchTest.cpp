@@ -248,6 +248,25 @@ TEST_F(PagesTest, OpenRoutinesReuseATabByCaptionWithoutRefilling) {
   EXPECT_EQ(CurrentTab(), 1);
 }
 
+TEST_F(PagesTest, AnOpenPageInItsOwnWindowIsBroughtBackToTheFront) {
+  main->OpenBrandPage(main->DB->Brands.GetRecord(kEpson));
+  ASSERT_EQ(TabCount(), 3);
+  TForm *page = Page(2);
+  main->DetachPage(page);
+  ASSERT_FALSE(main->tabSet->TabVisible(2));
+  QWidget *window = page->window();
+  ASSERT_NE(window, static_cast<QWidget *>(main));
+  window->hide();
+  main->tabSet->SetTabIndex(0);
+
+  main->OpenBrandPage(main->DB->Brands.GetRecord(kEpson));
+  EXPECT_EQ(TabCount(), 3);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(page->window(), window);
+  // The empty sheet of the detached page is not shown.
+  EXPECT_EQ(CurrentTab(), 0);
+}
+
 TEST_F(PagesTest, ResellerAndPosPages) {
   recReseller reseller = main->DB->Resellers.GetRecord(1);
   main->OpenResellerPage(reseller);
