@@ -165,6 +165,8 @@ class TFormMain : public TForm {
   // Item-list header, built once per run: the nine captions and the column count.
   std::vector<std::string> ItemHeaderCache;
   std::uint16_t ItemHeaderColCount = 0;
+  // Language of the cached header: a reload in another language builds it anew.
+  std::uint8_t ItemHeaderLanguage = 0;
   // Category of the last item row built and its colour-column name.
   std::int32_t ColourColumnCategory = 0;
   std::string ColourColumnName;

@@ -93,7 +93,11 @@ void TFormMain::AddHeaderCell(TAdvStringGrid *grid, const std::string &caption) 
 
 void TFormMain::SetupItemGrid(TAdvStringGrid *grid) {
   StyleGrid(grid);
-  if (ItemHeaderCache.empty()) {
+  const std::uint8_t language = DB ? DB->CurrentLanguage() : 0;
+  if (ItemHeaderCache.empty() || language != ItemHeaderLanguage) {
+    grid->SetColCount(2);
+    grid->SetCells(0, 0, std::string());
+    grid->SetCells(1, 0, std::string());
     auto text = [this](std::int32_t id) { return DB ? DB->GetText(id) : std::string(); };
     const std::string links = text(99900495) + "/" + text(99900491);
     AddHeaderCell(grid, "ID");
@@ -112,6 +116,7 @@ void TFormMain::SetupItemGrid(TAdvStringGrid *grid) {
     AddHeaderCell(grid, "");
     ItemHeaderCache = grid->RowTexts(0);
     ItemHeaderColCount = static_cast<std::uint16_t>(grid->ColCount());
+    ItemHeaderLanguage = language;
   } else {
     grid->SetColCount(ItemHeaderColCount);
     grid->SetRowTexts(0, ItemHeaderCache);

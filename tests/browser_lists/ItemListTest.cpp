@@ -364,3 +364,18 @@ TEST(ItemList, SupplyOfABrandWithoutKnownKindShowsTheLinkAlone) {
   EXPECT_EQ(grid->Cells(2, 1), "<a href=\"12345\"></a>");
   EXPECT_EQ(grid->Cells(8, 1), "1452CX-511CL");
 }
+
+TEST(ItemList, HeaderFollowsALanguageChange) {
+  liststest::MainWindow w;
+  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  auto english = NewItemGrid(*w);
+  ASSERT_EQ(w->DB->LoadLanguage(49), "");
+  TAdvStringGrid german;
+  german.SetColCount(2);
+  w->SetupItemGrid(&german);
+  EXPECT_EQ(german.ColCount(), 9);
+  EXPECT_NE(german.Cells(2, 0), english->Cells(2, 0));
+  EXPECT_EQ(german.Cells(2, 0),
+            "<html>" + w->DB->GetText(99900127) + "<BR>" + w->DB->GetText(99900962) + "</html>");
+  EXPECT_EQ(german.Cells(0, 0), "ID");
+}
