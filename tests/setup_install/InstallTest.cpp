@@ -514,3 +514,25 @@ TEST_F(SetupTest, WindowTooSmallForThePageLosesItsSizeLimits) {
   EXPECT_EQ(form->minimumSize(), QSize(0, 0));
   EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
+
+TEST_F(SetupTest, CopyProgressDropsTheFractionAndEndsAtHundred) {
+  TFormSetup &f = Open();
+  const std::string source = (root / "source.bin").string();
+  WriteAll(source, Bytes(1025, 9));
+  f.SourceFile = std::make_unique<TFileStream>(source, fmOpenRead);
+  f.ProgressBar->SetPosition(50);
+  std::vector<int> positions;
+  QObject::connect(f.ProgressBar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+  const std::string target = (root / "out").string() + "/";
+  fs::create_directories(target);
+  f.CopyPayloadPart(target, "part.bin", 1025);
+  // 512 of 1025 is 49.95, 1024 of 1025 is 99.9.
+  EXPECT_EQ(positions, std::vector<int>({0, 49, 99, 100}));
+  EXPECT_EQ(f.lblFile->Caption(), QString::fromStdString(target + "part.bin"));
+  EXPECT_EQ(ReadAll(target + "part.bin"), Bytes(1025, 9));
+  EXPECT_EQ(f.Copied, 1025);
+  // The next part goes on where this one stopped; a source that ends early fails.
+  f.SourceFile->SetPosition(1000);
+  EXPECT_THROW(f.CopyPayloadPart(target, "rest.bin", 100), EInOutError);
+  EXPECT_FALSE(fs::exists(target + "rest.bin"));
+}
