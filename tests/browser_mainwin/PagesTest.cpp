@@ -15,7 +15,7 @@ namespace {
 using namespace mainwin;
 using History = std::vector<std::int16_t>;
 
-class PagesTest : public ::testing::Test {
+class MainWindowPages : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TFormMain>();
@@ -56,7 +56,7 @@ class PagesTest : public ::testing::Test {
   TForm *home = nullptr;
 };
 
-TEST_F(PagesTest, HistoryRecordsFirstVisitsAndTheButtonsMoveAlongIt) {
+TEST_F(MainWindowPages, HistoryRecordsFirstVisitsAndTheButtonsMoveAlongIt) {
   EXPECT_EQ(form->History, History{0});
   TForm *brand = Open("Brand");
   EXPECT_EQ(form->History, (History{0, 2}));
@@ -96,7 +96,7 @@ TEST_F(PagesTest, HistoryRecordsFirstVisitsAndTheButtonsMoveAlongIt) {
   EXPECT_EQ(form->History, (History{0, 2, 1}));
 }
 
-TEST_F(PagesTest, SixteenthTabClosesTheOldestClosablePage) {
+TEST_F(MainWindowPages, SixteenthTabClosesTheOldestClosablePage) {
   QPointer<TForm> first = Open("P2");
   for (int i = 3; i <= 14; ++i) Open(QString("P%1").arg(i));
   ASSERT_EQ(form->tabSet->TabCount(), 15);
@@ -115,7 +115,7 @@ TEST_F(PagesTest, SixteenthTabClosesTheOldestClosablePage) {
   EXPECT_EQ(form->History[static_cast<std::size_t>(form->HistoryPos)], 14);
 }
 
-TEST_F(PagesTest, PageLimitClosesEveryTabOfTab2sCaptionButNeverTheNewPage) {
+TEST_F(MainWindowPages, PageLimitClosesEveryTabOfTab2sCaptionButNeverTheNewPage) {
   struct Case {
     const char *name;
     QStringList before;  // captions of tabs 2 to 14
@@ -154,7 +154,7 @@ TEST_F(PagesTest, PageLimitClosesEveryTabOfTab2sCaptionButNeverTheNewPage) {
   }
 }
 
-TEST_F(PagesTest, DetachedPageLeavesItsTabAndDocksBackWhenItsWindowCloses) {
+TEST_F(MainWindowPages, DetachedPageLeavesItsTabAndDocksBackWhenItsWindowCloses) {
   TForm *brand = Open("Brand");
   form->DetachPage(brand);
   auto *window = dynamic_cast<TFormExternal *>(brand->window());
@@ -181,7 +181,7 @@ TEST_F(PagesTest, DetachedPageLeavesItsTabAndDocksBackWhenItsWindowCloses) {
   EXPECT_EQ(form->History, (History{0, 2, 1}));
 }
 
-TEST_F(PagesTest, PageLimitFreesADetachedPageOnceAndKeepsOthersDockable) {
+TEST_F(MainWindowPages, PageLimitFreesADetachedPageOnceAndKeepsOthersDockable) {
   QPointer<TForm> oldest = Open("P2");
   form->DetachPage(oldest);
   QPointer<QWidget> oldestWindow = oldest->window();
@@ -208,7 +208,7 @@ TEST_F(PagesTest, PageLimitFreesADetachedPageOnceAndKeepsOthersDockable) {
   EXPECT_TRUE(form->tabSet->TabVisible(4));
 }
 
-TEST_F(PagesTest, LetterColumnIsOneCentredBlockOfClampedSize) {
+TEST_F(MainWindowPages, LetterColumnIsOneCentredBlockOfClampedSize) {
   struct Case {
     int height, size, offset;
   };
@@ -234,7 +234,7 @@ TEST_F(PagesTest, LetterColumnIsOneCentredBlockOfClampedSize) {
   EXPECT_EQ(form->tabSet->geometry().bottom(), form->pnlMain->height() - 1);
 }
 
-TEST_F(PagesTest, LayoutKeepsItsSizesAndPositions) {
+TEST_F(MainWindowPages, LayoutKeepsItsSizesAndPositions) {
   EXPECT_EQ(form->minimumSize(), QSize(1024, 685));
   EXPECT_EQ(form->pnlTop->height(), 100);
   EXPECT_EQ(form->pnlNav->height(), 40);
@@ -266,7 +266,7 @@ TEST_F(PagesTest, LayoutKeepsItsSizesAndPositions) {
     EXPECT_FALSE(icon->Empty()) << icon->objectName().toStdString();
 }
 
-TEST_F(PagesTest, F2SelectsTheSearchTextAndCtrlFOnlyFocusesIt) {
+TEST_F(MainWindowPages, F2SelectsTheSearchTextAndCtrlFOnlyFocusesIt) {
   auto *other = new TEdit(home);
   form->show();
   form->activateWindow();
@@ -296,7 +296,7 @@ TEST_F(PagesTest, F2SelectsTheSearchTextAndCtrlFOnlyFocusesIt) {
   }
 }
 
-TEST_F(PagesTest, HoverUnderlineEndsOneSecondAfterItBegan) {
+TEST_F(MainWindowPages, HoverUnderlineEndsOneSecondAfterItBegan) {
   form->lblMouseMove(form->lblHome);
   EXPECT_TRUE(form->lblHome->Font().Style() & fsUnderline);
   clock.Advance(600);
@@ -309,7 +309,7 @@ TEST_F(PagesTest, HoverUnderlineEndsOneSecondAfterItBegan) {
   EXPECT_TRUE(form->lblHelp->Font().Style() & fsUnderline);
 }
 
-TEST_F(PagesTest, TitleBarTakesTheRecordsColoursAndItsParentsWidth) {
+TEST_F(MainWindowPages, TitleBarTakesTheRecordsColoursAndItsParentsWidth) {
   form->Parameter.MainColor = RGBColor(0, 0x30, 0x80);
   form->Parameter.GradientEndColor = RGBColor(0xB0, 0xD8, 0xF0);
   QWidget parent;

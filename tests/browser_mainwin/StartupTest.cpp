@@ -36,7 +36,7 @@ struct EndSnapshot {
   QStringList lines;
 };
 
-class StartupTest : public ::testing::Test {
+class MainWindowStartup : public ::testing::Test {
  public:
   void SetUp() override {
     ends.clear();
@@ -94,7 +94,7 @@ const QStringList kLoadLines = {"Finished initializing", "Initializing lookups",
                                 "Initializing captions", "Initializing favourites", "Initializing database",
                                 "Initializing internals"};
 
-TEST_F(StartupTest, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPlacement) {
+TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPlacement) {
   CopyCatalogue(SampleCatalogueDir(), program.str());
   WriteSetting("DataPath", data.str());  // not read: the program folder has the catalogue
   WriteSetting("WinTop", "20");
@@ -172,7 +172,7 @@ TEST_F(StartupTest, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPlacemen
             100 * form->imgAppLogo->PictureWidth() / form->imgAppLogo->PictureHeight() + 1);
 }
 
-TEST_F(StartupTest, DataFolderFromTheSettingGetsItsSeparatorAndTheNumbersTheirLowBits) {
+TEST_F(MainWindowStartup, DataFolderFromTheSettingGetsItsSeparatorAndTheNumbersTheirLowBits) {
   CopyCatalogue(SampleCatalogueDir(), data.str());
   WriteSetting("DataPath", data.str());
   WriteSetting("Language", "300");
@@ -198,34 +198,34 @@ TEST_F(StartupTest, DataFolderFromTheSettingGetsItsSeparatorAndTheNumbersTheirLo
 
 // Failures of the start-up's own steps: shown on a loading screen made for
 // them, 10 seconds without handling messages, then the program ends.
-TEST_F(StartupTest, StartFailuresShowTheirMessageAndEndTheProgram) {
+TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
   struct Case {
     const char *name;
-    std::function<void(StartupTest &)> arrange;
-    std::function<std::string(StartupTest &)> message;
+    std::function<void(MainWindowStartup &)> arrange;
+    std::function<std::string(MainWindowStartup &)> message;
   };
   const std::vector<Case> cases = {
-      {"no catalogue in either folder", [](StartupTest &t) { WriteSetting("DataPath", t.data.str()); },
-       [](StartupTest &t) {
+      {"no catalogue in either folder", [](MainWindowStartup &t) { WriteSetting("DataPath", t.data.str()); },
+       [](MainWindowStartup &t) {
          return "Unable to find database file db61.zip. If this is a network installation, please "
                 "re-install " +
                 t.product;
        }},
       {"data folder not writable",
-       [](StartupTest &t) {
+       [](MainWindowStartup &t) {
          CopyCatalogue(SampleCatalogueDir(), t.program.str());
          // The write probe cannot be created where a folder has its name, even as root.
          fs::create_directory(t.program.file("_0_.x"));
        },
-       [](StartupTest &t) {
+       [](MainWindowStartup &t) {
          return t.product + " is not properly installed. No write access to directory " + t.ProgramFolder();
        }},
       {"language not a number",
-       [](StartupTest &t) {
+       [](MainWindowStartup &t) {
          CopyCatalogue(SampleCatalogueDir(), t.program.str());
          WriteSetting("Language", "abc");
        },
-       [](StartupTest &) {
+       [](MainWindowStartup &) {
          try {
            StrToInt("abc");
          } catch (const std::exception &e) {
@@ -265,7 +265,7 @@ TEST_F(StartupTest, StartFailuresShowTheirMessageAndEndTheProgram) {
   }
 }
 
-TEST_F(StartupTest, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
+TEST_F(MainWindowStartup, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
   CopyCatalogue(DamagedCatalogueDir(), program.str());
   const std::size_t waitsBefore = clock.Waits().size();
 
@@ -296,7 +296,7 @@ TEST_F(StartupTest, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
   EXPECT_EQ(form->tabSet->TabCount(), 0);
 }
 
-TEST_F(StartupTest, CatalogueOpeningOnTheThirdTryGoesOn) {
+TEST_F(MainWindowStartup, CatalogueOpeningOnTheThirdTryGoesOn) {
   CopyCatalogue(DamagedCatalogueDir(), program.str());
   // Mended during the second wait (3.1 s to 6.1 s after the start).
   TTimer mend(nullptr, 5000);
@@ -326,7 +326,7 @@ TEST_F(StartupTest, CatalogueOpeningOnTheThirdTryGoesOn) {
   EXPECT_EQ(form->tabSet->TabCount(), 2);
 }
 
-TEST_F(StartupTest, ReloadClosesEveryOtherPageAndDetachedWindow) {
+TEST_F(MainWindowStartup, ReloadClosesEveryOtherPageAndDetachedWindow) {
   CopyCatalogue(SampleCatalogueDir(), program.str());
   Start();
   ASSERT_TRUE(ends.empty());
@@ -363,7 +363,7 @@ TEST_F(StartupTest, ReloadClosesEveryOtherPageAndDetachedWindow) {
   EXPECT_TRUE(form->FormHome->tmrCheckInitialUpdate->Enabled());
 }
 
-TEST_F(StartupTest, CloseSavesThePlacementUnlessMaximisedAndAlwaysTheProgramFolder) {
+TEST_F(MainWindowStartup, CloseSavesThePlacementUnlessMaximisedAndAlwaysTheProgramFolder) {
   CopyCatalogue(SampleCatalogueDir(), program.str());
   Start();
   ASSERT_TRUE(ends.empty());
@@ -387,7 +387,7 @@ TEST_F(StartupTest, CloseSavesThePlacementUnlessMaximisedAndAlwaysTheProgramFold
   EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
 }
 
-TEST_F(StartupTest, PosModeFromTheFirstArgumentKeepsTheWindowMinimised) {
+TEST_F(MainWindowStartup, PosModeFromTheFirstArgumentKeepsTheWindowMinimised) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"-POS", true}, {" -pos ", true}, {"-POSX", false}, {"", false}};
   for (const auto &[argument, pos] : cases) {
