@@ -1,6 +1,5 @@
 // Program block: picks catalogue or installer from the program file's size and
 // the first argument, creates that one window and runs the message loop.
-#include <QApplication>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -8,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "Application.h"
+#include "PlatformHooks.h"
 #include "RunMode.h"
 #include "build_config.h"
 #include "platform/core/CommandLine.h"
@@ -39,7 +40,10 @@ int main(int argc, char **argv) {
   }
   const TRunMode mode = ChooseRunMode(image.fileSize, image.bareImageSize, firstArgument);
 
-  QApplication app(argc, argv);
+  // Every event runs under the application object's net: an escaped exception
+  // is shown and the program goes on.
+  TApplication app(argc, argv);
+  InstallPlatformHooks();
   std::unique_ptr<QWidget> window;
   try {
     window.reset(CreateRunModeWindow(mode, image.bareImageSize));

@@ -1,0 +1,38 @@
+#include "PlatformHooks.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <memory>
+#include <vector>
+
+#include "Ansi.h"
+#include "Seams.h"
+#include "UBusyCursor.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+// A web address is opened as it stands; anything else names a file or folder.
+QUrl TargetUrl(const std::string &target) {
+  const QString text = AnsiToQString(target);
+  const QUrl url(text, QUrl::StrictMode);
+  if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto"))
+    return url;
+  return QUrl::fromLocalFile(text);
+}
+
+}  // namespace
+
+void InstallPlatformHooks() {
+  ShellOpenHandler = [](const std::string &target) {
+    if (target.empty()) return false;
+    return QDesktopServices::openUrl(TargetUrl(target));
+  };
+  SetBusyCursorHook([](bool busy) {
+    static std::vector<std::unique_ptr<TWaitCursor>> cursors;
+    if (busy)
+      cursors.push_back(std::make_unique<TWaitCursor>());
+    else if (!cursors.empty())
+      cursors.pop_back();
+  });
+}
