@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <exception>
 #include <filesystem>
 
@@ -82,9 +83,14 @@ TFormMain::TFormMain(QWidget *owner) : TForm(owner) {
 }
 
 TFormMain::~TFormMain() {
-  // Pages and popups may still ask for the catalogue while they go.
+  // Pages and popups may still ask for the catalogue and the window while
+  // they go: they go first, before the catalogue object and the lists.
   for (TFormExternal *window : externals_) delete window;
   externals_.clear();
+  std::vector<QPointer<QWidget>> children;
+  for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) children.emplace_back(child);
+  for (const QPointer<QWidget> &child : children) delete child.data();
+  LogScreen = nullptr;
   if (FormMain == this) FormMain = nullptr;
 }
 
