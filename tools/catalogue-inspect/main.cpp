@@ -1,7 +1,13 @@
-// catalogue-inspect ARCHIVE [--seek]
-// Opens a catalogue archive (English texts) and prints its statistics and table
-// sizes, or with --seek runs the free-text search for every line of standard
-// input: query, exact ids, similar ids, maker id and hint, separated by tabs.
+// catalogue-inspect ARCHIVE [--language N] [--seek | --stats]
+// Opens a catalogue archive in a language (default 44, English) and prints one
+// line per item record: row, item id, name, EAN line, reference line and
+// compatible supplies line, separated by tabs. Texts are printed as the
+// catalogue holds them (Windows-1252 bytes).
+// --stats prints the statistics and table sizes instead; --seek runs the
+// free-text search for every line of standard input: query, exact ids, similar
+// ids, maker id and hint, separated by tabs.
+// Errors go to standard error as the catalogue gives them; exit status 1.
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,7 +19,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: catalogue-inspect ARCHIVE [--seek]\n");
+  std::fprintf(stderr, "usage: catalogue-inspect ARCHIVE [--language N] [--seek | --stats]\n");
   return 2;
 }
 
@@ -47,6 +53,36 @@ void PrintStatistics(TDB61 &db) {
   std::printf("item names       %12d lines\n", db.ItemNames.Count());
 }
 
+// Writes the bytes as they are: names may hold any Windows-1252 character.
+void Put(const std::string &text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void PrintItems(TDB61 &db) {
+  db.Items.SetPosition(0);
+  recItem r;
+  while (!db.Items.Eof() && db.Items.ReadRecordTo(r)) {
+    std::printf("%d\t%d\t", r.Row, r.Id);
+    Put(db.GetItemName(r));
+    std::putchar('\t');
+    Put(db.GetItemEAN(r));
+    std::putchar('\t');
+    Put(db.GetItemRefs(r));
+    std::putchar('\t');
+    Put(db.GetItemComSupplies(r));
+    std::putchar('\n');
+  }
+}
+
+bool ParseLanguage(const std::string &text, std::uint8_t &language) {
+  unsigned value = 0;
+  const char *end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || p != end || value > 255) return false;
+  language = static_cast<std::uint8_t>(value);
+  return true;
+}
+
 void RunSeek(TDB61 &db) {
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -65,35 +101,42 @@ void RunSeek(TDB61 &db) {
 
 int main(int argc, char **argv) {
   std::string archive;
-  bool seek = false;
+  bool seek = false, stats = false;
+  std::uint8_t language = 44;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--seek")
       seek = true;
-    else if (a == "--help" || a == "-h")
+    else if (a == "--stats")
+      stats = true;
+    else if (a == "--language") {
+      if (++i == argc || !ParseLanguage(argv[i], language)) return Usage();
+    } else if (a == "--help" || a == "-h")
       return Usage(), 0;
     else if (archive.empty() && !a.starts_with("--"))
       archive = a;
     else
       return Usage();
   }
-  if (archive.empty()) return Usage();
+  if (archive.empty() || (seek && stats)) return Usage();
 
   try {
     TDB61 db(archive);
     std::string error = db.Open();
     if (error.empty()) {
-      error = db.LoadLanguage(44);
+      error = db.LoadLanguage(language);
       if (!error.empty()) error = "Error initializing language: " + error;
     }
     if (!error.empty()) {
-      std::fprintf(stderr, "catalogue-inspect: %s\n", error.c_str());
+      std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
     if (seek)
       RunSeek(db);
-    else
+    else if (stats)
       PrintStatistics(db);
+    else
+      PrintItems(db);
   } catch (const std::exception &e) {
     std::fprintf(stderr, "catalogue-inspect: %s\n", e.what());
     return 1;
