@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "GeneratorRun.h"
 #include "TestSupport.h"
@@ -487,6 +488,47 @@ TEST(GeneratorContent, LargerCatalogueHasAHubAndAGroupOfMoreThan500) {
   EXPECT_GT(office, 500);
   EXPECT_EQ(c.Item(5000001).Category, 2006);
   EXPECT_EQ(c.Item(7000001).Category, 2002);
+}
+
+}  // namespace
+
+namespace {
+
+// Relations by the products they start from; ids from..to only.
+std::vector<std::tuple<int, int, int, int>> RelationsFrom(Catalogue &c, std::int32_t from, std::int32_t to) {
+  std::vector<std::tuple<int, int, int, int>> out;
+  for (const auto &r : All(c.relation))
+    if (r.Item >= from && r.Item <= to) out.emplace_back(r.Item, r.Related, r.Type, r.Subtype);
+  return out;
+}
+
+TEST(GeneratorContent, RandomFamiliesHaveAboutThreeRelationsPerProductHandMadeOnesKeepTheirs) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(RunGenerator({"--out", dir.str(), "--items", "8000", "--seed", "3"}), 0);
+  Catalogue big(dir.str());
+  const recStatistics s = All(big.statistics).front();
+  EXPECT_GT(s.Links, 3 * s.Items);
+  EXPECT_LT(s.Links, 4 * s.Items);
+  int printerFits = 0;
+  for (const auto &r : All(big.relation))
+    printerFits += r.Type == 0 && r.Subtype == 1 && big.Item(r.Related).Category / 100000 == 1451;
+  EXPECT_GT(printerFits, s.Items / 2);
+
+  // The hand-made products relate as in the small catalogue of another seed,
+  // and each of their supplies fits one printer directly at most.
+  std::map<int, int> fits;
+  for (const auto &[item, related, type, subtype] : RelationsFrom(big, 10000001, 10000070))
+    fits[item] += type == 0 && subtype == 1;
+  for (const auto &[item, related, type, subtype] : RelationsFrom(big, 16000001, 16000006))
+    fits[item] += type == 0 && subtype == 1;
+  int fitting = 0;
+  for (const auto &[item, n] : fits) {
+    EXPECT_LE(n, 1) << item;
+    fitting += n;
+  }
+  EXPECT_EQ(fitting, 28);
+  EXPECT_EQ(RelationsFrom(big, 10000001, 10000070), RelationsFrom(Shared(), 10000001, 10000070));
+  EXPECT_EQ(RelationsFrom(big, 16000001, 16000006), RelationsFrom(Shared(), 16000001, 16000006));
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ struct FamilySpec {
   std::vector<PrinterSpec> printers;
   std::vector<SupplySpec> supplies;
   bool directFits = true;
+  // Random families: supplies also fit the family's printers one by one, so
+  // that a large catalogue has about three relations per product.
+  bool fitsEachPrinter = false;
 };
 
 struct BrandSpec {
@@ -310,8 +313,12 @@ class Builder {
   std::int32_t AddPrinter(const FamilySpec &f, const PrinterSpec &p, Rng &rng);
   std::int32_t AddSupply(std::int32_t brand, const SupplySpec &s, bool compatible, Rng &rng,
                          std::int32_t id = 0);
-  void Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t oem, std::int32_t hub);
+  // Gives the ids of the compatible supplies it added.
+  std::vector<std::int32_t> Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t oem,
+                                        std::int32_t hub);
   std::int32_t SeriesFor(std::int32_t maker, const std::string &name);
+  void FitsEachPrinter(const FamilySpec &f, std::int32_t oem, const std::vector<std::int32_t> &coms,
+                       const std::vector<std::int32_t> &printers, std::int32_t hub);
   void NotableFamilies();
   FamilySpec RandomFamily();
   void Qualifiers();
@@ -319,6 +326,8 @@ class Builder {
   void Finish();
 
   static constexpr int kMaxPictures = 120;
+  static constexpr int kOemFitChance = 80;
+  static constexpr int kCompatibleFitChance = 50;
   static constexpr int kMaxCompatiblePictures = 60;
 
   Options opt_;
@@ -540,7 +549,9 @@ std::int32_t Builder::AddSupply(std::int32_t brand, const SupplySpec &s, bool co
   return it.Id;
 }
 
-void Builder::Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t oem, std::int32_t hub) {
+std::vector<std::int32_t> Builder::Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t oem,
+                                               std::int32_t hub) {
+  std::vector<std::int32_t> added;
   struct Com {
     std::int32_t id;
     const char *prefix;
@@ -577,6 +588,7 @@ void Builder::Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t
     x.news = cr.Chance(10);
     x.date = 0;
     std::int32_t id = AddSupply(c.id, x, true, cr, nextCompatible_++);
+    added.push_back(id);
     cat_.items.back().LinkedIds = std::to_string(oem);
     int r = cr.Range(0, 99);
     if (r < 60) {
@@ -595,6 +607,7 @@ void Builder::Compatibles(const FamilySpec &f, const SupplySpec &s, std::int32_t
       comSupplies_[hub].push_back(id);  // read back for the family's printers
     }
   }
+  return added;
 }
 
 void Builder::Family(const FamilySpec &f, Rng &rng) {
@@ -646,7 +659,10 @@ void Builder::Family(const FamilySpec &f, Rng &rng) {
     if (s.main && firstMain == 0) firstMain = id;
     if (!s.main && firstMain != 0 && rng.Chance(30)) Relate(id, firstMain, 0, 4);
     if (s.main && !previousPrinters.empty() && rng.Chance(10)) Relate(id, previousPrinters.back(), 0, 2);
-    if (s.main) Compatibles(f, s, id, hub);
+    if (s.main) {
+      std::vector<std::int32_t> coms = Compatibles(f, s, id, hub);
+      if (f.fitsEachPrinter && !s.conditional) FitsEachPrinter(f, id, coms, printers, hub);
+    }
   }
   // Printers list the OEM supplies that fit them; the own brand's compatibles go to comsupplies.
   std::vector<std::int32_t> mainOems;
@@ -685,6 +701,20 @@ void Builder::Family(const FamilySpec &f, Rng &rng) {
     Relate(id, hub, 6, 1);
     Relate(id, firstMain, 0, 4);
   }
+}
+
+// Direct fits (0, 1) of a main supply and its compatibles to the family's
+// printers. A source of its own per supply, so that the rest of the catalogue
+// stays as it is.
+void Builder::FitsEachPrinter(const FamilySpec &f, std::int32_t oem, const std::vector<std::int32_t> &coms,
+                              const std::vector<std::int32_t> &printers, std::int32_t hub) {
+  Rng fr(static_cast<std::uint64_t>(oem) * 2246822519u + static_cast<std::uint64_t>(hub) +
+         salt_ * 3266489917u);
+  for (size_t i = 0; i < printers.size(); ++i)
+    if (!(i == 0 && f.directFits) && fr.Chance(kOemFitChance)) Relate(oem, printers[i], 0, 1);
+  for (std::int32_t c : coms)
+    for (std::int32_t p : printers)
+      if (fr.Chance(kCompatibleFitChance)) Relate(c, p, 0, 1);
 }
 
 // Hand-made families with fixed content: a fixed random source, so their ids and
@@ -1051,6 +1081,7 @@ FamilySpec Builder::RandomFamily() {
   if (rng_.Chance(40)) f.din = std::to_string(rng_.Range(3000, 4999));
   if (rng_.Chance(30)) f.carma = "C-" + std::to_string(rng_.Range(1000, 9999));
   f.directFits = rng_.Chance(50);
+  f.fitsEachPrinter = true;
   int np = rng_.Range(1, 4);
   for (int i = 0; i < np; ++i) {
     PrinterSpec p;
