@@ -5,15 +5,13 @@
 //                (target: within 1.5)
 // and the time of one indexed GetRecord and one Locate.
 //
-// The catalogue folders come from VIMORA_BENCH_CATALOGUE (with indexes) and
-// VIMORA_BENCH_CATALOGUE_BARE (without indexes and lists); else they are
-// generated once into a cache folder with gen-sample-catalogue.
+// The catalogue folders come from benchcatalogue::Folder: VIMORA_BENCH_CATALOGUE
+// (with indexes) and VIMORA_BENCH_CATALOGUE_BARE (without indexes and lists),
+// else a cache folder.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchCatalogue.h"
 #include "UDB61.h"
 
 namespace {
@@ -29,43 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kItems = 300000;
-
-fs::path Folder(bool withIndexes) {
-  const char *env = std::getenv(withIndexes ? "VIMORA_BENCH_CATALOGUE" : "VIMORA_BENCH_CATALOGUE_BARE");
-  if (env && *env) return env;
-  fs::path cache;
-  if (const char *c = std::getenv("XDG_CACHE_HOME"); c && *c)
-    cache = fs::path(c) / "vimora-bench";
-  else if (const char *h = std::getenv("HOME"); h && *h)
-    cache = fs::path(h) / ".cache" / "vimora-bench";
-  else
-    cache = fs::temp_directory_path() / "vimora-bench";
-  const fs::path folder = cache / ((withIndexes ? "sample-" : "bare-") + std::to_string(kItems));
-  if (fs::exists(folder / "db61.zip")) return folder;
-  const std::string exe =
-      (fs::read_symlink("/proc/self/exe").parent_path() / "gen-sample-catalogue").string();
-  const std::string out = folder.string(), items = std::to_string(kItems);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (withIndexes)
-      execl(exe.c_str(), exe.c_str(), "--out", out.c_str(), "--items", items.c_str(),
-            static_cast<char *>(nullptr));
-    else
-      execl(exe.c_str(), exe.c_str(), "--out", out.c_str(), "--items", items.c_str(), "--no-indexes",
-            "--no-lists", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("could not run " + exe);
-  return folder;
-}
-
 // A copy of the archive, so that an open that stores indexes back starts from
 // the same archive every time.
 std::string FreshCopy(bool withIndexes) {
-  const fs::path from = Folder(withIndexes) / "db61.zip";
+  const fs::path from = benchcatalogue::Folder(withIndexes) / "db61.zip";
   const fs::path to =
       fs::temp_directory_path() / ("vimora-open-bench-" + std::to_string(getpid())) / "db61.zip";
   fs::create_directories(to.parent_path());

@@ -2,63 +2,29 @@
 // plain byte scan for the query over the item and identifier tables, measured
 // in the same run. The counter "ratio" is search time / scan time.
 //
-// The catalogue folder comes from VIMORA_BENCH_CATALOGUE (a folder with
-// db61.zip); else it is generated once into a cache folder with
-// gen-sample-catalogue from the build folder.
+// The catalogue comes from benchcatalogue::Folder (VIMORA_BENCH_CATALOGUE or a
+// cache folder).
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "BenchCatalogue.h"
 #include "UDB61.h"
 #include "USeek.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr int kItems = 300000;
-
-fs::path CacheFolder() {
-  if (const char *c = std::getenv("XDG_CACHE_HOME"); c && *c) return fs::path(c) / "vimora-bench";
-  if (const char *h = std::getenv("HOME"); h && *h) return fs::path(h) / ".cache" / "vimora-bench";
-  return fs::temp_directory_path() / "vimora-bench";
-}
-
-void Generate(const fs::path &folder) {
-  const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "gen-sample-catalogue";
-  const std::string out = folder.string(), items = std::to_string(kItems), exe = tool.string();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl(exe.c_str(), exe.c_str(), "--out", out.c_str(), "--items", items.c_str(),
-          static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("could not run " + exe);
-}
 
 TDB61 &Catalogue() {
   static std::unique_ptr<TDB61> db;
   if (db) return *db;
-  fs::path folder;
-  if (const char *e = std::getenv("VIMORA_BENCH_CATALOGUE"); e && *e) {
-    folder = e;
-  } else {
-    folder = CacheFolder() / ("sample-" + std::to_string(kItems));
-    if (!fs::exists(folder / "db61.zip")) Generate(folder);
-  }
-  db = std::make_unique<TDB61>((folder / "db61.zip").string());
+  db = std::make_unique<TDB61>((benchcatalogue::Folder(true) / "db61.zip").string());
   std::string error = db->Open();
   if (error.empty()) error = db->LoadLanguage(44);
   if (!error.empty()) throw std::runtime_error(error);
