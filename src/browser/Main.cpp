@@ -16,6 +16,7 @@
 #include "UHome.h"
 #include "ULogScreen.h"
 #include "UNews.h"
+#include "USeek.h"
 #include "UTools.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/SysUtils.h"
@@ -402,6 +403,8 @@ void TFormMain::LoadAll() {
     // Detached pages go first: none may outlive the catalogue object it reads.
     FreeDetachedWindows();
     try {
+      // The search's copy of the names belongs to the old catalogue.
+      ForgetSeekIndex();
       DB.reset();
     } catch (...) {
     }
