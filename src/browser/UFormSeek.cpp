@@ -1,13 +1,45 @@
 #include "UFormSeek.h"
 
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "AdvStringGrid.h"
 #include "Main.h"
+#include "Seams.h"
 #include "UDB61.h"
+#include "UTools.h"
+#include "platform/core/SysUtils.h"
 
 TFormSeek *FormSeek = nullptr;
+
+namespace {
+constexpr TColor kNoMatchColour = clMaroon;  // $000080
+}
+
+QImage TitleBarIcon(bool print) {
+  QImage image(24, 24, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 2));
+  if (print) {
+    p.drawRect(7, 3, 10, 6);
+    p.drawRect(3, 9, 18, 8);
+    p.fillRect(7, 15, 10, 6, Qt::white);
+  } else {
+    p.drawRect(3, 7, 13, 13);
+    p.drawLine(11, 13, 20, 4);
+    p.drawLine(14, 4, 20, 4);
+    p.drawLine(20, 4, 20, 10);
+  }
+  return image;
+}
 
 TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
   setObjectName("FormSeek");
   SetClientSize(800, 560);
+
   pnl = new TPanel(this);
   pnl->setObjectName("pnl");
   ::SetAlign(pnl, alTop);
@@ -16,17 +48,178 @@ TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
   lblTitle->setObjectName("lblTitle");
   ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
   ::SetAnchors(lblTitle, akLeft | akTop | akRight);
+  lblTitle->SetIndent(40);
+  lblTitle->Font().SetName("Verdana");
   lblTitle->Font().SetStyle(fsBold);
   lblTitle->Font().SetColor(clWhite);
+  imgNews = new TImage(lblTitle);
+  imgNews->setObjectName("imgNews");
+  ::SetBounds(imgNews, 8, 1, 24, 24);
+  try {
+    imgNews->LoadFromFile(":/mainwin/go.png");
+  } catch (...) {
+  }
+  imgPrint = new TImage(pnl);
+  imgPrint->setObjectName("imgPrint");
+  ::SetBounds(imgPrint, ClientWidth() - 59, 11, 24, 24);
+  ::SetAnchors(imgPrint, akTop | akRight);
+  imgPrint->SetPicture(TitleBarIcon(true));
+  ::SetCursor(imgPrint, crHandPoint);
+  imgPrint->OnClick = [this] { imgPrintClick(); };
+  imgExt = new TImage(pnl);
+  imgExt->setObjectName("imgExt");
+  ::SetBounds(imgExt, ClientWidth() - 33, 11, 24, 24);
+  ::SetAnchors(imgExt, akTop | akRight);
+  imgExt->SetPicture(TitleBarIcon(false));
+  ::SetCursor(imgExt, crHandPoint);
+  imgExt->OnClick = [this] { imgExtClick(); };
+  imgPrint->raise();
+  imgExt->raise();
+
+  pnlItem = new TPanel(this);
+  pnlItem->setObjectName("pnlItem");
+  ::SetAlign(pnlItem, alRight);
+  ::SetWidth(pnlItem, 260);
+  Splitter1 = new TSplitter(this);
+  Splitter1->setObjectName("Splitter1");
+  ::SetAlign(Splitter1, alRight);
+  ::SetWidth(Splitter1, 4);
+
+  pnlMain = new TPanel(this);
+  pnlMain->setObjectName("pnlMain");
+  ::SetAlign(pnlMain, alClient);
+  sb = new TScrollBox(pnlMain);
+  sb->setObjectName("sb");
+  ::SetAlign(sb, alClient);
+
+  auto makeList = [this](const char *panelName, int height, const char *labelName, const char *gridName,
+                         TPanel *&panel, TLabel *&label, TAdvStringGrid *&grid) {
+    panel = new TPanel(sb->Client());
+    panel->setObjectName(panelName);
+    panel->resize(0, height);
+    ::SetAlign(panel, alTop);
+    label = new TLabel(panel);
+    label->setObjectName(labelName);
+    ::SetBounds(label, 10, 4, 300, 17);
+    label->Font().SetStyle(fsBold);
+    grid = new TAdvStringGrid(panel);
+    grid->setObjectName(gridName);
+    ::SetBounds(grid, 10, 26, 780 - 20, height - 30);
+    ::SetAnchors(grid, akLeft | akTop | akRight | akBottom);
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->SetDefaultRowHeight(17);
+    grid->SetRowSelect(true);
+    if (FormMain) FormMain->InitListGrid(grid);
+    grid->OnClick = [this](TAdvStringGrid *sender) { sgClick(sender); };
+    grid->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                                 bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+  };
+  makeList("pnlExact", 117, "lblExact", "sgExact", pnlExact, lblExact, sgExact);
+  makeList("pnlSimilar", 218, "lblSimilar", "sgSimilar", pnlSimilar, lblSimilar, sgSimilar);
+
+  tmrSetFocus = new TTimer(this, 300);
+  tmrSetFocus->setObjectName("tmrSetFocus");
+  tmrSetFocus->OnTimer = [this] { tmrSetFocusTimer(); };
 }
 
 void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const std::string &text,
                      const std::string &hint) {
+  TWaitCursor wait;
   Exact = exact;
   Similar = similar;
+  const TApplicationParameter &param = FormMain->Parameter;
+
   const std::string caption = FormMain->DB->GetTextByName("SEEK") + " '" + text + "'";
   SetCaption(caption);
   lblTitle->SetCaption(caption + hint);
-  lblTitle->SetColor(FormMain->Parameter.MainColor);
-  lblTitle->SetColorTo(FormMain->Parameter.GradientEndColor);
+  FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
+  ::SetWidth(lblTitle, Width() - 2 * lblTitle->x());
+  lblTitle->SetColor(param.MainColor);
+  lblTitle->SetColorTo(param.GradientEndColor);
+  pnl->SetColor(param.PanelColor);
+  pnlMain->SetColor(param.PanelColor);
+  pnlItem->SetColor(param.PanelColor);
+  sb->SetColor(param.PanelColor);
+  pnlExact->SetColor(param.PanelColor);
+  pnlSimilar->SetColor(param.PanelColor);
+  Splitter1->SetColor(LightenColor(param.MainColor, 50));
+
+  FormMain->SetupItemGrid(sgExact);
+  FormMain->SetupItemGrid(sgSimilar);
+
+  // TODO(detail panel): embed the item detail panel here.
+  if (!exact.empty())
+    ShowInPanel(exact.front());
+  else if (!similar.empty())
+    ShowInPanel(similar.front());
+
+  FillList(sgExact, lblExact, pnlExact, exact, " exact matches.", "No exact matches.", false);
+  FillList(sgSimilar, lblSimilar, pnlSimilar, similar, " similar matches.", "No similar matches.", true);
+
+  for (TAdvStringGrid *grid : {sgSimilar, sgExact}) {
+    if (!grid->isVisibleTo(this) || !grid->HorizontalScrollBarShown()) continue;
+    grid->SetColWidth(5, std::min(grid->ColWidth(5), 180));
+    grid->SetColWidth(6, std::min(grid->ColWidth(6), 110));
+  }
+
+  tmrSetFocus->SetEnabled(true);
+}
+
+void TFormSeek::FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, const TItemArray &items,
+                         const char *matchesText, const char *noneText, bool hideEmptyGrid) {
+  grid->SetRowCount(2);
+  grid->ClearRow(1);
+  grid->SetTag(0);
+  for (const recItem &item : items) FormMain->AddItemRow(grid, item);
+
+  if (grid->Tag() == 0) {
+    label->SetCaption(noneText);
+    label->Font().SetColor(kNoMatchColour);
+    if (hideEmptyGrid)
+      ::SetVisible(grid, false);
+    else
+      ::SetHeight(panel, 25);
+    return;
+  }
+  grid->AutoGrowCells(true, 2, 0);
+  FormMain->FinishItemGrid(grid);
+  grid->SetRow(1);
+  label->SetCaption(std::to_string(grid->Tag()) + matchesText);
+  label->Font().SetColor(clBlack);
+  FormMain->FitPanelToGrid(grid, panel);
+}
+
+void TFormSeek::ShowInPanel(const recItem &item) {
+  ShownItemId = item.Id;
+}
+
+void TFormSeek::sgClick(TAdvStringGrid *sender) {
+  if (!sender) return;
+  std::int32_t id = 0;
+  if (!TryStrToInt(sender->Cells(0, sender->Row()), id)) return;
+  ClickedItemId = id;
+  if (id == ShownItemId) return;
+  ShowInPanel(FormMain->DB->Items.GetRecord(id));
+}
+
+void TFormSeek::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                              bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
+
+void TFormSeek::imgPrintClick() {}
+
+void TFormSeek::imgExtClick() {
+  FormMain->DetachPage(this);
+}
+
+void TFormSeek::tmrSetFocusTimer() {
+  tmrSetFocus->SetEnabled(false);
+  try {
+    if (sgSimilar->isVisibleTo(this)) sgSimilar->setFocus();
+    sb->verticalScrollBar()->setValue(0);
+  } catch (...) {
+  }
 }

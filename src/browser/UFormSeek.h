@@ -1,12 +1,18 @@
 #pragma once
-// The search result page: a new one for every search with several hits. For
-// now it carries its title, caption and the two hit lists.
+// The search result page: a new one for every search with several hits. The
+// exact and the similar hits in two item lists, the detail panel of the
+// chosen hit on the right.
+#include <cstdint>
 #include <string>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "Timer.h"
 #include "USeek.h"
+
+class TAdvStringGrid;
+class TFormItem;
 
 class TFormSeek : public TForm {
  public:
@@ -16,11 +22,47 @@ class TFormSeek : public TForm {
   void Init(const TItemArray &exact, const TItemArray &similar, const std::string &text,
             const std::string &hint);
 
+  void sgClick(TAdvStringGrid *sender);
+  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
+  // Printing of the page; no print frame exists yet, so it does nothing.
+  void imgPrintClick();
+  void imgExtClick();
+  void tmrSetFocusTimer();
+
   TItemArray Exact;
   TItemArray Similar;
+  // Id of the item the detail panel shows (-1: none yet).
+  std::int32_t ShownItemId = -1;
+  // Id of the last row clicked.
+  std::int32_t ClickedItemId = -1;
+
   TPanel *pnl = nullptr;
   TGradientLabel *lblTitle = nullptr;
+  TImage *imgNews = nullptr;
+  TImage *imgPrint = nullptr;
+  TImage *imgExt = nullptr;
+  TPanel *pnlItem = nullptr;
+  TSplitter *Splitter1 = nullptr;
+  TPanel *pnlMain = nullptr;
+  TScrollBox *sb = nullptr;
+  TPanel *pnlExact = nullptr;
+  TLabel *lblExact = nullptr;
+  TAdvStringGrid *sgExact = nullptr;
+  TPanel *pnlSimilar = nullptr;
+  TLabel *lblSimilar = nullptr;
+  TAdvStringGrid *sgSimilar = nullptr;
+  TTimer *tmrSetFocus = nullptr;
+  // The embedded detail panel (made by Init).
+  TFormItem *FormItem = nullptr;
+
+ private:
+  void FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, const TItemArray &items,
+                const char *matchesText, const char *noneText, bool hideEmptyGrid);
+  void ShowInPanel(const recItem &item);
 };
 
 // The latest search result page; null once it is freed.
 extern TFormSeek *FormSeek;
+
+// Small drawn icons of the title bars (print, own window), 24 by 24.
+QImage TitleBarIcon(bool print);

@@ -1,0 +1,156 @@
+// The search result page: headings, captions, the lists and the detail panel
+// that follows the clicked row.
+#include <QTest>
+#include <algorithm>
+#include <vector>
+
+#include "AdvStringGrid.h"
+#include "SeekFixture.h"
+#include "UFormSeek.h"
+#include "USeek.h"
+
+namespace seektest {
+namespace {
+
+// The first n products of the item table.
+TItemArray Products(TDB61 &db, std::size_t n, std::size_t skip = 0) {
+  TItemArray out;
+  db.Items.SetPosition(0);
+  recItem item;
+  while (out.size() < n && db.Items.ReadRecordTo(item)) {
+    if (item.Type != 2) continue;
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    out.push_back(item);
+  }
+  return out;
+}
+
+class SeekPage : public SeekPageTest {
+ protected:
+  TFormSeek *Open(const TItemArray &exact, const TItemArray &similar, const std::string &hint = "",
+                  const std::string &typed = "toner") {
+    SeekExact = exact;
+    SeekSimilar = similar;
+    SeekHint = hint;
+    SeekBrandId = -1;
+    main->OpenSeekResults(typed);
+    EXPECT_NE(FormSeek, nullptr);
+    return FormSeek;
+  }
+  std::string SeekWord() { return main->DB->GetTextByName("SEEK"); }
+};
+
+TEST_F(SeekPage, HeadingsAndListsByHitCounts) {
+  struct Case {
+    std::size_t exact, similar;
+  } cases[] = {{2, 0}, {0, 3}, {3, 4}, {1, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.exact) + "/" + std::to_string(c.similar));
+    const TItemArray exact = Products(*main->DB, c.exact);
+    const TItemArray similar = Products(*main->DB, c.similar, 10);
+    TFormSeek *page = Open(exact, similar);
+    ASSERT_NE(page, nullptr);
+
+    EXPECT_EQ(page->sgExact->Tag(), static_cast<int>(c.exact));
+    EXPECT_EQ(page->sgSimilar->Tag(), static_cast<int>(c.similar));
+    if (c.exact > 0) {
+      EXPECT_EQ(page->lblExact->Caption(), QString::number(c.exact) + " exact matches.");
+      EXPECT_EQ(page->lblExact->Font().Color(), clBlack);
+      EXPECT_EQ(page->sgExact->RowCount(), static_cast<int>(c.exact) + 1);
+      EXPECT_EQ(page->sgExact->Row(), 1);
+      EXPECT_GT(page->pnlExact->height(), 25);
+    } else {
+      EXPECT_EQ(page->lblExact->Caption(), "No exact matches.");
+      EXPECT_EQ(page->lblExact->Font().Color(), clMaroon);
+      EXPECT_EQ(page->pnlExact->height(), 25);
+      // The empty grid stays in its panel.
+      EXPECT_TRUE(page->sgExact->isVisibleTo(page));
+    }
+    if (c.similar > 0) {
+      EXPECT_EQ(page->lblSimilar->Caption(), QString::number(c.similar) + " similar matches.");
+      EXPECT_TRUE(page->sgSimilar->isVisibleTo(page));
+    } else {
+      EXPECT_EQ(page->lblSimilar->Caption(), "No similar matches.");
+      EXPECT_EQ(page->lblSimilar->Font().Color(), clMaroon);
+      EXPECT_FALSE(page->sgSimilar->isVisibleTo(page));
+    }
+    // The panel shows the first exact hit, else the first similar one.
+    EXPECT_EQ(page->ShownItemId, c.exact > 0 ? exact[0].Id : similar[0].Id);
+    // Every hit stands in its list by id (column 0).
+    std::vector<std::string> ids;
+    for (int r = 1; r < page->sgExact->RowCount() && c.exact > 0; ++r)
+      ids.push_back(page->sgExact->Cells(0, r));
+    for (const recItem &item : exact)
+      EXPECT_NE(std::find(ids.begin(), ids.end(), std::to_string(item.Id)), ids.end()) << item.Id;
+  }
+}
+
+TEST_F(SeekPage, CaptionWithoutHintTitleWithIt) {
+  const std::string hint = "     (HP >>> Hewlett)";
+  TFormSeek *page = Open(Products(*main->DB, 2), Products(*main->DB, 2, 5), hint, "  hp 21 ");
+  ASSERT_NE(page, nullptr);
+  const QString caption = QString::fromLatin1((SeekWord() + " 'hp 21'").c_str());
+  EXPECT_EQ(page->windowTitle(), caption);
+  EXPECT_EQ(page->lblTitle->Caption(), caption + QString::fromLatin1(hint.c_str()));
+  EXPECT_EQ(TabCaption(CurrentTab()), caption);
+}
+
+TEST_F(SeekPage, SameSearchTwiceOpensTwoTabsOfOneCaption) {
+  const int before = TabCount();
+  TFormSeek *first = Open(Products(*main->DB, 2), {});
+  TFormSeek *second = Open(Products(*main->DB, 2), {});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(TabCount(), before + 2);
+  EXPECT_EQ(TabCaption(before), TabCaption(before + 1));
+}
+
+TEST_F(SeekPage, ClickShowsTheRowsItemAndIgnoresRowsWithoutId) {
+  const TItemArray exact = Products(*main->DB, 3);
+  const TItemArray similar = Products(*main->DB, 2, 7);
+  TFormSeek *page = Open(exact, similar);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->ShownItemId, exact[0].Id);
+
+  TAdvStringGrid *grid = page->sgSimilar;
+  grid->SetRow(2);
+  page->sgClick(grid);
+  EXPECT_EQ(std::to_string(page->ShownItemId), grid->Cells(0, 2));
+  EXPECT_EQ(page->ClickedItemId, page->ShownItemId);
+
+  // A row whose id cell is no number changes nothing.
+  const std::int32_t shown = page->ShownItemId;
+  grid->SetCells(0, 1, "abc");
+  grid->SetRow(1);
+  page->sgClick(grid);
+  EXPECT_EQ(page->ShownItemId, shown);
+}
+
+TEST_F(SeekPage, RealSearchOpensAPageWithBothCounts) {
+  Search("ink");
+  TFormSeek *page = dynamic_cast<TFormSeek *>(CurrentPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->sgExact->Tag(), static_cast<int>(page->Exact.size()));
+  EXPECT_EQ(page->sgSimilar->Tag(), static_cast<int>(page->Similar.size()));
+  EXPECT_GT(page->Exact.size() + page->Similar.size(), 1u);
+}
+
+TEST_F(SeekPage, FocusTimerRunsOnceAfterInit) {
+  TFormSeek *page = Open(Products(*main->DB, 2), Products(*main->DB, 2, 5));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->tmrSetFocus->Enabled());
+  EXPECT_EQ(page->tmrSetFocus->Interval(), 300);
+  clock->Advance(300);
+  EXPECT_FALSE(page->tmrSetFocus->Enabled());
+  // Without a similar list the timer still ends quietly.
+  TFormSeek *lone = Open(Products(*main->DB, 2), {});
+  clock->Advance(300);
+  EXPECT_FALSE(lone->tmrSetFocus->Enabled());
+}
+
+}  // namespace
+}  // namespace seektest
