@@ -104,7 +104,7 @@ TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
     label->Font().SetStyle(fsBold);
     grid = new TAdvStringGrid(panel);
     grid->setObjectName(gridName);
-    ::SetBounds(grid, 10, 26, 780 - 20, height - 30);
+    ::SetBounds(grid, 10, 26, ::ClientWidth(panel) - 20, ::ClientHeight(panel) - 30);
     ::SetAnchors(grid, akLeft | akTop | akRight | akBottom);
     grid->SetColCount(2);
     grid->SetRowCount(2);
