@@ -8,6 +8,7 @@
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
+#include "UFormItem.h"
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
 
@@ -149,7 +150,7 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const s
   FormMain->SetupItemGrid(sgExact);
   FormMain->SetupItemGrid(sgSimilar);
 
-  // TODO(detail panel): embed the item detail panel here.
+  if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
   if (!exact.empty())
     ShowInPanel(exact.front());
   else if (!similar.empty())
@@ -193,6 +194,7 @@ void TFormSeek::FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, co
 
 void TFormSeek::ShowInPanel(const recItem &item) {
   ShownItemId = item.Id;
+  if (FormItem) FormItem->ShowItem(item);
 }
 
 void TFormSeek::sgClick(TAdvStringGrid *sender) {

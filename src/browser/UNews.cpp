@@ -3,6 +3,7 @@
 #include "AdvStringGrid.h"
 #include "Main.h"
 #include "UDB61.h"
+#include "UFormItem.h"
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
 
@@ -92,9 +93,8 @@ void TFormNews::ShowNews() {
   pnl->SetColor(param.PanelColor);
   sp->SetColor(LightenColor(param.MainColor, 50));
 
-  // The item detail panel goes into pnlItem once it exists; its place stays
-  // empty until then.
   pnlItem->SetColor(param.PanelColor);
+  if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
 
   // The list starts as the header row and one empty data row.
   sg->SetRowCount(2);
@@ -116,6 +116,7 @@ void TFormNews::ShowSelectedItem() {
   if (!TryStrToInt(sg->Cells(0, sg->Row()), id)) return;
   if (id == ShownItemId) return;
   ShownItemId = id;
+  if (FormItem) FormItem->ShowItem(FormMain->DB->Items.GetRecord(id));
 }
 
 void TFormNews::sgSelectionChanged() {

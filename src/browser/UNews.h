@@ -12,6 +12,7 @@
 
 class TAdvStringGrid;
 class TDB61;
+class TFormItem;
 
 // Descriptor id of the qualifier that names a category range's news column.
 inline constexpr std::int32_t kNewsQualifier = 99902032;
@@ -43,6 +44,8 @@ class TFormNews : public TForm {
   TSplitter *sp = nullptr;
   // Holds the item detail panel.
   TPanel *pnlItem = nullptr;
+  // The item detail panel inside pnlItem (made by ShowNews).
+  TFormItem *FormItem = nullptr;
 
  private:
   void ShowSelectedItem();

@@ -6,7 +6,9 @@
 
 #include "AdvStringGrid.h"
 #include "SeekFixture.h"
+#include "UFormItem.h"
 #include "UFormSeek.h"
+#include "UNews.h"
 #include "USeek.h"
 
 namespace seektest {
@@ -79,6 +81,9 @@ TEST_F(SeekPage, HeadingsAndListsByHitCounts) {
     }
     // The panel shows the first exact hit, else the first similar one.
     EXPECT_EQ(page->ShownItemId, c.exact > 0 ? exact[0].Id : similar[0].Id);
+    ASSERT_NE(page->FormItem, nullptr);
+    EXPECT_EQ(page->FormItem->parentWidget(), page->pnlItem);
+    EXPECT_EQ(page->FormItem->Item.Id, page->ShownItemId);
     // Every hit stands in its list by id (column 0).
     std::vector<std::string> ids;
     for (int r = 1; r < page->sgExact->RowCount() && c.exact > 0; ++r)
@@ -121,6 +126,7 @@ TEST_F(SeekPage, ClickShowsTheRowsItemAndIgnoresRowsWithoutId) {
   page->sgClick(grid);
   EXPECT_EQ(std::to_string(page->ShownItemId), grid->Cells(0, 2));
   EXPECT_EQ(page->ClickedItemId, page->ShownItemId);
+  EXPECT_EQ(page->FormItem->Item.Id, page->ShownItemId);
 
   // A row whose id cell is no number changes nothing.
   const std::int32_t shown = page->ShownItemId;
@@ -150,6 +156,18 @@ TEST_F(SeekPage, FocusTimerRunsOnceAfterInit) {
   TFormSeek *lone = Open(Products(*main->DB, 2), {});
   clock->Advance(300);
   EXPECT_FALSE(lone->tmrSetFocus->Enabled());
+}
+
+TEST_F(SeekPage, NewsPageShowsTheSelectedNewsInItsDetailPanel) {
+  TFormNews *news = main->FormNews;
+  ASSERT_NE(news, nullptr);
+  ASSERT_NE(news->FormItem, nullptr);
+  EXPECT_EQ(news->FormItem->parentWidget(), news->pnlItem);
+  ASSERT_GT(news->sg->Tag(), 1);
+  EXPECT_EQ(news->FormItem->Item.Id, news->ShownItemId);
+  news->sg->SetRow(2);
+  news->sgClick();
+  EXPECT_EQ(std::to_string(news->FormItem->Item.Id), news->sg->Cells(0, 2));
 }
 
 }  // namespace

@@ -1,0 +1,294 @@
+// The item detail panel: its rows, the picture timer and the download queue.
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "AdvStringGrid.h"
+#include "Ansi.h"
+#include "SeekFixture.h"
+#include "UFormItem.h"
+#include "UHome.h"
+#include "platform/core/SysUtils.h"
+
+namespace seektest {
+namespace {
+
+class ItemPanel : public SeekPageTest {
+ protected:
+  void SetUp() override {
+    SeekPageTest::SetUp();
+    host = new TPanel(main->pnlMain);
+    ::SetBounds(host, 0, 0, 260, 600);
+    panel = CreateItemPanel(main, host);
+  }
+  void TearDown() override {
+    TFormItem::StartDownloads = nullptr;
+    SeekPageTest::TearDown();
+  }
+  // The first product the predicate accepts.
+  recItem Find(const std::function<bool(const recItem &)> &accept) {
+    TDB61 &db = *main->DB;
+    db.Items.SetPosition(0);
+    recItem item;
+    while (db.Items.ReadRecordTo(item))
+      if (item.Type == 2 && accept(item)) return item;
+    ADD_FAILURE() << "no such item in the sample catalogue";
+    return recItem{};
+  }
+  std::vector<std::string> Labels() {
+    std::vector<std::string> out;
+    for (int r = 0; r < panel->sg->RowCount(); ++r) out.push_back(panel->sg->Cells(0, r));
+    return out;
+  }
+  int RowOf(const std::string &label) {
+    for (int r = 1; r < panel->sg->RowCount(); ++r)
+      if (panel->sg->Cells(0, r) == label) return r;
+    return -1;
+  }
+  bool HasResellers(std::int32_t id) {
+    dbResellerItem &t = main->DB->ResellerItems;
+    return t.Locate(id) && t.Rec.ItemId == id && !t.Rec.ArticleNo.empty();
+  }
+  TPanel *host = nullptr;
+  TFormItem *panel = nullptr;
+};
+
+TEST_F(ItemPanel, RowKindsOfAddRowAndAddHeading) {
+  TAdvStringGrid *sg = panel->sg;
+  panel->LabelColour = clNavy;
+  EXPECT_FALSE(panel->AddRow("Label", "", 5));
+  EXPECT_EQ(sg->RowCount(), 1);
+  struct Case {
+    const char *label, *value;
+    std::int32_t link;
+    const char *cell;
+    bool box, ticked;
+  } cases[] = {
+      {"Brand", "Kanzo", 20000229, "<a href=\"20000229\">Kanzo</a>", false, false},
+      {"Plain", "text", 0, "text", false, false},
+      {"Yes", "\xA7T", 0, "", true, true},
+      {"No",
+       "\xA7"
+       "F",
+       0, "", true, false},
+      {"", "no label", 0, "no label", false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(panel->AddRow(c.label, c.value, c.link));
+    const int r = sg->RowCount() - 1;
+    EXPECT_EQ(sg->Cells(0, r), c.label);
+    EXPECT_EQ(sg->Cells(1, r), c.cell);
+    EXPECT_EQ(sg->HasCheckBox(1, r), c.box);
+    if (c.box) {
+      EXPECT_EQ(sg->CheckBoxState(1, r), c.ticked);
+    }
+    EXPECT_EQ(sg->Colors(0, r), *c.label ? clNavy : clNone);
+    EXPECT_EQ(sg->FontColors(0, r), *c.label ? clWhite : clNone);
+  }
+  panel->AddHeading("");
+  const int rows = sg->RowCount();
+  EXPECT_EQ(sg->RowCount(), rows);
+  panel->AddHeading("Heading");
+  EXPECT_EQ(sg->RowCount(), rows + 1);
+  EXPECT_EQ(sg->Colors(0, rows), RGBColor(128, 128, 128));
+  EXPECT_EQ(sg->Colors(1, rows), RGBColor(128, 128, 128));
+  EXPECT_EQ(sg->FontColors(0, rows), clWhite);
+}
+
+TEST_F(ItemPanel, ProductRowsInOrderWithHiddenFirstRow) {
+  TDB61 &db = *main->DB;
+  const recItem item = Find([&](const recItem &i) { return i.BrandId > 0 && !db.GetItemName(i).empty(); });
+  panel->ShowItem(item);
+  TAdvStringGrid *sg = panel->sg;
+  EXPECT_EQ(sg->RowHeight(0), 0);
+  EXPECT_EQ(sg->Cells(0, 0), "");
+  EXPECT_EQ(sg->ColWidth(0), 97);
+  EXPECT_EQ(sg->Cells(0, 1), "ID");
+  EXPECT_EQ(sg->Cells(1, 1), std::to_string(item.Id));
+  EXPECT_EQ(sg->Cells(0, 2), db.GetText(99900127));
+  EXPECT_EQ(sg->Cells(1, 2), "<a href=\"" + std::to_string(item.BrandId) + "\">" +
+                                 db.Brands.GetRecord(item.BrandId).Name + "</a>");
+  const int name = RowOf(db.GetText(99900104));
+  const int category = RowOf(db.GetText(50072460));
+  ASSERT_GT(name, 2);
+  EXPECT_EQ(category, name + 1);
+  EXPECT_EQ(sg->Cells(1, name), db.GetItemName(item));
+  EXPECT_TRUE(panel->lblMore->isVisibleTo(panel));
+  EXPECT_EQ(panel->lblMore->Caption().toStdString(), AnsiToQString(db.GetTextByName("MEHR")).toStdString());
+  EXPECT_TRUE(panel->tmrShowImg->Enabled());
+
+  // Every identifier of the item, labelled by its kind, between brand and name.
+  int identifiers = 0;
+  for (int r = 3; r < name; ++r) {
+    const std::string label = sg->Cells(0, r);
+    EXPECT_NE(std::find(IdentifierKindNames.begin(), IdentifierKindNames.end(), label),
+              IdentifierKindNames.end())
+        << label;
+    ++identifiers;
+  }
+  int expected = 0;
+  dbIdentifier &ids = db.Identifiers;
+  if (ids.Locate(item.Id)) {
+    recIdentifier rec = ids.Rec;
+    while (rec.ItemId == item.Id) {
+      ++expected;
+      if (!ids.ReadRecordTo(rec)) break;
+    }
+  }
+  EXPECT_EQ(identifiers, expected);
+}
+
+TEST_F(ItemPanel, EmptyItemAndTheDateBoundary) {
+  panel->ShowItem(recItem{});
+  EXPECT_EQ(panel->sg->Cells(0, 1), "ID");
+  EXPECT_EQ(panel->sg->Cells(1, 1), "0");
+  EXPECT_FALSE(panel->lblMore->isVisibleTo(panel));
+  EXPECT_EQ(RowOf(main->DB->GetText(99900127)), -1);
+
+  recItem item = Find([](const recItem &) { return true; });
+  const std::string dateLabel = main->DB->GetText(50079418);
+  item.Date = 36540.0;
+  panel->ShowItem(item);
+  EXPECT_EQ(RowOf(dateLabel), -1);
+  item.Date = 36541.0;
+  panel->ShowItem(item);
+  ASSERT_GT(RowOf(dateLabel), 0);
+  EXPECT_EQ(panel->sg->Cells(1, RowOf(dateLabel)), DateToStr(36541.0));
+  // A blank flag adds no row, 'F' an empty check box.
+  item.BOOL1 = ' ';
+  item.BOOL2 = 'F';
+  item.BOOL3 = item.BOOL4 = item.BOOL5 = item.BOOL6 = ' ';
+  panel->ShowItem(item);
+  int boxes = 0;
+  for (int r = 1; r < panel->sg->RowCount(); ++r)
+    if (panel->sg->HasCheckBox(1, r)) {
+      ++boxes;
+      EXPECT_FALSE(panel->sg->CheckBoxState(1, r));
+    }
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(ItemPanel, OemSupplyRowsAndTheirEditableLabels) {
+  TDB61 &db = *main->DB;
+  const recItem item = Find([](const recItem &i) { return !i.LinkedIds.empty(); });
+  panel->ShowItem(item);
+  const std::string heading = "OEM " + db.GetText(99900495) + "/" + db.GetText(99900491);
+  const int h = RowOf(heading);
+  ASSERT_GT(h, 0);
+  const recItem first = db.Items.GetRecord(StrToInt(item.LinkedIds.substr(0, item.LinkedIds.find(','))));
+  TAdvStringGrid *sg = panel->sg;
+  const int r = h + 1;
+  if (first.Code.empty()) {
+    EXPECT_EQ(sg->Cells(0, r), first.SKU);
+  } else {
+    EXPECT_EQ(sg->Cells(0, r), "<html>" + first.SKU + "\n\r<b>" + first.Code + "</html>");
+    EXPECT_GE(sg->RowHeight(r), 36);
+  }
+  EXPECT_NE(sg->Cells(1, r).find("<a href=\"" + std::to_string(first.Id) + "\">"), std::string::npos);
+  EXPECT_EQ(sg->FontColors(0, r), main->Parameter.FontColor);
+  bool can = false;
+  panel->sgCanEditCell(r, 0, can);
+  EXPECT_TRUE(can);
+  panel->sgCanEditCell(r, 1, can);
+  EXPECT_FALSE(can);
+  panel->sgCanEditCell(1, 0, can);
+  EXPECT_FALSE(can);
+
+  // The item page lists them itself.
+  panel->ShowOEM = false;
+  panel->ShowItem(item);
+  EXPECT_EQ(RowOf(heading), -1);
+}
+
+TEST_F(ItemPanel, ResellerRowsOnlyWithTheSwitchAndTheirLabelOpensThePage) {
+  const recItem item = Find([&](const recItem &i) { return HasResellers(i.Id); });
+  main->Parameter.ResellerSwitch = 0;
+  panel->ShowItem(item);
+  EXPECT_EQ(RowOf("Reseller"), -1);
+
+  main->Parameter.ResellerSwitch = 1;
+  panel->ShowItem(item);
+  const int h = RowOf("Reseller");
+  ASSERT_GT(h, 0);
+  ASSERT_LT(h + 1, panel->sg->RowCount());
+  const std::int64_t resellerId = panel->sg->CellData(0, h + 1);
+  EXPECT_GT(resellerId, 0);
+  EXPECT_EQ(panel->sg->Cells(0, h + 1), main->DB->Resellers.GetRecord(resellerId).Name);
+
+  const int tabs = TabCount();
+  panel->sg->SetSelection({1, h + 1, 1, h + 1});
+  panel->sgClick();
+  EXPECT_EQ(TabCount(), tabs);
+  panel->sg->SetSelection({0, h + 1, 0, h + 1});
+  panel->sgClick();
+  EXPECT_EQ(TabCount(), tabs + 1);
+  EXPECT_EQ(TabCaption(CurrentTab()), AnsiToQString(main->DB->Resellers.GetRecord(resellerId).Name));
+}
+
+TEST_F(ItemPanel, PictureLoadsOnceAfterTheLastOfQuickSelections) {
+  TDB61 &db = *main->DB;
+  TImageScrollBox probe;
+  const recItem with =
+      Find([&](const recItem &i) { return i.PictureId > 0 && db.LoadItemPicture(probe, i.PictureId); });
+  const recItem other = Find([&](const recItem &i) { return i.Id != with.Id; });
+  int downloads = 0;
+  TFormItem::StartDownloads = [&](TFormItem &p) { downloads += &p == panel; };
+  main->FormHome->ConnectionState = 0;
+
+  panel->ShowItem(other);
+  clock->Advance(100);
+  panel->ShowItem(other);
+  clock->Advance(100);
+  panel->ShowItem(with);
+  EXPECT_TRUE(panel->img->Empty());
+  clock->Advance(199);
+  EXPECT_TRUE(panel->img->Empty());
+  clock->Advance(1);
+  EXPECT_FALSE(panel->img->Empty());
+  EXPECT_FALSE(panel->tmrShowImg->Enabled());
+  EXPECT_TRUE(panel->lblZoom->isVisibleTo(panel));
+  EXPECT_EQ(downloads, 0);
+}
+
+TEST_F(ItemPanel, MissingPictureIsQueuedOnceAndOnlyWhileConnected) {
+  recItem item = Find([](const recItem &) { return true; });
+  item.PictureId = 987654;  // not in the picture archive
+  int downloads = 0;
+  TFormItem::StartDownloads = [&](TFormItem &p) { downloads += &p == panel; };
+
+  main->FormHome->ConnectionState = 3;
+  panel->ShowItem(item);
+  panel->ShowPicture(true);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+
+  main->FormHome->ConnectionState = 0;
+  panel->ShowPicture(true);
+  panel->ShowPicture(true);
+  panel->ShowPicture(false);
+  ASSERT_EQ(panel->DownloadQueue.size(), 1u);
+  EXPECT_EQ(downloads, 1);
+  EXPECT_EQ(panel->DownloadQueue[0].Address, main->Parameter.PictureUrl.str() + "987654.jpg");
+  EXPECT_EQ(panel->DownloadQueue[0].TargetFolder, main->DB->DataFolder());
+
+  // A failed download (no file) ends quietly and leaves the queue.
+  panel->WebCopyFileDone(0);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_TRUE(panel->img->Empty());
+  // A report for an entry that is not there clears the queue.
+  panel->ShowPicture(true);
+  panel->WebCopyFileDone(5);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+}
+
+TEST_F(ItemPanel, SizerCollapsesAndRestoresTheHost) {
+  ::SetWidth(host, 300);
+  panel->imgSmallClick();
+  EXPECT_EQ(host->width(), 24);
+  panel->imgBigClick();
+  EXPECT_GE(host->width(), 270);
+}
+
+}  // namespace
+}  // namespace seektest
