@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "Ansi.h"
+#include "Seams.h"
 
 namespace {
 constexpr int kMarginX = 2;  // text inset from the cell's left edge
@@ -24,11 +25,13 @@ constexpr int kCheckSize = 13;
 constexpr int kCheckGap = 2;
 
 // Calls a copy of the handler: a handler may replace or free what holds it.
+// Inside SafeCall, as every event handler: an exception never unwinds through
+// Qt's event delivery, it is shown and the program goes on.
 template <typename F, typename... A>
 void Raise(const F &handler, A &&...args) {
   if (!handler) return;
   F copy = handler;
-  copy(std::forward<A>(args)...);
+  SafeCall([&] { copy(std::forward<A>(args)...); });
 }
 }  // namespace
 
