@@ -282,6 +282,62 @@ TEST_F(ItemPanel, MissingPictureIsQueuedOnceAndOnlyWhileConnected) {
   EXPECT_TRUE(panel->DownloadQueue.empty());
 }
 
+TEST_F(ItemPanel, OwnBrandSupplyRowsUnderTheirHeading) {
+  TDB61 &db = *main->DB;
+  const recItem item = Find([&](const recItem &i) { return !db.GetItemComSupplies(i).empty(); });
+  panel->ShowItem(item);
+  const int h = RowOf(main->OwnBrand.Name + " " + db.GetText(99900495) + "/" + db.GetText(99900491));
+  ASSERT_GT(h, 0);
+  const std::string list = db.GetItemComSupplies(item);
+  const int count = static_cast<int>(std::count(list.begin(), list.end(), ',')) + 1;
+  for (int r = h + 1; r <= h + count; ++r) {
+    ASSERT_LT(r, panel->sg->RowCount());
+    EXPECT_EQ(panel->sg->Colors(0, r), clWhite) << r;
+    EXPECT_GE(panel->sg->RowHeight(r), 18) << r;
+  }
+}
+
+TEST_F(ItemPanel, PrinterTakesItsLastHubForEngineDinAndCarmaRows) {
+  TDB61 &db = *main->DB;
+  auto hubOf = [&db](const recItem &printer, int &hubs) {
+    std::int32_t hub = 0;
+    hubs = 0;
+    dbItem2Item &t = db.Relations;
+    if (!t.Locate(printer.Id)) return hub;
+    recItem2Item rec = t.Rec;
+    while (rec.Item == printer.Id) {
+      if (rec.Type == 6 && (rec.Subtype == 1 || rec.Subtype == 8)) {
+        hub = rec.Related;
+        ++hubs;
+      }
+      if (!t.ReadRecordTo(rec)) break;
+    }
+    return hub;
+  };
+  int hubs = 0;
+  const recItem printer = Find([&](const recItem &i) {
+    return i.Category >= 145100000 && i.Category <= 145199999 && hubOf(i, hubs) != 0 &&
+           !db.Items.GetRecord(hubOf(i, hubs)).SZ2.empty();
+  });
+  const recItem hub = db.Items.GetRecord(hubOf(printer, hubs));
+  panel->ShowItem(printer);
+  EXPECT_GT(RowOf(db.GetText(99900124)), 0);
+  const int din = RowOf("Deutsche Gr.Nr.");
+  ASSERT_GT(din, 0);
+  EXPECT_EQ(panel->sg->Cells(1, din), "<html><img src=\"idx:24\"> " + hub.SZ2 + "</html>");
+  if (!hub.SZ3.empty()) {
+    ASSERT_GT(RowOf("Carma No"), 0);
+    EXPECT_EQ(panel->sg->Cells(1, RowOf("Carma No")), "<html><img src=\"idx:25\"> " + hub.SZ3 + "</html>");
+  }
+
+  // The same item filed as a supply gets none of the printer rows.
+  recItem supply = printer;
+  supply.Category = 145221000;
+  panel->ShowItem(supply);
+  EXPECT_EQ(RowOf("Deutsche Gr.Nr."), -1);
+  EXPECT_EQ(RowOf("parent engine"), -1);
+}
+
 TEST_F(ItemPanel, SizerCollapsesAndRestoresTheHost) {
   ::SetWidth(host, 300);
   panel->imgSmallClick();
