@@ -405,6 +405,9 @@ void TFormMain::LoadAll() {
     try {
       // The search's copy of the names belongs to the old catalogue.
       ForgetSeekIndex();
+      // The item list's colour column is the old catalogue's as well.
+      ColourColumnCategory = 0;
+      ColourColumnName.clear();
       DB.reset();
     } catch (...) {
     }
