@@ -1,0 +1,214 @@
+// The transfer component against a local server: complete, refused, cut and
+// redirected answers, the queue order with its per-file events, names that
+// try to leave the target folder, and an owner that goes away mid-transfer.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+#include "WebCopy.h"
+
+namespace {
+
+QByteArray ReadAll(const std::string &path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void Write(const std::string &path, const QByteArray &bytes) {
+  QFile f(QString::fromStdString(path));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QStringList Files(const testsupport::TempDir &dir) {
+  return QDir(QString::fromStdString(dir.str())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QByteArray Body(int size) {
+  QByteArray b;
+  for (int i = 0; i < size; ++i) b.append(static_cast<char>('a' + i % 26));
+  return b;
+}
+
+TEST(WebCopy, OnlyACompleteAnswerWithStatus200LandsUnderTheTargetName) {
+  LocalHttpServer server;
+  const QByteArray big = Body(300000);
+  server.Set("/ok.bin", 200, big);
+  server.Set("/missing.bin", 404, "no such file");
+  server.Set("/error.bin", 500, "server broke");
+  server.Set("/cut.bin", LocalHttpServer::Answer{200, big, 1000, {}});
+  server.Set("/moved.bin", LocalHttpServer::Answer{302, "", -1, "/ok.bin"});
+  struct Case {
+    const char *path;
+    bool ok;
+    int status;
+  };
+  const Case cases[] = {
+      {"/ok.bin", true, 200}, {"/missing.bin", false, 404}, {"/error.bin", false, 500},
+      {"/cut.bin", false, 0}, {"/moved.bin", true, 200},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    testsupport::TempDir dir;
+    // An older file of the target name stays as it was after a failure.
+    Write(dir.file("target.bin"), "old");
+    TWebCopy copy;
+    copy.ShowDialog = false;
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = server.Base() + c.path;
+    item.TargetDir = dir.str();
+    item.TargetFilename = "target.bin";
+    EXPECT_EQ(copy.Execute(), c.ok);
+    ASSERT_EQ(copy.Results().size(), 1u);
+    const TWebCopyResult &r = copy.Results()[0];
+    EXPECT_EQ(r.Ok, c.ok);
+    EXPECT_EQ(r.Error.empty(), c.ok) << r.Error;
+    if (c.status) {
+      EXPECT_EQ(r.HttpStatus, c.status);
+    }
+    EXPECT_EQ(r.TargetPath, dir.file("target.bin"));
+    EXPECT_EQ(ReadAll(dir.file("target.bin")), c.ok ? big : QByteArray("old"));
+    // No temporary file is left behind either way.
+    EXPECT_EQ(Files(dir), QStringList{"target.bin"});
+  }
+}
+
+TEST(WebCopy, FailureLeavesNoFileWhereNoneWas) {
+  LocalHttpServer server;
+  server.Set("/cut.bin", LocalHttpServer::Answer{200, Body(5000), 10, {}});
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.ShowDialog = false;
+  for (const char *path : {"/cut.bin", "/missing.bin"}) {
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = server.Base() + path;
+    item.TargetDir = dir.str();
+  }
+  EXPECT_FALSE(copy.Execute());
+  EXPECT_TRUE(Files(dir).isEmpty()) << Files(dir).join(",").toStdString();
+}
+
+TEST(WebCopy, QueueRunsInOrderWithAnEventPerFileAndTheAgentName) {
+  LocalHttpServer server;
+  server.Set("/a/config.ini", 200, "first");
+  server.Set("/b/db61.zip", 200, "second");
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.ShowDialog = false;
+  const char *paths[] = {"/a/config.ini", "/none", "/b/db61.zip"};
+  for (const char *path : paths) {
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = server.Base() + path;
+    item.TargetDir = dir.str() + "/";
+  }
+  copy.Items()[2].TargetFilename = "db61.zip.download";
+  std::vector<std::pair<int, bool>> done;
+  copy.OnFileDone = [&](int index, const TWebCopyItem &item, const TWebCopyResult &result) {
+    done.emplace_back(index, result.Ok);
+    EXPECT_EQ(item.URL, server.Base() + paths[index]);
+    // Changing the queue meanwhile only touches the next run.
+    copy.Items().Clear();
+  };
+  EXPECT_FALSE(copy.Execute());
+  EXPECT_EQ(done, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}}));
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/a/config.ini", "/none", "/b/db61.zip"}));
+  for (const auto &r : server.Requests()) EXPECT_EQ(r.userAgent, "WebCopy");
+  EXPECT_EQ(ReadAll(dir.file("config.ini")), "first");
+  EXPECT_EQ(ReadAll(dir.file("db61.zip.download")), "second");
+  EXPECT_EQ(Files(dir), (QStringList{"config.ini", "db61.zip.download"}));
+  EXPECT_EQ(copy.Items().Count(), 0);
+}
+
+TEST(WebCopy, TargetNameIsABareFileName) {
+  struct Case {
+    const char *url;
+    const char *target;
+    const char *name;
+  };
+  const Case cases[] = {
+      {"http://h/a/b/update.bin", "", "update.bin"},
+      {"http://h/update.bin?x=1#y", "", "update.bin"},
+      {"http://h/x", "../../evil", "evil"},
+      {"http://h/x", "/etc/passwd", "passwd"},
+      {"http://h/x", "sub\\name", "name"},
+      {"http://h/..%2F..%2Fetc%2Fpasswd", "", "passwd"},
+      {"http://h/folder/", "", ""},
+      {"http://h/%2E%2E", "", ""},
+      {"http://h/x", "..", ""},
+  };
+  for (const Case &c : cases) {
+    TWebCopyItem item;
+    item.URL = c.url;
+    item.TargetFilename = c.target;
+    EXPECT_EQ(TWebCopy::TargetName(item), c.name) << c.url << " " << c.target;
+  }
+}
+
+TEST(WebCopy, UnusableNamesAndAddressesFailWithoutWriting) {
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.ShowDialog = false;
+  for (const char *url : {"http://127.0.0.1:1/folder/", "file:///etc/passwd", "not an address"}) {
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = url;
+    item.TargetDir = dir.str();
+  }
+  EXPECT_FALSE(copy.Execute());
+  ASSERT_EQ(copy.Results().size(), 3u);
+  for (const auto &r : copy.Results()) EXPECT_FALSE(r.Error.empty());
+  EXPECT_TRUE(Files(dir).isEmpty());
+}
+
+TEST(WebCopy, MessagesAreHandledWhileItTransfersAndItIsNotEnteredTwice) {
+  LocalHttpServer server;
+  server.Set("/f", 200, "x");
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.DlgCaption = "Downloading database";
+  TWebCopyItem &item = copy.Items().Add();
+  item.URL = server.Base() + "/f";
+  item.TargetDir = dir.str();
+  bool timerRan = false;
+  QTimer::singleShot(0, [&] { timerRan = true; });
+  bool dialogShown = false;
+  bool nested = true;
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    dialogShown = copy.Dialog() && copy.Dialog()->isVisible() &&
+                  copy.Dialog()->windowTitle().contains("Downloading database");
+    nested = copy.Execute();
+  };
+  EXPECT_TRUE(copy.Execute());
+  EXPECT_TRUE(timerRan);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(copy.Dialog(), nullptr);
+  EXPECT_EQ(server.Requests().size(), 1);
+}
+
+TEST(WebCopy, OwnerDeletedWhileItTransfersEndsTheRunQuietly) {
+  LocalHttpServer server;
+  server.Set("/f", 200, Body(1000));
+  testsupport::TempDir dir;
+  auto *owner = new QObject;
+  QPointer<TWebCopy> copy = new TWebCopy(owner);
+  copy->ShowDialog = true;
+  for (int i = 0; i < 2; ++i) {
+    TWebCopyItem &item = copy->Items().Add();
+    item.URL = server.Base() + "/f";
+    item.TargetDir = dir.str();
+  }
+  server.OnRequest = [&](const LocalHttpServer::Request &) { delete owner; };
+  EXPECT_FALSE(copy->Execute());
+  EXPECT_TRUE(copy.isNull());
+  EXPECT_EQ(server.Requests().size(), 1);
+  EXPECT_TRUE(Files(dir).isEmpty());
+}
+
+}  // namespace
