@@ -284,6 +284,7 @@ void TFormMain::CreateLayout() {
   tmrInitApp = Named(new TTimer(this, 200), "tmrInitApp");
   tmrInitApp->OnTimer = [this] { tmrInitAppTimer(); };
   tmrUpdateApp = Named(new TTimer(this, 200), "tmrUpdateApp");
+  tmrUpdateApp->OnTimer = [this] { tmrUpdateAppTimer2(); };
   tmrLogOff = Named(new TTimer(this, 3000), "tmrLogOff");
   tmrLogOff->OnTimer = [this] { tmrLogOffTimer(); };
 

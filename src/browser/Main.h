@@ -21,6 +21,7 @@
 #include "UApplicationParameter.h"
 #include "UDBrecords.h"
 #include "platform/core/Classes.h"
+#include "platform/core/IniFile.h"
 
 class TDB61;
 class TFormLogScreen;
@@ -237,9 +238,18 @@ class TFormMain : public TForm {
   // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
   // POS settings page: starts the kiosk when its start button is enabled.
   void StartKioskWhenReady();
-  void lblHelpClick();
-  // Log-off poll.
+
+  // ---- log-off poll, program update start, help (MainTimers.cpp) ----------------
+  // Every 3 s: a "LogOff.intern" younger than 10 minutes closes the window, an
+  // older one is erased.
   void tmrLogOffTimer();
+  // Opens FormHome->UpdateAppFile with the shell and closes (administrator), or
+  // says how to install it and opens its folder.
+  void tmrUpdateAppTimer2();
+  void lblHelpClick();
+  // Update description of the last update check (the data folder's
+  // "config.ini"); kept until the next check.
+  std::unique_ptr<TIniFile> UpdateIni;
 
  private:
   void CreateLayout();

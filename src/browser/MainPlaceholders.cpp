@@ -4,7 +4,3 @@
 
 // POS settings page.
 void TFormMain::StartKioskWhenReady() {}
-void TFormMain::lblHelpClick() {}
-
-// Log-off poll.
-void TFormMain::tmrLogOffTimer() {}

@@ -11,6 +11,7 @@
 #include "UDB61.h"
 #include "UFormAbout.h"
 #include "UTools.h"
+#include "WebCopy.h"
 #include "platform/core/CommandLine.h"
 
 namespace {
@@ -105,6 +106,8 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   lblLastUpdate = AddValue("lblLastUpdate", 194);
   lblCheckUpdate = AddCaption("lblCheckUpdate", 216, "Check for new update now.");
   lblCheckUpdate->Font().SetStyle(fsUnderline);
+  lblCheckUpdate->Font().SetColor(RGBColor(0x29, 0x29, 0x29));
+  lblCheckUpdate->OnClick = [this] { lblCheckUpdateClick(); };
 
   lblDataHeading = AddHeading("lblDataHeading", 243, "Data");
   lbItems = AddCaption("lbItems", 277, "Items");
@@ -128,6 +131,7 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   tmrCheckInitialUpdate = new TTimer(this, 5000);
   tmrCheckInitialUpdate->setObjectName("tmrCheckInitialUpdate");
   tmrCheckInitialUpdate->OnTimer = [this] { tmrCheckInitialUpdateTimer(); };
+  WebCopy = new TWebCopy(this);
 }
 
 TLabel *TFormHome::AddCaption(const char *name, int top, const char *text) {
@@ -278,8 +282,4 @@ void TFormHome::tmrUpdateCheckTimer() {
     lblCheckUpdate->Font().SetColor(clSilver);
     ::SetCursor(lblCheckUpdate, crDefault);
   }
-}
-
-void TFormHome::tmrCheckInitialUpdateTimer() {
-  tmrCheckInitialUpdate->SetEnabled(false);
 }

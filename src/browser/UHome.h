@@ -10,6 +10,8 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 
+class TWebCopy;
+
 class TFormHome : public TForm {
  public:
   explicit TFormHome(QWidget *owner = nullptr);
@@ -26,6 +28,13 @@ class TFormHome : public TForm {
   // The connection poll: at the start of ShowHome and every 30 seconds.
   void tmrUpdateCheckTimer();
   void tmrCheckInitialUpdateTimer();
+
+  // ---- online update (UHomeUpdate.cpp) ----------------------------------------
+  // The update link: checks (Tag 0), or downloads what the last check offered
+  // (Tag 1 catalogue, 2 program). Reports in the link's caption; never throws.
+  void lblCheckUpdateClick();
+  // Transfers of the update, into the data folder.
+  TWebCopy *WebCopy = nullptr;
 
   // State of the last connection poll: 0 LAN, 1 modem, 2 proxy, 3 not connected.
   std::uint8_t ConnectionState = 3;
@@ -70,6 +79,14 @@ class TFormHome : public TForm {
   TTimer *tmrCheckInitialUpdate = nullptr;
 
  private:
+  void CheckForUpdate();
+  void DownloadUpdate();
+  void DownloadApplication();
+  void DownloadDatabase();
+  // Replaces the catalogue archive with the finished download.
+  void ReplaceArchive(const std::string &download);
+  bool updateRunning_ = false;
+
   TLabel *AddCaption(const char *name, int top, const char *text);
   TLabel *AddValue(const char *name, int top);
   TLabel *AddHeading(const char *name, int top, const char *text);

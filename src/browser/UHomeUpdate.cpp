@@ -1,0 +1,246 @@
+// The online update of the home page: the check against the server's update
+// description, the program download handed to the main window, and the
+// catalogue download that replaces the archive and reloads.
+#include <sys/stat.h>
+
+#include <QPointer>
+#include <cmath>
+#include <cstdio>
+
+#include "Ansi.h"
+#include "ConnectionState.h"
+#include "Main.h"
+#include "Seams.h"
+#include "UDB61.h"
+#include "UHome.h"
+#include "UTools.h"
+#include "WebCopy.h"
+#include "platform/core/CommandLine.h"
+
+namespace {
+
+constexpr TColor kOfferColor = 0x004000;
+constexpr TColor kNothingColor = 0x0000FF;
+constexpr TColor kLinkColor = 0x292929;
+constexpr std::int32_t kTextUpdateQuestion = 99901151;
+constexpr int kReplaceAttempts = 11;
+constexpr int kReplaceWaitMs = 500;
+constexpr int kReplaceErrorWaitMs = 1000;
+
+const char kSection[] = "parameter";
+
+// "%s" takes the argument, "%%" gives "%"; a catalogue text never drives printf.
+std::string FormatText(const std::string &format, const std::string &argument) {
+  std::string out;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == '%')) {
+      out += format[i + 1] == 's' ? argument : std::string("%");
+      ++i;
+      continue;
+    }
+    out += format[i];
+  }
+  return out;
+}
+
+std::string UpdateBase() {
+  return FormMain->Parameter.UpdateUrl.str();
+}
+
+// The name the server gives, decoded. It may name a folder on the server, but
+// only its last part is ever written here, so nothing lands outside the data
+// folder.
+struct UpdateFile {
+  std::string remote;  // as decoded, for the address
+  std::string local;   // bare file name in the data folder
+};
+
+UpdateFile ReadUpdateFile(const char *key) {
+  if (!FormMain->UpdateIni) throw Exception("No update description");
+  UpdateFile file;
+  file.remote = DecodeCodeText(FormMain->UpdateIni->ReadString(kSection, key, ""));
+  const std::size_t slash = file.remote.find_last_of('/');
+  file.local = slash == std::string::npos ? file.remote : file.remote.substr(slash + 1);
+  if (file.local.empty() || file.local == "." || file.local == "..")
+    throw Exception("The update description names no usable file for \"" + std::string(key) + "\"");
+  return file;
+}
+
+// "?" of a decoded name is part of the name, not the start of a query.
+std::string AddressOf(const std::string &name) {
+  std::string out = UpdateBase() + "/";
+  for (char c : name) out += c == '?' ? std::string("%3F") : std::string(1, c);
+  return out;
+}
+
+bool IsFile(const std::string &path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Failure(const TWebCopy &copy) {
+  if (copy.Results().empty()) return "nothing transferred";
+  const TWebCopyResult &r = copy.Results().back();
+  return r.Error.empty() ? "unknown error" : r.Error;
+}
+
+}  // namespace
+
+void TFormHome::lblCheckUpdateClick() {
+  if (FormMain->POSMode) {
+    lblCheckUpdate->SetCaption("Automatic update disabled in POS Mode.");
+    return;
+  }
+  // The transfers handle messages: a second click meanwhile would work the
+  // queue under the running transfer.
+  if (updateRunning_) return;
+  updateRunning_ = true;
+  QPointer<TFormHome> self(this);
+  try {
+    if (lblCheckUpdate->Tag() == 0)
+      CheckForUpdate();
+    else
+      DownloadUpdate();
+  } catch (const std::exception &e) {
+    if (self) lblCheckUpdate->SetCaption("Error: " + std::string(e.what()));
+  } catch (...) {
+    if (self) lblCheckUpdate->SetCaption("Error: unknown error");
+  }
+  SetScreenCursor(crDefault);
+  // The page went with a reload while a transfer ran.
+  if (!self) return;
+  updateRunning_ = false;
+  lblCheckUpdate->setEnabled(true);
+}
+
+void TFormHome::DownloadUpdate() {
+  if (lblCheckUpdate->Tag() == 2)
+    DownloadApplication();
+  else
+    DownloadDatabase();
+}
+
+void TFormHome::CheckForUpdate() {
+  if (ConnectionState == csNotConnected) {
+    MessageDlg("No internet connection or firewall active", mtInformation, mbOK);
+    return;
+  }
+  SetScreenCursor(crHourGlass);
+  lblCheckUpdate->SetTag(0);
+  lblCheckUpdate->setEnabled(false);
+  lblCheckUpdate->SetCaption("contact server");
+
+  WebCopy->Items().Clear();
+  TWebCopyItem &item = WebCopy->Items().Add();
+  item.URL = UpdateBase() + "/" + "config.ini";
+  item.TargetDir = FormMain->DataPath;
+  WebCopy->ShowDialog = false;
+  const QPointer<TFormHome> self(this);
+  // A failed transfer leaves the description of an earlier check, or none.
+  WebCopy->Execute();
+  if (!self) return;
+  WebCopy->ShowDialog = true;
+
+  lblCheckUpdate->SetCaption("compare versions");
+  try {
+    FormMain->UpdateIni.reset();
+  } catch (...) {
+  }
+  FormMain->UpdateIni = std::make_unique<TIniFile>(FormMain->DataPath + "config.ini");
+  const TIniFile &ini = *FormMain->UpdateIni;
+
+  const double catalogueDate = FormMain->DB ? FormMain->DB->GetStatistics().Date : 0.0;
+  if (ini.ReadInteger(kSection, "databaseupdate", 0) > static_cast<std::int64_t>(std::trunc(catalogueDate)))
+    lblCheckUpdate->SetTag(1);
+  const std::string own = GetFileVersionText(ProgramFilePath());
+  if (PadVersion(own) < PadVersion(ini.ReadString(kSection, "softwareupdate", own)))
+    lblCheckUpdate->SetTag(2);
+
+  if (lblCheckUpdate->Tag() > 0) {
+    lblCheckUpdate->SetCaption("New update is available and ready do download. Click here to install.");
+    lblCheckUpdate->Font().SetColor(kOfferColor);
+  } else {
+    lblCheckUpdate->Font().SetColor(kNothingColor);
+    lblCheckUpdate->SetCaption("No update available");
+  }
+}
+
+void TFormHome::DownloadApplication() {
+  lblCheckUpdate->Font().SetColor(kLinkColor);
+  lblCheckUpdate->SetCaption("Downloading application");
+  const UpdateFile file = ReadUpdateFile("application");
+  WebCopy->Items().Clear();
+  TWebCopyItem &item = WebCopy->Items().Add();
+  item.URL = AddressOf(file.remote);
+  item.TargetDir = FormMain->DataPath;
+  item.TargetFilename = file.local;
+  lblCheckUpdate->SetTag(0);
+  WebCopy->DlgCaption = lblCheckUpdate->Caption();
+  const QPointer<TFormHome> self(this);
+  WebCopy->Execute();
+  if (!self) return;
+  // Only a program file that has just arrived whole is ever opened.
+  if (WebCopy->Results().empty() || !WebCopy->Results().back().Ok)
+    throw Exception("Download of " + file.local + " failed: " + Failure(*WebCopy));
+  UpdateAppFile = FormMain->DataPath + ReadUpdateFile("application").local;
+  FormMain->tmrUpdateApp->SetEnabled(true);
+}
+
+void TFormHome::DownloadDatabase() {
+  lblCheckUpdate->SetCaption("Downloading database");
+  const UpdateFile file = ReadUpdateFile("database");
+  const std::string archive = FormMain->DB ? FormMain->DB->ArchivePath() : FormMain->DataPath + "db61.zip";
+  const std::size_t slash = archive.find_last_of('/');
+  const std::string archiveName = slash == std::string::npos ? archive : archive.substr(slash + 1);
+  // The item of the check stays first in the queue.
+  TWebCopyItem &item = WebCopy->Items().Add();
+  item.URL = AddressOf(file.remote);
+  item.TargetDir = FormMain->DataPath;
+  item.TargetFilename = archiveName + ".download";
+  lblCheckUpdate->SetTag(0);
+  WebCopy->DlgCaption = lblCheckUpdate->Caption();
+  const QPointer<TFormHome> self(this);
+  WebCopy->Execute();
+  if (!self) return;
+  // Without a complete archive the catalogue stays as it is.
+  if (WebCopy->Results().empty() || !WebCopy->Results().back().Ok)
+    throw Exception("Download of " + file.local + " failed: " + Failure(*WebCopy));
+  ReplaceArchive(FormMain->DataPath + archiveName + ".download");
+}
+
+void TFormHome::ReplaceArchive(const std::string &download) {
+  const std::string archive = FormMain->DB ? FormMain->DB->ArchivePath() : FormMain->DataPath + "db61.zip";
+  // The catalogue lets go of its archives; the object itself, which the pages
+  // still read, lives until the reload replaces it.
+  if (FormMain->DB) {
+    FormMain->DB->CloseArchive();
+    FormMain->DB->CloseImageArchive();
+  }
+  bool replaced = false;
+  for (int attempt = 0; attempt < kReplaceAttempts && !replaced; ++attempt) {
+    try {
+      seams::Sleep(kReplaceWaitMs);
+      // One rename replaces the old archive, so a failed attempt leaves it whole.
+      replaced = IsFile(download) && std::rename(download.c_str(), archive.c_str()) == 0;
+    } catch (...) {
+      seams::Sleep(kReplaceErrorWaitMs);
+    }
+  }
+  if (!replaced) throw Exception("Unable to overwrite file " + archive + ", file is locked.");
+  FormMain->tmrInitApp->SetEnabled(true);
+}
+
+void TFormHome::tmrCheckInitialUpdateTimer() {
+  tmrCheckInitialUpdate->SetEnabled(false);
+  if (ConnectionState == csNotConnected) return;
+  const QPointer<TFormHome> self(this);
+  lblCheckUpdateClick();
+  if (!self || FormMain->POSMode) return;
+  if (lblCheckUpdate->Font().Color() != kOfferColor) return;
+  const std::string question =
+      FormatText(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),
+                 FormMain->Parameter.ProductName.str());
+  const int answer = MessageDlg(question, mtConfirmation, mbYesNoCancel);
+  if (!self) return;
+  if (answer == mrYes) lblCheckUpdateClick();
+}
