@@ -39,19 +39,19 @@ QImage SizerIcon(bool expand) {
   return image;
 }
 
-std::vector<std::int32_t> CommaIds(const std::string &list) {
-  std::vector<std::int32_t> ids;
-  if (list.empty()) return ids;
+// Each id of a comma list in order; an entry that is no number throws
+// EConvertError when it is reached, after the rows of the entries before it.
+void ForEachId(const std::string &list, const std::function<void(std::int32_t)> &action) {
+  if (list.empty()) return;
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = list.find(',', start);
     const std::string part =
         list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    ids.push_back(StrToInt(Trim(part)));
+    action(StrToInt(Trim(part)));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
-  return ids;
 }
 
 }  // namespace
@@ -255,11 +255,11 @@ void TFormItem::ShowItem(const recItem &item) {
   AddRow(db.GetText(99900104), db.GetItemName(Item), 0);
   AddRow(db.GetText(50072460), db.GetText(Item.Category), Item.Category);
 
-  for (std::int32_t id : CommaIds(db.GetItemRefs(Item))) {
+  ForEachId(db.GetItemRefs(Item), [&](std::int32_t id) {
     const recItem r = db.Items.GetRecord(id);
     const recBrand b = db.Brands.GetRecord(r.BrandId);
     AddRow(db.GetText(99901911), b.Name + " " + (r.Code.empty() ? r.SKU : r.SKU + "|" + r.Code), r.Id);
-  }
+  });
 
   const std::int32_t numbers[] = {Item.NZ1, Item.NZ2, Item.NZ3, Item.NZ4, Item.NZ5, Item.NZ6};
   for (int i = 0; i < 6; ++i)
@@ -282,12 +282,12 @@ void TFormItem::ShowItem(const recItem &item) {
   if (!supplies.empty()) {
     AddHeading(main.OwnBrand.Name + " " + links);
     LabelColour = clWhite;
-    for (std::int32_t id : CommaIds(supplies)) AddSupplyRow(id);
+    ForEachId(supplies, [this](std::int32_t id) { AddSupplyRow(id); });
   }
   if (!Item.LinkedIds.empty() && ShowOEM) {
     AddHeading("OEM " + links);
     LabelColour = clWhite;
-    for (std::int32_t id : CommaIds(Item.LinkedIds)) AddSupplyRow(id);
+    ForEachId(Item.LinkedIds, [this](std::int32_t id) { AddSupplyRow(id); });
   }
 
   // Relations are collected first: the rows below look up other tables only,

@@ -1,4 +1,5 @@
 // The item detail panel: its rows, the picture timer and the download queue.
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -336,6 +337,45 @@ TEST_F(ItemPanel, PrinterTakesItsLastHubForEngineDinAndCarmaRows) {
   panel->ShowItem(supply);
   EXPECT_EQ(RowOf("Deutsche Gr.Nr."), -1);
   EXPECT_EQ(RowOf("parent engine"), -1);
+}
+
+TEST_F(ItemPanel, BadLinkedIdEndsShowItemKeepingTheRowsSoFar) {
+  TDB61 &db = *main->DB;
+  recItem item = Find([](const recItem &i) { return !i.LinkedIds.empty(); });
+  const std::int32_t good = StrToInt(item.LinkedIds.substr(0, item.LinkedIds.find(',')));
+  item.LinkedIds = std::to_string(good) + ",x7";
+  EXPECT_THROW(panel->ShowItem(item), EConvertError);
+  const int h = RowOf("OEM " + db.GetText(99900495) + "/" + db.GetText(99900491));
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(panel->sg->RowCount(), h + 2);
+  EXPECT_EQ(panel->sg->Cells(0, 1), "ID");
+}
+
+TEST_F(ItemPanel, PictureFinishedAfterMovingOnIsNotStored) {
+  recItem first = Find([](const recItem &) { return true; });
+  first.PictureId = 987001;
+  recItem second = first;
+  second.PictureId = 987002;
+  TFormItem::StartDownloads = [](TFormItem &) {};
+  main->FormHome->ConnectionState = 0;
+  panel->ShowItem(first);
+  panel->ShowPicture(true);
+  ASSERT_EQ(panel->DownloadQueue.size(), 1u);
+
+  // The download lands while the second item is shown.
+  const QString file = QString::fromStdString(main->DB->DataFolder() + "987001.jpg");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not stored");
+  }
+  panel->ShowItem(second);
+  panel->WebCopyFileDone(0);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_TRUE(QFile::exists(file));
+  TImageScrollBox probe;
+  EXPECT_FALSE(main->DB->LoadItemPicture(probe, 987001));
+  QFile::remove(file);
 }
 
 TEST_F(ItemPanel, SizerCollapsesAndRestoresTheHost) {
