@@ -460,3 +460,43 @@ TEST_F(UpdateTest, LogOffPollClosesOnAFreshSignalAndErasesAStaleOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateTest, ClickWhileATransferRunsIsIgnored) {
+  Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("SETUP62.BIN") + "\r\n"));
+  server.Set("/upd/SETUP62.BIN", 200, "p");
+  Click();
+  ASSERT_EQ(Link()->Tag(), 2);
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    // The poll may enable the link meanwhile; the click must not start again.
+    Link()->setEnabled(true);
+    Click();
+  };
+  Click();
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/upd/config.ini", "/upd/SETUP62.BIN"}));
+  EXPECT_TRUE(main->tmrUpdateApp->Enabled());
+  // The guard is released again afterwards.
+  server.OnRequest = nullptr;
+  Click();
+  EXPECT_EQ(server.Requests().size(), 3);
+}
+
+TEST_F(UpdateTest, ReloadWhileACheckTransfersLeavesTheNewPageAlone) {
+  Offer("softwareupdate=9.0.0.0\r\n");
+  const QPointer<TFormHome> old = Home();
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    server.OnRequest = nullptr;
+    main->LoadAll();
+  };
+  Click();
+  EXPECT_TRUE(old.isNull());
+  ASSERT_NE(Home(), nullptr);
+  EXPECT_EQ(Link()->Caption(), "Check for new update now.");
+  EXPECT_EQ(Link()->Tag(), 0);
+  EXPECT_EQ(ScreenCursor(), crDefault);
+  Click();
+  EXPECT_EQ(Link()->Tag(), 2);
+}
+
+}  // namespace
