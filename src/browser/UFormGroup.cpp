@@ -1,11 +1,42 @@
 #include "UFormGroup.h"
 
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "AdvStringGrid.h"
+#include "ListCells.h"
 #include "Main.h"
+#include "Seams.h"
 #include "UDB61.h"
+#include "UFormSeek.h"
+#include "UTools.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+constexpr int kWheelStep = 30;
+
+// Kind 2006 (engine group) takes member groups, refills and printers of the
+// hub; kind 2007 (series) its printers. Other kinds have no members.
+bool IsMembership(std::int32_t kind, const recItem2Item &r) {
+  if (kind == 2006)
+    return r.Type == 6 && (r.Subtype == 3 || r.Subtype == 4 || r.Subtype == 5 || r.Subtype == 8);
+  if (kind == 2007) return r.Type == 7 && r.Subtype == 1;
+  return false;
+}
+
+int SumOfRowHeights(const TAdvStringGrid *grid) {
+  int sum = 0;
+  for (int r = 0; r < grid->RowCount(); ++r) sum += grid->RowHeight(r);
+  return sum;
+}
+
+}  // namespace
 
 TFormGroup::TFormGroup(QWidget *owner) : TForm(owner) {
   setObjectName("FormGroup");
   SetClientSize(800, 560);
+
   pnlTop = new TPanel(this);
   pnlTop->setObjectName("pnlTop");
   ::SetAlign(pnlTop, alTop);
@@ -14,16 +45,273 @@ TFormGroup::TFormGroup(QWidget *owner) : TForm(owner) {
   lblTitle->setObjectName("lblTitle");
   ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
   ::SetAnchors(lblTitle, akLeft | akTop | akRight);
+  lblTitle->SetIndent(10);
+  lblTitle->Font().SetName("Verdana");
   lblTitle->Font().SetStyle(fsBold);
   lblTitle->Font().SetColor(clWhite);
+  imgPrint = new TImage(pnlTop);
+  imgPrint->setObjectName("imgPrint");
+  ::SetBounds(imgPrint, ClientWidth() - 59, 11, 24, 24);
+  ::SetAnchors(imgPrint, akTop | akRight);
+  imgPrint->SetPicture(TitleBarIcon(true));
+  ::SetCursor(imgPrint, crHandPoint);
+  imgPrint->OnClick = [this] { imgPrintClick(); };
+  imgExt = new TImage(pnlTop);
+  imgExt->setObjectName("imgExt");
+  ::SetBounds(imgExt, ClientWidth() - 33, 11, 24, 24);
+  ::SetAnchors(imgExt, akTop | akRight);
+  imgExt->SetPicture(TitleBarIcon(false));
+  ::SetCursor(imgExt, crHandPoint);
+  imgExt->OnClick = [this] { imgExtClick(); };
+  imgPrint->raise();
+  imgExt->raise();
+
+  pnlMain = new TPanel(this);
+  pnlMain->setObjectName("pnlMain");
+  ::SetAlign(pnlMain, alClient);
+  pnlItem = new TPanel(pnlMain);
+  pnlItem->setObjectName("pnlItem");
+  pnlItem->resize(240, 0);
+  ::SetAlign(pnlItem, alRight);
+  sp1 = new TSplitter(pnlMain);
+  sp1->setObjectName("sp1");
+  sp1->resize(3, 0);
+  ::SetAlign(sp1, alRight);
+  sb = new TScrollBox(pnlMain);
+  sb->setObjectName("sb");
+  ::SetAlign(sb, alClient);
+  sb->viewport()->installEventFilter(this);
+
+  auto makeList = [this](const char *panelName, const char *labelName, const char *gridName, TPanel *&panel,
+                         TLabel *&label, TAdvStringGrid *&grid) {
+    panel = new TPanel(sb->Client());
+    panel->setObjectName(panelName);
+    panel->resize(0, 135);
+    ::SetAlign(panel, alTop);
+    label = new TLabel(panel);
+    label->setObjectName(labelName);
+    ::SetBounds(label, 10, 4, 300, 15);
+    label->Font().SetStyle(fsBold);
+    grid = new TAdvStringGrid(panel);
+    grid->setObjectName(gridName);
+    ::SetBounds(grid, 10, 20, ::ClientWidth(panel) - 20, ::ClientHeight(panel) - 25);
+    ::SetAnchors(grid, akLeft | akTop | akRight | akBottom);
+    grid->SetColCount(2);
+    grid->SetRowCount(2);
+    grid->SetFixedRows(1);
+    grid->SetDefaultRowHeight(18);
+    grid->SetRowSelect(true);
+    grid->SetColSizing(true);
+    grid->SetStretchColumn(TAdvStringGrid::kStretchLast);
+    if (FormMain) FormMain->InitListGrid(grid);
+    grid->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                                 bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+    grid->OnMouseWheelUp = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
+      sbMouseWheelUp(handled);
+    };
+    grid->OnMouseWheelDown = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
+      sbMouseWheelDown(handled);
+    };
+  };
+  makeList("pnlGroup", "lblGroup", "sgGroup", pnlGroup, lblGroup, sgGroup);
+  makeList("pnlItems", "lblItems", "sgItem", pnlItems, lblItems, sgItem);
+  // A click in the related groups only follows its links.
+  sgItem->OnClick = [this](TAdvStringGrid *sender) { sgClick(sender); };
+
+  tmrSetFirstFocus = new TTimer(this, 100);
+  tmrSetFirstFocus->setObjectName("tmrSetFirstFocus");
+  tmrSetFirstFocus->OnTimer = [this] { tmrSetFirstFocusTimer(); };
 }
 
 void TFormGroup::Init(const recItem &group) {
+  TWaitCursor wait;
   G = group;
-  const std::string kindName = FormMain->DB->Items.GetRecord(G.Category).LongText;
-  lblTitle->SetCaption(kindName + " " + G.LongText);
+  TDB61 &db = *FormMain->DB;
+  const TApplicationParameter &param = FormMain->Parameter;
+
+  FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
+  lblGroup->Font().SetColor(param.FontColor);
+  lblItems->Font().SetColor(param.FontColor);
+  for (TPanel *p : {pnlTop, pnlGroup, pnlItems}) p->SetColor(param.PanelColor);
+  sb->SetColor(param.PanelColor);
+  pnlMain->SetColor(param.PanelColor);
+  pnlItem->SetColor(param.PanelColor);
+  sp1->SetColor(LightenColor(param.MainColor, 50));
+  FormMain->StyleGrid(sgGroup);
+  FormMain->StyleGrid(sgItem);
+
+  // TODO(detail panel): embed the item detail panel in pnlItem.
+
+  lblTitle->SetCaption(db.Items.GetRecord(G.Category).LongText + " " + G.LongText);
   SetCaption(G.LongText);
-  lblTitle->SetColor(FormMain->Parameter.MainColor);
-  lblTitle->SetColorTo(FormMain->Parameter.GradientEndColor);
-  pnlTop->SetColor(FormMain->Parameter.PanelColor);
+  lblItems->SetCaption(listcells::FormatOne(db.GetTextByName("ITEMGROUP"), G.LongText));
+  lblGroup->SetCaption(db.GetTextByName("GROUPREL"));
+
+  const std::string nameHeader = db.GetText(99900104);
+  for (const char *caption : {"ID", "Schema", ""}) FormMain->AddHeaderCell(sgGroup, caption);
+  FormMain->AddHeaderCell(sgGroup, nameHeader);
+  FormMain->AddHeaderCell(sgItem, "ID");
+  FormMain->AddHeaderCell(sgItem, "$ARTIKEL");
+  FormMain->AddHeaderCell(sgItem, db.GetText(99900127));
+  FormMain->AddHeaderCell(sgItem, "OEM");
+  FormMain->AddHeaderCell(sgItem, "Code");
+  FormMain->AddHeaderCell(sgItem, nameHeader);
+  FormMain->AddHeaderCell(sgItem, "EAN");
+  FormMain->AddHeaderCell(sgItem, "");
+
+  sgGroup->SetTag(0);
+  sgItem->SetTag(0);
+  if (G.Category == 2006 || G.Category == 2007) {
+    dbItem2Item &relations = db.Relations;
+    std::int64_t position = 0;
+    relations.SetPosition(position);
+    recItem2Item r;
+    while (relations.ReadRecordTo(r)) {
+      // The rows' own lookups must not move this scan.
+      position = relations.Position();
+      if (r.Related == G.Id && IsMembership(G.Category, r)) {
+        const recItem member = db.Items.GetRecord(r.Item);
+        if (member.Type == 1)
+          AddGroupRow(member, r);
+        else if (member.Type == 2)
+          AddMemberRow(member);
+      }
+      relations.SetPosition(position);
+    }
+  }
+
+  FinishGroupList();
+  FinishMemberList();
+  if (FormMain->Reseller > 65534) sgItem->SetColWidth(1, 0);
+  tmrSetFirstFocus->SetEnabled(true);
+}
+
+void TFormGroup::AddGroupRow(const recItem &member, const recItem2Item &relation) {
+  TDB61 &db = *FormMain->DB;
+  if (sgGroup->Tag() > 0) sgGroup->AddRow();
+  const int row = sgGroup->RowCount() - 1;
+  sgGroup->SetCells(0, row, std::to_string(member.Id));
+  sgGroup->SetCells(1, row, db.Items.GetRecord(2000 + relation.Type).LongText);
+  sgGroup->SetCells(2, row, db.Items.GetRecord(1000 + relation.Subtype).LongText);
+  sgGroup->SetCells(3, row, listcells::Link(member.Id, member.LongText));
+  sgGroup->SetTag(sgGroup->Tag() + 1);
+}
+
+void TFormGroup::AddMemberRow(const recItem &member) {
+  const int tag = sgItem->Tag();
+  if (tag > kMaxMembers) return;
+  if (tag >= 1) sgItem->AddRow();
+  const int row = sgItem->RowCount() - 1;
+  if (tag == kMaxMembers) {
+    sgItem->SetCells(5, row, "There are more than 500 records.");
+    sgItem->SetColors(5, row, kNoticeColour);
+    sgItem->SetTag(kMaxMembers + 1);
+    return;
+  }
+  TDB61 &db = *FormMain->DB;
+  const recBrand brand = db.Brands.GetRecord(member.BrandId);
+  const std::string name = db.GetItemName(member);
+  sgItem->SetCells(0, row, std::to_string(member.Id));
+  sgItem->SetCells(2, row, listcells::Link(member.BrandId, brand.Name));
+  sgItem->SetCells(3, row, member.SKU);
+  sgItem->SetCells(4, row, member.Code);
+  sgItem->SetCells(5, row, listcells::Link(member.Id, name));
+  sgItem->SetCells(6, row, db.GetItemEAN(member));
+  sgItem->SetCells(7, row, brand.Name + name);
+  sgItem->SetTag(tag + 1);
+}
+
+void TFormGroup::FinishGroupList() {
+  if (sgGroup->Tag() < 1) {
+    ::SetVisible(pnlGroup, false);
+    return;
+  }
+  sgGroup->SetStretchColumn(3);
+  sgGroup->AutoGrowCells(true, 2, 0);
+  sgGroup->SetColWidth(0, 0);
+  FormMain->SortGrid(sgGroup, 3);
+  sgGroup->SelectRows(1, 1);
+  ::SetHeight(pnlGroup, SumOfRowHeights(sgGroup) + 30);
+}
+
+void TFormGroup::FinishMemberList() {
+  if (sgItem->Tag() < 1) {
+    ::SetVisible(pnlItems, false);
+    return;
+  }
+  sgItem->SetStretchColumn(5);
+  sgItem->AutoGrowCells(true, 2, 0);
+  sgItem->SetColWidth(0, 0);
+  if (FormMain->Parameter.ArticleColumn > 0) sgItem->SetColWidth(1, 0);
+  sgItem->SetColWidth(7, 0);
+  FormMain->SortGrid(sgItem, 7);
+  // The notice row has no sort key; it stays below the members it speaks of.
+  if (sgItem->Tag() > kMaxMembers) {
+    for (int r = sgItem->FixedRows(); r < sgItem->RowCount() - 1; ++r) {
+      if (sgItem->Cells(0, r).empty()) sgItem->ExchangeRows(r, r + 1);
+    }
+  }
+  sgItem->SelectRows(1, 1);
+  sgClick(sgItem);
+  ::SetHeight(pnlItems, SumOfRowHeights(sgItem) + 30);
+}
+
+void TFormGroup::sgClick(TAdvStringGrid *sender) {
+  if (sender != sgItem) return;
+  std::int32_t id = 0;
+  if (!TryStrToInt(sgItem->Cells(0, sgItem->Row()), id)) return;
+  if (id == ShownItemId) return;
+  ShowInPanel(FormMain->DB->Items.GetRecord(id));
+}
+
+void TFormGroup::ShowInPanel(const recItem &item) {
+  ShownItemId = item.Id;
+}
+
+void TFormGroup::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                               bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
+
+void TFormGroup::imgPrintClick() {}
+
+void TFormGroup::imgExtClick() {
+  FormMain->DetachPage(this);
+}
+
+void TFormGroup::sbMouseWheelUp(bool &handled) {
+  sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->value() - kWheelStep);
+  handled = true;
+}
+
+void TFormGroup::sbMouseWheelDown(bool &handled) {
+  sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->value() + kWheelStep);
+  handled = true;
+}
+
+bool TFormGroup::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == sb->viewport() && event->type() == QEvent::Wheel) {
+    const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+    bool handled = false;
+    SafeCall([&] {
+      if (delta > 0)
+        sbMouseWheelUp(handled);
+      else if (delta < 0)
+        sbMouseWheelDown(handled);
+    });
+    if (handled) return true;
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+void TFormGroup::tmrSetFirstFocusTimer() {
+  tmrSetFirstFocus->SetEnabled(false);
+  try {
+    if (pnlItems->isVisibleTo(this)) {
+      sgItem->SetRow(1);
+      sgItem->setFocus();
+      sb->verticalScrollBar()->setValue(0);
+    }
+  } catch (...) {
+  }
 }

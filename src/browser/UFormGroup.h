@@ -1,10 +1,18 @@
 #pragma once
-// The page of one group (group, engine group or series), opened by
-// TFormMain::OpenGroupPage. For now it carries its title and caption.
+// The page of one group item (group, engine group or series), opened by
+// TFormMain::OpenGroupPage: its member groups and member items in two lists,
+// the detail panel of the chosen member on the right.
+#include <QPoint>
+#include <cstdint>
+#include <string>
+
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "Timer.h"
 #include "UDBrecords.h"
+
+class TAdvStringGrid;
 
 class TFormGroup : public TForm {
  public:
@@ -13,7 +21,49 @@ class TFormGroup : public TForm {
   // Caption: the group's LongText; title: the name of its kind and the LongText.
   void Init(const recItem &group);
 
+  void AddGroupRow(const recItem &member, const recItem2Item &relation);
+  void AddMemberRow(const recItem &member);
+  void FinishGroupList();
+  void FinishMemberList();
+
+  void sgClick(TAdvStringGrid *sender);
+  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
+  // Printing of the page; no print frame exists yet, so it does nothing.
+  void imgPrintClick();
+  void imgExtClick();
+  void sbMouseWheelUp(bool &handled);
+  void sbMouseWheelDown(bool &handled);
+  void tmrSetFirstFocusTimer();
+
+  // Most member items listed; one more member adds the notice row.
+  static constexpr int kMaxMembers = 500;
+  static constexpr TColor kNoticeColour = 0xA8A8FF;
+
   recItem G;
+  // Id of the member item the detail panel shows (0: none yet).
+  std::int32_t ShownItemId = 0;
+
   TPanel *pnlTop = nullptr;
   TGradientLabel *lblTitle = nullptr;
+  TImage *imgPrint = nullptr;
+  TImage *imgExt = nullptr;
+  TPanel *pnlMain = nullptr;
+  TPanel *pnlItem = nullptr;
+  TSplitter *sp1 = nullptr;
+  TScrollBox *sb = nullptr;
+  TPanel *pnlGroup = nullptr;
+  TLabel *lblGroup = nullptr;
+  TAdvStringGrid *sgGroup = nullptr;
+  TPanel *pnlItems = nullptr;
+  TLabel *lblItems = nullptr;
+  TAdvStringGrid *sgItem = nullptr;
+  TTimer *tmrSetFirstFocus = nullptr;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  // The detail panel's place stays empty until the panel exists; this keeps
+  // the id the panel is to show.
+  void ShowInPanel(const recItem &item);
 };
