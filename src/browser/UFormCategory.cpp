@@ -1,11 +1,29 @@
 #include "UFormCategory.h"
 
+#include <set>
+
+#include "AdvStringGrid.h"
+#include "ListCells.h"
 #include "Main.h"
+#include "Seams.h"
 #include "UDB61.h"
+#include "UFormSeek.h"
+#include "UTools.h"
+#include "WordFilter.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+bool IsPrinterCategory(std::int32_t code) {
+  return code >= 145100000 && code <= 145199999;
+}
+
+}  // namespace
 
 TFormCategory::TFormCategory(QWidget *owner) : TForm(owner) {
   setObjectName("FormCategory");
   SetClientSize(800, 560);
+
   pnlTop = new TPanel(this);
   pnlTop->setObjectName("pnlTop");
   ::SetAlign(pnlTop, alTop);
@@ -14,15 +32,276 @@ TFormCategory::TFormCategory(QWidget *owner) : TForm(owner) {
   lblTitle->setObjectName("lblTitle");
   ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
   ::SetAnchors(lblTitle, akLeft | akTop | akRight);
+  lblTitle->SetIndent(32);
+  lblTitle->Font().SetName("Verdana");
   lblTitle->Font().SetStyle(fsBold);
   lblTitle->Font().SetColor(clWhite);
+  pnlColor = new TPanel(pnlTop);
+  pnlColor->setObjectName("pnlColor");
+  ::SetBounds(pnlColor, 13, 13, 21, 21);
+  pnlColor->SetColor(clWhite);
+  imgPrint = new TImage(pnlTop);
+  imgPrint->setObjectName("imgPrint");
+  ::SetBounds(imgPrint, ClientWidth() - 59, 11, 24, 24);
+  ::SetAnchors(imgPrint, akTop | akRight);
+  imgPrint->SetPicture(TitleBarIcon(true));
+  ::SetCursor(imgPrint, crHandPoint);
+  imgPrint->OnClick = [this] { imgPrintClick(); };
+  imgExt = new TImage(pnlTop);
+  imgExt->setObjectName("imgExt");
+  ::SetBounds(imgExt, ClientWidth() - 33, 11, 24, 24);
+  ::SetAnchors(imgExt, akTop | akRight);
+  imgExt->SetPicture(TitleBarIcon(false));
+  ::SetCursor(imgExt, crHandPoint);
+  imgExt->OnClick = [this] { imgExtClick(); };
+  pnlColor->raise();
+  imgPrint->raise();
+  imgExt->raise();
+
+  pnlLeft = new TPanel(this);
+  pnlLeft->setObjectName("pnlLeft");
+  pnlLeft->resize(150, 0);
+  ::SetAlign(pnlLeft, alLeft);
+  pnlFilter = new TPanel(pnlLeft);
+  pnlFilter->setObjectName("pnlFilter");
+  pnlFilter->resize(0, 29);
+  ::SetAlign(pnlFilter, alTop);
+  lblFilter = new TLabel(pnlFilter);
+  lblFilter->setObjectName("lblFilter");
+  lblFilter->SetCaption("Filter");
+  ::SetBounds(lblFilter, 6, 7, 30, 15);
+  edtFilter = new TEdit(pnlFilter);
+  edtFilter->setObjectName("edtFilter");
+  ::SetBounds(edtFilter, 40, 4, 104, 21);
+  ::SetAnchors(edtFilter, akLeft | akTop | akRight);
+  edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
+  sgBrand = new TAdvStringGrid(pnlLeft);
+  sgBrand->setObjectName("sgBrand");
+  ::SetAlign(sgBrand, alClient);
+  sgBrand->SetColCount(2);
+  sgBrand->SetFixedRows(0);
+  sgBrand->SetRowCount(1);
+  sgBrand->SetDefaultRowHeight(17);
+  sgBrand->SetRowSelect(true);
+  sgBrand->SetColWidth(0, 125);
+  sgBrand->SetColWidth(1, 20);
+  sgBrand->SetStretchColumn(0);
+  if (FormMain) FormMain->InitListGrid(sgBrand);
+  sgBrand->OnClick = [this](TAdvStringGrid *) { sgBrandClick(); };
+  sgBrand->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
+    sgBrandMouseMove(shift, x, y);
+  };
+  sp2 = new TSplitter(this);
+  sp2->setObjectName("sp2");
+  sp2->resize(3, 0);
+  ::SetAlign(sp2, alLeft);
+
+  pnlItem = new TPanel(this);
+  pnlItem->setObjectName("pnlItem");
+  pnlItem->resize(240, 0);
+  ::SetAlign(pnlItem, alRight);
+  sp1 = new TSplitter(this);
+  sp1->setObjectName("sp1");
+  sp1->resize(3, 0);
+  ::SetAlign(sp1, alRight);
+
+  pnl = new TPanel(this);
+  pnl->setObjectName("pnl");
+  ::SetAlign(pnl, alClient);
+  sg = new TAdvStringGrid(pnl);
+  sg->setObjectName("sg");
+  ::SetBounds(sg, 10, 2, std::max(0, ::ClientWidth(pnl) - 10), std::max(0, ::ClientHeight(pnl) - 2));
+  ::SetAnchors(sg, akLeft | akTop | akRight | akBottom);
+  sg->SetColCount(2);
+  sg->SetRowCount(2);
+  sg->SetFixedRows(1);
+  sg->SetRowSelect(true);
+  if (FormMain) FormMain->InitListGrid(sg);
+  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+
+  tmrSeek = new TTimer(this, 500);
+  tmrSeek->setObjectName("tmrSeek");
+  tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 }
 
 void TFormCategory::Init(const recItem &category) {
-  Category = category;
-  lblTitle->SetCaption(FormMain->DB->GetTextByName("KATEGORIE") + " " + Category.LongText);
-  SetCaption(Category.LongText);
-  lblTitle->SetColor(FormMain->Parameter.MainColor);
-  lblTitle->SetColorTo(FormMain->Parameter.GradientEndColor);
-  pnlTop->SetColor(FormMain->Parameter.PanelColor);
+  TWaitCursor wait;
+  CategoryItem = category;
+  TDB61 &db = *FormMain->DB;
+  const TApplicationParameter &param = FormMain->Parameter;
+
+  FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
+  sp1->SetColor(LightenColor(param.MainColor, 50));
+  sp2->SetColor(LightenColor(param.MainColor, 50));
+  FormMain->StyleGrid(sg);
+  FormMain->StyleGrid(sgBrand);
+  pnl->SetColor(param.PanelColor);
+  pnlTop->SetColor(param.PanelColor);
+  pnlLeft->SetColor(param.PanelColor);
+  pnlItem->SetColor(param.PanelColor);
+  pnlFilter->SetColor(LightenColor(param.MainColor, 30));
+
+  // TODO(detail panel): embed the item detail panel in pnlItem.
+
+  lblTitle->SetCaption(db.GetTextByName("KATEGORIE") + " " + CategoryItem.LongText);
+  SetCaption(CategoryItem.LongText);
+
+  FormMain->AddHeaderCell(sg, "ID");
+  FormMain->AddHeaderCell(sg, "$ARTIKEL");
+  FormMain->AddHeaderCell(sg, db.GetText(99900127));
+  FormMain->AddHeaderCell(sg, "OEM");
+  FormMain->AddHeaderCell(sg, "Code");
+  FormMain->AddHeaderCell(sg, db.GetText(99900104));
+  FormMain->AddHeaderCell(sg, "EAN");
+  FormMain->AddHeaderCell(sg, db.GetText(99900495) + "/" + db.GetText(99900491));
+  FormMain->AddHeaderCell(sg, "");
+
+  // Brands with products of exactly this category. A brand without a record
+  // has an empty name; it still gets a row of its own.
+  std::set<std::int32_t> brands;
+  dbItem &items = db.Items;
+  items.SetPosition(0);
+  recItem item;
+  while (items.ReadRecordTo(item)) {
+    if (item.Category != CategoryItem.Id || item.Type != 2) continue;
+    if (!brands.insert(item.BrandId).second) continue;
+    if (brands.size() > 1) sgBrand->AddRow();
+    const int row = sgBrand->RowCount() - 1;
+    sgBrand->SetCells(0, row, db.Brands.GetRecord(item.BrandId).Name);
+    sgBrand->SetCells(1, row, std::to_string(item.BrandId));
+  }
+  FormMain->SortGrid(sgBrand, 0);
+  sgBrand->SetColWidth(1, 0);
+  sgBrand->SelectRows(0, 1);
+  sgBrandClick();
+}
+
+void TFormCategory::sgBrandClick() {
+  edtFilter->SetText("");
+  const int row = sgBrand->Selection().Top;
+  Subtitle = sgBrand->Cells(0, row);
+  // An empty brand list (a category without products of its own) has no id:
+  // the fill over every brand finds nothing either.
+  std::int32_t brandId = -1;
+  if (!TryStrToInt(sgBrand->Cells(1, row), brandId)) brandId = -1;
+  FillList(brandId, std::string());
+  FocusList();
+}
+
+void TFormCategory::sgBrandMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  FormMain->sgMouseMove(sgBrand, shift, x, y);
+}
+
+void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
+  TWaitCursor wait;
+  TDB61 &db = *FormMain->DB;
+  sg->SetTag(0);
+  sg->SetRowCount(2);
+  sg->ClearRow(1);
+  const std::vector<std::string> words = text.empty() ? std::vector<std::string>() : WordFilterWords(text);
+  dbItem &items = db.Items;
+  std::int64_t position = 0;
+  items.SetPosition(position);
+  recItem item;
+  while (items.ReadRecordTo(item)) {
+    position = items.Position();
+    if (item.Category != CategoryItem.Id || item.Type != 2) continue;
+    if (brandId > -1 && item.BrandId != brandId) continue;
+    if (!text.empty() && !PassesWordFilter(db, item, words)) continue;
+    AddRow(item);
+    // Lookups of the row keep the place, but the scan does not rely on it.
+    items.SetPosition(position);
+  }
+  FinishList(sg);
+}
+
+void TFormCategory::AddRow(const recItem &item) {
+  TDB61 &db = *FormMain->DB;
+  const bool appended = sg->Tag() > 0;
+  if (appended) sg->AddRow();
+  const int row = sg->RowCount() - 1;
+  try {
+    const recBrand brand = db.Brands.GetRecord(item.BrandId);
+    const std::string name = db.GetItemName(item);
+    const std::string consumables = FormMain->ConsumableLinks(item);
+    const std::string links =
+        consumables.empty() ? FormMain->ItemLinks(item.LinkedIds) : db.GetText(99901911) + " " + consumables;
+    sg->SetCells(0, row, std::to_string(item.Id));
+    sg->SetCells(1, row, std::string());
+    sg->SetCells(2, row, listcells::Link(item.BrandId, brand.Name));
+    sg->SetCells(3, row, item.SKU);
+    sg->SetCells(4, row, item.Code);
+    sg->SetCells(5, row, listcells::Link(item.Id, name));
+    sg->SetCells(6, row, db.GetItemEAN(item));
+    sg->SetCells(7, row, links);
+    sg->SetCells(8, row, name);
+    sg->SetRowColor(row, clWhite);
+    sg->SetTag(sg->Tag() + 1);
+  } catch (...) {
+    // A damaged link list leaves no half-built row behind.
+    if (appended)
+      sg->RemoveRows(row, 1);
+    else
+      sg->ClearRow(row);
+  }
+}
+
+void TFormCategory::FinishList(TAdvStringGrid *grid) {
+  grid->SetStretchColumn(7);
+  grid->AutoSizeCells(true, 2, 0);
+  if (FormMain->Reseller > 65534) grid->SetColWidth(1, 0);
+  grid->SetColWidth(0, 0);
+  grid->SetColWidth(8, 0);
+  if (IsPrinterCategory(CategoryItem.Id))
+    FormMain->SortRowsByColumns(grid, 2, 8);
+  else
+    FormMain->SortRowsByColumns(grid, 2, 3);
+  grid->SelectRows(1, 1);
+  sgClick();
+}
+
+void TFormCategory::edtFilterKeyPress(QChar &key) {
+  if (key == QChar(13)) {
+    tmrSeekTimer();
+    return;
+  }
+  tmrSeek->SetEnabled(false);
+  tmrSeek->SetEnabled(true);
+}
+
+void TFormCategory::tmrSeekTimer() {
+  tmrSeek->SetEnabled(false);
+  const std::string text = edtFilter->AnsiText();
+  if (!text.empty()) FillList(-1, text);
+  FocusList();
+}
+
+void TFormCategory::sgClick() {
+  std::int32_t id = 0;
+  if (!TryStrToInt(sg->Cells(0, sg->Selection().Top), id)) id = 0;
+  if (id == ShownItemId) return;
+  ShowInPanel(FormMain->DB->Items.GetRecord(id));
+  ShownItemId = id;
+}
+
+void TFormCategory::ShowInPanel(const recItem &) {}
+
+void TFormCategory::FocusList() {
+  try {
+    sg->setFocus();
+  } catch (...) {
+  }
+}
+
+void TFormCategory::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                                  bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
+
+void TFormCategory::imgPrintClick() {}
+
+void TFormCategory::imgExtClick() {
+  FormMain->DetachPage(this);
 }
