@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Main.h"
+#include "UFormItem.h"
 #include "UFormSetup.h"
 #include "platform/core/ElfImage.h"
 #include "platform/core/SysUtils.h"
@@ -57,5 +58,7 @@ QWidget *CreateRunModeWindow(TRunMode mode, std::int32_t bareImageSize) {
   }
   FormMain = new TFormMain();
   FormMain->SetExeImageSize(bareImageSize);
+  // The detail panels fetch missing pictures only in the running program.
+  TFormItem::StartDownloads = [](TFormItem &panel) { panel.RunDownloads(); };
   return FormMain;
 }

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 #include "AdvStringGrid.h"
@@ -11,6 +12,7 @@
 #include "UDB61.h"
 #include "UHome.h"
 #include "UTools.h"
+#include "WebCopy.h"
 #include "platform/core/SysUtils.h"
 
 std::function<void(TFormItem &)> TFormItem::StartDownloads;
@@ -143,6 +145,16 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
   tmrShowImg = new TTimer(this, 200);
   tmrShowImg->setObjectName("tmrShowImg");
   tmrShowImg->OnTimer = [this] { tmrShowImgTimer(); };
+
+  WebCopy = new TWebCopy(this);
+  WebCopy->ShowDialog = false;
+  WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &) {
+    for (std::size_t i = 0; i < DownloadQueue.size(); ++i)
+      if (DownloadQueue[i].Started && DownloadQueue[i].Address == item.URL) {
+        WebCopyFileDone(static_cast<int>(i));
+        return;
+      }
+  };
 
   // What the original did on creation.
   ShowOEM = true;
@@ -383,6 +395,26 @@ void TFormItem::ShowPicture(bool download) {
     if (entry.Address == address) return;
   DownloadQueue.push_back({address, db.DataFolder()});
   StartDownloads(*this);
+}
+
+void TFormItem::RunDownloads() {
+  // A running transfer picks up the entries queued meanwhile when it ends.
+  if (WebCopy->Busy()) return;
+  QPointer<TFormItem> self(this);
+  while (true) {
+    WebCopy->Items().Clear();
+    for (TDownload &entry : DownloadQueue) {
+      if (entry.Started) continue;
+      entry.Started = true;
+      TWebCopyItem &item = WebCopy->Items().Add();
+      item.URL = entry.Address;
+      item.TargetDir = entry.TargetFolder;
+    }
+    if (WebCopy->Items().Count() == 0) return;
+    WebCopy->Execute();
+    // The page (and this panel with it) may have been closed meanwhile.
+    if (!self) return;
+  }
 }
 
 void TFormItem::WebCopyFileDone(int index) {

@@ -16,6 +16,7 @@
 #include "UDBrecords.h"
 
 class TAdvStringGrid;
+class TWebCopy;
 
 class TFormItem : public TForm {
  public:
@@ -60,11 +61,15 @@ class TFormItem : public TForm {
   struct TDownload {
     std::string Address;
     std::string TargetFolder;
+    bool Started = false;  // handed to the downloader
   };
   std::vector<TDownload> DownloadQueue;
-  // Runs the queue's downloads and reports each end through WebCopyFileDone.
-  // No downloader is wired while this is empty: missing pictures stay missing.
+  // Starts the queue's downloads. The program sets it to RunDownloads; while it
+  // is empty (tests) missing pictures are never fetched.
   static std::function<void(TFormItem &panel)> StartDownloads;
+  // Hands the queue's new entries to WebCopy until none is left; each end
+  // comes back through WebCopyFileDone.
+  void RunDownloads();
   // The zoom window's entry; until it exists a zoom click does nothing.
   static std::function<void(TFormItem &panel)> ShowZoom;
 
@@ -77,6 +82,7 @@ class TFormItem : public TForm {
   TImage *imgBig = nullptr;
   TAdvStringGrid *sg = nullptr;
   TTimer *tmrShowImg = nullptr;
+  TWebCopy *WebCopy = nullptr;
 
  private:
   void AddSupplyRow(std::int32_t id);

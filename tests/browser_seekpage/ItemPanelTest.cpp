@@ -378,6 +378,20 @@ TEST_F(ItemPanel, PictureFinishedAfterMovingOnIsNotStored) {
   QFile::remove(file);
 }
 
+TEST_F(ItemPanel, RefusedDownloadThroughTheTransferComponentLeavesTheQueue) {
+  recItem item = Find([](const recItem &) { return true; });
+  item.PictureId = 987003;
+  // Nothing listens on port 1: the transfer is refused at once.
+  main->Parameter.PictureUrl.assign("http://127.0.0.1:1/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  panel->ShowItem(item);
+  panel->ShowPicture(true);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_TRUE(panel->img->Empty());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(main->DB->DataFolder() + "987003.jpg")));
+}
+
 TEST_F(ItemPanel, SizerCollapsesAndRestoresTheHost) {
   ::SetWidth(host, 300);
   panel->imgSmallClick();
