@@ -7,6 +7,7 @@
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
+#include "UFormItem.h"
 #include "UFormSeek.h"
 #include "UTools.h"
 #include "WordFilter.h"
@@ -143,7 +144,7 @@ void TFormCategory::Init(const recItem &category) {
   pnlItem->SetColor(param.PanelColor);
   pnlFilter->SetColor(LightenColor(param.MainColor, 30));
 
-  // TODO(detail panel): embed the item detail panel in pnlItem.
+  if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
 
   lblTitle->SetCaption(db.GetTextByName("KATEGORIE") + " " + CategoryItem.LongText);
   SetCaption(CategoryItem.LongText);
@@ -282,11 +283,18 @@ void TFormCategory::sgClick() {
   std::int32_t id = 0;
   if (!TryStrToInt(sg->Cells(0, sg->Selection().Top), id)) id = 0;
   if (id == ShownItemId) return;
-  ShowInPanel(FormMain->DB->Items.GetRecord(id));
   ShownItemId = id;
+  ShowInPanel(FormMain->DB->Items.GetRecord(id));
 }
 
-void TFormCategory::ShowInPanel(const recItem &) {}
+void TFormCategory::ShowInPanel(const recItem &item) {
+  // A damaged link list of the item leaves the rows shown so far; the page
+  // itself goes on.
+  try {
+    if (FormItem) FormItem->ShowItem(item);
+  } catch (const std::exception &) {
+  }
+}
 
 void TFormCategory::FocusList() {
   try {

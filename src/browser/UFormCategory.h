@@ -12,6 +12,7 @@
 #include "UDBrecords.h"
 
 class TAdvStringGrid;
+class TFormItem;
 
 class TFormCategory : public TForm {
  public:
@@ -59,10 +60,10 @@ class TFormCategory : public TForm {
   TSplitter *sp1 = nullptr;
   TPanel *pnlItem = nullptr;
   TTimer *tmrSeek = nullptr;
+  // The embedded detail panel (made by Init).
+  TFormItem *FormItem = nullptr;
 
  private:
-  // The detail panel's place stays empty until the panel exists; this keeps
-  // the id the panel is to show.
   void ShowInPanel(const recItem &item);
   void FocusList();
 };

@@ -8,6 +8,7 @@
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
+#include "UFormItem.h"
 #include "UFormSeek.h"
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
@@ -140,7 +141,7 @@ void TFormGroup::Init(const recItem &group) {
   FormMain->StyleGrid(sgGroup);
   FormMain->StyleGrid(sgItem);
 
-  // TODO(detail panel): embed the item detail panel in pnlItem.
+  if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
 
   lblTitle->SetCaption(db.Items.GetRecord(G.Category).LongText + " " + G.LongText);
   SetCaption(G.LongText);
@@ -266,6 +267,12 @@ void TFormGroup::sgClick(TAdvStringGrid *sender) {
 
 void TFormGroup::ShowInPanel(const recItem &item) {
   ShownItemId = item.Id;
+  // A damaged link list of the item leaves the rows shown so far; the page
+  // itself goes on.
+  try {
+    if (FormItem) FormItem->ShowItem(item);
+  } catch (const std::exception &) {
+  }
 }
 
 void TFormGroup::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,

@@ -13,6 +13,7 @@
 #include "UDBrecords.h"
 
 class TAdvStringGrid;
+class TFormItem;
 
 class TFormGroup : public TForm {
  public:
@@ -58,12 +59,12 @@ class TFormGroup : public TForm {
   TLabel *lblItems = nullptr;
   TAdvStringGrid *sgItem = nullptr;
   TTimer *tmrSetFirstFocus = nullptr;
+  // The embedded detail panel (made by Init).
+  TFormItem *FormItem = nullptr;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  // The detail panel's place stays empty until the panel exists; this keeps
-  // the id the panel is to show.
   void ShowInPanel(const recItem &item);
 };

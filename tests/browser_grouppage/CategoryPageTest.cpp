@@ -10,6 +10,7 @@
 #include "PageFixture.h"
 #include "Tabs.h"
 #include "UFormCategory.h"
+#include "UFormItem.h"
 
 namespace grouppagetest {
 namespace {
@@ -101,6 +102,9 @@ TEST_F(CategoryPage, BrandListAndFirstBrandsProducts) {
   EXPECT_EQ(page->Subtitle, "Brandt");
   EXPECT_EQ(page->sg->Tag(), 1);
   EXPECT_EQ(page->ShownItemId, std::stoi(page->sg->Cells(0, 1)));
+  ASSERT_NE(page->FormItem, nullptr);
+  EXPECT_EQ(page->FormItem->parentWidget(), page->pnlItem);
+  EXPECT_EQ(page->FormItem->Item.Id, page->ShownItemId);
   EXPECT_EQ(page->sg->Cells(2, 1), "<a href=\"20000229\">Brandt</a>");
   EXPECT_EQ(page->sg->Cells(4, 1), "QQ1");
   EXPECT_EQ(page->sg->Cells(5, 1), "<a href=\"" + page->sg->Cells(0, 1) + "\">Tape blue 300</a>");
@@ -264,6 +268,7 @@ TEST_F(CategoryPage, LinksColumnAndClicks) {
   page->sg->SelectRows(row, 1);
   page->sgClick();
   EXPECT_EQ(page->ShownItemId, 16000002);
+  EXPECT_EQ(page->FormItem->Item.Id, 16000002);
   page->sg->SetCells(0, row, "x");
   page->sgClick();
   EXPECT_EQ(page->ShownItemId, 0);

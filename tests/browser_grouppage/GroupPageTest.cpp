@@ -11,6 +11,7 @@
 #include "PageFixture.h"
 #include "Tabs.h"
 #include "UFormGroup.h"
+#include "UFormItem.h"
 
 namespace grouppagetest {
 namespace {
@@ -192,6 +193,8 @@ TEST_F(GroupPage, KindWithoutMembershipShowsOnlyTheTitle) {
   EXPECT_FALSE(page->pnlItems->isVisibleTo(page));
   EXPECT_EQ(page->sgItem->Tag(), 0);
   EXPECT_EQ(page->ShownItemId, 0);
+  ASSERT_NE(page->FormItem, nullptr);
+  EXPECT_EQ(page->FormItem->Item.Id, 0);
   clock->Advance(100);
   EXPECT_FALSE(page->tmrSetFirstFocus->Enabled());
 }
@@ -257,6 +260,9 @@ TEST_F(GroupPage, FirstMemberInSortOrderIsShown) {
   EXPECT_EQ(page->sgItem->Cells(0, 3), std::to_string(epson.Id));
   EXPECT_EQ(page->ShownItemId, brandt.Id);
   EXPECT_EQ(page->sgItem->Selection().Top, 1);
+  ASSERT_NE(page->FormItem, nullptr);
+  EXPECT_EQ(page->FormItem->parentWidget(), page->pnlItem);
+  EXPECT_EQ(page->FormItem->Item.Id, brandt.Id);
 
   // A mouse click on another row shows that member.
   page->resize(900, 600);
@@ -264,6 +270,7 @@ TEST_F(GroupPage, FirstMemberInSortOrderIsShown) {
   ASSERT_TRUE(cell.isValid());
   QTest::mouseClick(page->sgItem->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
   EXPECT_EQ(page->ShownItemId, epson.Id);
+  EXPECT_EQ(page->FormItem->Item.Id, epson.Id);
 }
 
 TEST_F(GroupPage, ArticleColumnByResellerAndSwitch) {
