@@ -2,6 +2,7 @@
 // headers, the member limit, the detail panel's member, timer and wheel.
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -318,6 +319,11 @@ TEST_F(GroupPage, FocusTimerAndWheel) {
   page->sgItem->OnMouseWheelDown(page->sgItem, {}, QPoint(5, 5), gridHandled);
   EXPECT_TRUE(gridHandled);
   EXPECT_EQ(bar->value(), 60);
+  // A wheel turn over the scroll box itself.
+  QWheelEvent up(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(page->sb->viewport(), &up);
+  EXPECT_EQ(bar->value(), 30);
 
   clock->Advance(99);
   EXPECT_TRUE(page->tmrSetFirstFocus->Enabled());
