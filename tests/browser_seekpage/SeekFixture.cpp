@@ -1,38 +1,14 @@
 #include "SeekFixture.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <vector>
 
 #include "UApplicationParameter.h"
 #include "USeek.h"
 
-extern char **environ;
-
 namespace seektest {
 
 const std::string &CatalogueDir() {
-  static testsupport::TempDir *dir = [] {
-    auto *d = new testsupport::TempDir;
-    const std::string exe = testsupport::BinaryDir() + "/gen-sample-catalogue";
-    std::vector<std::string> args = {exe, "--out", d->str()};
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      ADD_FAILURE() << "gen-sample-catalogue failed";
-    return d;
-  }();
-  static const std::string path = dir->str() + "/";
-  return path;
+  return testsupport::SampleCatalogueDir();
 }
 
 void SeekPageTest::SetUp() {

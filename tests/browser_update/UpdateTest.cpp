@@ -4,9 +4,7 @@
 // replaces the archive and reloads, POS mode, no connection, the automatic
 // check, and the log-off poll.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,8 +26,6 @@
 #include "WebCopy.h"
 #include "build_config.h"
 
-extern char **environ;
-
 // The version this test program carries, as the built program carries its own.
 [[gnu::used, gnu::section(".vimora_version")]] static const char kTestVersionStamp[] = "6.1.1.9";
 
@@ -42,26 +38,7 @@ constexpr TColor kNothing = 0x0000FF;
 const char kOfferText[] = "New update is available and ready do download. Click here to install.";
 
 const std::string &SampleDir() {
-  static testsupport::TempDir *dir = [] {
-    auto *d = new testsupport::TempDir;
-    const std::string exe = testsupport::BinaryDir() + "/gen-sample-catalogue";
-    std::vector<std::string> args = {exe, "--out", d->str()};
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      ADD_FAILURE() << "gen-sample-catalogue failed";
-    return d;
-  }();
-  static const std::string path = dir->str() + "/";
-  return path;
+  return testsupport::SampleCatalogueDir();
 }
 
 // The server's coding of an update file name.

@@ -1,9 +1,16 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
-#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace fs = std::filesystem;
 
@@ -48,7 +55,34 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-std::string BinaryDir() { return VIMORA_BINARY_DIR; }
-std::string SourceDir() { return VIMORA_SOURCE_DIR; }
+const std::string &SampleCatalogueDir() {
+  static TempDir *dir = [] {
+    auto *d = new TempDir;
+    const std::string exe = BinaryDir() + "/gen-sample-catalogue";
+    std::vector<std::string> args = {exe, "--out", d->str()};
+    std::vector<char *> argv;
+    for (auto &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      ADD_FAILURE() << "gen-sample-catalogue failed";
+    return d;
+  }();
+  static const std::string path = dir->str() + "/";
+  return path;
+}
+
+std::string BinaryDir() {
+  return VIMORA_BINARY_DIR;
+}
+std::string SourceDir() {
+  return VIMORA_SOURCE_DIR;
+}
 
 }  // namespace testsupport

@@ -23,6 +23,10 @@ class TempDir {
 // into a private folder, so that tests never touch the user's settings.
 void IsolateEnvironment();
 
+// The sample catalogue of the generator with its default options, written once
+// per test program into a private folder; the path ends with "/".
+const std::string &SampleCatalogueDir();
+
 // Paths of the build tree (tools, the built program).
 std::string BinaryDir();
 std::string SourceDir();
