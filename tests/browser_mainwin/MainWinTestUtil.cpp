@@ -1,8 +1,5 @@
 #include "MainWinTestUtil.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QEvent>
 #include <filesystem>
 #include <fstream>
@@ -11,44 +8,21 @@
 #include "ULogScreen.h"
 #include "platform/core/CommandLine.h"
 
-extern char **environ;
-
 namespace mainwin {
 namespace fs = std::filesystem;
 
-namespace {
-
-void RunGenerator(const std::vector<std::string> &args) {
-  std::string exe = testsupport::BinaryDir() + "/gen-sample-catalogue";
-  std::vector<std::string> all = {exe};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (auto &a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + exe);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw std::runtime_error("the generator failed");
-}
-
-}  // namespace
-
 const std::string &SampleCatalogueDir() {
   static testsupport::TempDir dir;
-  static const std::string path = (RunGenerator({"--out", dir.str(), "--seed", "7"}), dir.str());
+  static const std::string path =
+      (testsupport::RunSampleGenerator({"--out", dir.str(), "--seed", "7"}), dir.str());
   return path;
 }
 
 const std::string &DamagedCatalogueDir() {
   static testsupport::TempDir dir;
   static const std::string path =
-      (RunGenerator({"--out", dir.str(), "--seed", "7", "--damage", "damaged-entry"}), dir.str());
+      (testsupport::RunSampleGenerator({"--out", dir.str(), "--seed", "7", "--damage", "damaged-entry"}),
+       dir.str());
   return path;
 }
 

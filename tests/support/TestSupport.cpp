@@ -55,23 +55,33 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
+void RunSampleGenerator(const std::vector<std::string> &args) {
+  const std::string exe = BinaryDir() + "/gen-sample-catalogue";
+  std::vector<std::string> all = {exe};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char *> argv;
+  for (auto &a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start " + exe);
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("gen-sample-catalogue failed");
+}
+
 const std::string &SampleCatalogueDir() {
   static TempDir *dir = [] {
     auto *d = new TempDir;
-    const std::string exe = BinaryDir() + "/gen-sample-catalogue";
-    std::vector<std::string> args = {exe, "--out", d->str()};
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      ADD_FAILURE() << "gen-sample-catalogue failed";
+    try {
+      RunSampleGenerator({"--out", d->str()});
+    } catch (const std::exception &e) {
+      ADD_FAILURE() << e.what();
+    }
     return d;
   }();
   static const std::string path = dir->str() + "/";

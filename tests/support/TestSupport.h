@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -22,6 +23,10 @@ class TempDir {
 // Points the settings roots (HKCU, HKLM stand-ins) and the temporary folder
 // into a private folder, so that tests never touch the user's settings.
 void IsolateEnvironment();
+
+// Runs gen-sample-catalogue with the arguments (standard output discarded, no
+// shell); throws when it cannot start or does not end with status 0.
+void RunSampleGenerator(const std::vector<std::string> &args);
 
 // The sample catalogue of the generator with its default options, written once
 // per test program into a private folder; the path ends with "/".
