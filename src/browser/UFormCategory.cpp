@@ -25,36 +25,17 @@ TFormCategory::TFormCategory(QWidget *owner) : TForm(owner) {
   setObjectName("FormCategory");
   SetClientSize(800, 560);
 
-  pnlTop = new TPanel(this);
-  pnlTop->setObjectName("pnlTop");
-  ::SetAlign(pnlTop, alTop);
-  ::SetHeight(pnlTop, 45);
-  lblTitle = new TGradientLabel(pnlTop);
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->SetIndent(32);
-  lblTitle->Font().SetName("Verdana");
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
+  const TTitleBar bar = CreateTitleBar(
+      this, "pnlTop", 32, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
+  pnlTop = bar.panel;
+  lblTitle = bar.title;
+  imgPrint = bar.print;
+  imgExt = bar.ext;
   pnlColor = new TPanel(pnlTop);
   pnlColor->setObjectName("pnlColor");
   ::SetBounds(pnlColor, 13, 13, 21, 21);
   pnlColor->SetColor(clWhite);
-  imgPrint = new TImage(pnlTop);
-  imgPrint->setObjectName("imgPrint");
-  ::SetBounds(imgPrint, ClientWidth() - 59, 11, 24, 24);
-  ::SetAnchors(imgPrint, akTop | akRight);
-  imgPrint->SetPicture(TitleBarIcon(true));
-  ::SetCursor(imgPrint, crHandPoint);
-  imgPrint->OnClick = [this] { imgPrintClick(); };
-  imgExt = new TImage(pnlTop);
-  imgExt->setObjectName("imgExt");
-  ::SetBounds(imgExt, ClientWidth() - 33, 11, 24, 24);
-  ::SetAnchors(imgExt, akTop | akRight);
-  imgExt->SetPicture(TitleBarIcon(false));
-  ::SetCursor(imgExt, crHandPoint);
-  imgExt->OnClick = [this] { imgExtClick(); };
+  // Beneath the icons, above the title, as they were laid out.
   pnlColor->raise();
   imgPrint->raise();
   imgExt->raise();

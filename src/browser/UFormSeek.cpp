@@ -18,41 +18,16 @@ namespace {
 constexpr TColor kNoMatchColour = clMaroon;  // $000080
 }
 
-QImage TitleBarIcon(bool print) {
-  QImage image(24, 24, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::white, 2));
-  if (print) {
-    p.drawRect(7, 3, 10, 6);
-    p.drawRect(3, 9, 18, 8);
-    p.fillRect(7, 15, 10, 6, Qt::white);
-  } else {
-    p.drawRect(3, 7, 13, 13);
-    p.drawLine(11, 13, 20, 4);
-    p.drawLine(14, 4, 20, 4);
-    p.drawLine(20, 4, 20, 10);
-  }
-  return image;
-}
-
 TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
   setObjectName("FormSeek");
   SetClientSize(800, 560);
 
-  pnl = new TPanel(this);
-  pnl->setObjectName("pnl");
-  ::SetAlign(pnl, alTop);
-  ::SetHeight(pnl, 45);
-  lblTitle = new TGradientLabel(pnl);
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->SetIndent(40);
-  lblTitle->Font().SetName("Verdana");
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
+  const TTitleBar bar = CreateTitleBar(
+      this, "pnl", 40, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
+  pnl = bar.panel;
+  lblTitle = bar.title;
+  imgPrint = bar.print;
+  imgExt = bar.ext;
   imgNews = new TImage(lblTitle);
   imgNews->setObjectName("imgNews");
   ::SetBounds(imgNews, 8, 1, 24, 24);
@@ -60,22 +35,6 @@ TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
     imgNews->LoadFromFile(":/mainwin/go.png");
   } catch (...) {
   }
-  imgPrint = new TImage(pnl);
-  imgPrint->setObjectName("imgPrint");
-  ::SetBounds(imgPrint, ClientWidth() - 59, 11, 24, 24);
-  ::SetAnchors(imgPrint, akTop | akRight);
-  imgPrint->SetPicture(TitleBarIcon(true));
-  ::SetCursor(imgPrint, crHandPoint);
-  imgPrint->OnClick = [this] { imgPrintClick(); };
-  imgExt = new TImage(pnl);
-  imgExt->setObjectName("imgExt");
-  ::SetBounds(imgExt, ClientWidth() - 33, 11, 24, 24);
-  ::SetAnchors(imgExt, akTop | akRight);
-  imgExt->SetPicture(TitleBarIcon(false));
-  ::SetCursor(imgExt, crHandPoint);
-  imgExt->OnClick = [this] { imgExtClick(); };
-  imgPrint->raise();
-  imgExt->raise();
 
   pnlItem = new TPanel(this);
   pnlItem->setObjectName("pnlItem");

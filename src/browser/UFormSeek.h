@@ -7,6 +7,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "PageTitleBar.h"
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "USeek.h"
@@ -63,6 +64,3 @@ class TFormSeek : public TForm {
 
 // The latest search result page; null once it is freed.
 extern TFormSeek *FormSeek;
-
-// Small drawn icons of the title bars (print, own window), 24 by 24.
-QImage TitleBarIcon(bool print);

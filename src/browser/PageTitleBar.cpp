@@ -1,0 +1,57 @@
+#include "PageTitleBar.h"
+
+#include <QPainter>
+
+#include "Controls.h"
+#include "Graphics.h"
+
+QImage TitleBarIcon(bool print) {
+  QImage image(24, 24, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 2));
+  if (print) {
+    p.drawRect(7, 3, 10, 6);
+    p.drawRect(3, 9, 18, 8);
+    p.fillRect(7, 15, 10, 6, Qt::white);
+  } else {
+    p.drawRect(3, 7, 13, 13);
+    p.drawLine(11, 13, 20, 4);
+    p.drawLine(14, 4, 20, 4);
+    p.drawLine(20, 4, 20, 10);
+  }
+  return image;
+}
+
+TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotifyEvent onPrint,
+                         TNotifyEvent onExt) {
+  TTitleBar bar;
+  bar.panel = new TPanel(form);
+  bar.panel->setObjectName(panelName);
+  ::SetAlign(bar.panel, alTop);
+  ::SetHeight(bar.panel, 45);
+  bar.title = new TGradientLabel(bar.panel);
+  bar.title->setObjectName("lblTitle");
+  ::SetBounds(bar.title, 10, 10, form->ClientWidth() - 20, 26);
+  ::SetAnchors(bar.title, akLeft | akTop | akRight);
+  bar.title->SetIndent(indent);
+  bar.title->Font().SetName("Verdana");
+  bar.title->Font().SetStyle(fsBold);
+  bar.title->Font().SetColor(clWhite);
+  const auto icon = [&](const char *name, int fromRight, bool print, TNotifyEvent onClick) {
+    auto *img = new TImage(bar.panel);
+    img->setObjectName(name);
+    ::SetBounds(img, form->ClientWidth() - fromRight, 11, 24, 24);
+    ::SetAnchors(img, akTop | akRight);
+    img->SetPicture(TitleBarIcon(print));
+    ::SetCursor(img, crHandPoint);
+    img->OnClick = std::move(onClick);
+    return img;
+  };
+  bar.print = icon("imgPrint", 59, true, std::move(onPrint));
+  bar.ext = icon("imgExt", 33, false, std::move(onExt));
+  bar.print->raise();
+  bar.ext->raise();
+  return bar;
+}
