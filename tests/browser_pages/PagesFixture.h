@@ -1,40 +1,13 @@
-// A main window on the sample catalogue, with the seams of the pages set.
+// The page tests' fixture: a main window on the sample catalogue.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <memory>
-#include <string>
-
-#include "ConnectionState.h"
-#include "Forms.h"
-#include "Main.h"
-#include "Seams.h"
-#include "Tabs.h"
-#include "TestSupport.h"
-#include "UDB61.h"
+#include "SampleWindowTest.h"
 
 namespace pagestest {
 
-// The sample catalogue of this test program (default options), written once.
-const std::string &CatalogueDir();
+inline const std::string &CatalogueDir() {
+  return testsupport::SampleCatalogueDir();
+}
 
-class PagesTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Runs the search field with the text as typed.
-  void Search(const std::string &typed);
-  int TabCount() const { return main->tabSet->TabCount(); }
-  QString TabCaption(int i) const { return main->tabSet->TabCaption(i); }
-  int CurrentTab() const { return main->tabSet->TabIndex(); }
-  TForm *Page(int i) const { return main->PageOfTab(i); }
-  TForm *CurrentPage() const { return Page(CurrentTab()); }
-
-  std::unique_ptr<seams::VirtualClock> clock;
-  std::uint8_t connection = csConnectedLan;
-  TFormMain *main = nullptr;
-};
+class PagesTest : public testsupport::SampleWindowTest {};
 
 }  // namespace pagestest

@@ -1,24 +1,20 @@
-#include "SeekFixture.h"
+#include "SampleWindowTest.h"
 
 #include <vector>
 
 #include "UApplicationParameter.h"
 #include "USeek.h"
 
-namespace seektest {
+namespace testsupport {
 
-const std::string &CatalogueDir() {
-  return testsupport::SampleCatalogueDir();
-}
-
-void SeekPageTest::SetUp() {
+void SampleWindowTest::SetUp() {
   clock = std::make_unique<seams::VirtualClock>();
   ConnectionStateHandler = [this] { return connection; };
   main = new TFormMain();
   FormMain = main;
   main->tmrStart->SetEnabled(false);
   main->Parameter = DefaultParameterRecord();
-  main->DataPath = CatalogueDir();
+  main->DataPath = SampleCatalogueDir();
   main->Language = 44;
   // What a load leaves: Home on tab 0, News on tab 1.
   main->LoadAll();
@@ -27,14 +23,14 @@ void SeekPageTest::SetUp() {
   ASSERT_EQ(TabCount(), 2);
 }
 
-void SeekPageTest::Search(const std::string &typed) {
+void SampleWindowTest::Search(const std::string &typed) {
   main->edtSeek->SetText(typed);
   QChar enter(13);
   main->edtSeekKeyPress(enter);
   EXPECT_EQ(enter, QChar(0));
 }
 
-void SeekPageTest::TearDown() {
+void SampleWindowTest::TearDown() {
   delete main;
   FormMain = nullptr;
   ConnectionStateHandler = nullptr;
@@ -42,4 +38,4 @@ void SeekPageTest::TearDown() {
   clock.reset();
 }
 
-}  // namespace seektest
+}  // namespace testsupport

@@ -1,0 +1,38 @@
+// A main window loaded from the sample catalogue, with the clock and connection
+// seams set: the fixture of the page tests. Qt test programs only.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ConnectionState.h"
+#include "Forms.h"
+#include "Main.h"
+#include "Seams.h"
+#include "Tabs.h"
+#include "TestSupport.h"
+#include "UDB61.h"
+
+namespace testsupport {
+
+class SampleWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the search field with the text as typed.
+  void Search(const std::string &typed);
+  int TabCount() const { return main->tabSet->TabCount(); }
+  QString TabCaption(int i) const { return main->tabSet->TabCaption(i); }
+  int CurrentTab() const { return main->tabSet->TabIndex(); }
+  TForm *Page(int i) const { return main->PageOfTab(i); }
+  TForm *CurrentPage() const { return Page(CurrentTab()); }
+
+  std::unique_ptr<seams::VirtualClock> clock;
+  std::uint8_t connection = csConnectedLan;
+  TFormMain *main = nullptr;
+};
+
+}  // namespace testsupport
