@@ -10,6 +10,7 @@
 #include "ConnectionState.h"
 #include "Main.h"
 #include "Seams.h"
+#include "SampleWindowTest.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 
@@ -18,9 +19,7 @@ namespace grouppagetest {
 // The sample catalogue of this test program (default options), written once.
 const std::string &CatalogueDir();
 
-// Ids above every id of the sample catalogue, so that appended index entries
-// keep the item index sorted.
-inline constexpr std::int32_t kFirstTestId = 190000001;
+using testsupport::kFirstTestId;
 
 class PageTest : public ::testing::Test {
  protected:

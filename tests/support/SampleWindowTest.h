@@ -17,6 +17,16 @@
 
 namespace testsupport {
 
+// Ids above every id of the sample catalogue, so that appended index entries
+// keep the item index sorted.
+inline constexpr std::int32_t kFirstTestId = 190000001;
+
+// Appends an item to the loaded item table (with its index entry); a name or
+// EAN line given here becomes the item's per-row line.
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name = "", const std::string &ean = "");
+// Appends a relation to the end of the relation table (not to its index).
+void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
+
 class SampleWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
