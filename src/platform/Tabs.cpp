@@ -258,6 +258,7 @@ void TAdvTabSet::paintEvent(QPaintEvent *) {
     const bool enabled = towardsEnd ? l.scroll < l.maxScroll : l.scroll > 0;
     p.fillRect(b, QColor(240, 240, 240));
     p.setPen(QColor(160, 160, 160));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(b.adjusted(0, 0, -1, -1));
     const QPoint c = b.center();
     const int dx = towardsEnd ? 3 : -3;
