@@ -2,7 +2,6 @@
 // them, also after the parent was narrower than the control.
 #include <gtest/gtest.h>
 
-
 #include "Controls.h"
 #include "StdCtrls.h"
 
