@@ -34,6 +34,9 @@ void IsolateEnvironment() {
   setenv("XDG_DATA_HOME", (Root() / "data").c_str(), 1);
   setenv("VIMORA_SYSTEM_CONFIG", (Root() / "system").c_str(), 1);
   setenv("TMP", (Root() / "tmp").c_str(), 1);
+  // Install folders too: a test never writes into the machine's own.
+  for (const char *name : {"VIMORA_PROGRAM_FILES", "VIMORA_COMMON_APPDATA", "VIMORA_PROGRAMS_MENU", "VIMORA_AUTOSTART"})
+    setenv(name, (Root() / "install" / name).c_str(), 1);
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(Root(), ec);
