@@ -10,6 +10,7 @@
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
+#include "UFormIndex.h"
 #include "UFormItem.h"
 #include "UTools.h"
 #include "WordFilter.h"
@@ -26,13 +27,6 @@ void StyleLink(TLabel *label) {
 }
 
 }  // namespace
-
-std::int32_t TFormBrand::RangeHigh(std::int32_t code) {
-  if (code <= 0) return code;
-  std::string text = std::to_string(code);
-  for (auto it = text.rbegin(); it != text.rend() && *it == '0'; ++it) *it = '9';
-  return StrToInt(text);
-}
 
 TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   setObjectName("FormBrand");
@@ -174,6 +168,8 @@ void TFormBrand::Init(const recBrand &brand) {
   ::SetVisible(lblIgnore, !ownBrand);
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
+  if (!FormIndex)
+    FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
   lblTitle->SetCaption(BrandRec.Name);
   SetCaption(BrandRec.Name);
@@ -204,6 +200,8 @@ void TFormBrand::Init(const recBrand &brand) {
   FinishList(sg);
   FormMain->SortGrid(sgGrp, 0);
   sgGrp->SetColWidth(1, 0);
+  FormIndex->Fill(CategoryCodes);
+  FormIndex->FitDepth();
 }
 
 std::vector<recItem> TFormBrand::ReferencedItems(const recItem &product) {
@@ -255,7 +253,8 @@ void TFormBrand::TreeSelect(std::int32_t code) {
   Subtitle = FormMain->DB->Items.GetRecord(code).LongText;
   if (code == LastCode) return;
   LastCode = code;
-  FillRange(sg, code, RangeHigh(code));
+  const TCategoryRange range = CategoryRange(code);
+  FillRange(sg, range.Low, range.High);
   FinishList(sg);
 }
 
@@ -311,6 +310,7 @@ void TFormBrand::FinishList(TAdvStringGrid *grid) {
 
 void TFormBrand::ForgetCategory() {
   LastCode = 0;
+  if (FormIndex) FormIndex->ClearSelection();
 }
 
 void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {

@@ -16,6 +16,7 @@
 #include "platform/core/Classes.h"
 
 class TAdvStringGrid;
+class TFormIndex;
 class TFormItem;
 class TImageScrollBox;
 class TPageLogo;
@@ -36,8 +37,6 @@ class TFormBrand : public TForm {
   // False when the archive has no logo (a download may have been queued).
   bool LoadLogo(bool allowDownload);
   std::string FavouriteCaption();
-  // Last code of a tree code's range: its trailing zeros become nines.
-  static std::int32_t RangeHigh(std::int32_t code);
 
   // Enter filters at once; any other key restarts tmrSeek.
   void edtFilterKeyUp(int &key, Qt::KeyboardModifiers shift);
@@ -88,6 +87,7 @@ class TFormBrand : public TForm {
   TPageLogo *Logo = nullptr;
   TWebCopy *WebCopy = nullptr;
   TFormItem *FormItem = nullptr;
+  TFormIndex *FormIndex = nullptr;
 
  private:
   struct LeftRow {

@@ -10,7 +10,7 @@
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
-#include "UFormBrand.h"
+#include "UFormIndex.h"
 #include "UFormItem.h"
 #include "UTools.h"
 #include "WordFilter.h"
@@ -134,6 +134,8 @@ void TFormReseller::Init(const recReseller &reseller) {
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
   ::SetVisible(FormItem, false);
+  if (!FormIndex)
+    FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
   lblTitle->SetCaption(ResellerRec.Name);
   SetCaption(ResellerRec.Name);
@@ -174,6 +176,8 @@ void TFormReseller::Init(const recReseller &reseller) {
     const std::string code = std::to_string(item.Category);
     if (CategoryCodes.IndexOf(code) < 0) CategoryCodes.Add(code);
   }
+  FormIndex->Fill(CategoryCodes);
+  FormIndex->FitDepth();
 }
 
 void TFormReseller::TreeSelect(std::int32_t code) {
@@ -182,7 +186,8 @@ void TFormReseller::TreeSelect(std::int32_t code) {
   if (code == LastCode) return;
   Subtitle = FormMain->DB->Items.GetRecord(code).LongText;
   LastCode = code;
-  FillRange(sg, code, TFormBrand::RangeHigh(code));
+  const TCategoryRange range = CategoryRange(code);
+  FillRange(sg, range.Low, range.High);
   FinishList(sg);
   FocusList();
 }
@@ -241,6 +246,7 @@ void TFormReseller::FinishList(TAdvStringGrid *grid) {
 
 void TFormReseller::ForgetCategory() {
   LastCode = 0;
+  if (FormIndex) FormIndex->ClearSelection();
 }
 
 void TFormReseller::edtFilterChange() {

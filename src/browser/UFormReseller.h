@@ -15,6 +15,7 @@
 #include "platform/core/Classes.h"
 
 class TAdvStringGrid;
+class TFormIndex;
 class TFormItem;
 class TImageScrollBox;
 class TPageLogo;
@@ -80,6 +81,7 @@ class TFormReseller : public TForm {
   TPageLogo *Logo = nullptr;
   TWebCopy *WebCopy = nullptr;
   TFormItem *FormItem = nullptr;
+  TFormIndex *FormIndex = nullptr;
 
  private:
   void ClearList(TAdvStringGrid *grid);

@@ -11,6 +11,7 @@
 #include "Seams.h"
 #include "Tabs.h"
 #include "UDB61.h"
+#include "UFormIndex.h"
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
 
@@ -191,6 +192,13 @@ void TFormWizard::Prepare() {
   lblCat->Font().SetColor(param.FontColor);
   pnlLetter->SetColor(param.LetterColor);
   ::SetHeight(pnlIndex, Height() / 2);
+  if (!FormIndex) {
+    FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { CategorySelected(code); });
+    // Esc and the wheel act inside the tree as over the series list.
+    FormIndex->sg->OnKeyUp = sgBrand->OnKeyUp;
+    FormIndex->sg->OnMouseWheelDown = sgBrand->OnMouseWheelDown;
+    FormIndex->sg->OnMouseWheelUp = sgBrand->OnMouseWheelUp;
+  }
 }
 
 void TFormWizard::AddRow(TAdvStringGrid *grid, const std::string &text, const std::string &idText) {
@@ -256,6 +264,7 @@ void TFormWizard::FillBrand(std::int32_t brandId) {
   ChosenBrand = db.Brands.GetRecord(brandId);
   // A favourite whose brand left the catalogue has no name and no letter.
   pnlLetter->SetCaption(ChosenBrand.Name.substr(0, 1));
+  FormIndex->FlatMode = ChosenBrand.Kind == "COM";
 
   ItemBrandId = brandId;
   dbItem2Item &relations = db.Relations;
@@ -291,9 +300,11 @@ void TFormWizard::FillBrand(std::int32_t brandId) {
   sgBrand->SetColWidth(1, 0);
   ::SetHeight(sgBrand, sgBrand->DefaultRowHeight() * sgBrand->RowCount() + 4);
 
+  FormIndex->Fill(CategoryCodes);
   if (!series.empty()) {
     ::SetHeight(pnlIndex, Height() / 2);
     ::SetAlign(pnlIndex, alTop);
+    FormIndex->FitDepth();
   } else {
     ::SetAlign(pnlIndex, alClient);
   }

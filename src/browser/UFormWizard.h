@@ -13,6 +13,7 @@
 #include "platform/core/Classes.h"
 
 class TAdvStringGrid;
+class TFormIndex;
 class TPageControl;
 class TTabSheet;
 
@@ -62,6 +63,8 @@ class TFormWizard : public TForm {
   TAdvStringGrid *sgBrand = nullptr;
   TPanel *pnlIndex = nullptr;
   TAdvStringGrid *sgItem = nullptr;
+  // The category tree of page 1, made by the first Prepare.
+  TFormIndex *FormIndex = nullptr;
 
  private:
   TAdvStringGrid *NewList(QWidget *parent, const char *name, int columns);

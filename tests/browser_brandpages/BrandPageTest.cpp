@@ -8,6 +8,7 @@
 #include "PageLogo.h"
 #include "UDB61.h"
 #include "UFormBrand.h"
+#include "UFormIndex.h"
 #include "UFormItem.h"
 #include "UHome.h"
 #include "WebCopy.h"
@@ -47,7 +48,9 @@ TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
   ASSERT_EQ(page->sgGrp->RowCount(), 1);
   EXPECT_EQ(page->sgGrp->Cells(0, 0), "Quanta Series");
   const std::multiset<std::string> codes(page->CategoryCodes.begin(), page->CategoryCodes.end());
-  EXPECT_EQ(codes, (std::multiset<std::string>{"145110000", "145111000", "145203000", "145211000", "145221000"}));
+  // The products' codes and the parents the tree added.
+  EXPECT_EQ(codes, (std::multiset<std::string>{"145100000", "145110000", "145111000", "145200000", "145203000",
+                                               "145210000", "145211000", "145220000", "145221000"}));
   // Nothing is listed until the user chooses.
   EXPECT_EQ(page->sg->Tag(), 0);
 
@@ -73,15 +76,25 @@ TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
     EXPECT_EQ(page->Subtitle, main->DB->Items.GetRecord(c.code).LongText);
   }
 
-  // The series row lists its members (the one that left the catalogue is no
-  // row) and forgets the category, so that choosing it again refills the list.
+  // Through the tree: the series row lists its members (the one that left
+  // the catalogue is no row) and forgets the category, so the same tree row
+  // can be chosen again.
+  TFormIndex *tree = page->FormIndex;
+  ASSERT_NE(tree, nullptr);
+  int kitRow = -1;
+  for (int r = 0; r < tree->sg->RowCount(); ++r)
+    if (tree->sg->Cells(0, r) == "145203000") kitRow = r;
+  ASSERT_GE(kitRow, 0);
+  tree->sgClick(kitRow);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZK-100"}));
   ClickLeftRow(page, 0);
   EXPECT_EQ(SkusOf(page->sg), (Skus{"Q-100", "Q-200"}));
   EXPECT_EQ(page->Subtitle, "Quanta Series");
   EXPECT_EQ(page->LastCode, 0);
-  page->TreeSelect(145300000);
-  EXPECT_EQ(SkusOf(page->sg), Skus{});
-  EXPECT_EQ(page->Subtitle, main->DB->Items.GetRecord(145300000).LongText);
+  EXPECT_EQ(tree->SelectedRow, -1);
+  tree->sgClick(kitRow);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZK-100"}));
+  EXPECT_EQ(page->Subtitle, "Maintenance kits");
 }
 
 TEST_F(BrandPage, CompatibleBrandListsTheMakersItsReferencesName) {
