@@ -72,7 +72,7 @@ std::multiset<std::string> BrandPagesTest::SkusOf(const TAdvStringGrid *grid) {
   return out;
 }
 
-std::vector<std::string> BrandPagesTest::Texts(const TAdvStringGrid *grid) {
+std::vector<std::string> BrandPagesTest::TextsOf(const TAdvStringGrid *grid) {
   std::vector<std::string> out;
   for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) out.push_back(StripTags(grid->Cells(0, r)));
   return out;

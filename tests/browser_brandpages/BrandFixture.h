@@ -32,7 +32,7 @@ class BrandPagesTest : public testsupport::SampleWindowTest {
   // The SKU column (3) of every filled data row.
   static std::multiset<std::string> SkusOf(const TAdvStringGrid *grid);
   // Column 0 of every row, as the user reads it (markup removed).
-  static std::vector<std::string> Texts(const TAdvStringGrid *grid);
+  static std::vector<std::string> TextsOf(const TAdvStringGrid *grid);
 
   recBrand Maker, Compatible;
   recReseller Shop;
