@@ -124,6 +124,7 @@ bool TDB61::LoadStringsEntry(TStringList &list, const std::string &entryName, st
 }
 
 void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
+  if (!StoreBack) return;
   try {
     OpenArchive(TZipForge::kOpenReadWrite);
     archive_->AddFromStream(entryName, stream);
@@ -159,9 +160,10 @@ std::string TDB61::Open() {
         {Languages.Stream, dbnames::kLanguage, 49},
         {Statistics.Stream, dbnames::kStatistics, 50},
     };
+    missingTables_.clear();
     for (const auto &t : tables) {
       t.stream.Clear();
-      ExtractEntry(t.stream, t.name, t.progress);
+      if (!ExtractEntry(t.stream, t.name, t.progress)) missingTables_.push_back(t.name);
     }
     // A record cut off at a table's end would read as an empty record in every
     // scan; the table ends before it instead.

@@ -375,3 +375,5 @@ std::string DateToStr(TDateTime value) {
 
 std::function<bool(const std::string &)> ShellOpenHandler = [](const std::string &) { return false; };
 std::function<bool()> IsAdminHandler = [] { return geteuid() == 0; };
+std::function<bool(const std::string &, const std::vector<std::string> &)> StartProgramHandler =
+    [](const std::string &, const std::vector<std::string> &) { return false; };

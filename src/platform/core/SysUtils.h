@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Base of the program's own exceptions; what() is the text the user sees.
 class Exception : public std::runtime_error {
@@ -90,3 +91,8 @@ std::string DateToStr(TDateTime value);
 extern std::function<bool(const std::string &)> ShellOpenHandler;
 // Whether the program runs with administrator rights. Default: effective user id 0.
 extern std::function<bool()> IsAdminHandler;
+// Starts the program file with these arguments, directly (no shell), and lets it
+// run on its own; true when it started. Default: does nothing and gives false.
+// The desktop layer installs its own.
+extern std::function<bool(const std::string &program, const std::vector<std::string> &arguments)>
+    StartProgramHandler;
