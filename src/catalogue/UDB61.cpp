@@ -137,6 +137,9 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 
 std::string TDB61::Open() {
   Progress(0);
+  // A program killed while storing back leaves its unfinished archive beside.
+  TZipForge::RemoveStaleTemporaries(archivePath_);
+  TZipForge::RemoveStaleTemporaries(dataFolder_ + "images.zip");
   std::error_code ec;
   if (!fs::is_regular_file(archivePath_, ec))
     return "Error opening database: File " + archivePath_ + " not found.";
