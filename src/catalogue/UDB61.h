@@ -8,6 +8,7 @@
 
 #include "UDBrecords.h"
 #include "UPictureView.h"
+#include "URelatedItems.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Streams.h"
@@ -115,6 +116,10 @@ class TDB61 {
   dbLanguage Languages;
   dbStatistics Statistics;
 
+  // Relations by item and by related item, built at the first call and again
+  // when the relation table changed size.
+  const TRelationIndex &RelationIndex();
+
   // ---- per-row lists ----
   TStringList LanguageNames;
   TStringList ItemNames;
@@ -149,4 +154,5 @@ class TDB61 {
   std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
   std::unique_ptr<TZipForge> imageArchive_;
+  TRelationIndex relationIndex_;
 };
