@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,9 @@ class SampleWindowTest : public ::testing::Test {
   int CurrentTab() const { return main->tabSet->TabIndex(); }
   TForm *Page(int i) const { return main->PageOfTab(i); }
   TForm *CurrentPage() const { return Page(CurrentTab()); }
+  // The first product (Type 2) in table order that accept takes; a test
+  // failure and an empty record when there is none.
+  recItem FindProduct(const std::function<bool(const recItem &)> &accept);
 
   std::unique_ptr<seams::VirtualClock> clock;
   std::uint8_t connection = csConnectedLan;
