@@ -31,6 +31,7 @@ class TFormHome;
 class TFormNews;
 class TFormPosIntern;
 class TFormExternal;
+class TFormWizard;
 class TImage;
 class TAdvTabSet;
 class TPageControl;
@@ -207,6 +208,9 @@ class TFormMain : public TForm {
   void sgFavBrandClick();
   void sgFavResClick();
   void pnlAZClick(TPanel *sender);
+  // The finder, made at its first use and kept for the run.
+  TFormWizard *FormWizard = nullptr;
+  TFormWizard *Wizard();
   void sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers shift, int x, int y);
 
   // ---- search dispatch, links and page opening (MainOpen.cpp) ------------------
