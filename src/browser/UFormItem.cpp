@@ -11,12 +11,12 @@
 #include "Seams.h"
 #include "UDB61.h"
 #include "UHome.h"
+#include "UImage.h"
 #include "UTools.h"
 #include "WebCopy.h"
 #include "platform/core/SysUtils.h"
 
 std::function<void(TFormItem &)> TFormItem::StartDownloads;
-std::function<void(TFormItem &)> TFormItem::ShowZoom;
 
 namespace {
 
@@ -436,7 +436,7 @@ void TFormItem::tmrShowImgTimer() {
 }
 
 void TFormItem::lblZoomClick() {
-  if (ShowZoom) ShowZoom(*this);
+  ZoomItemPicture(this, FormMain, Item);
 }
 
 void TFormItem::imgImageMouseUp() {

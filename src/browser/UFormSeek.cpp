@@ -170,7 +170,12 @@ void TFormSeek::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const st
   FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
-void TFormSeek::imgPrintClick() {}
+void TFormSeek::imgPrintClick() {
+  FormMain->PrintDocument(lblTitle->Caption(), fsBold, [this](int &x, int &y) {
+    if (!pnlExact->isHidden()) FormMain->PrintList(lblExact->Caption(), sgExact, x, y);
+    if (!pnlSimilar->isHidden()) FormMain->PrintList(lblSimilar->Caption(), sgSimilar, x, y);
+  });
+}
 
 void TFormSeek::imgExtClick() {
   FormMain->DetachPage(this);

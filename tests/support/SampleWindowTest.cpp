@@ -58,9 +58,7 @@ void Append(Table &table, const Record &record, bool indexed, std::int32_t key) 
 
 }  // namespace
 
-recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const std::string &ean,
-                                  const std::string &refs) {
-  TDB61 &db = *main->DB;
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::string &ean, const std::string &refs) {
   if (!name.empty() || !ean.empty() || !refs.empty()) {
     const int rows = std::max({db.ItemNames.Count(), db.EanLines.Count(), db.RefLines.Count()});
     for (TStringList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
@@ -75,14 +73,23 @@ recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const s
   return item;
 }
 
-void SampleWindowTest::AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type,
-                                   std::uint8_t subtype) {
+void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype) {
   recItem2Item r;
   r.Item = item;
   r.Related = related;
   r.Type = type;
   r.Subtype = subtype;
-  Append(main->DB->Relations, r, false, 0);
+  Append(db.Relations, r, false, 0);
+}
+
+recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const std::string &ean,
+                                  const std::string &refs) {
+  return AppendItem(*main->DB, item, name, ean, refs);
+}
+
+void SampleWindowTest::AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type,
+                                   std::uint8_t subtype) {
+  AppendRelation(*main->DB, item, related, type, subtype);
 }
 
 void SampleWindowTest::AddBrand(const recBrand &brand) {

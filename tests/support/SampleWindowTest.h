@@ -21,6 +21,13 @@ namespace testsupport {
 // keep the indexes sorted.
 inline constexpr std::int32_t kFirstTestId = 190000001;
 
+// Appends an item to the loaded item table (with its index entry); a name, EAN
+// or reference line given here becomes the item's per-row line.
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name = "", const std::string &ean = "",
+                   const std::string &refs = "");
+// Appends a relation to the end of the relation table (not to its index).
+void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
+
 class SampleWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -35,13 +42,10 @@ class SampleWindowTest : public ::testing::Test {
   TForm *CurrentPage() const { return Page(CurrentTab()); }
 
   // Extending the loaded catalogue with a test's own entries (ids from
-  // kFirstTestId on).
+  // kFirstTestId on); AppendItem and AppendRelation on the window's catalogue.
   std::int32_t NextId() { return nextId_++; }
-  // Appends an item to the item table (with its index entry); a name, EAN or
-  // reference line given here becomes the item's per-row line.
   recItem AddItem(recItem item, const std::string &name = "", const std::string &ean = "",
                   const std::string &refs = "");
-  // Appends a relation to the end of the relation table (not to its index).
   void AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
   // Appends a brand (with its index entry; the id must lie above the others).
   void AddBrand(const recBrand &brand);
