@@ -7,6 +7,7 @@
 #include "ListCells.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -308,7 +309,9 @@ void TFormReseller::lblFavClick() {
   lblFav->SetCaption(FavouriteCaption());
 }
 
-void TFormReseller::imgPrintClick() {}
+void TFormReseller::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
 
 void TFormReseller::imgExtClick() {
   FormMain->DetachPage(this);
