@@ -128,6 +128,9 @@ void TFormReseller::Init(const recReseller &reseller) {
 
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
   pnlFilter->SetColor(param.MainColor);
+  // The panel's dark colour would reach the edit and hide the label.
+  edtFilter->SetColor(clWindow);
+  lblFilter->Font().SetColor(clWhite);
   sp1->SetColor(LightenColor(param.MainColor, 50));
   sp2->SetColor(LightenColor(param.MainColor, 50));
   sp3->SetColor(LightenColor(param.MainColor, 50));
