@@ -7,6 +7,7 @@
 #include "ListCells.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -431,7 +432,9 @@ void TFormBrand::lblIgnoreClick() {
   UpdateIgnoreLink();
 }
 
-void TFormBrand::imgPrintClick() {}
+void TFormBrand::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
 
 void TFormBrand::imgExtClick() {
   FormMain->DetachPage(this);

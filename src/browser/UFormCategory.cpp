@@ -6,6 +6,7 @@
 #include "Ansi.h"
 #include "ListCells.h"
 #include "Main.h"
+#include "PagePrint.h"
 #include "Seams.h"
 #include "UDB61.h"
 #include "UFormItem.h"
@@ -291,14 +292,7 @@ void TFormCategory::sgAnchorClick(TAdvStringGrid *sender, int row, int col, cons
 }
 
 void TFormCategory::imgPrintClick() {
-  FormMain->PrintDocument(lblTitle->Caption(), fsUnderline, [this](int &x, int &y) {
-    if (!Subtitle.empty()) {
-      FormMain->PrintRoomFor(y, FormMain->PrintScaleY(25));
-      FormMain->PrintText(x, y, AnsiToQString(Subtitle), 15);
-      y += FormMain->PrintScaleY(25);
-    }
-    FormMain->PrintGrid(sg, std::string(), x, y);
-  });
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
 }
 
 void TFormCategory::imgExtClick() {

@@ -7,6 +7,7 @@
 #include "ListCells.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -127,6 +128,9 @@ void TFormReseller::Init(const recReseller &reseller) {
 
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
   pnlFilter->SetColor(param.MainColor);
+  // The panel's dark colour would reach the edit and hide the label.
+  edtFilter->SetColor(clWindow);
+  lblFilter->Font().SetColor(clWhite);
   sp1->SetColor(LightenColor(param.MainColor, 50));
   sp2->SetColor(LightenColor(param.MainColor, 50));
   sp3->SetColor(LightenColor(param.MainColor, 50));
@@ -308,7 +312,9 @@ void TFormReseller::lblFavClick() {
   lblFav->SetCaption(FavouriteCaption());
 }
 
-void TFormReseller::imgPrintClick() {}
+void TFormReseller::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
 
 void TFormReseller::imgExtClick() {
   FormMain->DetachPage(this);

@@ -46,13 +46,10 @@ class SampleWindowTest : public ::testing::Test {
   recItem FindProduct(const std::function<bool(const recItem &)> &accept);
 
   // Extending the loaded catalogue with a test's own entries (ids from
-  // kFirstTestId on).
+  // kFirstTestId on); AppendItem and AppendRelation on the window's catalogue.
   std::int32_t NextId() { return nextId_++; }
-  // Appends an item to the item table (with its index entry); a name, EAN or
-  // reference line given here becomes the item's per-row line.
   recItem AddItem(recItem item, const std::string &name = "", const std::string &ean = "",
                   const std::string &refs = "");
-  // Appends a relation to the end of the relation table (not to its index).
   void AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
   // Appends a brand (with its index entry; the id must lie above the others).
   void AddBrand(const recBrand &brand);
