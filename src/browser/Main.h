@@ -263,7 +263,9 @@ class TFormMain : public TForm {
   // The frame of every page's print routine: dialog, document, title (in
   // titleStyle) at the top left, the page's content, "printed by " and the
   // product name, end. A failure in between drops the job and passes on.
-  // False when the dialog was cancelled.
+  // False when the dialog was cancelled. content gets the position in
+  // printer pixels below the title and draws with PrintText, PrintList and
+  // PrintGrid, and on Printer().Canvas() for the rest (pictures: StretchDraw).
   bool PrintDocument(const QString &title, TFontStyles titleStyle,
                      const std::function<void(int &x, int &y)> &content);
   // A list under its label (label at (x, y), the list 14 units below), kept

@@ -330,6 +330,10 @@ TListBox::TListBox(QWidget *parent) : QListWidget(parent) {
 
 void TListBox::InsertItem(int index, const QString &text) {
   insertItem(std::clamp(index, 0, count()), text);
+  // The view would place its rows only when the event loop runs next; a list
+  // filled during a long step (the loading screen's) must show a new line at
+  // its next repaint. The lists here are short, so laying out now is cheap.
+  doItemsLayout();
 }
 
 QString TListBox::Item(int index) const {

@@ -10,7 +10,7 @@ namespace grouppagetest {
 // The sample catalogue of this test program (default options), written once.
 const std::string &CatalogueDir();
 
-using testsupport::kFirstTestId;
+inline constexpr std::int32_t kFirstTestId = testsupport::kFirstTestId;
 
 class PageTest : public testsupport::SampleWindowTest {};
 

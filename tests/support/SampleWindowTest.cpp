@@ -9,6 +9,49 @@
 
 namespace testsupport {
 
+namespace {
+
+template <class Table, class Record>
+void Append(Table &table, const Record &record, bool indexed, std::int32_t key) {
+  std::string bytes;
+  dbwriter::Encode(bytes, record);
+  const std::int64_t position = table.Size();
+  table.Stream.Seek(0, TSeekOrigin::soEnd);
+  table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  if (!indexed) return;
+  std::string entry;
+  dbwriter::AppendIndexEntry(entry, key, static_cast<std::int32_t>(position));
+  table.Index.Seek(0, TSeekOrigin::soEnd);
+  table.Index.Write(entry.data(), static_cast<std::int64_t>(entry.size()));
+}
+
+}  // namespace
+
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::string &ean,
+                   const std::string &refs) {
+  if (!name.empty() || !ean.empty() || !refs.empty()) {
+    const int rows = std::max({db.ItemNames.Count(), db.EanLines.Count(), db.RefLines.Count()});
+    for (TStringList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
+      while (list->Count() < rows) list->Add("");
+    item.Row = rows;
+    db.ItemNames.Add(name);
+    db.EanLines.Add(ean);
+    db.RefLines.Add(refs);
+  }
+  Append(db.Items, item, true, item.Id);
+  EXPECT_EQ(db.Items.GetRecord(item.Id).Id, item.Id);
+  return item;
+}
+
+void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype) {
+  recItem2Item r;
+  r.Item = item;
+  r.Related = related;
+  r.Type = type;
+  r.Subtype = subtype;
+  Append(db.Relations, r, false, 0);
+}
+
 void SampleWindowTest::SetUp() {
   clock = std::make_unique<seams::VirtualClock>();
   ConnectionStateHandler = [this] { return connection; };
@@ -32,6 +75,16 @@ void SampleWindowTest::Search(const std::string &typed) {
   EXPECT_EQ(enter, QChar(0));
 }
 
+recItem SampleWindowTest::FindProduct(const std::function<bool(const recItem &)> &accept) {
+  TDB61 &db = *main->DB;
+  db.Items.SetPosition(0);
+  recItem item;
+  while (db.Items.ReadRecordTo(item))
+    if (item.Type == 2 && accept(item)) return item;
+  ADD_FAILURE() << "no such item in the sample catalogue";
+  return recItem{};
+}
+
 void SampleWindowTest::TearDown() {
   delete main;
   FormMain = nullptr;
@@ -40,47 +93,6 @@ void SampleWindowTest::TearDown() {
   clock.reset();
 }
 
-namespace {
-
-template <class Table, class Record>
-void Append(Table &table, const Record &record, bool indexed, std::int32_t key) {
-  std::string bytes;
-  dbwriter::Encode(bytes, record);
-  const std::int64_t position = table.Size();
-  table.Stream.Seek(0, TSeekOrigin::soEnd);
-  table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  if (!indexed) return;
-  std::string entry;
-  dbwriter::AppendIndexEntry(entry, key, static_cast<std::int32_t>(position));
-  table.Index.Seek(0, TSeekOrigin::soEnd);
-  table.Index.Write(entry.data(), static_cast<std::int64_t>(entry.size()));
-}
-
-}  // namespace
-
-recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::string &ean, const std::string &refs) {
-  if (!name.empty() || !ean.empty() || !refs.empty()) {
-    const int rows = std::max({db.ItemNames.Count(), db.EanLines.Count(), db.RefLines.Count()});
-    for (TStringList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
-      while (list->Count() < rows) list->Add("");
-    item.Row = rows;
-    db.ItemNames.Add(name);
-    db.EanLines.Add(ean);
-    db.RefLines.Add(refs);
-  }
-  Append(db.Items, item, true, item.Id);
-  EXPECT_EQ(db.Items.GetRecord(item.Id).Id, item.Id);
-  return item;
-}
-
-void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype) {
-  recItem2Item r;
-  r.Item = item;
-  r.Related = related;
-  r.Type = type;
-  r.Subtype = subtype;
-  Append(db.Relations, r, false, 0);
-}
 
 recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const std::string &ean,
                                   const std::string &refs) {

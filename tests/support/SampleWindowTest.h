@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ class SampleWindowTest : public ::testing::Test {
   int CurrentTab() const { return main->tabSet->TabIndex(); }
   TForm *Page(int i) const { return main->PageOfTab(i); }
   TForm *CurrentPage() const { return Page(CurrentTab()); }
+  // The first product (Type 2) in table order that accept takes; a test
+  // failure and an empty record when there is none.
+  recItem FindProduct(const std::function<bool(const recItem &)> &accept);
 
   // Extending the loaded catalogue with a test's own entries (ids from
   // kFirstTestId on); AppendItem and AppendRelation on the window's catalogue.
