@@ -140,14 +140,28 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   QElapsedTimer elapsed;
   elapsed.start();
   bool writeFailed = false;
+  bool tooLarge = false;
+  std::int64_t written = 0;
   const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+  const auto overLimit = [this](std::int64_t bytes) { return MaxBytes > 0 && bytes > MaxBytes; };
+  const auto stopTooLarge = [&] {
+    tooLarge = true;
+    reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!tooLarge && status() == 200 && length.isValid() && overLimit(length.toLongLong())) stopTooLarge();
+  });
   connect(reply, &QNetworkReply::readyRead, &loop, [&] {
     const QByteArray data = reply->readAll();
     // Only the body of a successful answer is kept.
-    if (status() != 200 || writeFailed) return;
+    if (status() != 200 || writeFailed || tooLarge) return;
+    if (overLimit(written + data.size())) return stopTooLarge();
+    written += data.size();
     if (file.write(data) != data.size()) writeFailed = true;
   });
   connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+    if (!tooLarge && status() == 200 && (overLimit(total) || overLimit(received))) return stopTooLarge();
     if (dialog_) UpdateDialog(item, index, count, received, total, elapsed.elapsed());
   });
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -170,9 +184,16 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
 
   const QByteArray rest = reply->readAll();
   result.HttpStatus = status();
-  if (result.HttpStatus == 200 && !writeFailed && file.write(rest) != rest.size()) writeFailed = true;
+  if (result.HttpStatus == 200 && !writeFailed && !tooLarge) {
+    if (overLimit(written + rest.size()))
+      tooLarge = true;
+    else if (file.write(rest) != rest.size())
+      writeFailed = true;
+  }
 
-  if (reply->error() != QNetworkReply::NoError) {
+  if (tooLarge) {
+    result.Error = "The answer is larger than " + std::to_string(MaxBytes) + " bytes";
+  } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
     if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
   } else if (result.HttpStatus != 200) {
