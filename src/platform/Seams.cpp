@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -182,6 +183,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest &r) {
   box->setTextFormat(Qt::PlainText);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
   box->setText(r.text);
+  for (QLabel *label : box->findChildren<QLabel *>()) label->setOpenExternalLinks(false);
   switch (r.type) {
     case mtWarning:
       box->setIcon(QMessageBox::Warning);

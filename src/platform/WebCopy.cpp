@@ -182,7 +182,8 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   if (!*alive) return result;
   loop_ = nullptr;
 
-  const QByteArray rest = reply->readAll();
+  // An aborted reply is closed: nothing is left to read.
+  const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
   result.HttpStatus = status();
   if (result.HttpStatus == 200 && !writeFailed && !tooLarge) {
     if (overLimit(written + rest.size()))
