@@ -523,7 +523,7 @@ bool TDB61::IsStorablePicture(const std::string &path) const {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  std::string bytes;
+  std::string bytes;  // at most kMaxPictureBytes
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxPictureBytes;
   if (ok) {
     bytes.resize(static_cast<std::size_t>(st.st_size));
@@ -542,27 +542,26 @@ bool TDB61::IsStorablePicture(const std::string &path) const {
   if (static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8 ||
       static_cast<unsigned char>(bytes[2]) != 0xFF)
     return false;
-  return !PictureDecodes || PictureDecodes(bytes);
+  try {
+    return !PictureDecodes || PictureDecodes(bytes);
+  } catch (...) {
+    return false;
+  }
 }
 
 void TDB61::AddImageFile(const std::string &path) {
-  try {
-    if (IsStorablePicture(path)) {
-      const TFileLock lock(ImageArchivePath());
-      imageArchiveLocked_ = true;
-      try {
-        OpenImageArchive(TZipForge::kOpenReadWrite);
-        // libzip reads the file itself when the archive is written.
-        imageArchive_->AddFromFile(fs::path(path).filename().string(), path);
-      } catch (...) {
-      }
-      CloseImageArchive();
-      imageArchiveLocked_ = false;
+  if (IsStorablePicture(path)) {
+    const TFileLock lock(ImageArchivePath());
+    imageArchiveLocked_ = true;
+    try {
+      OpenImageArchive(TZipForge::kOpenReadWrite);
+      // libzip reads the file itself when the archive is written.
+      imageArchive_->AddFromFile(fs::path(path).filename().string(), path);
+    } catch (...) {
     }
-  } catch (...) {
+    CloseImageArchive();
     imageArchiveLocked_ = false;
   }
-  CloseImageArchive();
   EraseFile(path);
 }
 
