@@ -5,8 +5,10 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ListCells.h"
+#include "Tabs.h"
 #include "Main.h"
 #include "UDB61.h"
+#include "UFormWizard.h"
 #include "UGetBrand.h"
 #include "UTools.h"
 
@@ -68,12 +70,16 @@ void RemoveEntry(TAdvStringGrid *grid, std::int32_t id) {
 // too: each change adds or removes only its own ids against what the file holds
 // now, inside the locked write. mine is this copy's list after the change: its
 // order is kept (the order of the grid), the other copy's ids follow, and it
-// stands in for a value the file lacks.
+// stands in for a value that is missing or holds nothing but damaged pieces.
 void MergeListSetting(const std::string &name, const std::string &add, const std::string &remove,
                       const std::string &mine, bool emptyMarker) {
   UpdateSetting(name, [&](const std::string *current) {
     TStringList stored, own, pieces, merged;
-    stored.SetCommaText(current ? *current : mine);
+    if (current) stored.SetCommaText(*current);
+    const bool emptyList = current && *current == (emptyMarker ? kEmptyMarker : std::string());
+    const bool holdsId =
+        std::any_of(stored.begin(), stored.end(), [](const std::string &id) { return IsInteger(id); });
+    if (!emptyList && !holdsId) stored.SetCommaText(mine);
     own.SetCommaText(mine);
     SplitToStrings(add, ",", pieces);
     for (const std::string &piece : pieces) stored.Add(piece);
@@ -185,11 +191,20 @@ void TFormMain::lblResellerClick() {
     OpenResellerPage(DB->Resellers.GetRecord(ResellerLookup->SelectedId));
 }
 
+TFormWizard *TFormMain::Wizard() {
+  if (!FormWizard) FormWizard = new TFormWizard(this);
+  return FormWizard;
+}
+
 void TFormMain::sgFavBrandClick() {
   // An empty list fails here with the conversion message.
   const std::int32_t id = StrToInt(sgFavBrand->Cells(1, sgFavBrand->Row()));
   if (!DB) return;
-  OpenBrandPage(DB->Brands.GetRecord(id));
+  TFormWizard *wizard = Wizard();
+  const QPoint at = pc->mapToGlobal(QPoint(0, 0));
+  wizard->SetBounds(at.x(), at.y(), wizard->Width(), pnlLeft->height());
+  wizard->ShowBrand(id);
+  wizard->Show();
 }
 
 void TFormMain::sgFavResClick() {
@@ -199,12 +214,13 @@ void TFormMain::sgFavResClick() {
 }
 
 void TFormMain::pnlAZClick(TPanel *sender) {
-  if (!BrandLookup || !DB) return;
+  if (!DB) return;
   const std::string caption = QStringToAnsi(sender->Caption());
-  if (caption.empty()) return;
-  BrandLookup->FilterByLetter(caption[0]);
-  BrandLookup->move(pnlLeft->mapToGlobal(QPoint(0, 0)));
-  if (BrandLookup->ShowModal() == mrOk) OpenBrandPage(DB->Brands.GetRecord(BrandLookup->SelectedId));
+  TFormWizard *wizard = Wizard();
+  const QPoint at = pnlLeft->mapToGlobal(QPoint(0, 0));
+  wizard->SetBounds(at.x(), at.y(), wizard->Width(), pnlLeft->height());
+  wizard->ShowLetter(caption.substr(0, 1));
+  wizard->Show();
 }
 
 void TFormMain::sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers, int x, int y) {

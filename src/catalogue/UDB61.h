@@ -7,6 +7,7 @@
 
 #include "UDBrecords.h"
 #include "UPictureView.h"
+#include "URelatedItems.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Streams.h"
@@ -116,6 +117,10 @@ class TDB61 {
   dbLanguage Languages;
   dbStatistics Statistics;
 
+  // Relations by item and by related item, built at the first call and again
+  // when the relation table changed size.
+  const TRelationIndex &RelationIndex();
+
   // ---- per-row lists ----
   TStringList LanguageNames;
   TStringList ItemNames;
@@ -152,4 +157,5 @@ class TDB61 {
   bool imageArchiveLocked_ = false;  // AddImageFile holds the picture archive's lock
   std::string ImageArchivePath() const { return dataFolder_ + "images.zip"; }
   bool IsStorablePicture(const std::string &path) const;
+  TRelationIndex relationIndex_;
 };

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 #include "Ansi.h"
 
@@ -25,9 +25,12 @@ struct BoxButton {
   QMessageBox::StandardButton button;
   int result;
 };
-constexpr BoxButton kBoxButtons[] = {{mbYes, QMessageBox::Yes, mrYes},          {mbNo, QMessageBox::No, mrNo},
-                                     {mbOK, QMessageBox::Ok, mrOk},             {mbCancel, QMessageBox::Cancel, mrCancel},
-                                     {mbAbort, QMessageBox::Abort, mrAbort},    {mbRetry, QMessageBox::Retry, mrRetry},
+constexpr BoxButton kBoxButtons[] = {{mbYes, QMessageBox::Yes, mrYes},
+                                     {mbNo, QMessageBox::No, mrNo},
+                                     {mbOK, QMessageBox::Ok, mrOk},
+                                     {mbCancel, QMessageBox::Cancel, mrCancel},
+                                     {mbAbort, QMessageBox::Abort, mrAbort},
+                                     {mbRetry, QMessageBox::Retry, mrRetry},
                                      {mbIgnore, QMessageBox::Ignore, mrIgnore}};
 
 int RealBox(const seams::MessageRequest &r) {

@@ -87,7 +87,8 @@ TEST(TwoCopies, AddingPicturesAtOnceLosesNone) {
   ASSERT_TRUE(RunTwoCopies("Pictures", dir.str()));
   EXPECT_EQ(ArchiveEntries(dir.file("images.zip")), ExpectedIds(".jpg"));
   // Every download was moved into the archive, none left or erased unstored.
-  for (const std::string &name : ExpectedIds(".jpg")) EXPECT_FALSE(std::ifstream(dir.file(name)).good()) << name;
+  for (const std::string &name : ExpectedIds(".jpg"))
+    EXPECT_FALSE(std::ifstream(dir.file(name)).good()) << name;
 }
 
 TEST(TwoCopies, ChangingListSettingsAtOnceLosesNone) {
@@ -114,7 +115,8 @@ TEST(TwoCopiesHelper, Pictures) {
   TDB61 db(folder + "/db61.zip");
   for (int i = 0; i < kPerCopy; ++i) {
     const std::string file = folder + "/" + std::to_string(first + i) + ".jpg";
-    std::ofstream(file, std::ios::binary) << "\xFF\xD8\xFF\xE0 picture " << first + i << std::string(4000, 'x');
+    std::ofstream(file, std::ios::binary)
+        << "\xFF\xD8\xFF\xE0 picture " << first + i << std::string(4000, 'x');
     db.AddImageFile(file);
   }
 }

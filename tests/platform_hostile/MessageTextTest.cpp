@@ -39,11 +39,11 @@ TEST(MessageText, TypedLettersOutsideWindows1252AreFolded) {
     std::string ansi;
   };
   const Case cases[] = {
-      {QString::fromUtf8("ＨＰ　ＣＥ２８５Ａ"), "HP CE285A"},     // full-width letters, digits and blank
+      {QString::fromUtf8("ＨＰ　ＣＥ２８５Ａ"), "HP CE285A"},  // full-width letters, digits and blank
       {QString::fromUtf8("Tiskárna Ő č"), "Tisk\xE1rna O c"},  // á is in 1252 and stays
-      {QString::fromUtf8("Š ž Ÿ €"), "\x8A \x9E \x9F \x80"},    // 1252's own letters stay
-      {QString::fromUtf8("e\u0301 ﬁ ₂"), "e fi 2"},           // a lone mark goes, ligature and subscript fold
-      {QString::fromUtf8("Ł 中"), "? ?"},                       // nothing to fold to
+      {QString::fromUtf8("Š ž Ÿ €"), "\x8A \x9E \x9F \x80"},   // 1252's own letters stay
+      {QString::fromUtf8("e\u0301 ﬁ ₂"), "e fi 2"},  // a lone mark goes, ligature and subscript fold
+      {QString::fromUtf8("Ł 中"), "? ?"},            // nothing to fold to
   };
   for (const Case &c : cases) {
     EXPECT_EQ(FoldToAnsi(c.typed), c.ansi) << c.typed.toStdString();

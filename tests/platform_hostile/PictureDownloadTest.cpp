@@ -52,8 +52,10 @@ class PictureServer : public QObject {
     const Answer answer = answers.value(path);
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
     const qint64 length = answer.claimedLength == -2 ? answer.body.size() : answer.claimedLength;
-    if (length >= 0) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-    else head += "Connection: close\r\n";
+    if (length >= 0)
+      head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    else
+      head += "Connection: close\r\n";
     socket->write(head + "\r\n" + answer.body);
     if (length < 0) socket->disconnectFromHost();
   }
@@ -89,10 +91,10 @@ TEST(PictureDownload, OnlyAJpegThatDecodesIsStoredAndNothingPastTheLimit) {
   const Case cases[] = {
       {"1.jpg", {jpeg}, true, true},
       {"2.jpg", {"<html><body>Please log in to the hotel network</body></html>"}, true, false},
-      {"3.jpg", {jpeg.left(jpeg.size() / 3)}, true, false},              // cut: starts like a JPEG
-      {"4.jpg", {"\xFF\xD8\xFF\xE0 nothing but noise"}, true, false},     // a JPEG start, no picture
+      {"3.jpg", {jpeg.left(jpeg.size() / 3)}, true, false},                   // cut: starts like a JPEG
+      {"4.jpg", {"\xFF\xD8\xFF\xE0 nothing but noise"}, true, false},         // a JPEG start, no picture
       {"5.jpg", {QByteArray(1000, 'x'), 400LL * 1024 * 1024}, false, false},  // claims 400 MB
-      {"6.jpg", {tooMuch, -1}, false, false},                            // no length, too many bytes
+      {"6.jpg", {tooMuch, -1}, false, false},                                 // no length, too many bytes
   };
   PictureServer server;
   for (const Case &c : cases) server.answers[c.name] = c.answer;

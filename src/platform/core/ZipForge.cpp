@@ -278,7 +278,8 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
 void TZipForge::AddFromFile(const std::string &name, const std::string &path) {
   RequireWritable("Add");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) throw EZipError("Cannot add \"" + path + "\": no such file");
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw EZipError("Cannot add \"" + path + "\": no such file");
   zip_source_t *src = zip_source_file(za_, path.c_str(), 0, -1);
   if (!src) throw EZipError("Cannot add \"" + path + "\": " + zip_strerror(za_));
   AddSource(name, src);
