@@ -3,8 +3,10 @@
 #include <set>
 
 #include "AdvStringGrid.h"
+#include "Ansi.h"
 #include "ListCells.h"
 #include "Main.h"
+#include "PagePrint.h"
 #include "Seams.h"
 #include "UDB61.h"
 #include "UFormItem.h"
@@ -289,7 +291,9 @@ void TFormCategory::sgAnchorClick(TAdvStringGrid *sender, int row, int col, cons
   FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
-void TFormCategory::imgPrintClick() {}
+void TFormCategory::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
 
 void TFormCategory::imgExtClick() {
   FormMain->DetachPage(this);

@@ -46,6 +46,11 @@ TDB61::~TDB61() {
   CloseImageArchive();
 }
 
+const TRelationIndex &TDB61::RelationIndex() {
+  if (relationIndex_.BuiltFromSize() != Relations.Size()) relationIndex_.Build(Relations);
+  return relationIndex_;
+}
+
 void TDB61::Progress(std::uint8_t percent) {
   if (OnProgress) OnProgress(percent);
 }
@@ -124,6 +129,7 @@ bool TDB61::LoadStringsEntry(TStringList &list, const std::string &entryName, st
 }
 
 void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
+  if (!StoreBack) return;
   try {
     OpenArchive(TZipForge::kOpenReadWrite);
     archive_->AddFromStream(entryName, stream);
@@ -136,6 +142,9 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 
 std::string TDB61::Open() {
   Progress(0);
+  // A program killed while storing back leaves its unfinished archive beside.
+  TZipForge::RemoveStaleTemporaries(archivePath_);
+  TZipForge::RemoveStaleTemporaries(dataFolder_ + "images.zip");
   std::error_code ec;
   if (!fs::is_regular_file(archivePath_, ec))
     return "Error opening database: File " + archivePath_ + " not found.";
@@ -159,9 +168,10 @@ std::string TDB61::Open() {
         {Languages.Stream, dbnames::kLanguage, 49},
         {Statistics.Stream, dbnames::kStatistics, 50},
     };
+    missingTables_.clear();
     for (const auto &t : tables) {
       t.stream.Clear();
-      ExtractEntry(t.stream, t.name, t.progress);
+      if (!ExtractEntry(t.stream, t.name, t.progress)) missingTables_.push_back(t.name);
     }
     // A record cut off at a table's end would read as an empty record in every
     // scan; the table ends before it instead.

@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UDBrecords.h"
 #include "UPictureView.h"
+#include "URelatedItems.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Streams.h"
@@ -30,6 +32,12 @@ class TDB61 {
   // Loads every table, index and list; "" on success, else the error text.
   std::string Open();
   TProgressEvent OnProgress;
+  // Table entries that the last Open did not find (a missing table reads as
+  // empty, which a catalogue in use tolerates but a new one must not have).
+  const std::vector<std::string> &MissingTables() const { return missingTables_; }
+  // False: Open builds what is missing in memory only and writes nothing back
+  // (checking a file that is not the catalogue in use yet).
+  bool StoreBack = true;
 
   // Archive access for one operation. Modes: TZipForge::kOpenRead (64),
   // kOpenReadWrite (2), kCreate (65535). Close ignores every error.
@@ -108,6 +116,10 @@ class TDB61 {
   dbLanguage Languages;
   dbStatistics Statistics;
 
+  // Relations by item and by related item, built at the first call and again
+  // when the relation table changed size.
+  const TRelationIndex &RelationIndex();
+
   // ---- per-row lists ----
   TStringList LanguageNames;
   TStringList ItemNames;
@@ -139,6 +151,8 @@ class TDB61 {
   std::uint8_t language_ = 0;
   TMemoryStream scratch_;
   std::string entryName_;
+  std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
   std::unique_ptr<TZipForge> imageArchive_;
+  TRelationIndex relationIndex_;
 };

@@ -1,5 +1,8 @@
 #include "WebCopy.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,9 +15,12 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +35,93 @@ class SystemProxyFactory : public QNetworkProxyFactory {
     return systemProxyForQuery(query);
   }
 };
+
+// The file a download is written into, beside its target under a name of its
+// own ("<target>.XXXXXX.part"). It is created new (O_EXCL) and never through a
+// link (O_NOFOLLOW), so nothing planted under that name in a shared folder is
+// written to; commit flushes it to disk and renames it to the target, anything
+// else removes it.
+class PartFile {
+ public:
+  explicit PartFile(const std::string &target) : target_(target) {}
+  ~PartFile() { Discard(); }
+  PartFile(const PartFile &) = delete;
+  PartFile &operator=(const PartFile &) = delete;
+
+  bool open() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = target_ + ".";
+      static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+      for (int i = 0; i < 6; ++i) name += kChars[QRandomGenerator::global()->bounded(36)];
+      name += ".part";
+      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        path_ = name;
+        return true;
+      }
+      if (errno != EEXIST) break;
+    }
+    SetError("Cannot create a file beside \"" + target_ + "\"");
+    return false;
+  }
+
+  qint64 write(const QByteArray &data) {
+    const char *p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(left));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        SetError("Cannot write \"" + path_ + "\"");
+        return -1;
+      }
+      p += n;
+      left -= n;
+    }
+    return data.size();
+  }
+
+  bool commit() {
+    if (fd_ < 0) return false;
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed) {
+      SetError("Cannot write \"" + path_ + "\"");
+      Discard();
+      return false;
+    }
+    if (std::rename(path_.c_str(), target_.c_str()) != 0) {
+      SetError("Cannot rename \"" + path_ + "\" to \"" + target_ + "\"");
+      Discard();
+      return false;
+    }
+    path_.clear();
+    return true;
+  }
+
+  QString errorString() const { return error_; }
+
+ private:
+  void SetError(const std::string &what) {
+    error_ = QString::fromLocal8Bit(what + ": " + std::strerror(errno));
+  }
+  void Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!path_.empty()) ::unlink(path_.c_str());
+    path_.clear();
+  }
+
+  std::string target_;
+  std::string path_;
+  int fd_ = -1;
+  QString error_;
+};
+
+bool IsRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 QString SizeText(std::int64_t bytes) {
   if (bytes < 1024) return QString::number(bytes) + " bytes";
@@ -114,7 +207,7 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   if (!folder.empty() && folder.back() != '/') folder += '/';
   result.TargetPath = folder + name;
 
-  const QUrl url(QString::fromLatin1(item.URL.data(), static_cast<qsizetype>(item.URL.size())));
+  QUrl url(QString::fromLatin1(item.URL.data(), static_cast<qsizetype>(item.URL.size())));
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
     result.Error = "Invalid address " + item.URL;
@@ -122,56 +215,91 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   }
 
   // Written beside the target under a temporary name; renamed only by commit.
-  QSaveFile file(
-      QString::fromLocal8Bit(result.TargetPath.data(), static_cast<qsizetype>(result.TargetPath.size())));
-  if (!file.open(QIODevice::WriteOnly)) {
+  PartFile file(result.TargetPath);
+  if (!file.open()) {
     result.Error = file.errorString().toLocal8Bit().toStdString();
     return result;
   }
 
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setMaximumRedirectsAllowed(10);
-  if (TransferTimeoutMs > 0) request.setTransferTimeout(TransferTimeoutMs);
-
-  QEventLoop loop;
-  QNetworkReply *reply = manager_->get(request);
-  QElapsedTimer elapsed;
-  elapsed.start();
+  // Redirects are followed here rather than by Qt, which merges the headers of
+  // all answers: only the final answer's own Content-Length tells whether its
+  // body arrived whole.
+  constexpr int kMaxRedirects = 10;
+  QNetworkReply *reply = nullptr;
   bool writeFailed = false;
-  const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    const QByteArray data = reply->readAll();
-    // Only the body of a successful answer is kept.
-    if (status() != 200 || writeFailed) return;
-    if (file.write(data) != data.size()) writeFailed = true;
-  });
-  connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-    if (dialog_) UpdateDialog(item, index, count, received, total, elapsed.elapsed());
-  });
-  connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  struct CancelHook {
-    QMetaObject::Connection connection;
-    ~CancelHook() { QObject::disconnect(connection); }
-  } cancelHook;
-  if (dialog_) {
-    if (auto *button = dialog_->findChild<QPushButton *>("btnCancel"))
-      cancelHook.connection = connect(button, &QPushButton::clicked, reply, &QNetworkReply::abort);
+  qint64 bodyBytes = 0;
+  for (int hop = 0;; ++hop) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
+    // The bytes on the wire are the bytes of the file, so they can be counted
+    // against the length the server announced.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (TransferTimeoutMs > 0) request.setTransferTimeout(TransferTimeoutMs);
+
+    QEventLoop loop;
+    reply = manager_->get(request);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+      const QByteArray data = reply->readAll();
+      // Only the body of a successful answer is kept.
+      if (status() != 200 || writeFailed) return;
+      if (file.write(data) != data.size()) writeFailed = true;
+      bodyBytes += data.size();
+    });
+    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+      if (dialog_) UpdateDialog(item, index, count, received, total, elapsed.elapsed());
+    });
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    struct CancelHook {
+      QMetaObject::Connection connection;
+      ~CancelHook() { QObject::disconnect(connection); }
+    } cancelHook;
+    if (dialog_) {
+      if (auto *button = dialog_->findChild<QPushButton *>("btnCancel"))
+        cancelHook.connection = connect(button, &QPushButton::clicked, reply, &QNetworkReply::abort);
+    }
+
+    const std::shared_ptr<bool> alive = alive_;
+    loop_ = &loop;
+    if (!reply->isFinished()) loop.exec();
+    // The component went with its owner while messages were handled; the reply
+    // went with it.
+    if (!*alive) return result;
+    loop_ = nullptr;
+
+    const QByteArray rest = reply->readAll();
+    result.HttpStatus = status();
+    if (result.HttpStatus == 200 && !writeFailed) {
+      if (file.write(rest) != rest.size()) writeFailed = true;
+      bodyBytes += rest.size();
+    }
+    if (reply->error() != QNetworkReply::NoError || !IsRedirect(result.HttpStatus)) break;
+
+    const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+    const QString nextScheme = next.scheme().toLower();
+    std::string refusal;
+    if (hop >= kMaxRedirects)
+      refusal = "Too many redirects for " + item.URL;
+    else if (!next.isValid() || next.host().isEmpty() || (nextScheme != "http" && nextScheme != "https"))
+      refusal = "Invalid redirect for " + item.URL;
+    else if (scheme == "https" && nextScheme == "http")
+      refusal = "Redirect from https to http refused for " + item.URL;
+    if (!refusal.empty()) {
+      result.Error = refusal;
+      reply->deleteLater();
+      return result;
+    }
+    reply->deleteLater();
+    url = next;
   }
 
-  const std::shared_ptr<bool> alive = alive_;
-  loop_ = &loop;
-  if (!reply->isFinished()) loop.exec();
-  // The component went with its owner while messages were handled; the reply
-  // went with it.
-  if (!*alive) return result;
-  loop_ = nullptr;
-
-  const QByteArray rest = reply->readAll();
-  result.HttpStatus = status();
-  if (result.HttpStatus == 200 && !writeFailed && file.write(rest) != rest.size()) writeFailed = true;
-
+  // Content-Length of this answer alone (the redirects were answers of their own).
+  bool haveLength = false;
+  const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&haveLength);
+  const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
     if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
@@ -179,13 +307,19 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
     result.Error = "HTTP status " + std::to_string(result.HttpStatus);
   } else if (writeFailed) {
     result.Error = file.errorString().toLocal8Bit().toStdString();
+  } else if (haveLength && bodyBytes != announced) {
+    result.Error = "Incomplete transfer: " + std::to_string(bodyBytes) + " of " + std::to_string(announced) +
+                   " bytes received";
+  } else if (!encoding.isEmpty() && encoding != "identity") {
+    // Not the file's own bytes.
+    result.Error = "Unexpected content encoding " + encoding.toStdString();
   } else if (!file.commit()) {
     result.Error = file.errorString().toLocal8Bit().toStdString();
   } else {
     result.Ok = true;
   }
   reply->deleteLater();
-  // Without a commit the temporary file is removed with the QSaveFile.
+  // Without a commit the temporary file is removed with the PartFile.
   return result;
 }
 

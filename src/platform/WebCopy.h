@@ -4,10 +4,12 @@
 // returns when it is done; while it runs it handles the window's messages, so
 // timers fire and clicks are answered meanwhile.
 //
-// A file arrives under a temporary name beside its target and takes the target
-// name only after a complete answer with status 200; a failed, refused or cut
-// transfer never leaves a file under the target name (an older file of that
-// name stays as it was).
+// A file arrives under a temporary name beside its target (created new, never
+// through a link) and takes the target name only after an answer with status
+// 200 whose body is as long as its Content-Length says; a failed, refused or
+// cut transfer never leaves a file under the target name (an older file of that
+// name stays as it was). Redirects are followed (at most 10, never from https
+// to http).
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
