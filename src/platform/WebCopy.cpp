@@ -103,12 +103,30 @@ bool TWebCopy::Execute() {
   return allOk;
 }
 
-TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count) {
+struct TWebCopy::Job {
+  TWebCopyItem item;
+  int index = 0;
+  int count = 1;
   TWebCopyResult result;
+  std::unique_ptr<QSaveFile> file;
+  QNetworkReply *reply = nullptr;
+  QElapsedTimer elapsed;
+  bool writeFailed = false;
+};
+
+namespace {
+int StatusOf(QNetworkReply *reply) {
+  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+}  // namespace
+
+bool TWebCopy::Begin(Job &job) {
+  TWebCopyResult &result = job.result;
+  const TWebCopyItem &item = job.item;
   const std::string name = TargetName(item);
   if (name.empty()) {
     result.Error = "No file name for " + item.URL;
-    return result;
+    return false;
   }
   std::string folder = item.TargetDir;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -118,15 +136,15 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
     result.Error = "Invalid address " + item.URL;
-    return result;
+    return false;
   }
 
   // Written beside the target under a temporary name; renamed only by commit.
-  QSaveFile file(
+  job.file = std::make_unique<QSaveFile>(
       QString::fromLocal8Bit(result.TargetPath.data(), static_cast<qsizetype>(result.TargetPath.size())));
-  if (!file.open(QIODevice::WriteOnly)) {
-    result.Error = file.errorString().toLocal8Bit().toStdString();
-    return result;
+  if (!job.file->open(QIODevice::WriteOnly)) {
+    result.Error = job.file->errorString().toLocal8Bit().toStdString();
+    return false;
   }
 
   QNetworkRequest request(url);
@@ -135,21 +153,58 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   request.setMaximumRedirectsAllowed(10);
   if (TransferTimeoutMs > 0) request.setTransferTimeout(TransferTimeoutMs);
 
-  QEventLoop loop;
   QNetworkReply *reply = manager_->get(request);
-  QElapsedTimer elapsed;
-  elapsed.start();
-  bool writeFailed = false;
-  const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-  connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    const QByteArray data = reply->readAll();
+  job.reply = reply;
+  job.elapsed.start();
+  Job *j = &job;
+  connect(reply, &QNetworkReply::readyRead, this, [j] {
+    const QByteArray data = j->reply->readAll();
     // Only the body of a successful answer is kept.
-    if (status() != 200 || writeFailed) return;
-    if (file.write(data) != data.size()) writeFailed = true;
+    if (StatusOf(j->reply) != 200 || j->writeFailed) return;
+    if (j->file->write(data) != data.size()) j->writeFailed = true;
   });
-  connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-    if (dialog_) UpdateDialog(item, index, count, received, total, elapsed.elapsed());
+  connect(reply, &QNetworkReply::downloadProgress, this, [this, j](qint64 received, qint64 total) {
+    if (dialog_) UpdateDialog(j->item, j->index, j->count, received, total, j->elapsed.elapsed());
   });
+  return true;
+}
+
+void TWebCopy::Finish(Job &job) {
+  TWebCopyResult &result = job.result;
+  QNetworkReply *reply = job.reply;
+  QSaveFile &file = *job.file;
+  const QByteArray rest = reply->readAll();
+  result.HttpStatus = StatusOf(reply);
+  if (result.HttpStatus == 200 && !job.writeFailed && file.write(rest) != rest.size()) job.writeFailed = true;
+
+  if (reply->error() != QNetworkReply::NoError) {
+    result.Error = reply->errorString().toLocal8Bit().toStdString();
+    if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
+  } else if (result.HttpStatus != 200) {
+    result.Error = "HTTP status " + std::to_string(result.HttpStatus);
+  } else if (job.writeFailed) {
+    result.Error = file.errorString().toLocal8Bit().toStdString();
+  } else if (!file.commit()) {
+    result.Error = file.errorString().toLocal8Bit().toStdString();
+  } else {
+    result.Ok = true;
+  }
+  reply->disconnect(this);
+  reply->deleteLater();
+  job.reply = nullptr;
+  // Without a commit the temporary file is removed with the QSaveFile.
+  job.file.reset();
+}
+
+TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count) {
+  Job job;
+  job.item = item;
+  job.index = index;
+  job.count = count;
+  if (!Begin(job)) return job.result;
+  QNetworkReply *reply = job.reply;
+
+  QEventLoop loop;
   connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   struct CancelHook {
     QMetaObject::Connection connection;
@@ -165,28 +220,51 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   if (!reply->isFinished()) loop.exec();
   // The component went with its owner while messages were handled; the reply
   // went with it.
-  if (!*alive) return result;
+  if (!*alive) return job.result;
   loop_ = nullptr;
+  Finish(job);
+  return job.result;
+}
 
-  const QByteArray rest = reply->readAll();
-  result.HttpStatus = status();
-  if (result.HttpStatus == 200 && !writeFailed && file.write(rest) != rest.size()) writeFailed = true;
+bool TWebCopy::Start() {
+  if (running_) return false;
+  running_ = true;
+  cancelled_ = false;
+  results_.clear();
+  StartNext(std::make_shared<const TWebCopyItems>(items_), 0);
+  return true;
+}
 
-  if (reply->error() != QNetworkReply::NoError) {
-    result.Error = reply->errorString().toLocal8Bit().toStdString();
-    if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
-  } else if (result.HttpStatus != 200) {
-    result.Error = "HTTP status " + std::to_string(result.HttpStatus);
-  } else if (writeFailed) {
-    result.Error = file.errorString().toLocal8Bit().toStdString();
-  } else if (!file.commit()) {
-    result.Error = file.errorString().toLocal8Bit().toStdString();
-  } else {
-    result.Ok = true;
+void TWebCopy::StartNext(std::shared_ptr<const TWebCopyItems> queue, int index) {
+  if (index >= queue->Count()) {
+    running_ = false;
+    return;
   }
-  reply->deleteLater();
-  // Without a commit the temporary file is removed with the QSaveFile.
-  return result;
+  auto job = std::make_shared<Job>();
+  job->item = (*queue)[index];
+  job->index = index;
+  job->count = queue->Count();
+  auto report = [this, queue, index, job] {
+    const std::shared_ptr<bool> alive = alive_;
+    results_.push_back(job->result);
+    if (OnFileDone) {
+      try {
+        OnFileDone(index, (*queue)[index], job->result);
+      } catch (...) {
+      }
+      if (!*alive) return;
+    }
+    StartNext(queue, index + 1);
+  };
+  if (!Begin(*job)) {
+    // Reported from the message loop as well, never inside Start's caller.
+    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
+    return;
+  }
+  connect(job->reply, &QNetworkReply::finished, this, [this, job, report] {
+    Finish(*job);
+    report();
+  });
 }
 
 void TWebCopy::ShowProgressDialog() {

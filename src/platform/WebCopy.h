@@ -88,6 +88,11 @@ class TWebCopy : public QObject {
   // the next Execute). True when every item arrived. A call while Execute runs
   // does nothing and gives false. Never throws.
   bool Execute();
+  // Works a copy of the queue without a nested event loop: returns at once, and
+  // each item's end reaches OnFileDone later from the message loop, so nothing
+  // runs inside the caller's handler. False (and nothing started) while a
+  // transfer runs. No progress dialog. Never throws.
+  bool Start();
   bool Busy() const { return running_; }
   // One entry per item of the last Execute, in queue order.
   const std::vector<TWebCopyResult> &Results() const { return results_; }
@@ -104,7 +109,13 @@ class TWebCopy : public QObject {
   static std::string TargetName(const TWebCopyItem &item);
 
  private:
+  struct Job;
   TWebCopyResult Transfer(const TWebCopyItem &item, int index, int count);
+  // Sends the request of job; false when the item failed before (job.result says why).
+  bool Begin(Job &job);
+  // The answer of job's finished reply into job.result.
+  void Finish(Job &job);
+  void StartNext(std::shared_ptr<const TWebCopyItems> queue, int index);
   void ShowProgressDialog();
   void CloseProgressDialog();
   void UpdateDialog(const TWebCopyItem &item, int index, int count, std::int64_t received, std::int64_t total,
