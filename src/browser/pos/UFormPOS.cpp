@@ -209,6 +209,7 @@ void TFormPOS::CreateControls() {
     g->SetFixedCols(0);
     g->SetScrollBars(TAdvStringGrid::ScrollBars::None);
     g->SetGridLineColor(clSilver);
+    g->SetBanding(false, clWhite, clWhite);
     g->SetSelectionColor(clWhite);
     g->SetSelectionTextColor(clBlack);
     g->SetStretchColumn(TAdvStringGrid::kStretchLast);
@@ -535,7 +536,8 @@ void TFormPOS::scrollClick(TImage *image) {
 }
 
 void TFormPOS::ScrollGrid(TAdvStringGrid *grid, int direction) {
-  const int room = grid->viewport()->height();
+  // The room the rows have, also before the window has been laid out.
+  const int room = grid->maximumViewportSize().height();
   const int rows = grid->RowCount();
   const int top = grid->TopRow();
   if (direction > 0) {

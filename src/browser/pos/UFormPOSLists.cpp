@@ -156,4 +156,6 @@ void TFormPOS::FilterGrid(TAdvStringGrid *grid, const std::string &text, int col
     ::SetVisible(pnlBrandSD, arrows);
   }
   grid->SetTopRow(1);
+  // Nothing is chosen until the customer taps a row.
+  grid->SelectRows(0, 0);
 }
