@@ -16,6 +16,7 @@ class TCheckListBox : public QListWidget {
   // Appends an unticked line; gives its index.
   int AddItem(const QString &text);
   int AddItem(const std::string &ansiText);
+  int AddItem(const char *text) { return AddItem(QString::fromUtf8(text)); }
   int Count() const { return count(); }
   void Clear();
   QString Item(int index) const;
