@@ -556,11 +556,12 @@ void TFormPOS::ScrollGrid(TAdvStringGrid *grid, int direction) {
         return;
       }
   } else {
+    // Back by as many rows as fit above the top, at least one.
     int used = 0, first = top;
     for (int r = top - 1; r >= 1; --r) {
       const int h = grid->RowHeight(r);
       if (h == 0) continue;
-      if (used + h > room) break;
+      if (used + h > room && first != top) break;
       used += h;
       first = r;
     }
