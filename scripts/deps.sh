@@ -7,6 +7,7 @@ VIMORA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   imagemagick xdotool  # screenshots and clicks when checking the program under xvfb
+  poppler-utils fonts-liberation  # print tests read the PDF text; a font with Arial's metrics
 )
 
 vimora_install_deps() {

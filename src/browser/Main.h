@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Forms.h"
+#include "Printers.h"
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UApplicationParameter.h"
@@ -30,6 +31,7 @@ class TFormHome;
 class TFormNews;
 class TFormPosIntern;
 class TFormExternal;
+class TFormWizard;
 class TImage;
 class TAdvTabSet;
 class TPageControl;
@@ -206,6 +208,9 @@ class TFormMain : public TForm {
   void sgFavBrandClick();
   void sgFavResClick();
   void pnlAZClick(TPanel *sender);
+  // The finder, made at its first use and kept for the run.
+  TFormWizard *FormWizard = nullptr;
+  TFormWizard *Wizard();
   void sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers shift, int x, int y);
 
   // ---- search dispatch, links and page opening (MainOpen.cpp) ------------------
@@ -235,6 +240,45 @@ class TFormMain : public TForm {
   void OpenCategoryPage(recItem item);
   void OpenPOSPage();
 
+  // ---- printing (MainPrint.cpp) ----------------------------------------------------
+  // A job draws on a logical page of 1000 by 1500 units mapped onto the
+  // printable area; PrintSetup renews the factors and counts pages from 1.
+  double ScaleX = 1.0;  // printer pixels per horizontal unit
+  double ScaleY = 1.0;  // printer pixels per vertical unit
+  std::uint16_t PageNumber = 1;
+  TPrintDialog PrintDlg{this};
+  // The print dialog; on confirmation the scales and the page number are set.
+  bool PrintSetup();
+  // Printer pixels of a length in page units (truncated toward zero).
+  int PrintScaleX(double units) const;
+  int PrintScaleY(double units) const;
+  // One list at (x, y) in printer pixels: title, header row, the shown rows
+  // and columns, a new page (footer, header again) whenever the next piece
+  // does not fit above the footer; y ends below the list. A list without any
+  // text in its shown rows prints nothing.
+  void PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x, int &y);
+  // The header row of the list PrintGrid is printing, at its position.
+  void PrintGridHeader();
+  bool PrintGridHasContent(TAdvStringGrid *grid) const;
+  // The frame of every page's print routine: dialog, document, title (in
+  // titleStyle) at the top left, the page's content, "printed by " and the
+  // product name, end. A failure in between drops the job and passes on.
+  // False when the dialog was cancelled.
+  bool PrintDocument(const QString &title, TFontStyles titleStyle,
+                     const std::function<void(int &x, int &y)> &content);
+  // A list under its label (label at (x, y), the list 14 units below), kept
+  // on one page with its header and first row.
+  void PrintList(const QString &label, TAdvStringGrid *grid, int &x, int &y);
+  // Text in the frame's font (Arial, 13 units unless height is given).
+  void PrintText(int x, int y, const QString &text, double heightUnits = 13, TFontStyles style = 0);
+  // Footer "Page N, printed by ...", a new page, y at its top.
+  void PrintNewPage(int &y);
+  // A new page when height pixels do not fit between y and the footer (and
+  // y is below the top of the page).
+  void PrintRoomFor(int &y, int height);
+  // Lowest y of printed content, above the footer.
+  int PrintContentBottom() const { return PrintScaleY(1440); }
+
   // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
   // POS settings page: starts the kiosk when its start button is enabled.
   void StartKioskWhenReady();
@@ -260,6 +304,15 @@ class TFormMain : public TForm {
   // Frees the page of tab index (docked, or detached with its window) and its
   // sheet; a failure is shown with the page's class name.
   void FreeTabPage(int index);
+
+  // The list PrintGrid is printing and its position (for PrintGridHeader),
+  // and how much its columns are narrowed to fit the page width.
+  TAdvStringGrid *printGrid_ = nullptr;
+  int *printX_ = nullptr;
+  int *printY_ = nullptr;
+  double printFit_ = 1.0;
+  void PrintGridRow(int row);
+  void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip);
 
   std::vector<TFormExternal *> externals_;
   bool started_ = false;

@@ -5,8 +5,10 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ListCells.h"
+#include "Tabs.h"
 #include "Main.h"
 #include "UDB61.h"
+#include "UFormWizard.h"
 #include "UGetBrand.h"
 #include "UTools.h"
 
@@ -158,11 +160,20 @@ void TFormMain::lblResellerClick() {
     OpenResellerPage(DB->Resellers.GetRecord(ResellerLookup->SelectedId));
 }
 
+TFormWizard *TFormMain::Wizard() {
+  if (!FormWizard) FormWizard = new TFormWizard(this);
+  return FormWizard;
+}
+
 void TFormMain::sgFavBrandClick() {
   // An empty list fails here with the conversion message.
   const std::int32_t id = StrToInt(sgFavBrand->Cells(1, sgFavBrand->Row()));
   if (!DB) return;
-  OpenBrandPage(DB->Brands.GetRecord(id));
+  TFormWizard *wizard = Wizard();
+  const QPoint at = pc->mapToGlobal(QPoint(0, 0));
+  wizard->SetBounds(at.x(), at.y(), wizard->Width(), pnlLeft->height());
+  wizard->ShowBrand(id);
+  wizard->Show();
 }
 
 void TFormMain::sgFavResClick() {
@@ -172,12 +183,13 @@ void TFormMain::sgFavResClick() {
 }
 
 void TFormMain::pnlAZClick(TPanel *sender) {
-  if (!BrandLookup || !DB) return;
+  if (!DB) return;
   const std::string caption = QStringToAnsi(sender->Caption());
-  if (caption.empty()) return;
-  BrandLookup->FilterByLetter(caption[0]);
-  BrandLookup->move(pnlLeft->mapToGlobal(QPoint(0, 0)));
-  if (BrandLookup->ShowModal() == mrOk) OpenBrandPage(DB->Brands.GetRecord(BrandLookup->SelectedId));
+  TFormWizard *wizard = Wizard();
+  const QPoint at = pnlLeft->mapToGlobal(QPoint(0, 0));
+  wizard->SetBounds(at.x(), at.y(), wizard->Width(), pnlLeft->height());
+  wizard->ShowLetter(caption.substr(0, 1));
+  wizard->Show();
 }
 
 void TFormMain::sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers, int x, int y) {

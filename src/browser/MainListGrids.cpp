@@ -93,6 +93,9 @@ void TFormMain::AddHeaderCell(TAdvStringGrid *grid, const std::string &caption) 
 
 void TFormMain::SetupItemGrid(TAdvStringGrid *grid) {
   StyleGrid(grid);
+  // Item lists always show colour icons, however their grid was made.
+  if (ilColors.isEmpty()) ilColors = coloricons::MakeIconList();
+  grid->SetGridImages(ilColors);
   const std::uint8_t language = DB ? DB->CurrentLanguage() : 0;
   if (ItemHeaderCache.empty() || language != ItemHeaderLanguage) {
     grid->SetColCount(2);

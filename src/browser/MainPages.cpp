@@ -164,9 +164,13 @@ void TFormMain::imgNewsClick() {
 
 void TFormMain::DetachPage(TForm *page) {
   if (!page) return;
+  // Only a page in its own tab sheet can go: the detach icon of a page that
+  // already has a window of its own does nothing, and the tab hidden is the
+  // page's own, whatever the tab row shows meanwhile.
+  const int tab = pc->IndexOf(dynamic_cast<TTabSheet *>(page->parentWidget()));
+  if (tab < 0) return;
   auto *window = new TFormExternal(this);
   externals_.push_back(window);
-  const int tab = tabSet->TabIndex();
   page->HostIn(window->pnl);
   page->SetTag(tab);
   window->SetCaption(page->Caption());

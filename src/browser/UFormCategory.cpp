@@ -3,6 +3,7 @@
 #include <set>
 
 #include "AdvStringGrid.h"
+#include "Ansi.h"
 #include "ListCells.h"
 #include "Main.h"
 #include "Seams.h"
@@ -289,7 +290,16 @@ void TFormCategory::sgAnchorClick(TAdvStringGrid *sender, int row, int col, cons
   FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
-void TFormCategory::imgPrintClick() {}
+void TFormCategory::imgPrintClick() {
+  FormMain->PrintDocument(lblTitle->Caption(), fsUnderline, [this](int &x, int &y) {
+    if (!Subtitle.empty()) {
+      FormMain->PrintRoomFor(y, FormMain->PrintScaleY(25));
+      FormMain->PrintText(x, y, AnsiToQString(Subtitle), 15);
+      y += FormMain->PrintScaleY(25);
+    }
+    FormMain->PrintGrid(sg, std::string(), x, y);
+  });
+}
 
 void TFormCategory::imgExtClick() {
   FormMain->DetachPage(this);

@@ -34,7 +34,7 @@ class TFormCategory : public TForm {
   void tmrSeekTimer();
   void sgClick();
   void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
-  // Printing of the page; no print frame exists yet, so it does nothing.
+  // Prints the title, the chosen brand and the product list.
   void imgPrintClick();
   void imgExtClick();
 

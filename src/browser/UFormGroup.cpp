@@ -258,7 +258,12 @@ void TFormGroup::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const s
   FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
-void TFormGroup::imgPrintClick() {}
+void TFormGroup::imgPrintClick() {
+  FormMain->PrintDocument(lblTitle->Caption(), fsUnderline, [this](int &x, int &y) {
+    if (!pnlGroup->isHidden()) FormMain->PrintList(lblGroup->Caption(), sgGroup, x, y);
+    if (!pnlItems->isHidden()) FormMain->PrintList(lblItems->Caption(), sgItem, x, y);
+  });
+}
 
 void TFormGroup::imgExtClick() {
   FormMain->DetachPage(this);

@@ -29,7 +29,7 @@ class TFormGroup : public TForm {
 
   void sgClick(TAdvStringGrid *sender);
   void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
-  // Printing of the page; no print frame exists yet, so it does nothing.
+  // Prints the title and the shown lists.
   void imgPrintClick();
   void imgExtClick();
   void sbMouseWheelUp(bool &handled);

@@ -11,12 +11,12 @@
 #include "Seams.h"
 #include "UDB61.h"
 #include "UHome.h"
+#include "UImage.h"
 #include "UTools.h"
 #include "WebCopy.h"
 #include "platform/core/SysUtils.h"
 
 std::function<void(TFormItem &)> TFormItem::StartDownloads;
-std::function<void(TFormItem &)> TFormItem::ShowZoom;
 
 namespace {
 
@@ -221,6 +221,10 @@ void TFormItem::AddSupplyRow(std::int32_t id) {
   if (columnWidth > 0) {
     const int w = sg->TextWidth(icons.empty() ? name : name + "MMM");
     lines = std::max(lines, static_cast<int>(static_cast<double>(w) / columnWidth + 1.0));
+    // The rows are made tall for a name over several lines: the name wraps,
+    // and breaking at blanks may take a line more than the estimate.
+    sg->SetCellWordWrap(1, r, true);
+    lines = std::max(lines, sg->CellLayout(1, r).LineCount());
   }
   sg->SetRowHeight(r, lines * kRowHeight);
 }
@@ -240,6 +244,10 @@ void TFormItem::ShowItem(const recItem &item) {
   sg->SetRowCount(1);
   sg->SetColWidth(0, 97);
   tmrShowImg->SetEnabled(false);
+  // Nothing of the previous item's picture stays beside this item's rows,
+  // also when this one has no picture.
+  img->Clear();
+  ::SetVisible(lblZoom, false);
 
   ::SetVisible(lblMore, Item.Id > 0);
   if (lblMore->Caption().isEmpty()) lblMore->SetCaption(db.GetTextByName("MEHR"));
@@ -436,7 +444,7 @@ void TFormItem::tmrShowImgTimer() {
 }
 
 void TFormItem::lblZoomClick() {
-  if (ShowZoom) ShowZoom(*this);
+  ZoomItemPicture(this, FormMain, Item);
 }
 
 void TFormItem::imgImageMouseUp() {

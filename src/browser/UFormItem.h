@@ -70,8 +70,6 @@ class TFormItem : public TForm {
   // Hands the queue's new entries to WebCopy until none is left; each end
   // comes back through WebCopyFileDone.
   void RunDownloads();
-  // The zoom window's entry; until it exists a zoom click does nothing.
-  static std::function<void(TFormItem &panel)> ShowZoom;
 
   TPanel *pnlImg = nullptr;
   TImageScrollBox *img = nullptr;

@@ -1,19 +1,104 @@
 #pragma once
-// The page of one item (printer or supply), opened by TFormMain::OpenItemPage.
-// For now it carries its title and caption; the lists and panels come later.
+// The page of one item (printer or supply), opened by TFormMain::OpenItemPage:
+// its title, the category tree on the left, the detail panel on the right and
+// up to four lists of related items in the middle (fit, ident, sim, confit).
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "Graphics.h"
 #include "StdCtrls.h"
+#include "Timer.h"
 #include "UDBrecords.h"
+#include "platform/core/Classes.h"
+
+class TAdvStringGrid;
+class TFormItem;
+class TFormIndex;
+struct TCategoryRange;
 
 class TFormItemMore : public TForm {
  public:
   explicit TFormItemMore(QWidget *owner = nullptr);
 
-  // Fills the page for the item: caption (the tab's text) and title.
+  // Builds the page for the item; called once before the page is hosted.
   void Init(const recItem &item);
 
+  // Fills the four lists, the tree (once per page) and the messages.
+  void FillLists();
+  // One related item into a list: a row up to the 500th, the notice row after
+  // it, and its category for the tree in every case.
+  void AddRelatedRow(TAdvStringGrid *grid, const recItem &item);
+  void SetupRelatedGrid(TAdvStringGrid *grid);
+  // Sorts, hides the helper columns, colours and sizes the list; its panel
+  // shows while the list has rows.
+  void FinishRelatedList(TAdvStringGrid *grid, TPanel *panel);
+  void CategorySelected(std::int32_t code);
+  void FilterByRange(TAdvStringGrid *grid, const TCategoryRange &range);
+
+  void sgClick(TAdvStringGrid *sender);
+  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
+  void lblIgnClick(TLabel *sender);
+  void lblIgnoredItemsClick();
+  void imgPrintClick();
+  void imgExtClick();
+  void sbMouseWheelUp(bool &handled);
+  void sbMouseWheelDown(bool &handled);
+  void tmrSetFirstFocusTimer();
+
+  // Most rows a list takes; one more item adds the notice row.
+  static constexpr int kMaxRows = 500;
+  static constexpr TColor kNoticeColour = 0xA8A8FF;
+
   recItem P;  // the page's item
+  std::string BrandName;
+  TStringList CategoryCodes;
+  std::int32_t IgnoredCount = 0;
+  bool ShowIgnored = false;
+  TColor CompatibleColour = clWhite;
+  TColor SpecialBrandColour = clWhite;
+  // Id of the item the detail panel shows (the page item at first).
+  std::int32_t ShownItemId = 0;
+
   TPanel *pnlTop = nullptr;
   TGradientLabel *lblTitle = nullptr;
+  TImage *imgPrint = nullptr;
+  TImage *imgExt = nullptr;
+  TPanel *pnlIndex = nullptr;
+  TSplitter *sp2 = nullptr;
+  TPanel *pnlItem = nullptr;
+  TSplitter *sp = nullptr;
+  TScrollBox *sb = nullptr;
+  TPanel *pnlIgnoredItems = nullptr;
+  TLabel *lblIgnoredItems = nullptr;
+  TPanel *pnlFit = nullptr, *pnlIdent = nullptr, *pnlSim = nullptr, *pnlConFit = nullptr;
+  TLabel *lblFit = nullptr, *lblIdent = nullptr, *lblSim = nullptr, *lblConFit = nullptr;
+  TLabel *lblIgnFit = nullptr, *lblIgnIdent = nullptr, *lblIgnSim = nullptr, *lblIgnConFit = nullptr;
+  TAdvStringGrid *sgFit = nullptr, *sgIdent = nullptr, *sgSim = nullptr, *sgConFit = nullptr;
+  TTimer *tmrSetFirstFocus = nullptr;
+  TFormItem *FormItem = nullptr;
+  TFormIndex *FormIndex = nullptr;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  struct TList {
+    TPanel *panel;
+    TLabel *heading;
+    TLabel *ignore;
+    TAdvStringGrid *grid;
+  };
+  // fit, ident, sim, confit: the order the lists are filled and printed in.
+  std::array<TList, 4> lists_{};
+  const TList *ListOf(const QObject *gridOrLabel) const;
+  bool IsPrinterPage() const;
+  void ShowInPanel(const recItem &item);
+  // Ids of the distinct items left out for an ignored brand in this fill.
+  std::set<std::int32_t> ignoredIds_;
+  std::set<std::string> categorySet_;
+  bool treeFilled_ = false;
 };

@@ -110,13 +110,14 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const s
   FormMain->SetupItemGrid(sgSimilar);
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
-  if (!exact.empty())
-    ShowInPanel(exact.front());
-  else if (!similar.empty())
-    ShowInPanel(similar.front());
 
   FillList(sgExact, lblExact, pnlExact, exact, " exact matches.", "No exact matches.", false);
   FillList(sgSimilar, lblSimilar, pnlSimilar, similar, " similar matches.", "No similar matches.", true);
+
+  // The lists are sorted now: the panel shows the row that stands selected,
+  // not the search's first hit.
+  TAdvStringGrid *first = sgExact->Tag() > 0 ? sgExact : sgSimilar;
+  if (std::int32_t id = 0; first->Tag() > 0 && SelectedId(first, id)) ShowId(id);
 
   for (TAdvStringGrid *grid : {sgSimilar, sgExact}) {
     if (!grid->isVisibleTo(this) || !grid->HorizontalScrollBarShown()) continue;
@@ -156,13 +157,19 @@ void TFormSeek::ShowInPanel(const recItem &item) {
   if (FormItem) FormItem->ShowItem(item);
 }
 
+bool TFormSeek::SelectedId(const TAdvStringGrid *grid, std::int32_t &id) const {
+  return grid && TryStrToInt(grid->Cells(0, grid->Row()), id);
+}
+
+void TFormSeek::ShowId(std::int32_t id) {
+  if (id != ShownItemId) ShowInPanel(FormMain->DB->Items.GetRecord(id));
+}
+
 void TFormSeek::sgClick(TAdvStringGrid *sender) {
-  if (!sender) return;
   std::int32_t id = 0;
-  if (!TryStrToInt(sender->Cells(0, sender->Row()), id)) return;
+  if (!SelectedId(sender, id)) return;
   ClickedItemId = id;
-  if (id == ShownItemId) return;
-  ShowInPanel(FormMain->DB->Items.GetRecord(id));
+  ShowId(id);
 }
 
 void TFormSeek::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
@@ -170,7 +177,12 @@ void TFormSeek::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const st
   FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
-void TFormSeek::imgPrintClick() {}
+void TFormSeek::imgPrintClick() {
+  FormMain->PrintDocument(lblTitle->Caption(), fsBold, [this](int &x, int &y) {
+    if (!pnlExact->isHidden()) FormMain->PrintList(lblExact->Caption(), sgExact, x, y);
+    if (!pnlSimilar->isHidden()) FormMain->PrintList(lblSimilar->Caption(), sgSimilar, x, y);
+  });
+}
 
 void TFormSeek::imgExtClick() {
   FormMain->DetachPage(this);

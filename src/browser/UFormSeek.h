@@ -25,7 +25,7 @@ class TFormSeek : public TForm {
 
   void sgClick(TAdvStringGrid *sender);
   void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
-  // Printing of the page; no print frame exists yet, so it does nothing.
+  // Prints the title and the two lists.
   void imgPrintClick();
   void imgExtClick();
   void tmrSetFocusTimer();
@@ -60,6 +60,10 @@ class TFormSeek : public TForm {
   void FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, const TItemArray &items,
                 const char *matchesText, const char *noneText, bool hideEmptyGrid);
   void ShowInPanel(const recItem &item);
+  // The id in column 0 of the grid's selected row; false when it is no number.
+  bool SelectedId(const TAdvStringGrid *grid, std::int32_t &id) const;
+  // The detail panel shows the item of that id unless it shows it already.
+  void ShowId(std::int32_t id);
 };
 
 // The latest search result page; null once it is freed.

@@ -72,6 +72,7 @@ TFormNews::TFormNews(QWidget *owner) : TForm(owner) {
   ::SetBounds(sg, 9, 2, ::ClientWidth(pnl) - 18, ::ClientHeight(pnl) - 4);
   ::SetAnchors(sg, akLeft | akTop | akRight | akBottom);
   sg->SetFixedRows(1);
+  if (FormMain) FormMain->InitListGrid(sg);
   sg->SetDefaultRowHeight(31);
   sg->SetHorzLines(true);
   sg->SetVertLines(true);

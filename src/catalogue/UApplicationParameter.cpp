@@ -117,6 +117,14 @@ std::string ReadSetting(const std::string &name) {
   return std::string();
 }
 
+std::string ReadMachineSetting(const std::string &name) {
+  try {
+    return RegReadString(HKEY_LOCAL_MACHINE, SettingsKey(), name);
+  } catch (const std::exception &) {
+    return std::string();
+  }
+}
+
 bool ReadSettingBool(const std::string &name) {
   try {
     TRegistry reg(HKEY_CURRENT_USER);

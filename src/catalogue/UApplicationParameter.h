@@ -87,6 +87,9 @@ void SetSettingsKeyFor(const std::string &productName);
 
 // Empty when the key or the value is missing, or on any error.
 std::string ReadSetting(const std::string &name);
+// The same value of the program's key under HKEY_LOCAL_MACHINE, where an
+// install for every user of the machine leaves its folders; empty likewise.
+std::string ReadMachineSetting(const std::string &name);
 // An integer value that is not 0; false when missing, not an integer, or on any error.
 bool ReadSettingBool(const std::string &name);
 // Create the key when missing; ERegistryException when the key cannot be opened

@@ -46,6 +46,11 @@ TDB61::~TDB61() {
   CloseImageArchive();
 }
 
+const TRelationIndex &TDB61::RelationIndex() {
+  if (relationIndex_.BuiltFromSize() != Relations.Size()) relationIndex_.Build(Relations);
+  return relationIndex_;
+}
+
 void TDB61::Progress(std::uint8_t percent) {
   if (OnProgress) OnProgress(percent);
 }

@@ -7,6 +7,7 @@
 
 #include "UDBrecords.h"
 #include "UPictureView.h"
+#include "URelatedItems.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Streams.h"
@@ -108,6 +109,10 @@ class TDB61 {
   dbLanguage Languages;
   dbStatistics Statistics;
 
+  // Relations by item and by related item, built at the first call and again
+  // when the relation table changed size.
+  const TRelationIndex &RelationIndex();
+
   // ---- per-row lists ----
   TStringList LanguageNames;
   TStringList ItemNames;
@@ -141,4 +146,5 @@ class TDB61 {
   std::string entryName_;
   std::unique_ptr<TZipForge> archive_;
   std::unique_ptr<TZipForge> imageArchive_;
+  TRelationIndex relationIndex_;
 };

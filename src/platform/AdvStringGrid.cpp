@@ -648,16 +648,29 @@ cellhtml::Layout TAdvStringGrid::CellLayout(int col, int row, const QPaintDevice
   // On another device (a printer, an image) the cell keeps its screen size in
   // logical units: a point size would follow that device's resolution.
   if (metrics && f.pixelSize() <= 0) f.setPixelSize(QFontInfo(f).pixelSize());
-  return cellhtml::Layout(cellhtml::Parse(CellText(col, row)), f, images_, metrics);
+  return cellhtml::Layout(cellhtml::Parse(CellText(col, row)), f, images_, metrics, WrapWidth(col, row));
+}
+
+int TAdvStringGrid::WrapWidth(int col, int row) const {
+  const Cell *c = At(col, row);
+  if (!c || !c->wordWrap) return 0;
+  int width = 0;
+  for (int k = col; k < std::min(colCount_, col + c->spanX); ++k) width += ColWidth(k);
+  width -= 2 * kMarginX;
+  if (c->hasCheck) width -= kCheckSize + kCheckGap;
+  if (c->hasButton) width -= c->buttonW + kCheckGap;
+  return std::max(1, width);
 }
 
 const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
   static const cellhtml::Layout kEmpty;
   const Cell *c = At(col, row);
   if (!c) return kEmpty;
-  if (!c->layout || c->layoutGen != layoutGen_) {
+  const int wrap = WrapWidth(col, row);
+  if (!c->layout || c->layoutGen != layoutGen_ || c->layoutWrap != wrap) {
     c->layout = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
     c->layoutGen = layoutGen_;
+    c->layoutWrap = wrap;
   }
   return *c->layout;
 }
@@ -868,6 +881,15 @@ void TAdvStringGrid::RemoveButton(int col, int row) {
 bool TAdvStringGrid::HasButton(int col, int row) const {
   const Cell *c = At(col, row);
   return c && c->hasButton;
+}
+
+void TAdvStringGrid::SetCellWordWrap(int col, int row, bool on) {
+  if (Cell *c = At(col, row)) c->wordWrap = on;
+  Invalidate();
+}
+bool TAdvStringGrid::CellWordWrap(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c && c->wordWrap;
 }
 
 void TAdvStringGrid::MergeCells(int col, int row, int spanX) {

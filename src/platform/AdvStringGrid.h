@@ -140,7 +140,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void SetShowSelection(bool on);
   TColor URLColor() const { return urlColor_; }
   void SetURLColor(TColor c);
-  bool WordWrap() const { return false; }  // cells never wrap: lines come from the markup
+  bool WordWrap() const { return false; }  // lines come from the markup, but see SetCellWordWrap
   void SetHintShowCells(bool on) { hintShowCells_ = on; }
   bool HintShowCells() const { return hintShowCells_; }
   void SetHintShowLargeText(bool on) { hintShowLargeText_ = on; }
@@ -178,6 +178,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void AddButton(int col, int row, int width, int height, const QString &caption);
   void RemoveButton(int col, int row);
   bool HasButton(int col, int row) const;
+  // The cell's text breaks into lines at its width (painting, hit-testing and
+  // sizing alike); off by default. Its row keeps the height it is given.
+  void SetCellWordWrap(int col, int row, bool on);
+  bool CellWordWrap(int col, int row) const;
   // The cell takes spanX columns of its row (cut at the grid's edge); the
   // covered cells are not drawn.
   void MergeCells(int col, int row, int spanX);
@@ -252,8 +256,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
     int buttonW = 0, buttonH = 0;
     QString buttonCaption;
     int spanX = 1;
+    bool wordWrap = false;
     mutable std::shared_ptr<cellhtml::Layout> layout;  // screen layout cache
     mutable unsigned layoutGen = 0;
+    mutable int layoutWrap = 0;  // the wrap width the cached layout was made for
   };
   struct RowData {
     std::vector<Cell> cells;
@@ -264,6 +270,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   const Cell *At(int col, int row) const;
   Cell *At(int col, int row);
   const cellhtml::Layout &ScreenLayout(int col, int row) const;
+  // Width a wrapped cell's text may take (0: the cell does not wrap).
+  int WrapWidth(int col, int row) const;
   QPointF ContentOrigin(const QRect &cellRect, const Cell &cell, const cellhtml::Layout &layout) const;
   QRect CheckBoxRect(const QRect &cellRect) const;
   QRect ButtonRect(const QRect &cellRect, const Cell &cell) const;

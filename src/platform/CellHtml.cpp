@@ -194,45 +194,98 @@ QString PlainText(const Parsed &parsed) {
 }
 
 Layout::Layout(const Parsed &parsed, const QFont &font, const QList<QPixmap> &images,
-               const QPaintDevice *metrics)
+               const QPaintDevice *metrics, qreal wrapWidth)
     : hrefs_(parsed.hrefs), images_(images), font_(font) {
   QFont boldFont = font;
   boldFont.setBold(true);
   const QFontMetricsF fm = metrics ? QFontMetricsF(font, metrics) : QFontMetricsF(font);
   const QFontMetricsF fmBold = metrics ? QFontMetricsF(boldFont, metrics) : QFontMetricsF(boldFont);
   const qreal textHeight = std::max(fm.height(), fmBold.height());
+  const bool wrap = wrapWidth > 0;
 
   // First pass: widths per run and the height of each line.
   std::vector<qreal> lineHeights(1, textHeight);
   int line = 0;
   qreal x = 0, maxWidth = 0;
-  for (const Run &r : parsed.runs) {
+  auto newLine = [&] {
+    maxWidth = std::max(maxWidth, x);
+    x = 0;
+    ++line;
+    lineHeights.push_back(textHeight);
+  };
+  auto place = [&](const Run &r, qreal w, qreal h) {
     PlacedRun p;
     p.run = r;
     p.line = line;
-    if (r.kind == RunKind::LineBreak) {
-      maxWidth = std::max(maxWidth, x);
-      x = 0;
-      ++line;
-      lineHeights.push_back(textHeight);
-      p.rect = QRectF(0, 0, 0, textHeight);
-      placed_.push_back(p);
-      continue;
-    }
-    qreal w = 0, h = textHeight;
-    if (r.kind == RunKind::Text) {
-      w = (r.bold ? fmBold : fm).horizontalAdvance(r.text);
-    } else if (r.icon >= 0 && r.icon < images_.size()) {
-      const QPixmap &pm = images_[r.icon];
-      w = pm.width();
-      h = pm.height();
-    } else {
-      continue;  // an icon the list does not hold takes no room
-    }
-    lineHeights[line] = std::max(lineHeights[line], h);
+    lineHeights[static_cast<std::size_t>(line)] = std::max(lineHeights[static_cast<std::size_t>(line)], h);
     p.rect = QRectF(x, 0, w, h);
     x += w;
     placed_.push_back(p);
+  };
+  for (const Run &r : parsed.runs) {
+    if (r.kind == RunKind::LineBreak) {
+      PlacedRun p;
+      p.run = r;
+      p.line = line;
+      p.rect = QRectF(0, 0, 0, textHeight);
+      placed_.push_back(p);
+      newLine();
+      continue;
+    }
+    if (r.kind == RunKind::Icon) {
+      if (r.icon < 0 || r.icon >= images_.size()) continue;  // an icon the list does not hold takes no room
+      const QPixmap &pm = images_[r.icon];
+      if (wrap && x > 0 && x + pm.width() > wrapWidth) newLine();
+      place(r, pm.width(), pm.height());
+      continue;
+    }
+    const QFontMetricsF &m = r.bold ? fmBold : fm;
+    if (!wrap || x + m.horizontalAdvance(r.text) <= wrapWidth) {
+      place(r, m.horizontalAdvance(r.text), textHeight);
+      continue;
+    }
+    // Word by word: a word and the blanks after it stay together; the blanks
+    // at a line's end take no room that counts for the break.
+    Run piece = r;
+    piece.text.clear();
+    auto flush = [&] {
+      if (piece.text.isEmpty()) return;
+      place(piece, m.horizontalAdvance(piece.text), textHeight);
+      piece.text.clear();
+    };
+    const QString &t = r.text;
+    qsizetype i = 0;
+    while (i < t.size()) {
+      qsizetype end = i;
+      while (end < t.size() && t[end] == ' ') ++end;  // blanks before the first word
+      while (end < t.size() && t[end] != ' ') ++end;
+      const qsizetype wordEnd = end;
+      while (end < t.size() && t[end] == ' ') ++end;
+      QString word = t.mid(i, wordEnd - i);
+      QString blanks = t.mid(wordEnd, end - wordEnd);
+      i = end;
+      if (x + m.horizontalAdvance(piece.text + word) <= wrapWidth) {
+        piece.text += word + blanks;
+        continue;
+      }
+      while (piece.text.endsWith(' ')) piece.text.chop(1);
+      flush();
+      if (x > 0) {
+        newLine();
+        while (word.startsWith(' ')) word.remove(0, 1);
+      }
+      // A word wider than a whole line breaks where it no longer fits.
+      while (word.size() > 1 && m.horizontalAdvance(word) > wrapWidth) {
+        qsizetype n = 1;
+        while (n < word.size() && m.horizontalAdvance(word.left(n + 1)) <= wrapWidth) ++n;
+        piece.text = word.left(n);
+        flush();
+        newLine();
+        word.remove(0, n);
+      }
+      piece.text = word + blanks;
+    }
+    flush();
   }
   maxWidth = std::max(maxWidth, x);
   lineCount_ = line + 1;

@@ -49,8 +49,10 @@ class Layout {
  public:
   Layout() = default;
   // metrics: the device whose font metrics are used (nullptr: the screen).
+  // wrapWidth > 0 breaks lines that would pass it: at blanks, inside a word
+  // only when the word alone is wider; an icon goes to the next line whole.
   Layout(const Parsed &parsed, const QFont &font, const QList<QPixmap> &images,
-         const QPaintDevice *metrics = nullptr);
+         const QPaintDevice *metrics = nullptr, qreal wrapWidth = 0);
 
   QSizeF Size() const { return size_; }
   int LineCount() const { return lineCount_; }

@@ -22,6 +22,10 @@ constexpr const char *kAnchors = "vclAnchors";
 constexpr const char *kLastSize = "vclLastSize";
 constexpr const char *kLayingOut = "vclLayingOut";
 constexpr const char *kIsParent = "vclAlignParent";
+// A control stretched between two anchored edges whose size was cut at 0 keeps
+// what it lacked (kAnchorLack) beside the size it was given (kAnchorGiven).
+constexpr const char *kAnchorLack = "vclAnchorLack";
+constexpr const char *kAnchorGiven = "vclAnchorGiven";
 
 int g_nextSeq = 1;
 
@@ -83,19 +87,33 @@ void AdjustAnchored(QWidget *c, int dw, int dh) {
   if (!v.isValid()) return;
   const TAnchors a = v.toUInt();
   QRect g = c->geometry();
+  // The distances to both edges hold whatever the parent went through: a
+  // parent shrunk below the control's size and grown again gives it back its
+  // whole size. What was lacked counts only while nobody else resized it.
+  QSize lack(0, 0);
+  const QVariant given = c->property(kAnchorGiven);
+  if (given.isValid() && given.toSize() == c->size()) lack = c->property(kAnchorLack).toSize();
   if (a & akRight) {
-    if (a & akLeft)
-      g.setWidth(std::max(0, g.width() + dw));
-    else
+    if (a & akLeft) {
+      const int want = g.width() - lack.width() + dw;
+      g.setWidth(std::max(0, want));
+      lack.setWidth(g.width() - want);
+    } else {
       g.moveLeft(g.left() + dw);
+    }
   }
   if (a & akBottom) {
-    if (a & akTop)
-      g.setHeight(std::max(0, g.height() + dh));
-    else
+    if (a & akTop) {
+      const int want = g.height() - lack.height() + dh;
+      g.setHeight(std::max(0, want));
+      lack.setHeight(g.height() - want);
+    } else {
       g.moveTop(g.top() + dh);
+    }
   }
   if (g != c->geometry()) c->setGeometry(g);
+  c->setProperty(kAnchorLack, lack);
+  c->setProperty(kAnchorGiven, c->size());
 }
 
 void Realign(QWidget *parent) {

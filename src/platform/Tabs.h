@@ -49,14 +49,26 @@ class TAdvTabSet : public QWidget {
   void SetTextColor(TColor color);
   TFont Font() { return TFont(this); }
 
-  // Where a tab is drawn (empty for a hidden tab) and which tab is at a point
-  // (-1 for none): what is clicked is what is drawn.
+  // Where a tab is drawn (empty for a hidden tab or one scrolled out of view)
+  // and which tab is at a point (-1 for none): what is clicked is what is drawn.
+  // Tabs share a row too narrow for them down to a width that still shows
+  // their caption's first word; below that the row scrolls, with two buttons at
+  // its right end, and the selected tab is brought into view whenever the
+  // selection, the tabs or the row's width change.
   QRect TabRect(int index) const;
   int TabAt(const QPoint &point) const;
+  // The caption as drawn, cut to its tab's width; empty for a hidden tab.
+  QString ShownCaption(int index) const;
+  // The scroll buttons (empty while every tab fits).
+  QRect ScrollButtonRect(bool towardsEnd) const;
+  // Scrolls the row by one tab towards its end or its start.
+  void ScrollBy(bool towardsEnd);
 
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   QSize sizeHint() const override;
 
  private:
@@ -65,9 +77,19 @@ class TAdvTabSet : public QWidget {
     bool visible = true;
     std::uint64_t id = 0;
   };
-  std::vector<QRect> Layout() const;
+  struct RowLayout {
+    std::vector<QRect> full;   // every tab's place, scrolled; null when hidden
+    std::vector<QRect> shown;  // the same cut to the tab area
+    std::vector<int> starts;   // each shown tab's start on the unscrolled strip
+    QRect area;                // where tabs are drawn
+    QRect back, forth;         // scroll buttons; null while everything fits
+    int scroll = 0, maxScroll = 0;
+  };
+  RowLayout Layout() const;
+  void KeepSelectedInView();
   std::vector<Tab> tabs_;
   int tabIndex_ = -1;
+  int scroll_ = 0;  // pixels of the tab strip scrolled off at the left
   std::uint64_t nextId_ = 1;
   TColor selectedFrom_ = clWhite;
   TColor selectedTo_ = clSilver;

@@ -4,10 +4,12 @@
 // returns when it is done; while it runs it handles the window's messages, so
 // timers fire and clicks are answered meanwhile.
 //
-// A file arrives under a temporary name beside its target and takes the target
-// name only after a complete answer with status 200; a failed, refused or cut
-// transfer never leaves a file under the target name (an older file of that
-// name stays as it was).
+// A file arrives under a temporary name beside its target (created new, never
+// through a link) and takes the target name only after an answer with status
+// 200 whose body is as long as its Content-Length says; a failed, refused or
+// cut transfer never leaves a file under the target name (an older file of that
+// name stays as it was). Redirects are followed (at most 10, never from https
+// to http).
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -111,11 +113,15 @@ class TWebCopy : public QObject {
  private:
   struct Job;
   TWebCopyResult Transfer(const TWebCopyItem &item, int index, int count);
-  // Sends the request of job; false when the item failed before (job.result says why).
+  // Checks the item and opens its file, then sends the first request; false
+  // when the item failed before any request (job.result says why).
   bool Begin(Job &job);
-  // The answer of job's finished reply into job.result.
-  void Finish(Job &job);
+  void SendRequest(Job &job);
+  // After job's reply finished: true when the item is done (job.result is
+  // final), false when a redirect sent the next request.
+  bool ReplyFinished(Job &job);
   void StartNext(std::shared_ptr<const TWebCopyItems> queue, int index);
+  void WatchReply(const std::shared_ptr<Job> &job, std::function<void()> report);
   void ShowProgressDialog();
   void CloseProgressDialog();
   void UpdateDialog(const TWebCopyItem &item, int index, int count, std::int64_t received, std::int64_t total,

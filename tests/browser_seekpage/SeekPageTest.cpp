@@ -79,8 +79,9 @@ TEST_F(SeekPage, HeadingsAndListsByHitCounts) {
       EXPECT_EQ(page->lblSimilar->Font().Color(), clMaroon);
       EXPECT_FALSE(page->sgSimilar->isVisibleTo(page));
     }
-    // The panel shows the first exact hit, else the first similar one.
-    EXPECT_EQ(page->ShownItemId, c.exact > 0 ? exact[0].Id : similar[0].Id);
+    // The panel shows row 1 of the sorted exact list, else of the similar list.
+    const TAdvStringGrid *shownList = c.exact > 0 ? page->sgExact : page->sgSimilar;
+    EXPECT_EQ(std::to_string(page->ShownItemId), shownList->Cells(0, 1));
     ASSERT_NE(page->FormItem, nullptr);
     EXPECT_EQ(page->FormItem->parentWidget(), page->pnlItem);
     EXPECT_EQ(page->FormItem->Item.Id, page->ShownItemId);
@@ -119,7 +120,7 @@ TEST_F(SeekPage, ClickShowsTheRowsItemAndIgnoresRowsWithoutId) {
   const TItemArray similar = Products(*main->DB, 2, 7);
   TFormSeek *page = Open(exact, similar);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->ShownItemId, exact[0].Id);
+  EXPECT_EQ(std::to_string(page->ShownItemId), page->sgExact->Cells(0, 1));
 
   TAdvStringGrid *grid = page->sgSimilar;
   grid->SetRow(2);

@@ -1,11 +1,56 @@
 #include "SampleWindowTest.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "UApplicationParameter.h"
+#include "UDBwriter.h"
 #include "USeek.h"
 
 namespace testsupport {
+
+namespace {
+
+template <class Table, class Record>
+void Append(Table &table, const Record &record, bool indexed, std::int32_t key) {
+  std::string bytes;
+  dbwriter::Encode(bytes, record);
+  const std::int64_t position = table.Size();
+  table.Stream.Seek(0, TSeekOrigin::soEnd);
+  table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  if (!indexed) return;
+  std::string entry;
+  dbwriter::AppendIndexEntry(entry, key, static_cast<std::int32_t>(position));
+  table.Index.Seek(0, TSeekOrigin::soEnd);
+  table.Index.Write(entry.data(), static_cast<std::int64_t>(entry.size()));
+}
+
+}  // namespace
+
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::string &ean,
+                   const std::string &refs) {
+  if (!name.empty() || !ean.empty() || !refs.empty()) {
+    const int rows = std::max({db.ItemNames.Count(), db.EanLines.Count(), db.RefLines.Count()});
+    for (TStringList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
+      while (list->Count() < rows) list->Add("");
+    item.Row = rows;
+    db.ItemNames.Add(name);
+    db.EanLines.Add(ean);
+    db.RefLines.Add(refs);
+  }
+  Append(db.Items, item, true, item.Id);
+  EXPECT_EQ(db.Items.GetRecord(item.Id).Id, item.Id);
+  return item;
+}
+
+void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype) {
+  recItem2Item r;
+  r.Item = item;
+  r.Related = related;
+  r.Type = type;
+  r.Subtype = subtype;
+  Append(db.Relations, r, false, 0);
+}
 
 void SampleWindowTest::SetUp() {
   clock = std::make_unique<seams::VirtualClock>();
@@ -36,6 +81,40 @@ void SampleWindowTest::TearDown() {
   ConnectionStateHandler = nullptr;
   ForgetSeekIndex();
   clock.reset();
+}
+
+
+recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const std::string &ean,
+                                  const std::string &refs) {
+  return AppendItem(*main->DB, item, name, ean, refs);
+}
+
+void SampleWindowTest::AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type,
+                                   std::uint8_t subtype) {
+  AppendRelation(*main->DB, item, related, type, subtype);
+}
+
+void SampleWindowTest::AddBrand(const recBrand &brand) {
+  Append(main->DB->Brands, brand, true, brand.Id);
+  EXPECT_EQ(main->DB->Brands.GetRecord(brand.Id).Id, brand.Id);
+}
+
+void SampleWindowTest::AddReseller(const recReseller &reseller) {
+  dbReseller &table = main->DB->Resellers;
+  std::string bytes;
+  dbwriter::Encode(bytes, reseller);
+  table.Stream.Seek(0, TSeekOrigin::soEnd);
+  table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void SampleWindowTest::AddResellerItem(std::int32_t reseller, std::int32_t item, const std::string &articleNo,
+                                       char store) {
+  recResellerItem r;
+  r.ResellerId = reseller;
+  r.ItemId = item;
+  r.ArticleNo = articleNo;
+  r.Store = store;
+  Append(main->DB->ResellerItems, r, false, 0);
 }
 
 }  // namespace testsupport

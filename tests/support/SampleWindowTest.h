@@ -17,6 +17,17 @@
 
 namespace testsupport {
 
+// Ids above every id of the sample catalogue, so that appended index entries
+// keep the indexes sorted.
+inline constexpr std::int32_t kFirstTestId = 190000001;
+
+// Appends an item to the loaded item table (with its index entry); a name, EAN
+// or reference line given here becomes the item's per-row line.
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name = "", const std::string &ean = "",
+                   const std::string &refs = "");
+// Appends a relation to the end of the relation table (not to its index).
+void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
+
 class SampleWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -30,9 +41,28 @@ class SampleWindowTest : public ::testing::Test {
   TForm *Page(int i) const { return main->PageOfTab(i); }
   TForm *CurrentPage() const { return Page(CurrentTab()); }
 
+  // Extending the loaded catalogue with a test's own entries (ids from
+  // kFirstTestId on).
+  std::int32_t NextId() { return nextId_++; }
+  // Appends an item to the item table (with its index entry); a name, EAN or
+  // reference line given here becomes the item's per-row line.
+  recItem AddItem(recItem item, const std::string &name = "", const std::string &ean = "",
+                  const std::string &refs = "");
+  // Appends a relation to the end of the relation table (not to its index).
+  void AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
+  // Appends a brand (with its index entry; the id must lie above the others).
+  void AddBrand(const recBrand &brand);
+  // Appends a reseller to the end of the reseller table.
+  void AddReseller(const recReseller &reseller);
+  // Appends an entry to the end of the reseller-item table.
+  void AddResellerItem(std::int32_t reseller, std::int32_t item, const std::string &articleNo, char store);
+
   std::unique_ptr<seams::VirtualClock> clock;
   std::uint8_t connection = csConnectedLan;
   TFormMain *main = nullptr;
+
+ private:
+  std::int32_t nextId_ = kFirstTestId;
 };
 
 }  // namespace testsupport

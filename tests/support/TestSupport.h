@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ void RunSampleGenerator(const std::vector<std::string> &args);
 // The sample catalogue of the generator with its default options, written once
 // per test program into a private folder; the path ends with "/".
 const std::string &SampleCatalogueDir();
+
+// Runs body in a child process, as user and group 65534 when this process is
+// root (else as this user); body gives an empty text when all went well, else
+// what went wrong, which comes back here (with a note when the child failed).
+std::string AsNormalUser(const std::function<std::string()> &body);
+inline constexpr unsigned kNormalTestUser = 65534;
 
 // Paths of the build tree (tools, the built program).
 std::string BinaryDir();

@@ -1,4 +1,4 @@
-// catalogue-inspect ARCHIVE [--language N] [--seek | --stats]
+// catalogue-inspect ARCHIVE [--language N] [--seek | --stats | --related]
 // Opens a catalogue archive in a language (default 44, English) and prints one
 // line per item record: row, item id, name, EAN line, reference line and
 // compatible supplies line, separated by tabs. Texts are printed as the
@@ -13,13 +13,14 @@
 #include <string>
 
 #include "UDB61.h"
+#include "URelatedItems.h"
 #include "USeek.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: catalogue-inspect ARCHIVE [--language N] [--seek | --stats]\n");
+  std::fprintf(stderr, "usage: catalogue-inspect ARCHIVE [--language N] [--seek | --stats | --related]\n");
   return 2;
 }
 
@@ -97,11 +98,37 @@ void RunSeek(TDB61 &db) {
   }
 }
 
+void RunRelated(TDB61 &db) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string text = Trim(line);
+    std::int32_t id = 0;
+    if (!TryStrToInt(text, id)) {
+      std::fprintf(stderr, "catalogue-inspect: '%s' is not an item id\n", text.c_str());
+      continue;
+    }
+    // An id without a record still has relations of its own to follow.
+    recItem page = db.Items.GetRecord(id);
+    page.Id = id;
+    const TRelatedItems related = FindRelatedItems(db, page);
+    for (int list = 0; list < kRelatedListCount; ++list) {
+      std::string ids;
+      for (const recItem &item : related.Lists[static_cast<std::size_t>(list)]) {
+        if (!ids.empty()) ids += ' ';
+        ids += std::to_string(item.Id);
+      }
+      std::printf("%d\t%s\t%s\n", id, RelatedListNames[static_cast<std::size_t>(list)], ids.c_str());
+    }
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::string archive;
-  bool seek = false, stats = false;
+  bool seek = false, stats = false, related = false;
   std::uint8_t language = 44;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -109,6 +136,8 @@ int main(int argc, char **argv) {
       seek = true;
     else if (a == "--stats")
       stats = true;
+    else if (a == "--related")
+      related = true;
     else if (a == "--language") {
       if (++i == argc || !ParseLanguage(argv[i], language)) return Usage();
     } else if (a == "--help" || a == "-h")
@@ -118,7 +147,7 @@ int main(int argc, char **argv) {
     else
       return Usage();
   }
-  if (archive.empty() || (seek && stats)) return Usage();
+  if (archive.empty() || int(seek) + int(stats) + int(related) > 1) return Usage();
 
   try {
     TDB61 db(archive);
@@ -133,6 +162,8 @@ int main(int argc, char **argv) {
     }
     if (seek)
       RunSeek(db);
+    else if (related)
+      RunRelated(db);
     else if (stats)
       PrintStatistics(db);
     else

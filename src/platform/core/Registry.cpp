@@ -288,9 +288,28 @@ std::string EnvOr(const char *name, const std::string &fallback) {
   return fallback;
 }
 
+// The store a reader sees: HKEY_LOCAL_MACHINE is the system file with this
+// user's overlay laid over it (the overlay's keys and values win).
+Store LoadRoot(HKEY root) {
+  Store store = LoadStore(RegistryFileOf(root));
+  if (root != HKEY_LOCAL_MACHINE) return store;
+  const Store overlay = LoadStore(RegistryOverlayFile());
+  if (!store.readError) store.readError = overlay.readError;
+  for (const Key &k : overlay.keys) {
+    Key &into = AddKey(store, k.path);
+    for (const Value &v : k.values) {
+      if (Value *old = FindValue(&into, v.name))
+        *old = v;
+      else
+        into.values.push_back(v);
+    }
+  }
+  return store;
+}
+
 template <typename Change>
 void Modify(HKEY root, const std::string &what, Change change) {
-  const std::string file = RegistryFileOf(root);
+  const std::string file = RegistryWriteFileOf(root);
   FileLock lock(file);
   Store store = LoadStore(file);
   if (store.readError)
@@ -314,6 +333,17 @@ std::string RegistryFileOf(HKEY root) {
   return EnvOr("XDG_CONFIG_HOME", home + "/.config") + "/vimora/hkcu.reg";
 }
 
+std::string RegistryOverlayFile() {
+  const std::string own = RegistryFileOf(HKEY_CURRENT_USER);
+  return own.substr(0, own.find_last_of('/') + 1) + "hklm-overlay.reg";
+}
+
+std::string RegistryWriteFileOf(HKEY root) {
+  const std::string file = RegistryFileOf(root);
+  if (root != HKEY_LOCAL_MACHINE || CanWriteStore(file)) return file;
+  return RegistryOverlayFile();
+}
+
 std::string NormalizeKeyPath(const std::string &path) {
   std::string out;
   for (char c : path) {
@@ -334,12 +364,11 @@ bool TRegistry::OpenKey(const std::string &key, bool canCreate) {
   const std::string path = Resolve(key);
   const HKEY root = RootKey;
   CloseKey();
-  const std::string file = RegistryFileOf(root);
-  Store store = LoadStore(file);
+  Store store = LoadRoot(root);
   if (store.readError) return false;
   const bool exists = HasKey(store, path);
   if (!exists && !canCreate) return false;
-  if (!CanWriteStore(file)) return false;
+  if (!CanWriteStore(RegistryWriteFileOf(root))) return false;
   if (!exists) {
     try {
       Modify(root, path, [&](Store &s) {
@@ -362,7 +391,7 @@ bool TRegistry::OpenKeyReadOnly(const std::string &key) {
   const std::string path = Resolve(key);
   const HKEY root = RootKey;
   CloseKey();
-  const Store store = LoadStore(RegistryFileOf(root));
+  const Store store = LoadRoot(root);
   if (!HasKey(store, path)) return false;
   open_ = true;
   readOnly_ = true;
@@ -378,7 +407,7 @@ void TRegistry::CloseKey() {
 }
 
 bool TRegistry::KeyExists(const std::string &key) const {
-  return HasKey(LoadStore(RegistryFileOf(RootKey)), Resolve(key));
+  return HasKey(LoadRoot(RootKey), Resolve(key));
 }
 
 bool TRegistry::DeleteKey(const std::string &key) {
@@ -399,12 +428,12 @@ bool TRegistry::DeleteKey(const std::string &key) {
 }
 
 bool TRegistry::ValueExists(const std::string &name) const {
-  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  Store store = LoadRoot(OpenRoot());
   return FindValue(FindKey(store, path_), name) != nullptr;
 }
 
 std::string TRegistry::ReadString(const std::string &name) const {
-  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  Store store = LoadRoot(OpenRoot());
   const Value *v = FindValue(FindKey(store, path_), name);
   if (!v) return std::string();
   if (v->isInteger) throw ERegistryException("Invalid data type for '" + name + "'");
@@ -412,7 +441,7 @@ std::string TRegistry::ReadString(const std::string &name) const {
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string &name) const {
-  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  Store store = LoadRoot(OpenRoot());
   const Value *v = FindValue(FindKey(store, path_), name);
   if (!v || !v->isInteger) throw ERegistryException("Invalid data type for '" + name + "'");
   return v->number;
@@ -470,7 +499,7 @@ bool TRegistry::DeleteValue(const std::string &name) {
 }
 
 std::vector<std::string> TRegistry::GetValueNames() const {
-  Store store = LoadStore(RegistryFileOf(OpenRoot()));
+  Store store = LoadRoot(OpenRoot());
   std::vector<std::string> names;
   if (const Key *k = FindKey(store, path_))
     for (const Value &v : k->values) names.push_back(v.name);

@@ -23,7 +23,13 @@ class ERegistryException : public Exception {
 // File that holds a root: HKEY_CURRENT_USER in $XDG_CONFIG_HOME/vimora/hkcu.reg
 // (~/.config without the variable), HKEY_LOCAL_MACHINE in
 // $VIMORA_SYSTEM_CONFIG/hklm.reg (/etc/vimora without it).
+// A user who cannot write the HKEY_LOCAL_MACHINE file writes its values into an
+// overlay of their own, RegistryOverlayFile() beside their HKEY_CURRENT_USER
+// file; readers of HKEY_LOCAL_MACHINE see the overlay laid over the system file.
 std::string RegistryFileOf(HKEY root);
+std::string RegistryOverlayFile();
+// The file that writes of this root go to now.
+std::string RegistryWriteFileOf(HKEY root);
 
 // Key path as stored: without leading, trailing or doubled "\".
 std::string NormalizeKeyPath(const std::string &path);

@@ -1,0 +1,269 @@
+// Printing: the print dialog, page units to printer pixels, one list grid
+// with its header and page breaks, and the frame every page's print routine
+// runs in.
+#include <QFont>
+#include <algorithm>
+#include <cmath>
+
+#include "AdvStringGrid.h"
+#include "Main.h"
+#include "Ansi.h"
+#include "UTools.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+constexpr double kPageWidth = 1000.0;
+constexpr double kPageHeight = 1500.0;
+// Left edge of the cell frames, relative to a column's text.
+constexpr double kCellIndent = 10.0;
+constexpr double kColumnGap = 5.0;
+// The right margin mirrors the left one: frames start 50 units from the edge.
+constexpr double kRightMargin = 50.0;
+
+// The lines of a cell: split at carriage returns when it has any, else at
+// "<BR>"; every tag removed.
+std::vector<std::string> CellLines(const std::string &text) {
+  std::vector<std::string> lines;
+  const bool byReturn = text.find('\r') != std::string::npos;
+  const std::string upper = byReturn ? std::string() : UpperCase(text);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = byReturn ? text.find('\r', start) : upper.find("<BR>", start);
+    std::string line = StripTags(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    start = end + (byReturn ? 1 : 4);
+  }
+  return lines;
+}
+
+// First data row: below the header row when the grid has fixed rows.
+int FirstDataRow(const TAdvStringGrid *grid) {
+  return grid->FixedRows() > 0 ? 1 : 0;
+}
+
+int FirstShownRow(const TAdvStringGrid *grid) {
+  for (int r = FirstDataRow(grid); r < grid->RowCount(); ++r)
+    if (grid->RowHeight(r) > 0) return r;
+  return -1;
+}
+
+}  // namespace
+
+bool TFormMain::PrintSetup() {
+  if (!PrintDlg.Execute()) return false;
+  ScaleX = Printer().PageWidth() / kPageWidth;
+  ScaleY = Printer().PageHeight() / kPageHeight;
+  PageNumber = 1;
+  return true;
+}
+
+int TFormMain::PrintScaleX(double units) const {
+  return static_cast<int>(std::trunc(units * ScaleX));
+}
+
+int TFormMain::PrintScaleY(double units) const {
+  return static_cast<int>(std::trunc(units * ScaleY));
+}
+
+void TFormMain::PrintText(int x, int y, const QString &text, double heightUnits, TFontStyles style) {
+  TPrinterCanvas &canvas = Printer().Canvas();
+  canvas.Font.Name = QStringLiteral("Arial");
+  canvas.Font.Height = PrintScaleY(heightUnits);
+  canvas.Font.Style = style;
+  canvas.Font.Color = clBlack;
+  canvas.Brush = TPrintBrush{clWhite, pbsSolid};
+  canvas.TextOut(x, y, text);
+}
+
+bool TFormMain::PrintDocument(const QString &title, TFontStyles titleStyle,
+                              const std::function<void(int &x, int &y)> &content) {
+  if (!PrintSetup()) return false;
+  TPrinter &printer = Printer();
+  printer.BeginDoc();
+  try {
+    int x = PrintScaleX(60);
+    int y = PrintScaleY(60);
+    PrintText(x, y, title, 18, titleStyle);
+    y += PrintScaleY(25);
+    if (content) content(x, y);
+    PrintText(PrintScaleX(450), PrintScaleY(1460), "printed by " + AnsiToQString(Parameter.ProductName.str()));
+  } catch (...) {
+    printer.Abort();
+    throw;
+  }
+  printer.EndDoc();
+  return true;
+}
+
+void TFormMain::PrintNewPage(int &y) {
+  PrintText(PrintScaleX(400), PrintScaleY(1460),
+            "Page " + QString::number(PageNumber) + ", printed by " + AnsiToQString(Parameter.ProductName.str()),
+            14);
+  Printer().NewPage();
+  y = PrintScaleY(60);
+  ++PageNumber;
+}
+
+void TFormMain::PrintRoomFor(int &y, int height) {
+  if (y > PrintScaleY(60) && y + height > PrintContentBottom()) PrintNewPage(y);
+}
+
+void TFormMain::PrintList(const QString &label, TAdvStringGrid *grid, int &x, int &y) {
+  const int labelHeight = PrintScaleY(14);
+  if (PrintGridHasContent(grid)) {
+    const int header = grid->FixedRows() > 0 ? PrintScaleY(grid->RowHeight(0)) : 0;
+    PrintRoomFor(y, labelHeight + PrintScaleY(25) + header + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
+  } else {
+    PrintRoomFor(y, labelHeight);
+  }
+  PrintText(x, y, label);
+  y += labelHeight;
+  PrintGrid(grid, std::string(), x, y);
+}
+
+bool TFormMain::PrintGridHasContent(TAdvStringGrid *grid) const {
+  if (!grid) return false;
+  for (int r = FirstDataRow(grid); r < grid->RowCount(); ++r) {
+    if (grid->RowHeight(r) <= 0) continue;
+    for (int c = 0; c < grid->ColCount(); ++c) {
+      if (grid->ColWidth(c) <= 0) continue;
+      if (grid->HasCheckBox(c, r) || !Trim(StripTags(grid->Cells(c, r))).empty()) return true;
+    }
+  }
+  return false;
+}
+
+void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRect &clip) {
+  TPrinterCanvas &canvas = Printer().Canvas();
+  const std::vector<std::string> lines = CellLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    canvas.TextOut(cx, y + PrintScaleY(12.0 * static_cast<double>(i)), lines[i], clip);
+}
+
+void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x, int &y) {
+  if (!PrintGridHasContent(grid)) return;
+  TPrinterCanvas &canvas = Printer().Canvas();
+
+  // Columns wider than the page are narrowed, text with them, to the width
+  // between x and the right margin.
+  double width = 0;
+  for (int c = 0; c < grid->ColCount(); ++c)
+    if (grid->ColWidth(c) > 0) width += grid->ColWidth(c) + kColumnGap;
+  width = std::max(0.0, width - kColumnGap);
+  const double room = (Printer().PageWidth() - PrintScaleX(kRightMargin) - x) / ScaleX;
+  const double fit = width > room && room > 0 ? room / width : 1.0;
+
+  struct Current {
+    TFormMain &main;
+    ~Current() {
+      main.printGrid_ = nullptr;
+      main.printX_ = main.printY_ = nullptr;
+      main.printFit_ = 1.0;
+    }
+  } current{*this};
+  printGrid_ = grid;
+  printX_ = &x;
+  printY_ = &y;
+  printFit_ = fit;
+
+  const bool header = grid->FixedRows() > 0;
+  const int headerHeight = header ? PrintScaleY(grid->RowHeight(0)) : 0;
+  PrintRoomFor(y, PrintScaleY(25) + headerHeight + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
+
+  const QFont face = grid->font();
+  canvas.Font.Name = face.family();
+  canvas.Font.Height = PrintScaleY(14);
+  canvas.Font.Style = fsBold | (face.italic() ? fsItalic : 0u);
+  canvas.Font.Color = clBlack;
+  canvas.Brush = TPrintBrush{clWhite, pbsSolid};
+  canvas.TextOut(x, y, title);
+  y += PrintScaleY(25);
+  canvas.Font.Height = PrintScaleY(14 * fit);
+
+  if (header) PrintGridHeader();
+  canvas.Font.Style &= ~fsBold;
+  canvas.Pen.Width = grid->VertLines() ? 1 : 0;
+
+  bool rowOnPage = false;
+  for (int r = FirstDataRow(grid); r < grid->RowCount(); ++r) {
+    if (grid->RowHeight(r) <= 0) continue;
+    const int height = PrintScaleY(grid->RowHeight(r));
+    // A row taller than a page is printed all the same, at the top of one.
+    if (rowOnPage && y + height > PrintContentBottom()) {
+      canvas.Brush = TPrintBrush{clWhite, pbsSolid};
+      PrintNewPage(y);
+      canvas.Font.Name = face.family();
+      canvas.Font.Height = PrintScaleY(14 * fit);
+      if (header) PrintGridHeader();
+      canvas.Font.Style &= ~fsBold;
+      canvas.Pen.Width = grid->VertLines() ? 1 : 0;
+    }
+    PrintGridRow(r);
+    rowOnPage = true;
+    y += height;
+  }
+  canvas.Brush = TPrintBrush{clWhite, pbsSolid};
+  y += PrintScaleY(25);
+}
+
+void TFormMain::PrintGridRow(int r) {
+  TAdvStringGrid *grid = printGrid_;
+  TPrinterCanvas &canvas = Printer().Canvas();
+  const int y = *printY_;
+  const int rowHeight = grid->RowHeight(r);
+  int cx = *printX_;
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    const int w = grid->ColWidth(c);
+    if (w <= 0) continue;
+    TColor fill = grid->Colors(c, r);
+    if (fill == clNone) fill = grid->RowColor(r);
+    if (fill == clNone) fill = grid->Color();
+    canvas.Brush = TPrintBrush{fill, pbsSolid};
+    canvas.Font.Color = grid->CellTextColor(c, r);
+    const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
+                      QPoint(cx + PrintScaleX(w * printFit_), y + PrintScaleY(rowHeight - 2)));
+    canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
+    int textX = cx;
+    if (grid->HasCheckBox(c, r)) {
+      // The panel's yes/no boxes: an empty box, or a box with a tick.
+      const int side = PrintScaleY(10);
+      const int top = y + std::max(0, (PrintScaleY(rowHeight - 4) - side) / 2);
+      canvas.Brush = TPrintBrush{clWhite, pbsSolid};
+      canvas.Rectangle(cx, top, cx + side, top + side);
+      if (grid->CheckBoxState(c, r)) {
+        canvas.Line(cx + side / 5, top + side / 2, cx + side * 2 / 5, top + side * 4 / 5);
+        canvas.Line(cx + side * 2 / 5, top + side * 4 / 5, cx + side * 4 / 5, top + side / 5);
+      }
+      canvas.Brush = TPrintBrush{fill, pbsSolid};
+      textX += side + PrintScaleX(4);
+    }
+    PrintCellLines(grid->Cells(c, r), textX, y, frame);
+    cx += PrintScaleX((w + kColumnGap) * printFit_);
+  }
+}
+
+void TFormMain::PrintGridHeader() {
+  TAdvStringGrid *grid = printGrid_;
+  if (!grid || !printX_ || !printY_) return;
+  TPrinterCanvas &canvas = Printer().Canvas();
+  int &y = *printY_;
+  const int rowHeight = grid->RowHeight(0);
+  canvas.Font.Style |= fsBold;
+  canvas.Font.Color = clBlack;
+  canvas.Brush = TPrintBrush{LightenColor(Parameter.MainColor, 30), pbsSolid};
+  int cx = *printX_;
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    const int w = grid->ColWidth(c);
+    if (w <= 0) continue;
+    const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
+                      QPoint(cx + PrintScaleX(w * printFit_), y + PrintScaleY(rowHeight - 2)));
+    if (grid->VertLines()) canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
+    PrintCellLines(grid->Cells(c, 0), cx, y, frame);
+    cx += PrintScaleX((w + kColumnGap) * printFit_);
+  }
+  y += PrintScaleY(rowHeight);
+  canvas.Brush = TPrintBrush{clWhite, pbsSolid};
+}

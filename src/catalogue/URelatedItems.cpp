@@ -1,0 +1,133 @@
+#include "URelatedItems.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "UDB61.h"
+
+void TRelationIndex::Build(dbItem2Item &relations) {
+  records_.clear();
+  const std::int64_t keep = relations.Position();
+  relations.SetPosition(0);
+  recItem2Item r;
+  while (relations.ReadRecordTo(r)) records_.push_back(r);
+  relations.SetPosition(keep);
+  BuildLookup(byItem_, records_, false);
+  BuildLookup(byRelated_, records_, true);
+  builtFromSize_ = relations.Size();
+}
+
+void TRelationIndex::BuildLookup(Lookup &lookup, const std::vector<recItem2Item> &records, bool byRelated) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+  pairs.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i)
+    pairs.emplace_back(byRelated ? records[i].Related : records[i].Item, static_cast<std::int32_t>(i));
+  // By key, then by ordinal: each key's relations stay in table order.
+  std::sort(pairs.begin(), pairs.end());
+  lookup.keys.clear();
+  lookup.starts.clear();
+  lookup.ordinals.clear();
+  lookup.ordinals.reserve(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i == 0 || pairs[i].first != pairs[i - 1].first) {
+      lookup.keys.push_back(pairs[i].first);
+      lookup.starts.push_back(static_cast<std::int32_t>(i));
+    }
+    lookup.ordinals.push_back(pairs[i].second);
+  }
+  lookup.starts.push_back(static_cast<std::int32_t>(pairs.size()));
+}
+
+std::span<const std::int32_t> TRelationIndex::Find(const Lookup &lookup, std::int32_t id) {
+  const auto it = std::lower_bound(lookup.keys.begin(), lookup.keys.end(), id);
+  if (it == lookup.keys.end() || *it != id) return {};
+  const std::size_t k = static_cast<std::size_t>(it - lookup.keys.begin());
+  const std::int32_t *base = lookup.ordinals.data();
+  return {base + lookup.starts[k], base + lookup.starts[k + 1]};
+}
+
+std::array<std::vector<TRelatedHit>, kRelatedListCount> CollectRelatedHits(const TRelationIndex &index,
+                                                                           std::int32_t pageItemId) {
+  std::array<std::vector<TRelatedHit>, kRelatedListCount> lists;
+  const auto add = [&lists](TRelatedList list, std::int32_t id, const recItem2Item &r) {
+    lists[list].push_back({id, r});
+  };
+
+  // Pass 1 meets the page item's relations and the fits that point at it in
+  // table order: merge both runs by ordinal.
+  const std::span<const std::int32_t> own = index.ByItem(pageItemId);
+  const std::span<const std::int32_t> toPage = index.ByRelated(pageItemId);
+  std::vector<std::int32_t> first;
+  first.reserve(own.size() + toPage.size());
+  std::merge(own.begin(), own.end(), toPage.begin(), toPage.end(), std::back_inserter(first));
+  first.erase(std::unique(first.begin(), first.end()), first.end());
+  std::vector<recItem2Item> hubs;
+  for (const std::int32_t ordinal : first) {
+    const recItem2Item &r = index.Record(ordinal);
+    if (r.Item == pageItemId) {
+      if (r.Type == 2 || r.Type == 6) {
+        hubs.push_back(r);
+      } else if (r.Subtype == 2) {
+        add(rlConFit, r.Related, r);
+      } else if (r.Subtype == 3 || r.Subtype == 5) {
+        add(rlIdent, r.Related, r);
+      } else if (r.Subtype == 4) {
+        add(rlSim, r.Related, r);
+      }
+    } else if (r.Related == pageItemId && r.Type == 0 && r.Subtype == 1) {
+      add(rlFit, r.Item, r);
+    }
+  }
+
+  // Pass 2: the relations to each shared hub, again in table order; a
+  // relation meets the hub relations in the order they were found.
+  std::vector<std::int32_t> hubIds;
+  for (const recItem2Item &m : hubs) hubIds.push_back(m.Related);
+  std::sort(hubIds.begin(), hubIds.end());
+  hubIds.erase(std::unique(hubIds.begin(), hubIds.end()), hubIds.end());
+  std::vector<std::int32_t> second;
+  for (const std::int32_t hub : hubIds) {
+    const std::span<const std::int32_t> run = index.ByRelated(hub);
+    const std::size_t middle = second.size();
+    second.insert(second.end(), run.begin(), run.end());
+    std::inplace_merge(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(middle), second.end());
+  }
+  for (const std::int32_t ordinal : second) {
+    const recItem2Item &r = index.Record(ordinal);
+    for (const recItem2Item &m : hubs) {
+      if (m.Related != r.Related) continue;
+      if (m.Subtype == 8) {
+        if (r.Subtype == 1)
+          add(rlFit, r.Item, r);
+        else if (r.Subtype == 2)
+          add(rlConFit, r.Item, r);
+      } else if ((m.Subtype == 1 || m.Subtype == 2) && r.Subtype == 8) {
+        add(m.Subtype == 1 ? rlFit : rlConFit, r.Item, r);
+      }
+    }
+  }
+  return lists;
+}
+
+TRelatedItems FindRelatedItems(const TRelationIndex &index, dbItem &items, const recItem &pageItem) {
+  TRelatedItems result;
+  const auto hits = CollectRelatedHits(index, pageItem.Id);
+  for (int list = 0; list < kRelatedListCount; ++list) {
+    std::unordered_set<std::int32_t> listed;
+    for (const TRelatedHit &hit : hits[static_cast<std::size_t>(list)]) {
+      if (hit.ItemId == pageItem.Id || listed.count(hit.ItemId)) continue;
+      // A relation to an item without a record lists nothing.
+      const std::int32_t position = dbDB::FindPosition(items.Index, hit.ItemId);
+      if (position < 0 || position >= items.Size()) continue;
+      const recItem item = items.GetRecord(hit.ItemId);
+      if (hit.Relation.Type == 2 && item.BrandId != pageItem.BrandId) continue;
+      listed.insert(hit.ItemId);
+      result.Lists[static_cast<std::size_t>(list)].push_back(item);
+    }
+  }
+  return result;
+}
+
+TRelatedItems FindRelatedItems(TDB61 &db, const recItem &pageItem) {
+  return FindRelatedItems(db.RelationIndex(), db.Items, pageItem);
+}

@@ -1,0 +1,260 @@
+// The item page: lists from the relations with the tree's narrowing, the row
+// limit, ignored brands and their message, clicks, and the empty page.
+#include <QTest>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AdvStringGrid.h"
+#include "Ansi.h"
+#include "ListCells.h"
+#include "SampleWindowTest.h"
+#include "UFormIndex.h"
+#include "UFormItem.h"
+#include "UFormItemMore.h"
+#include "URelatedItems.h"
+#include "UTools.h"
+
+namespace {
+
+using testsupport::AppendItem;
+using testsupport::AppendRelation;
+
+constexpr std::int32_t kSamplePrinter = 10000088;
+
+std::vector<std::int32_t> ShownIds(const TAdvStringGrid *grid) {
+  std::vector<std::int32_t> ids;
+  for (int r = 1; r < grid->RowCount(); ++r)
+    if (grid->RowHeight(r) > 0 && !grid->Cells(1, r).empty()) ids.push_back(std::stoi(grid->Cells(1, r)));
+  return ids;
+}
+
+class ItemPage : public testsupport::SampleWindowTest {
+ protected:
+  void SetUp() override {
+    SampleWindowTest::SetUp();
+    // Ignored brands are a stored setting: each test starts without any.
+    while (main->IgnoredBrands && main->IgnoredBrands->Count() > 0)
+      main->RemoveIgnoredBrand(std::stoi((*main->IgnoredBrands)[0]));
+    TDB61 &db = *main->DB;
+    db.Brands.SetPosition(0);
+    recBrand b;
+    while (db.Brands.ReadRecordTo(b)) {
+      if (b.Kind == "OEM" && oem == 0) oem = b.Id;
+      if (b.Kind != "COM" || b.Id == main->Parameter.OwnBrand) continue;
+      if (com == 0)
+        com = b.Id;
+      else if (com2 == 0)
+        com2 = b.Id;
+    }
+    ASSERT_NE(oem, 0);
+    ASSERT_NE(com, 0);
+    ASSERT_NE(com2, 0);
+  }
+
+  recItem Item(std::int32_t brand, std::int32_t category, char bool2 = 'F') {
+    recItem it;
+    it.Id = nextId++;
+    it.Type = 2;
+    it.BrandId = brand;
+    it.Category = category;
+    it.SKU = "T" + std::to_string(it.Id);
+    it.BOOL2 = bool2;
+    return AppendItem(*main->DB, it, "Test item " + std::to_string(it.Id));
+  }
+  void Relate(const recItem &a, const recItem &b, std::uint8_t type, std::uint8_t subtype) {
+    AppendRelation(*main->DB, a.Id, b.Id, type, subtype);
+  }
+  TFormItemMore *Open(const recItem &item) {
+    main->OpenItemPage(item);
+    auto *page = dynamic_cast<TFormItemMore *>(CurrentPage());
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  std::string Text(std::int32_t id) { return main->DB->GetText(id); }
+  std::string BrandName(std::int32_t id) { return main->DB->Brands.GetRecord(id).Name; }
+
+  std::int32_t oem = 0, com = 0, com2 = 0;
+  std::int32_t nextId = testsupport::kFirstTestId;
+};
+
+TEST_F(ItemPage, PrinterListsNarrowToTheTreesCategories) {
+  const recItem printer = main->DB->Items.GetRecord(kSamplePrinter);
+  TFormItemMore *page = Open(printer);
+  ASSERT_NE(page, nullptr);
+  const TRelatedItems related = FindRelatedItems(*main->DB, printer);
+  ASSERT_GT(related.Lists[rlFit].size(), 5u);
+  EXPECT_FALSE(page->pnlFit->isHidden());
+  EXPECT_TRUE(page->pnlIgnoredItems->isHidden());
+  EXPECT_EQ(page->FormItem->Item.Id, kSamplePrinter);
+  EXPECT_EQ(page->lblFit->Caption().toStdString(), Text(50074233));
+
+  TAdvStringGrid *tree = page->FormIndex->sg;
+  ASSERT_GT(tree->RowCount(), 1);
+  const std::array<TAdvStringGrid *, 4> grids = {page->sgFit, page->sgIdent, page->sgSim, page->sgConFit};
+  const std::array<TPanel *, 4> panels = {page->pnlFit, page->pnlIdent, page->pnlSim, page->pnlConFit};
+  // Each tree row narrows all four lists to its range, the first one at once.
+  for (int row = 0; row < tree->RowCount(); ++row) {
+    if (row > 0) page->FormIndex->sgClick(row);
+    const TCategoryRange range = CategoryRange(std::stoi(tree->Cells(0, row)));
+    for (int l = 0; l < kRelatedListCount; ++l) {
+      std::set<std::int32_t> expected;
+      for (const recItem &x : related.Lists[static_cast<std::size_t>(l)])
+        if (range.Contains(x.Category)) expected.insert(x.Id);
+      const std::vector<std::int32_t> shown = ShownIds(grids[static_cast<std::size_t>(l)]);
+      EXPECT_EQ(std::set<std::int32_t>(shown.begin(), shown.end()), expected) << row << " " << l;
+      EXPECT_EQ(shown.size(), expected.size()) << "each item once";
+      EXPECT_EQ(panels[static_cast<std::size_t>(l)]->isHidden(), expected.empty()) << row << " " << l;
+    }
+  }
+
+  // Rows group by their mark: own brand, OEM, special brands, compatible.
+  TAdvStringGrid *fit = page->sgFit;
+  std::string previous;
+  bool anyCompatible = false;
+  for (int r = 1; r < fit->RowCount(); ++r) {
+    EXPECT_LE(previous, fit->Cells(9, r));
+    previous = fit->Cells(9, r);
+    if (fit->Cells(0, r) == "compatible") {
+      anyCompatible = true;
+      EXPECT_EQ(fit->RowColor(r), page->CompatibleColour);
+    }
+  }
+  EXPECT_TRUE(anyCompatible);
+  for (int c : {1, 8, 9}) EXPECT_EQ(fit->ColWidth(c), 0);
+}
+
+TEST_F(ItemPage, FiveHundredRowsThenTheNotice) {
+  const recItem printer = Item(oem, 145110000);
+  std::vector<recItem> supplies;
+  for (int i = 0; i < 501; ++i) supplies.push_back(Item(com, i == 500 ? 145230000 : 145210000, 'T'));
+  for (const recItem &s : supplies) Relate(s, printer, 0, 1);
+  TFormItemMore *page = Open(printer);
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *fit = page->sgFit;
+  EXPECT_EQ(fit->RowCount(), 1 + 500 + 1);
+  EXPECT_EQ(fit->Cells(6, fit->RowCount() - 1), "There are more than 500 records.");
+  EXPECT_EQ(fit->Colors(6, fit->RowCount() - 1), TFormItemMore::kNoticeColour);
+  // The 501st item has no row, but the tree offers its category.
+  EXPECT_GE(page->CategoryCodes.IndexOf("145230000"), 0);
+  bool inTree = false;
+  for (int r = 0; r < page->FormIndex->sg->RowCount(); ++r) inTree |= page->FormIndex->sg->Cells(0, r) == "145230000";
+  EXPECT_TRUE(inTree);
+}
+
+TEST_F(ItemPage, IgnoredBrandsAreCountedOnceAndShownOnRequest) {
+  const recItem supply = Item(oem, 145210000);
+  const recItem printer = Item(oem, 145110000);
+  const recItem twice = Item(com, 145210000, 'T');
+  const recItem other = Item(com, 145220000, 'T');
+  const recItem kept = Item(com2, 145210000, 'T');
+  Relate(printer, supply, 0, 1);
+  Relate(supply, twice, 0, 3);
+  Relate(supply, twice, 0, 4);
+  Relate(supply, other, 0, 5);
+  Relate(supply, kept, 0, 3);
+  main->AddIgnoredBrand(com);
+
+  TFormItemMore *page = Open(supply);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->IgnoredCount, 2);
+  EXPECT_FALSE(page->pnlIgnoredItems->isHidden());
+  EXPECT_EQ(page->lblIgnoredItems->Caption().toStdString(),
+            "2 items of ignored brands are hidden. Click here to show them.");
+  EXPECT_EQ(ShownIds(page->sgIdent), std::vector<std::int32_t>({kept.Id}));
+  EXPECT_TRUE(page->pnlSim->isHidden());
+
+  // A category chosen in the tree, then the message: the lists show all
+  // again and the tree's shading goes with the choice.
+  TFormIndex *tree = page->FormIndex;
+  int keptRow = -1;
+  for (int r = 0; r < tree->sg->RowCount(); ++r)
+    if (tree->sg->Cells(0, r) == "145210000") keptRow = r;
+  ASSERT_GE(keptRow, 0);
+  tree->sgClick(keptRow);
+  EXPECT_EQ(tree->sg->RowColor(keptRow), tree->sg->SelectionColor());
+  page->lblIgnoredItemsClick();
+  EXPECT_TRUE(page->pnlIgnoredItems->isHidden());
+  EXPECT_EQ(ShownIds(page->sgIdent).size(), 3u);
+  EXPECT_EQ(ShownIds(page->sgSim), std::vector<std::int32_t>({twice.Id}));
+  EXPECT_EQ(tree->SelectedRow, -1);
+  for (int r = 0; r < tree->sg->RowCount(); ++r) EXPECT_NE(tree->sg->RowColor(r), tree->sg->SelectionColor());
+  tree->sgClick(keptRow);
+  EXPECT_EQ(ShownIds(page->sgIdent).size(), 2u);
+}
+
+TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
+  const recItem supply = Item(oem, 145210000);
+  const recItem printer = Item(oem, 145110000);
+  const recItem a = Item(com, 145210000, 'T');
+  const recItem b = Item(com, 145210000, 'T');
+  const recItem c = Item(com2, 145210000, 'T');
+  Relate(printer, supply, 0, 1);
+  for (const recItem &x : {a, b, c}) Relate(supply, x, 0, 3);
+  TFormItemMore *page = Open(supply);
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *ident = page->sgIdent;
+  int rowA = -1;
+  for (int r = 1; r < ident->RowCount(); ++r)
+    if (ident->Cells(1, r) == std::to_string(a.Id)) rowA = r;
+  ASSERT_GE(rowA, 1);
+  ident->SelectRows(rowA, 1);
+  page->sgClick(ident);
+  EXPECT_EQ(page->FormItem->Item.Id, a.Id);
+  EXPECT_EQ(page->ShownItemId, a.Id);
+  EXPECT_EQ(page->lblIgnIdent->Caption().toStdString(), "Ignore " + BrandName(com));
+  EXPECT_TRUE(page->lblIgnFit->Caption().isEmpty());
+
+  page->lblIgnClick(page->lblIgnIdent);
+  EXPECT_TRUE(main->IsIgnoredBrand(com));
+  EXPECT_EQ(ShownIds(ident), std::vector<std::int32_t>({c.Id}));
+  EXPECT_EQ(page->lblIgnIdent->Caption().toStdString(), "Show " + BrandName(com) + " again");
+
+  // The printer's own brand is no compatible one: nothing to ignore.
+  page->sgFit->SelectRows(1, 1);
+  page->sgClick(page->sgFit);
+  EXPECT_EQ(page->FormItem->Item.Id, printer.Id);
+  EXPECT_TRUE(page->lblIgnFit->Caption().isEmpty());
+
+  // The next open counts the ignored items.
+  main->ClosePageByCaption(main->ItemPageCaption(supply));
+  page = Open(supply);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->IgnoredCount, 2);
+  EXPECT_FALSE(page->pnlIgnoredItems->isHidden());
+}
+
+TEST_F(ItemPage, EmptyPageSaysSoAndTheMessageBringsIgnoredItemsBack) {
+  const recItem lonely = Item(oem, 145210000);
+  TFormItemMore *page = Open(lonely);
+  ASSERT_NE(page, nullptr);
+  const std::string norec =
+      listcells::FormatOne(main->DB->GetTextByName("NOREC"), main->ItemPageCaption(lonely));
+  ASSERT_FALSE(norec.empty());
+  EXPECT_EQ(QStringToAnsi(page->lblIgnoredItems->Caption()), norec);
+  EXPECT_FALSE(page->pnlIgnoredItems->isHidden());
+  for (QWidget *w : std::initializer_list<QWidget *>{page->pnlIndex, page->pnlItem, page->imgPrint, page->imgExt,
+                                                      page->pnlFit, page->pnlIdent, page->pnlSim, page->pnlConFit})
+    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+
+  // Every related item ignored: the same text; a click lists them.
+  const recItem supply = Item(oem, 145220000);
+  const recItem x = Item(com, 145220000, 'T');
+  Relate(supply, x, 0, 4);
+  main->AddIgnoredBrand(com);
+  page = Open(supply);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->IgnoredCount, 1);
+  EXPECT_EQ(QStringToAnsi(page->lblIgnoredItems->Caption()),
+            listcells::FormatOne(main->DB->GetTextByName("NOREC"), main->ItemPageCaption(supply)));
+  EXPECT_TRUE(page->pnlIndex->isHidden());
+  page->lblIgnoredItemsClick();
+  EXPECT_EQ(ShownIds(page->sgSim), std::vector<std::int32_t>({x.Id}));
+  for (QWidget *w : std::initializer_list<QWidget *>{page->pnlIndex, page->pnlItem, page->imgPrint, page->imgExt,
+                                                      page->pnlSim})
+    EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+  EXPECT_TRUE(page->pnlIgnoredItems->isHidden());
+}
+
+}  // namespace

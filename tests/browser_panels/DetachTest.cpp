@@ -1,0 +1,68 @@
+// A page taken out of its tab: the detach icon of its window leaves every
+// other page alone, and closing the window brings it back to its own tab.
+#include <QApplication>
+#include <QTest>
+
+#include "ExtCtrls.h"
+#include "SampleWindowTest.h"
+#include "UFormExternal.h"
+#include "UFormSeek.h"
+#include "UNews.h"
+
+namespace {
+
+class Detach : public testsupport::SampleWindowTest {
+ protected:
+  void ClickDetachIcon(TForm *page) {
+    auto *icon = page->findChild<TImage *>("imgExt");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->isVisible());
+    QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(12, 12));
+  }
+  // Detached windows that are shown.
+  static int DetachedWindows() {
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (dynamic_cast<TFormExternal *>(w) && w->isVisible()) ++n;
+    return n;
+  }
+};
+
+TEST_F(Detach, DetachingTwiceLeavesOtherPagesAloneAndDockingReturnsToTheOwnTab) {
+  Search("ink");
+  auto *seek = dynamic_cast<TFormSeek *>(CurrentPage());
+  ASSERT_NE(seek, nullptr);
+  const int own = CurrentTab();
+  ASSERT_GE(own, 2);
+
+  ClickDetachIcon(seek);
+  auto *window = dynamic_cast<TFormExternal *>(seek->window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(main->tabSet->TabVisible(own));
+  EXPECT_EQ(DetachedWindows(), 1);
+
+  // The main window now shows another page, News say; the icon in the
+  // detached window must not take that one.
+  main->imgNewsClick();
+  ASSERT_EQ(CurrentTab(), 1);
+  ClickDetachIcon(seek);
+  EXPECT_EQ(seek->window(), window);
+  EXPECT_EQ(DetachedWindows(), 1);
+  EXPECT_TRUE(main->tabSet->TabVisible(1));
+  EXPECT_EQ(main->FormNews->parentWidget(), main->pc->Pages(1));
+  EXPECT_EQ(CurrentTab(), 1);
+
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(seek->parentWidget(), main->pc->Pages(own));
+  EXPECT_TRUE(main->tabSet->TabVisible(own));
+  EXPECT_EQ(CurrentTab(), own);
+  EXPECT_EQ(main->pc->ActivePageIndex(), own);
+
+  // News is still reachable and still in its own sheet.
+  main->imgNewsClick();
+  EXPECT_EQ(main->pc->ActivePageIndex(), 1);
+  EXPECT_EQ(main->FormNews->parentWidget(), main->pc->Pages(1));
+}
+
+}  // namespace

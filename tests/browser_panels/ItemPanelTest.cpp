@@ -1,0 +1,110 @@
+// The item detail panel as a user meets it: long supply names over several
+// lines, no stale picture, and the "more" link's width after the sizer.
+#include <QFontMetrics>
+#include <QTest>
+#include <functional>
+
+#include "AdvStringGrid.h"
+#include "SampleWindowTest.h"
+#include "UFormItem.h"
+
+namespace {
+
+class DetailPanel : public testsupport::SampleWindowTest {
+ protected:
+  void SetUp() override {
+    SampleWindowTest::SetUp();
+    host = new TPanel(main->pnlMain);
+    ::SetBounds(host, 0, 0, 260, 600);
+    panel = CreateItemPanel(main, host);
+    host->show();
+  }
+  // The first product the predicate accepts.
+  recItem Find(const std::function<bool(const recItem &)> &accept) {
+    TDB61 &db = *main->DB;
+    db.Items.SetPosition(0);
+    recItem item;
+    while (db.Items.ReadRecordTo(item))
+      if (item.Type == 2 && accept(item)) return item;
+    ADD_FAILURE() << "no such item in the sample catalogue";
+    return recItem{};
+  }
+  bool HasPicture(const recItem &item) {
+    TImageScrollBox probe;
+    return main->DB->LoadItemPicture(probe, item.PictureId);
+  }
+  TPanel *host = nullptr;
+  TFormItem *panel = nullptr;
+};
+
+TEST_F(DetailPanel, LongSupplyNameWrapsInsideItsRowAndEveryLineIsTheLink) {
+  TDB61 &db = *main->DB;
+  TAdvStringGrid *sg = panel->sg;
+  // A supply row (white label) whose name takes more than one line.
+  int row = -1;
+  Find([&](const recItem &i) {
+    if (db.GetItemComSupplies(i).empty() && i.LinkedIds.empty()) return false;
+    panel->ShowItem(i);
+    for (int r = 1; r < sg->RowCount() && row < 0; ++r)
+      if (sg->Colors(0, r) == clWhite && sg->CellLayout(1, r).LineCount() > 1) row = r;
+    return row > 0;
+  });
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(sg->CellWordWrap(1, row));
+  sg->SetTopRow(row);
+  const QRect cell = sg->CellRect(1, row);
+  ASSERT_FALSE(cell.isEmpty());
+  const cellhtml::Layout layout = sg->CellLayout(1, row);
+
+  // The row is as tall as what is drawn in it, and nothing passes its width.
+  EXPECT_GE(sg->RowHeight(row), static_cast<int>(layout.Size().height()));
+  EXPECT_EQ(sg->RowHeight(row) % 18, 0);
+  for (const cellhtml::PlacedRun &p : layout.Runs()) EXPECT_LE(p.rect.right(), cell.width());
+
+  // The last line is painted, and a click on it opens the supply.
+  const std::string href = sg->AnchorAt(cell.left() + 4, cell.top() + (cell.height() - 1) / 2);
+  const cellhtml::PlacedRun &last = layout.Runs().back();
+  const int top = cell.top() + std::max(0, (cell.height() - static_cast<int>(layout.Size().height())) / 2);
+  const QPoint onLast(cell.left() + 2 + static_cast<int>(last.rect.center().x()),
+                      top + static_cast<int>(last.rect.center().y()));
+  EXPECT_FALSE(sg->AnchorAt(onLast.x(), onLast.y()).empty());
+  const QImage image = sg->viewport()->grab().toImage();
+  int drawn = 0;
+  for (int y = top + static_cast<int>(last.rect.top()); y < top + static_cast<int>(last.rect.bottom()); ++y)
+    for (int x = cell.left(); x < cell.right(); ++x)
+      if (QColor(image.pixel(x, y)) != QColor(image.pixel(cell.right() - 1, cell.top() + 1))) ++drawn;
+  EXPECT_GT(drawn, 0);
+}
+
+TEST_F(DetailPanel, NextItemWithoutPictureShowsNoPictureNorZoomLink) {
+  const recItem pictured = Find([&](const recItem &i) { return i.PictureId > 0 && HasPicture(i); });
+  const recItem bare = Find([&](const recItem &i) { return !HasPicture(i); });
+  panel->ShowItem(pictured);
+  panel->ShowPicture(false);
+  ASSERT_FALSE(panel->img->Empty());
+  ASSERT_TRUE(panel->lblZoom->isVisibleTo(panel));
+
+  panel->ShowItem(bare);
+  EXPECT_TRUE(panel->img->Empty());
+  EXPECT_FALSE(panel->lblZoom->isVisibleTo(panel));
+  clock->Advance(200);  // the picture timer finds nothing to show
+  EXPECT_TRUE(panel->img->Empty());
+  EXPECT_FALSE(panel->lblZoom->isVisibleTo(panel));
+}
+
+TEST_F(DetailPanel, MoreLinkGetsItsWholeWidthBackAfterCollapseAndExpand) {
+  panel->ShowItem(Find([](const recItem &i) { return i.Id > 0; }));
+  TLabel *more = panel->lblMore;
+  const QString caption = more->Caption();
+  ASSERT_FALSE(caption.isEmpty());
+  const int rightGap = panel->pnlImg->width() - more->geometry().right();
+
+  panel->imgSmallClick();
+  ASSERT_EQ(host->width(), 24);
+  panel->imgBigClick();
+  ASSERT_GT(host->width(), 24);
+  EXPECT_EQ(panel->pnlImg->width() - more->geometry().right(), rightGap);
+  EXPECT_GE(more->width(), QFontMetrics(more->font()).horizontalAdvance(caption));
+}
+
+}  // namespace

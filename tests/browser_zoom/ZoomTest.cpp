@@ -1,0 +1,160 @@
+// The zoom window: opened from the detail panel's zoom link and picture,
+// closed by OK and Esc, and never opened for an item without a picture.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "Ansi.h"
+#include "SampleWindowTest.h"
+#include "UDB61.h"
+#include "UFormItem.h"
+#include "UFormSeek.h"
+#include "UImage.h"
+
+namespace {
+
+class Zoom : public testsupport::SampleWindowTest {
+ protected:
+  void SetUp() override {
+    SampleWindowTest::SetUp();
+    container = new TPanel(main);
+    container->resize(260, 500);
+    panel = CreateItemPanel(main, container);
+  }
+
+  bool HasPicture(const recItem &item) {
+    TImageScrollBox probe;
+    return main->DB->LoadItemPicture(probe, item.PictureId);
+  }
+  // The first product the predicate accepts.
+  recItem Find(const std::function<bool(const recItem &)> &accept) {
+    TDB61 &db = *main->DB;
+    db.Items.SetPosition(0);
+    recItem item;
+    while (db.Items.ReadRecordTo(item))
+      if (item.Type == 2 && accept(item)) return item;
+    ADD_FAILURE() << "no such item in the sample catalogue";
+    return recItem{};
+  }
+  void Show(TFormItem *p, const recItem &item) {
+    p->ShowItem(item);
+    p->ShowPicture(false);
+  }
+
+  struct Seen {
+    bool shown = false;
+    QString caption, title;
+    QSize client;
+    bool picture = false;
+  };
+  // Opens by open(); once the zoom window shows, notes what it shows and
+  // closes it by close(window). The window must be gone afterwards.
+  Seen ZoomBy(const std::function<void()> &open, const std::function<void(TFormImage *)> &close) {
+    Seen seen;
+    int tries = 0;
+    std::function<void()> look = [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *zoom = dynamic_cast<TFormImage *>(w);
+        if (!zoom || !zoom->isVisible()) continue;
+        seen.shown = true;
+        seen.caption = zoom->Caption();
+        seen.title = zoom->lblTitle->Caption();
+        seen.client = zoom->size();
+        seen.picture = !zoom->img->Empty();
+        close(zoom);
+        // Whatever close did, a window still open must not hang the test.
+        if (zoom->ModalResult() != mrOk) {
+          ADD_FAILURE() << "the zoom window stayed open";
+          zoom->SetModalResult(mrCancel);
+        }
+        return;
+      }
+      if (++tries < 20) QTimer::singleShot(10, look);
+    };
+    QTimer::singleShot(0, look);
+    open();
+    while (!seen.shown && tries < 20) QTest::qWait(10);
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFormImage *>(w), nullptr);
+    return seen;
+  }
+  QString ExpectedTitle(const recItem &item) {
+    std::string t = main->DB->Brands.GetRecord(item.BrandId).Name + " " + item.SKU;
+    if (!item.Code.empty()) t += " | " + item.Code;
+    return AnsiToQString(t);
+  }
+
+  TPanel *container = nullptr;
+  TFormItem *panel = nullptr;
+};
+
+TEST_F(Zoom, LinkAndPictureOpenItOkAndEscCloseIt) {
+  const recItem coded = Find([&](const recItem &i) { return !i.Code.empty() && HasPicture(i); });
+  const recItem plain = Find([&](const recItem &i) { return i.Code.empty() && HasPicture(i); });
+  struct Case {
+    const char *name;
+    recItem item;
+    bool byPicture, byEsc;
+  };
+  const std::vector<Case> cases = {
+      {"zoom link, OK", coded, false, false},
+      {"picture click, Esc", coded, true, true},
+      {"item without Code", plain, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(panel, c.item);
+    ASSERT_FALSE(panel->lblZoom->isHidden());
+    const qint64 before = panel->img->Picture().cacheKey();
+    const Seen seen = ZoomBy(
+        [&] { QTest::mouseClick(c.byPicture ? static_cast<QWidget *>(panel->img) : panel->lblZoom, Qt::LeftButton); },
+        [&](TFormImage *zoom) {
+          if (c.byEsc)
+            QTest::keyClick(zoom, Qt::Key_Escape);
+          else
+            QTest::mouseClick(zoom->pnlClose, Qt::LeftButton);
+        });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.caption, "Zoom Image");
+    EXPECT_EQ(seen.title, ExpectedTitle(c.item));
+    EXPECT_EQ(seen.title.contains(" | "), !c.item.Code.empty());
+    EXPECT_EQ(seen.client, QSize(709, 645));
+    EXPECT_TRUE(seen.picture);
+    EXPECT_EQ(panel->img->Picture().cacheKey(), before);
+  }
+}
+
+TEST_F(Zoom, OtherKeysLeaveItOpen) {
+  const recItem item = Find([&](const recItem &i) { return HasPicture(i); });
+  Show(panel, item);
+  bool stayed = false;
+  const Seen seen = ZoomBy([&] { panel->lblZoomClick(); },
+                           [&](TFormImage *zoom) {
+                             QTest::keyClick(zoom, Qt::Key_A);
+                             QTest::keyClick(zoom, Qt::Key_Return);
+                             stayed = zoom->ModalResult() == mrNone;
+                             QTest::keyClick(zoom, Qt::Key_Escape);
+                           });
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(stayed);
+}
+
+TEST_F(Zoom, ItemWithoutPictureOpensNothing) {
+  const recItem item = Find([&](const recItem &i) { return !HasPicture(i); });
+  Show(panel, item);
+  const Seen seen = ZoomBy([&] { panel->lblZoomClick(); }, [](TFormImage *zoom) { zoom->SetModalResult(mrOk); });
+  EXPECT_FALSE(seen.shown);
+}
+
+TEST_F(Zoom, SearchPagePanelOpensIt) {
+  Search("ink");
+  auto *page = dynamic_cast<TFormSeek *>(CurrentPage());
+  ASSERT_NE(page, nullptr);
+  const recItem item = Find([&](const recItem &i) { return HasPicture(i); });
+  Show(page->FormItem, item);
+  const Seen seen = ZoomBy([&] { QTest::mouseClick(page->FormItem->img, Qt::LeftButton); },
+                           [](TFormImage *zoom) { QTest::mouseClick(zoom->pnlClose, Qt::LeftButton); });
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(seen.title, ExpectedTitle(item));
+}
+
+}  // namespace

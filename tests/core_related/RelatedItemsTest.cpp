@@ -1,0 +1,167 @@
+// Which items an item page lists, and in which order: tiny relation tables for
+// each rule, and the sample catalogue against two plain passes over the table.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "UDB61.h"
+#include "UDBwriter.h"
+#include "URelatedItems.h"
+
+namespace {
+
+constexpr std::int32_t kOwnBrand = 10, kOtherBrand = 20;
+
+struct Rel {
+  std::int32_t item, related;
+  std::uint8_t type, subtype;
+};
+
+// Items 1 .. 9 exist (1 to 3 of the page's brand 10, the rest of brand 20);
+// 100 and 101 are hubs. Any other id has no record.
+struct Fixture {
+  dbItem items;
+  dbItem2Item relations;
+  TRelationIndex index;
+
+  explicit Fixture(const std::vector<Rel> &rels) {
+    std::string bytes;
+    for (std::int32_t id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 100, 101}) {
+      recItem it;
+      it.Id = id;
+      it.Row = id;
+      it.BrandId = id <= 3 ? kOwnBrand : kOtherBrand;
+      it.Category = id == 1 ? 145110000 : 145210000;
+      dbwriter::Encode(bytes, it);
+    }
+    items.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    items.BuildIndex();
+    bytes.clear();
+    for (const Rel &r : rels) {
+      recItem2Item rec;
+      rec.Item = r.item;
+      rec.Related = r.related;
+      rec.Type = r.type;
+      rec.Subtype = r.subtype;
+      dbwriter::Encode(bytes, rec);
+    }
+    relations.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    index.Build(relations);
+  }
+
+  std::array<std::vector<std::int32_t>, kRelatedListCount> Lists(std::int32_t pageId) {
+    const TRelatedItems found = FindRelatedItems(index, items, items.GetRecord(pageId));
+    std::array<std::vector<std::int32_t>, kRelatedListCount> ids;
+    for (int l = 0; l < kRelatedListCount; ++l)
+      for (const recItem &it : found.Lists[static_cast<std::size_t>(l)]) ids[static_cast<std::size_t>(l)].push_back(it.Id);
+    return ids;
+  }
+};
+
+using Ids = std::vector<std::int32_t>;
+
+TEST(RelatedItems, ListsByRule) {
+  struct Case {
+    const char *what;
+    std::vector<Rel> rels;
+    std::int32_t page;
+    Ids fit, ident, sim, confit;
+  };
+  const std::vector<Case> cases = {
+      {"fits point at the printer", {{4, 1, 0, 1}, {5, 1, 0, 1}, {6, 1, 1, 1}, {7, 1, 0, 2}}, 1, {4, 5}, {}, {}, {}},
+      {"a supply's own fit adds nothing to its page", {{4, 1, 0, 1}}, 4, {}, {}, {}, {}},
+      {"printer hub 8: members 1 fit, members 2 confit",
+       {{1, 100, 6, 8}, {4, 100, 6, 1}, {5, 100, 6, 2}, {6, 100, 6, 3}},
+       1, {4}, {}, {}, {5}},
+      {"supply hub 1: members 8 fit", {{1, 100, 6, 8}, {4, 100, 6, 1}, {5, 100, 6, 8}}, 4, {1, 5}, {}, {}, {}},
+      {"supply hub 2: members 8 confit", {{1, 100, 6, 8}, {4, 100, 6, 2}}, 4, {}, {}, {}, {1}},
+      {"type 2 lists only the page's brand",
+       {{1, 100, 6, 8}, {2, 100, 2, 1}, {4, 100, 2, 1}, {5, 100, 0, 1}},
+       1, {2, 5}, {}, {}, {}},
+      {"own relations by subtype",
+       {{4, 5, 0, 3}, {4, 6, 0, 5}, {4, 7, 0, 4}, {4, 8, 0, 2}, {4, 9, 0, 1}},
+       4, {}, {5, 6}, {7}, {8}},
+      {"confit is listed one way only", {{4, 8, 0, 2}}, 8, {}, {}, {}, {}},
+      {"two shared hubs and a direct fit list an item once, first place",
+       {{1, 100, 6, 8}, {1, 101, 6, 8}, {4, 1, 0, 1}, {4, 100, 6, 1}, {4, 101, 6, 1}, {5, 100, 6, 1}},
+       1, {4, 5}, {}, {}, {}},
+      {"pass 1 in table order, then pass 2",
+       {{1, 100, 6, 8}, {2, 1, 0, 1}, {3, 100, 6, 1}, {4, 1, 0, 1}},
+       1, {2, 4, 3}, {}, {}, {}},
+      {"no phantom rows: missing items and the page item itself",
+       {{1, 100, 6, 8}, {1, 100, 6, 1}, {55, 1, 0, 1}, {56, 100, 6, 1}, {4, 100, 6, 1}},
+       1, {4}, {}, {}, {}},
+      {"no relations", {}, 1, {}, {}, {}, {}},
+  };
+  for (const Case &c : cases) {
+    Fixture f(c.rels);
+    const auto lists = f.Lists(c.page);
+    EXPECT_EQ(lists[rlFit], c.fit) << c.what;
+    EXPECT_EQ(lists[rlIdent], c.ident) << c.what;
+    EXPECT_EQ(lists[rlSim], c.sim) << c.what;
+    EXPECT_EQ(lists[rlConFit], c.confit) << c.what;
+  }
+}
+
+// Both passes as plain scans over the whole table, every match kept.
+std::array<Ids, kRelatedListCount> TwoScans(dbItem2Item &relations, std::int32_t p) {
+  std::array<Ids, kRelatedListCount> lists;
+  std::vector<recItem2Item> hubs;
+  recItem2Item r;
+  relations.SetPosition(0);
+  while (relations.ReadRecordTo(r)) {
+    if (r.Item == p && (r.Type == 2 || r.Type == 6))
+      hubs.push_back(r);
+    else if (r.Item == p && r.Subtype == 2)
+      lists[rlConFit].push_back(r.Related);
+    else if (r.Item == p && (r.Subtype == 3 || r.Subtype == 5))
+      lists[rlIdent].push_back(r.Related);
+    else if (r.Item == p && r.Subtype == 4)
+      lists[rlSim].push_back(r.Related);
+    else if (r.Item != p && r.Related == p && r.Type == 0 && r.Subtype == 1)
+      lists[rlFit].push_back(r.Item);
+  }
+  relations.SetPosition(0);
+  while (relations.ReadRecordTo(r)) {
+    for (const recItem2Item &m : hubs) {
+      if (m.Related != r.Related) continue;
+      if (m.Subtype == 8 && r.Subtype == 1) lists[rlFit].push_back(r.Item);
+      if (m.Subtype == 8 && r.Subtype == 2) lists[rlConFit].push_back(r.Item);
+      if ((m.Subtype == 1 || m.Subtype == 2) && r.Subtype == 8)
+        lists[m.Subtype == 1 ? rlFit : rlConFit].push_back(r.Item);
+    }
+  }
+  return lists;
+}
+
+TEST(RelatedItems, IndexGivesTheOrderOfTwoTableScansOnTheSampleCatalogue) {
+  TDB61 db(testsupport::SampleCatalogueDir() + "db61.zip");
+  ASSERT_EQ(db.Open(), "");
+  const TRelationIndex &index = db.RelationIndex();
+  ASSERT_EQ(index.Count(), static_cast<std::size_t>(db.Relations.Size() / 12));
+  int withLists = 0;
+  db.Items.SetPosition(0);
+  recItem item;
+  std::vector<std::int32_t> ids;
+  while (db.Items.ReadRecordTo(item)) ids.push_back(item.Id);
+  for (const std::int32_t id : ids) {
+    const auto hits = CollectRelatedHits(index, id);
+    const auto expected = TwoScans(db.Relations, id);
+    bool any = false;
+    for (int l = 0; l < kRelatedListCount; ++l) {
+      Ids got;
+      for (const TRelatedHit &h : hits[static_cast<std::size_t>(l)]) got.push_back(h.ItemId);
+      EXPECT_EQ(got, expected[static_cast<std::size_t>(l)]) << id << " " << RelatedListNames[static_cast<std::size_t>(l)];
+      any = any || !got.empty();
+    }
+    withLists += any;
+  }
+  EXPECT_GT(withLists, 50);
+  // The index is kept: a second call builds nothing new.
+  EXPECT_EQ(&db.RelationIndex(), &index);
+}
+
+}  // namespace
