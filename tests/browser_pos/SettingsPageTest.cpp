@@ -1,5 +1,7 @@
 // The POS settings page: its captions, the start button's rule re-checked on
 // every change, and the settings stored and read back.
+#include <QTimer>
+
 #include "KioskFixture.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
@@ -107,6 +109,35 @@ TEST_F(SettingsPage, OneCompatibleBrandIsASingleCheckBox) {
   OpenPage();
   EXPECT_TRUE(page->cbCompatible->Checked());
   EXPECT_TRUE(page->btnGo->isEnabled());
+}
+
+}  // namespace
+}  // namespace kiosktest
+
+namespace kiosktest {
+namespace {
+
+// The "-POS" start: the page is open, and the kiosk comes up at once only when
+// the stored settings allow a start; the operator's keys end the modal run.
+TEST_F(SettingsPage, PosStartRunsTheKioskOnlyWithCompleteSettings) {
+  main->StartKioskWhenReady();  // nothing stored: no kiosk
+  EXPECT_FALSE(kiosk->isVisible());
+
+  WriteSettingBool("POS_Toner", true);
+  WriteSettingBool("POS_OEM", true);
+  OpenPage();
+  ASSERT_TRUE(page->btnGo->isEnabled());
+  bool shown = false;
+  int page0 = -1;
+  QTimer::singleShot(0, kiosk, [&] {
+    shown = kiosk->isVisible();
+    page0 = kiosk->ActivePage();
+    QTest::keyClick(kiosk->edtBrand, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+  });
+  main->StartKioskWhenReady();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(page0, TFormPOS::pgStart);
+  EXPECT_FALSE(kiosk->isVisible());
 }
 
 }  // namespace
