@@ -9,6 +9,7 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ExtCtrls.h"
+#include "ImageScrollBox.h"
 #include "Tabs.h"
 #include "UDB61.h"
 #include "UFormExternal.h"
@@ -340,6 +341,9 @@ void TFormMain::tmrStartTimer() {
       DataPath = ExeDir;
     } else {
       DataPath = AddBackslash(ReadSetting("DataPath"));
+      // A user of an install made for every user of the machine has no value of
+      // their own yet.
+      if (DataPath.empty()) DataPath = AddBackslash(ReadMachineSetting("DataPath"));
       if (!FileExists(DataPath + "db61.zip"))
         throw Exception(("Unable to find database file db61.zip. If this is a network installation, please "
                          "re-install " +
@@ -347,10 +351,15 @@ void TFormMain::tmrStartTimer() {
                             .substr(0, 192));
     }
 
-    Language = static_cast<std::uint8_t>(StrToInt(DefaultIfEmpty(ReadSetting("Language"), "44")) & 0xFF);
+    Language = static_cast<std::uint8_t>(
+        StrToInt(DefaultIfEmpty(ReadSetting("Language"), DefaultIfEmpty(ReadMachineSetting("Language"), "44"))) &
+        0xFF);
     Reseller = static_cast<std::uint16_t>(StrToInt(DefaultIfEmpty(ReadSetting("reseller"), "-1")) & 0xFFFF);
 
-    if (!CanWriteToDir(DataPath))
+    // A user who may not install here (IsAdmin false: an install for every
+    // user) reads the catalogue without writing; stored-back parts are built
+    // again at each start then.
+    if (!CanWriteToDir(DataPath) && IsAdmin())
       throw Exception(
           (Parameter.ProductName.str() + " is not properly installed. No write access to directory ")
               .substr(0, 157) +
@@ -417,6 +426,7 @@ void TFormMain::LoadAll() {
       throw Exception("data file " + DataPath + "db61.zip" + " not found. Please reinstall.");
 
     DB = std::make_unique<TDB61>(DataPath + "db61.zip");
+    DB->PictureDecodes = JpegDecodes;
     DB->OnProgress = [this](std::uint8_t percent) { OnLoadProgress(percent); };
 
     ShowLoadScreen(Ansi(Parameter.ProductName.str()), "Loading, please wait...");

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Main.h"
+#include "PageLogo.h"
 #include "UFormItem.h"
 #include "UFormSetup.h"
 #include "platform/core/ElfImage.h"
@@ -60,5 +61,6 @@ QWidget *CreateRunModeWindow(TRunMode mode, std::int32_t bareImageSize) {
   FormMain->SetExeImageSize(bareImageSize);
   // The detail panels fetch missing pictures only in the running program.
   TFormItem::StartDownloads = [](TFormItem &panel) { panel.RunDownloads(); };
+  TPageLogo::StartDownloads = [](TPageLogo &logo) { logo.Run(); };
   return FormMain;
 }

@@ -1,27 +1,360 @@
 #include "UFormBrand.h"
 
+#include <algorithm>
+
+#include "AdvStringGrid.h"
+#include "ImageScrollBox.h"
+#include "ListCells.h"
+#include "ListPageFrame.h"
 #include "Main.h"
+#include "PageLogo.h"
+#include "PagePrint.h"
+#include "PageTitleBar.h"
+#include "Seams.h"
+#include "UDB61.h"
+#include "UFormIndex.h"
+#include "UFormItem.h"
+#include "UTools.h"
+#include "WordFilter.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+constexpr std::int32_t kKindSeries = 2007;
+constexpr std::int32_t kRelationSeries = 7;
+
+}  // namespace
 
 TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   setObjectName("FormBrand");
   SetClientSize(800, 560);
-  pnlTop = new TPanel(this);
-  pnlTop->setObjectName("pnlTop");
-  ::SetAlign(pnlTop, alTop);
+
+  const TTitleBar bar = CreateTitleBar(
+      this, "pnlTop", 0, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
+  pnlTop = bar.panel;
+  lblTitle = bar.title;
+  imgPrint = bar.print;
+  imgExt = bar.ext;
   ::SetHeight(pnlTop, 142);
-  lblTitle = new TGradientLabel(pnlTop);
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
+  pnlTop->setMinimumHeight(37);
+  Address = CreateAddressBlock(pnlTop, 98, [this] { lblFavClick(); });
+  img = Address.logo;
+  memoAddr = Address.address;
+  lblFav = Address.favourite;
+  lblIgnore = CreateLink(pnlTop, "lblIgnore", 371, 62, [this] { lblIgnoreClick(); });
+  sp3 = new TSplitter(this);
+  sp3->setObjectName("sp3");
+  sp3->resize(0, 3);
+  ::SetAlign(sp3, alTop);
+
+  const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
+  pnlLeft = frame.left;
+  pnlFilter = frame.filter;
+  lblFilter = frame.filterLabel;
+  edtFilter = frame.filterEdit;
+  sp2 = frame.leftSplitter;
+  pnlItem = frame.item;
+  sp1 = frame.itemSplitter;
+  pnl = frame.middle;
+  sg = frame.list;
+  tmrSeek = frame.seek;
+  edtFilter->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { edtFilterKeyUp(key, shift); };
+  pnlGrp = new TPanel(pnlLeft);
+  pnlGrp->setObjectName("pnlGrp");
+  pnlGrp->resize(0, 158);
+  ::SetAlign(pnlGrp, alTop);
+  sgGrp = CreateLeftList(pnlGrp, "sgGrp");
+  sgGrp->OnClick = [this](TAdvStringGrid *) { sgGrpClick(); };
+  sgGrp->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
+    sgGrpMouseMove(shift, x, y);
+  };
+  pnlIndex = new TPanel(pnlLeft);
+  pnlIndex->setObjectName("pnlIndex");
+  ::SetAlign(pnlIndex, alClient);
+  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+  tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
+
+  Logo = new TPageLogo(this, img);
+  WebCopy = Logo->WebCopy;
 }
 
 void TFormBrand::Init(const recBrand &brand) {
-  Brand = brand;
-  lblTitle->SetCaption(Brand.Name);
-  SetCaption(Brand.Name);
-  lblTitle->SetColor(FormMain->Parameter.MainColor);
-  lblTitle->SetColorTo(FormMain->Parameter.GradientEndColor);
-  pnlTop->SetColor(FormMain->Parameter.PanelColor);
+  TWaitCursor wait;
+  BrandRec = brand;
+  CompatibleMode = BrandRec.Kind == "COM";
+  const TApplicationParameter &param = FormMain->Parameter;
+
+  pnlTop->SetColor(param.PanelColor);
+  pnl->SetColor(param.PanelColor);
+  pnlLeft->SetColor(param.PanelColor);
+  pnlItem->SetColor(param.PanelColor);
+  pnlFilter->SetColor(LightenColor(param.MainColor, 30));
+  FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
+  sp1->SetColor(LightenColor(param.MainColor, 50));
+  sp2->SetColor(LightenColor(param.MainColor, 50));
+  sp3->SetColor(LightenColor(param.MainColor, 50));
+  FormMain->StyleGrid(sg);
+  FormMain->StyleGrid(sgGrp);
+  FormMain->SetupItemGrid(sg);
+  memoAddr->SetColor(param.PanelColor);
+  memoAddr->Font().SetColor(param.FontColor);
+  lblIgnore->Font().SetColor(param.FontColor);
+  lblFav->Font().SetColor(param.FontColor);
+
+  const bool ownBrand = BrandRec.Id == param.OwnBrand;
+  ::SetVisible(lblFav, !ownBrand);
+  ::SetVisible(lblIgnore, !ownBrand);
+
+  if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
+  if (!FormIndex)
+    FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
+
+  lblTitle->SetCaption(BrandRec.Name);
+  SetCaption(BrandRec.Name);
+  if (BrandRec.PictureId > 0) LoadLogo(true);
+  LayoutAddressBlock(Address, pnlTop, BrandRec.Address, BrandRec.PictureId > 0);
+
+  lblFav->SetCaption(FavouriteCaption());
+  UpdateIgnoreLink();
+
+  const std::vector<LeftRow> rows = ScanItems();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) sgGrp->AddRow();
+    sgGrp->SetCells(0, static_cast<int>(i), rows[i].caption);
+    sgGrp->SetCells(1, static_cast<int>(i), std::to_string(rows[i].id));
+  }
+  if (CompatibleMode)
+    ::SetHeight(pnlGrp, Min(sgGrp->RowCount() * sgGrp->DefaultRowHeight() + 5, ::ClientHeight(pnlLeft) / 2));
+
+  FinishList(sg);
+  FormMain->SortGrid(sgGrp, 0);
+  sgGrp->SetColWidth(1, 0);
+  FormIndex->Fill(CategoryCodes);
+  FormIndex->FitDepth();
+}
+
+std::vector<recItem> TFormBrand::ReferencedItems(const recItem &product) {
+  std::vector<recItem> out;
+  const std::string refs = FormMain->DB->GetItemRefs(product);
+  if (refs.empty()) return out;
+  SplitToStrings(refs, ",", RefList);
+  for (const std::string &entry : RefList) {
+    std::int32_t id = 0;
+    if (!TryStrToInt(Trim(entry), id)) continue;
+    const recItem item = FormMain->DB->Items.GetRecord(id);
+    if (item.Id != id || id == 0) continue;
+    out.push_back(item);
+  }
+  return out;
+}
+
+std::vector<TFormBrand::LeftRow> TFormBrand::ScanItems() {
+  TDB61 &db = *FormMain->DB;
+  CategoryCodes.Clear();
+  std::vector<LeftRow> rows;
+  std::vector<std::int32_t> makers;
+  dbItem &items = db.Items;
+  items.SetPosition(0);
+  recItem item;
+  while (items.ReadRecordTo(item)) {
+    if (item.BrandId != BrandRec.Id) continue;
+    if (item.Type == 2) {
+      const std::string code = std::to_string(item.Category);
+      if (CategoryCodes.IndexOf(code) < 0) CategoryCodes.Add(code);
+      if (!CompatibleMode) continue;
+      const std::int64_t position = items.Position();
+      for (const recItem &ref : ReferencedItems(item))
+        if (std::find(makers.begin(), makers.end(), ref.BrandId) == makers.end()) makers.push_back(ref.BrandId);
+      items.SetPosition(position);
+    } else if (!CompatibleMode && item.Type == 1 && item.Category == kKindSeries) {
+      rows.push_back({item.LongText + " Series", item.Id});
+    }
+  }
+  if (CompatibleMode) {
+    const std::string prefix = db.GetText(99900332);
+    for (std::int32_t maker : makers) rows.push_back({prefix + " " + db.Brands.GetRecord(maker).Name, maker});
+  }
+  return rows;
+}
+
+void TFormBrand::TreeSelect(std::int32_t code) {
+  edtFilter->SetText("");
+  Subtitle = FormMain->DB->Items.GetRecord(code).LongText;
+  if (code == LastCode) return;
+  LastCode = code;
+  const TCategoryRange range = CategoryRange(code);
+  FillRange(sg, range.Low, range.High);
+  FinishList(sg);
+}
+
+void TFormBrand::ClearList(TAdvStringGrid *grid) {
+  grid->SetTag(0);
+  grid->SetRowCount(2);
+  grid->ClearRow(1);
+}
+
+void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high) {
+  TWaitCursor wait;
+  ClearList(grid);
+  dbItem &items = FormMain->DB->Items;
+  items.SetPosition(0);
+  recItem item;
+  while (items.ReadRecordTo(item)) {
+    if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
+    if (item.Category < low || item.Category > high) continue;
+    const std::int64_t position = items.Position();
+    AddRow(item);
+    items.SetPosition(position);
+  }
+  FocusList();
+}
+
+void TFormBrand::FilterWords(TAdvStringGrid *grid, const std::string &text) {
+  TWaitCursor wait;
+  ClearList(grid);
+  TDB61 &db = *FormMain->DB;
+  const std::vector<std::string> words = WordFilterWords(text);
+  dbItem &items = db.Items;
+  items.SetPosition(0);
+  recItem item;
+  while (items.ReadRecordTo(item)) {
+    if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
+    if (!PassesWordFilter(db, item, words)) continue;
+    const std::int64_t position = items.Position();
+    AddRow(item);
+    items.SetPosition(position);
+  }
+  FocusList();
+}
+
+void TFormBrand::AddRow(const recItem &item) {
+  FormMain->AddItemRow(sg, item);
+}
+
+void TFormBrand::FinishList(TAdvStringGrid *grid) {
+  FormMain->FinishItemGrid(grid);
+  grid->SelectRows(1, 1);
+  sgClick();
+}
+
+void TFormBrand::ForgetCategory() {
+  LastCode = 0;
+  if (FormIndex) FormIndex->ClearSelection();
+}
+
+void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    tmrSeekTimer();
+    return;
+  }
+  tmrSeek->SetEnabled(false);
+  tmrSeek->SetEnabled(true);
+}
+
+void TFormBrand::tmrSeekTimer() {
+  tmrSeek->SetEnabled(false);
+  const std::string text = edtFilter->AnsiText();
+  if (text.empty()) return;
+  ForgetCategory();
+  FilterWords(sg, text);
+  FinishList(sg);
+  Subtitle = text;
+}
+
+void TFormBrand::sgGrpClick() {
+  const int row = sgGrp->Selection().Top;
+  std::int32_t id = 0;
+  // An empty left list has no id: the click leaves the page as it is.
+  if (!TryStrToInt(sgGrp->Cells(1, row), id)) return;
+  edtFilter->SetText("");
+  Subtitle = sgGrp->Cells(0, row);
+  ForgetCategory();
+  ClearList(sg);
+  TDB61 &db = *FormMain->DB;
+  if (CompatibleMode) {
+    dbItem &items = db.Items;
+    items.SetPosition(0);
+    recItem item;
+    while (items.ReadRecordTo(item)) {
+      if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
+      const std::int64_t position = items.Position();
+      const std::vector<recItem> refs = ReferencedItems(item);
+      if (std::any_of(refs.begin(), refs.end(), [id](const recItem &r) { return r.BrandId == id; })) AddRow(item);
+      items.SetPosition(position);
+    }
+  } else {
+    dbItem2Item &relations = db.Relations;
+    relations.SetPosition(0);
+    recItem2Item relation;
+    while (relations.ReadRecordTo(relation)) {
+      if (relation.Type != kRelationSeries || relation.Related != id) continue;
+      const std::int64_t position = relations.Position();
+      const recItem member = db.Items.GetRecord(relation.Item);
+      // A member that left the catalogue would be an empty row.
+      if (member.Id == relation.Item && member.Id != 0) AddRow(member);
+      relations.SetPosition(position);
+    }
+  }
+  FinishList(sg);
+  FocusList();
+}
+
+void TFormBrand::sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+  FormMain->sgMouseMove(sgGrp, shift, x, y);
+}
+
+void TFormBrand::sgClick() {
+  ShowSelectedItem(sg, FormItem, ShownItemId);
+}
+
+void TFormBrand::FocusList() {
+  sg->setFocus();
+}
+
+void TFormBrand::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                               bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
+
+bool TFormBrand::LoadLogo(bool allowDownload) {
+  return Logo->Load(BrandRec.PictureId, allowDownload);
+}
+
+std::string TFormBrand::FavouriteCaption() {
+  const std::int32_t format = FormMain->IsFavouriteBrand(BrandRec.Id) ? 50074242 : 50074241;
+  return listcells::FormatOne(FormMain->DB->GetText(format), BrandRec.Name);
+}
+
+void TFormBrand::UpdateIgnoreLink() {
+  const std::string caption = FormMain->IgnoreBrandCaption(BrandRec);
+  lblIgnore->SetCaption(caption);
+  // A blank link would ignore the brand with no visible way back.
+  ::SetVisible(lblIgnore, !caption.empty() && BrandRec.Id != FormMain->Parameter.OwnBrand);
+}
+
+void TFormBrand::lblFavClick() {
+  if (FormMain->IsFavouriteBrand(BrandRec.Id))
+    FormMain->RemoveFavouriteBrand(BrandRec.Id);
+  else
+    FormMain->AddFavouriteBrands(std::to_string(BrandRec.Id));
+  lblFav->SetCaption(FavouriteCaption());
+}
+
+void TFormBrand::lblIgnoreClick() {
+  if (FormMain->IgnoreBrandCaption(BrandRec).empty()) return;
+  if (FormMain->IsIgnoredBrand(BrandRec.Id))
+    FormMain->RemoveIgnoredBrand(BrandRec.Id);
+  else
+    FormMain->AddIgnoredBrand(BrandRec.Id);
+  UpdateIgnoreLink();
+}
+
+void TFormBrand::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
+
+void TFormBrand::imgExtClick() {
+  FormMain->DetachPage(this);
 }

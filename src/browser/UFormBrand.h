@@ -1,19 +1,109 @@
 #pragma once
-// The page of one brand, opened by TFormMain::OpenBrandPage. For now it carries
-// its title and caption.
+// The page of one brand, opened by TFormMain::OpenBrandPage: name, logo and
+// address with the favourite and ignore links; on the left the word filter,
+// the brand's series (for a maker of compatible supplies: the printer makers
+// it serves) and the category tree of its products; in the middle the product
+// list; on the right the detail panel of the selected product.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "ExtCtrls.h"
+#include "ListPageFrame.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "Timer.h"
 #include "UDBrecords.h"
+#include "platform/core/Classes.h"
+
+class TAdvStringGrid;
+class TFormIndex;
+class TFormItem;
+class TImageScrollBox;
+class TPageLogo;
+class TWebCopy;
 
 class TFormBrand : public TForm {
  public:
   explicit TFormBrand(QWidget *owner = nullptr);
 
-  // Caption and title: the brand's name.
   void Init(const recBrand &brand);
 
-  recBrand Brand;
+  // The tree's choice: the brand's products from the code to the end of its range.
+  void TreeSelect(std::int32_t code);
+  void FilterWords(TAdvStringGrid *grid, const std::string &text);
+  void FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high);
+  void AddRow(const recItem &item);
+  void FinishList(TAdvStringGrid *grid);
+  // False when the archive has no logo (a download may have been queued).
+  bool LoadLogo(bool allowDownload);
+  std::string FavouriteCaption();
+
+  // Enter filters at once; any other key restarts tmrSeek.
+  void edtFilterKeyUp(int &key, Qt::KeyboardModifiers shift);
+  void tmrSeekTimer();
+  void sgGrpClick();
+  void sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+  void sgClick();
+  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
+  void lblFavClick();
+  void lblIgnoreClick();
+  void imgPrintClick();
+  void imgExtClick();
+
+  recBrand BrandRec;
+  bool CompatibleMode = false;
+  // Split reference line of one product at a time.
+  TStringList RefList;
+  // Codes of the brand's products, the tree's input.
+  TStringList CategoryCodes;
+  std::int32_t LastCode = 0;
+  std::int32_t ShownItemId = 0;
+  // Second title line of the print-out: the filter text, the left-list row
+  // or the category last chosen.
+  std::string Subtitle;
+
   TPanel *pnlTop = nullptr;
   TGradientLabel *lblTitle = nullptr;
+  TImage *imgPrint = nullptr;
+  TImage *imgExt = nullptr;
+  TImageScrollBox *img = nullptr;
+  TMemo *memoAddr = nullptr;
+  TLabel *lblFav = nullptr;
+  TLabel *lblIgnore = nullptr;
+  TSplitter *sp3 = nullptr;
+  TPanel *pnlLeft = nullptr;
+  TPanel *pnlFilter = nullptr;
+  TLabel *lblFilter = nullptr;
+  TEdit *edtFilter = nullptr;
+  TPanel *pnlGrp = nullptr;
+  TAdvStringGrid *sgGrp = nullptr;
+  TPanel *pnlIndex = nullptr;
+  TSplitter *sp2 = nullptr;
+  TPanel *pnl = nullptr;
+  TAdvStringGrid *sg = nullptr;
+  TSplitter *sp1 = nullptr;
+  TPanel *pnlItem = nullptr;
+  TTimer *tmrSeek = nullptr;
+  TAddressBlock Address;
+  TPageLogo *Logo = nullptr;
+  TWebCopy *WebCopy = nullptr;
+  TFormItem *FormItem = nullptr;
+  TFormIndex *FormIndex = nullptr;
+
+ private:
+  struct LeftRow {
+    std::string caption;
+    std::int32_t id;
+  };
+  // The one scan of Init: the tree's codes and the left list's rows.
+  std::vector<LeftRow> ScanItems();
+  // The ids of a product's reference line that name items of the catalogue; a
+  // damaged or dangling entry is passed over.
+  std::vector<recItem> ReferencedItems(const recItem &product);
+  void ClearList(TAdvStringGrid *grid);
+  // The list no longer shows a category: the tree may report the same one again.
+  void ForgetCategory();
+  void UpdateIgnoreLink();
+  void FocusList();
 };

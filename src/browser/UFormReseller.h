@@ -1,19 +1,92 @@
 #pragma once
-// The page of one reseller, opened by TFormMain::OpenResellerPage. For now it
-// carries its title and caption.
+// The page of one reseller, opened by TFormMain::OpenResellerPage: name, logo
+// and address with the favourite link; on the left the word filter and the
+// category tree of the items the reseller carries; in the middle those items
+// with the reseller's article numbers; on the right the detail panel.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "ExtCtrls.h"
+#include "ListPageFrame.h"
 #include "Forms.h"
 #include "StdCtrls.h"
+#include "Timer.h"
 #include "UDBrecords.h"
+#include "platform/core/Classes.h"
+
+class TAdvStringGrid;
+class TFormIndex;
+class TFormItem;
+class TImageScrollBox;
+class TPageLogo;
+class TWebCopy;
 
 class TFormReseller : public TForm {
  public:
   explicit TFormReseller(QWidget *owner = nullptr);
 
-  // Caption and title: the reseller's name.
   void Init(const recReseller &reseller);
 
-  recReseller Reseller;
+  void TreeSelect(std::int32_t code);
+  void FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high);
+  // Each carried entry whose item passes the word filter or whose article
+  // number holds every word, once.
+  void FilterWords(TAdvStringGrid *grid, const std::string &text);
+  void AddRow(const recItem &item, const recResellerItem &entry);
+  void FinishList(TAdvStringGrid *grid);
+  bool LoadLogo(bool allowDownload);
+  std::string FavouriteCaption();
+
+  // Any change of the text restarts tmrSeek; Enter filters at once.
+  void edtFilterChange();
+  void edtFilterKeyPress(QChar &key);
+  void tmrSeekTimer();
+  void sgClick();
+  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
+  void lblFavClick();
+  void imgPrintClick();
+  void imgExtClick();
+
+  recReseller ResellerRec;
+  // The reseller's entries whose item is in the catalogue, in table order, and
+  // those items; fixed after Init.
+  std::vector<recItem> CarriedItems;
+  std::vector<recResellerItem> CarriedEntries;
+  // Codes of the carried items, the tree's input.
+  TStringList CategoryCodes;
+  std::int32_t LastCode = 0;
+  std::int32_t ShownItemId = 0;
+  // Second title line of the print-out: the filter text or the category.
+  std::string Subtitle;
+
   TPanel *pnlTop = nullptr;
   TGradientLabel *lblTitle = nullptr;
+  TImage *imgPrint = nullptr;
+  TImage *imgExt = nullptr;
+  TImageScrollBox *img = nullptr;
+  TMemo *memoAddr = nullptr;
+  TLabel *lblFav = nullptr;
+  TSplitter *sp3 = nullptr;
+  TPanel *pnlLeft = nullptr;
+  TPanel *pnlFilter = nullptr;
+  TLabel *lblFilter = nullptr;
+  TEdit *edtFilter = nullptr;
+  TPanel *pnlIndex = nullptr;
+  TSplitter *sp2 = nullptr;
+  TPanel *pnlFit = nullptr;
+  TAdvStringGrid *sg = nullptr;
+  TSplitter *sp1 = nullptr;
+  TPanel *pnlItem = nullptr;
+  TTimer *tmrSeek = nullptr;
+  TAddressBlock Address;
+  TPageLogo *Logo = nullptr;
+  TWebCopy *WebCopy = nullptr;
+  TFormItem *FormItem = nullptr;
+  TFormIndex *FormIndex = nullptr;
+
+ private:
+  void ClearList(TAdvStringGrid *grid);
+  void ForgetCategory();
+  void FocusList();
 };

@@ -27,11 +27,15 @@ bool WordPasses(const TDB61 &db, const recItem &item, const std::string &word) {
 }  // namespace
 
 std::vector<std::string> WordFilterWords(const std::string &text) {
+  // The normalised text may still hold runs of blanks (its collapsing stops
+  // after a few rounds) and starts with one when the text starts with a sign:
+  // such gaps are no words, else a pasted "CX - 510" would match nothing.
   TStringList list;
   SplitToStrings(NormalizeSearchText(text), " ", list);
   std::vector<std::string> words;
   words.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) words.push_back(list[i]);
+  for (int i = 0; i < list.Count(); ++i)
+    if (!list[i].empty()) words.push_back(list[i]);
   return words;
 }
 

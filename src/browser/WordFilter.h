@@ -9,9 +9,8 @@
 
 class TDB61;
 
-// The filter's words: the text normalised for searching, split at single
-// blanks (empty parts kept, except an empty last one). A text of blanks gives
-// no words; one that starts with punctuation gives an empty first word.
+// The filter's words: the text normalised for searching, split at blanks,
+// never an empty word. A text of blanks or signs only gives no words.
 std::vector<std::string> WordFilterWords(const std::string &text);
 
 // True when every word passes for the item; with no words, true. An empty word

@@ -117,6 +117,14 @@ std::string ReadSetting(const std::string &name) {
   return std::string();
 }
 
+std::string ReadMachineSetting(const std::string &name) {
+  try {
+    return RegReadString(HKEY_LOCAL_MACHINE, SettingsKey(), name);
+  } catch (const std::exception &) {
+    return std::string();
+  }
+}
+
 bool ReadSettingBool(const std::string &name) {
   try {
     TRegistry reg(HKEY_CURRENT_USER);
@@ -143,4 +151,9 @@ void WriteSetting(const std::string &name, const std::string &value) {
 
 void WriteSettingBool(const std::string &name, bool value) {
   OpenSettingsForWriting(name).WriteInteger(name, value ? 1 : 0);
+}
+
+void UpdateSetting(const std::string &name,
+                   const std::function<std::string(const std::string *current)> &change) {
+  OpenSettingsForWriting(name).UpdateString(name, change);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #pragma pack(push, 1)
@@ -87,9 +88,16 @@ void SetSettingsKeyFor(const std::string &productName);
 
 // Empty when the key or the value is missing, or on any error.
 std::string ReadSetting(const std::string &name);
+// The same value of the program's key under HKEY_LOCAL_MACHINE, where an
+// install for every user of the machine leaves its folders; empty likewise.
+std::string ReadMachineSetting(const std::string &name);
 // An integer value that is not 0; false when missing, not an integer, or on any error.
 bool ReadSettingBool(const std::string &name);
 // Create the key when missing; ERegistryException when the key cannot be opened
 // or created or the value cannot be written.
 void WriteSetting(const std::string &name, const std::string &value);
 void WriteSettingBool(const std::string &name, bool value);
+// Changes a text value against what the settings file holds, under its lock (see
+// TRegistry::UpdateString): for lists that another running copy may change too.
+void UpdateSetting(const std::string &name,
+                   const std::function<std::string(const std::string *current)> &change);

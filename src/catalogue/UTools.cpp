@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "platform/core/ElfImage.h"
+#include "platform/core/SafeFiles.h"
 
 // ---- texts ---------------------------------------------------------------------
 
@@ -187,7 +188,7 @@ std::string AddBackslash(const std::string &path) {
 
 bool CanWriteToDir(const std::string &folder) {
   const std::string probe = AddBackslash(folder) + "_0_.x";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool closed = ::close(fd) == 0;
   const bool erased = ::unlink(probe.c_str()) == 0;
@@ -197,11 +198,18 @@ bool CanWriteToDir(const std::string &folder) {
 void CopyFileData(const std::string &source, const std::string &target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) throw EInOutError("Cannot open file \"" + source + "\". " + SysErrorMessage(errno));
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int err = errno;
+  struct stat st {};
+  if (::fstat(in, &st) != 0) st.st_mode = 0644;
+  // The copy goes to a new file beside the target and replaces it only whole,
+  // so a copy that fails (a full disk, a kill) leaves the old target as it was.
+  const std::string part = target + ".part";
+  int out = -1;
+  try {
+    CheckReplaceable(target);
+    out = CreateNewFile(part, 0600);
+  } catch (...) {
     ::close(in);
-    throw EInOutError("Cannot create file \"" + target + "\". " + SysErrorMessage(err));
+    throw;
   }
   char buf[2048];
   std::string failure;
@@ -213,24 +221,20 @@ void CopyFileData(const std::string &source, const std::string &target) {
       break;
     }
     if (n == 0) break;
-    ssize_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        // A short write (a full disk) is an error, not the end of the copy.
-        failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(w < 0 ? errno : ENOSPC);
-        break;
-      }
-      done += w;
+    if (!WriteWhole(out, buf, static_cast<std::size_t>(n))) {
+      failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
+      break;
     }
-    if (!failure.empty()) break;
   }
   ::close(in);
+  if (failure.empty() && (::fchmod(out, st.st_mode & 0755) != 0 || ::fsync(out) != 0))
+    failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
   if (::close(out) != 0 && failure.empty())
     failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
+  if (failure.empty() && ::rename(part.c_str(), target.c_str()) != 0)
+    failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
   if (!failure.empty()) {
-    ::unlink(target.c_str());
+    ::unlink(part.c_str());
     throw EInOutError(failure);
   }
 }

@@ -53,8 +53,10 @@ std::string OldInstallKey();
 std::string AddBackslash(const std::string &path);
 // Creates and erases AddBackslash(folder) + "_0_.x"; true when both worked.
 bool CanWriteToDir(const std::string &folder);
-// Copies in blocks of 2048 bytes, creating or replacing target. A missing source,
-// an unwritable target or a failed write throws EInOutError (the target is removed).
+// Copies in blocks of 2048 bytes into target + ".part" (a new file), flushes it
+// and renames it over target, with the source's permission bits (at most 0755).
+// A missing source, a symlink or another owner's file at either name, or a
+// failed write throws EInOutError; the old target then stays as it was.
 void CopyFileData(const std::string &source, const std::string &target);
 // Modification time as a local date value; 0 when there is no such file.
 TDateTime GetFileDate(const std::string &fileName);

@@ -219,6 +219,12 @@ void TForm::showEvent(QShowEvent *event) {
   if (!event->spontaneous() && OnShow) SafeCall(OnShow);
 }
 
+void TForm::changeEvent(QEvent *event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isWindow() && !isActiveWindow() && OnDeactivate)
+    SafeCall(OnDeactivate);
+}
+
 void TForm::closeEvent(QCloseEvent *event) {
   bool canClose = true;
   if (OnCloseQuery) SafeCall([&] { OnCloseQuery(canClose); });

@@ -83,6 +83,9 @@ class TForm : public QWidget, public TAlignHost {
   bool Hosted() const { return !isWindow(); }
 
   std::function<void()> OnShow;
+  // The window stopped being the active window (another window or program
+  // took the focus).
+  std::function<void()> OnDeactivate;
   std::function<void(bool &canClose)> OnCloseQuery;
   std::function<void(TCloseAction &action)> OnClose;
   // key: a Qt::Key value; shift: the modifiers held.
@@ -91,6 +94,7 @@ class TForm : public QWidget, public TAlignHost {
 
  protected:
   void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;

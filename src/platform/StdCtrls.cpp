@@ -226,7 +226,7 @@ void TEdit::SetText(const std::string &ansiText) {
   SetText(AnsiToQString(ansiText));
 }
 std::string TEdit::AnsiText() const {
-  return QStringToAnsi(text());
+  return FoldToAnsi(text());
 }
 
 void TEdit::SetMaxLength(int length) {
@@ -369,4 +369,37 @@ TCheckBox::TCheckBox(QWidget *parent, const QString &caption) : QCheckBox(captio
 
 void TCheckBox::SetCaption(const std::string &ansiCaption) {
   setText(AnsiToQString(ansiCaption));
+}
+
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ShowIfParentShown(this);
+}
+
+void TMemo::SetText(const QString &text) {
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(QChar('\r'), QChar('\n'));
+  setPlainText(lines);
+}
+
+void TMemo::SetText(const std::string &ansiText) {
+  SetText(AnsiToQString(ansiText));
+}
+
+int TMemo::LineCount() const {
+  const QString text = toPlainText();
+  return text.isEmpty() ? 0 : static_cast<int>(text.count(QChar('\n'))) + 1;
+}
+
+void TMemo::SetColor(TColor color) {
+  ::SetColor(this, color);
+  ::SetColor(viewport(), color);
+}
+
+void TMemo::SetBorderNone(bool none) {
+  setFrameShape(none ? QFrame::NoFrame : QFrame::StyledPanel);
 }

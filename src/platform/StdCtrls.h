@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -124,6 +125,7 @@ class TEdit : public QLineEdit {
   void SetText(const QString &text);
   void SetText(const std::string &ansiText);
   void SetText(const char *text) { SetText(QString::fromUtf8(text)); }
+  // The typed text as 1252 bytes (letters outside 1252 folded, see FoldToAnsi).
   std::string AnsiText() const;
   // 0: no limit.
   void SetMaxLength(int length);
@@ -224,4 +226,19 @@ class TCheckBox : public QCheckBox {
 
  private:
   int tag_ = 0;
+};
+
+// A read-only text of several lines (an address block). Lines break at CR LF,
+// LF or CR; a text without any break is one line, an empty text none.
+class TMemo : public QPlainTextEdit {
+ public:
+  explicit TMemo(QWidget *parent = nullptr);
+
+  void SetText(const std::string &ansiText);
+  void SetText(const QString &text);
+  QString Text() const { return toPlainText(); }
+  int LineCount() const;
+  void SetColor(TColor color);
+  TFont Font() { return TFont(this); }
+  void SetBorderNone(bool none);
 };

@@ -17,14 +17,19 @@
 #include "UTools.h"
 #include "UVersion53SettingsFile.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/SafeFiles.h"
+#include "platform/core/SpecialFolders.h"
 
 namespace fs = std::filesystem;
 
 TFormSetup *FormSetup = nullptr;
-std::function<void()> TFormSetup::RebootHandler = [] {
-  QProcess::startDetached(QStringLiteral("/bin/sh"),
-                          {QString::fromStdString(TFormSetup::UninstallBatchPath())});
-};
+std::function<void(const std::vector<std::string> &)> TFormSetup::RebootHandler =
+    [](const std::vector<std::string> &command) {
+      if (command.empty()) return;
+      QStringList arguments;
+      for (std::size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
+      QProcess::startDetached(QString::fromStdString(command[0]), arguments);
+    };
 std::function<void(int)> TFormSetup::ReplaceWaitHandler = [](int ms) { seams::Sleep(ms); };
 std::function<void(const std::string &)> TFormSetup::LaunchHandler = [](const std::string &path) {
   QProcess::startDetached(QString::fromStdString(path), {});
@@ -41,18 +46,21 @@ bool FileExists(const std::string &name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Folder with all missing parents; false when it cannot be made.
+// Folder with all missing parents; false when it cannot be made. The folders
+// made are open to every user for reading, whatever the umask: an install by
+// root serves them all.
 bool ForceDirectories(const std::string &path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
-}
-
-// An empty file; an existing one is emptied and gets a new modification time.
-void CreateEmptyFile(const std::string &path) {
-  TFileStream file(path, fmCreate);
-  ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+  if (path.empty() || path[0] != '/') return false;
+  std::size_t pos = 1;
+  for (;;) {
+    const std::size_t slash = path.find('/', pos);
+    const std::string part = path.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0755) == 0) ::chmod(part.c_str(), 0755);
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
+  }
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Messages carry paths (UTF-8) and catalogue texts (Windows-1252).
@@ -112,6 +120,17 @@ QImage SetupPicture() {
   return picture;
 }
 }  // namespace
+
+std::string ProductNameFault(const std::string &productName) {
+  bool control = false;
+  for (unsigned char c : productName)
+    if (c < 32 || c == 127) control = true;
+  if (productName.empty() || productName == "." || productName == ".." || control ||
+      productName.find_first_of("/\\") != std::string::npos)
+    return "The product name \"" + (control ? std::string("?") : productName) +
+           "\" cannot name the program's folders.";
+  return std::string();
+}
 
 std::string ShellQuote(const std::string &argument) {
   std::string out = "'";
@@ -348,8 +367,9 @@ std::string TFormSetup::ProductPathName() const {
   return AnsiToQString(Parameter.ProductName.str()).toStdString();
 }
 
-std::string TFormSetup::UninstallBatchPath() {
-  return TempFolder() + "uninstall2.bat";
+void TFormSetup::CheckProductName() const {
+  const std::string fault = ProductNameFault(ProductPathName());
+  if (!fault.empty()) throw Exception(fault);
 }
 
 // ---- set-up ------------------------------------------------------------------------
@@ -376,6 +396,14 @@ void TFormSetup::SetWords() {
   cbLaunch->SetCaption("Start " + product);
   lblUpd->SetCaption(QString());
   img->setToolTip(QString::number(Parameter.BuildNumber));
+  // Every folder and link is named after the product: a name that is no file
+  // name stops the installer before any path is built from it.
+  const std::string fault = ProductNameFault(ProductPathName());
+  if (!fault.empty()) {
+    MessageDlg(MessageText(fault), mtError, mbOK);
+    Close();
+    return;
+  }
   edtAppDir->SetText(GetSpecialFolder(CSIDL_PROGRAM_FILES) + "/" + ProductPathName());
   edtDataDir->SetText(GetSpecialFolder(CSIDL_COMMON_APPDATA) + "/" + ProductPathName());
 
@@ -482,10 +510,11 @@ void TFormSetup::ShowStep(const QString &text) {
 
 void TFormSetup::WriteLogOffFile() {
   SetStepText("write log off file");
-  CreateEmptyFile(DataDir + "LogOff.intern");
+  TouchOwnFile(DataDir + "LogOff.intern");
 }
 
-void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count) {
+void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
+                                 unsigned mode) {
   const std::string target = folder + fileName;
   lblFile->SetCaption(Path(target));
   PaintNow(this);
@@ -493,8 +522,10 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
   // Written beside the target and renamed at the end, so a copy that fails
   // leaves the file that was there whole.
   const std::string part = target + ".part";
+  CheckReplaceable(target);
+  // A new file only: a name planted in a shared folder is never written through.
+  TargetFile = std::make_unique<TFileStream>(part, fmCreateNew);
   try {
-    TargetFile = std::make_unique<TFileStream>(part, fmCreate);
     Copied = 0;
     ProgressBar->SetPosition(0);
     for (;;) {
@@ -510,6 +541,8 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
       if (Copied >= count || SourceFile->Position() >= SourceFile->Size()) break;
     }
     ProgressBar->SetPosition(100);
+    if (!TargetFile->SetMode(mode) || !TargetFile->Flush())
+      throw EInOutError("Write error in " + target + ": " + SysErrorMessage(errno));
     TargetFile.reset();
     if (std::rename(part.c_str(), target.c_str()) != 0)
       throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
@@ -552,16 +585,32 @@ void TFormSetup::InstallSteps() {
   DataDir = AddBackslash(Trim(edtDataDir->Path()));
   ExeName = Parameter.ProgramBaseName.str() + ".EXE";
   ExePath = AppDir + ExeName;
+  CheckProductName();
   // Links, scripts and settings name these folders from anywhere.
   for (const std::string *dir : {&AppDir, &DataDir})
     if (!QDir::isAbsolutePath(Path(*dir))) throw Exception("Not a full folder path: \"" + *dir + "\"");
+
+  // Every refusal comes before the first write.
+  SourceFile = std::make_unique<TFileStream>(ParamStr(0), fmOpenRead);
+  SourceSize = SourceFile->Size();
+  const std::int64_t programPart = static_cast<std::int64_t>(ImageSize) + kRecordSize;
+  // An installed program file holds no catalogue: refused before anything is
+  // copied, so the installed catalogue is never emptied.
+  if (SourceSize <= programPart)
+    throw Exception("No catalogue archive behind the parameter record in " + SourceFile->FileName());
+  std::uint8_t olderLanguage = 0;
+  if (InstalledFound && OlderInstallation) {
+    TSettingsFile settings;
+    settings.Open(DataDir);
+    olderLanguage = settings.Language();
+  }
 
   if (InstalledFound) {
     EraseFile(AppDir + "LogOff.MES");
     EraseFile(DataDir + "LogOff.MES");
     if (OlderInstallation) {
       try {
-        CreateEmptyFile(DataDir + "LogOff.MES");
+        TouchOwnFile(DataDir + "LogOff.MES");
       } catch (...) {
       }
     } else {
@@ -577,27 +626,16 @@ void TFormSetup::InstallSteps() {
     }
   }
 
-  if (InstalledFound && OlderInstallation) {
-    TSettingsFile settings;
-    settings.Open(DataDir);
-    // A missing settings file reads as language 0, which names no language:
-    // the language chosen so far stays.
-    if (settings.Language() != 0) Language = settings.Language();
-  }
+  // A missing settings file reads as language 0, which names no language: the
+  // language chosen so far stays.
+  if (olderLanguage != 0) Language = olderLanguage;
 
   ShowStep("copy files");
   lblFile->show();
   ProgressBar->show();
-  SourceFile = std::make_unique<TFileStream>(ParamStr(0), fmOpenRead);
-  SourceSize = SourceFile->Size();
-  const std::int64_t programPart = static_cast<std::int64_t>(ImageSize) + kRecordSize;
-  // An installed program file holds no catalogue: refused before anything is
-  // copied, so the installed catalogue is never emptied.
-  if (SourceSize <= programPart)
-    throw Exception("No catalogue archive behind the parameter record in " + SourceFile->FileName());
 
   ShowStep("copy application");
-  CopyPayloadPart(AppDir, ExeName + ".tmp", programPart);
+  CopyPayloadPart(AppDir, ExeName + ".tmp", programPart, 0755);
   ShowStep("copy data");
   CopyPayloadPart(DataDir, "db61.zip", SourceSize - programPart);
   SourceFile.reset();
@@ -617,6 +655,13 @@ void TFormSetup::InstallSteps() {
   WriteSetting("Directory", AppDir);
   WriteSetting("DataPath", DataDir);
   WriteSetting("Language", IntToStr(Language));
+  if (RunsAsRoot()) {
+    // Other users of the machine find the catalogue through these.
+    const std::string machineKey = SettingsKey();
+    RegWriteString(HKEY_LOCAL_MACHINE, machineKey, "Directory", AppDir);
+    RegWriteString(HKEY_LOCAL_MACHINE, machineKey, "DataPath", DataDir);
+    RegWriteString(HKEY_LOCAL_MACHINE, machineKey, "Language", IntToStr(Language));
+  }
 
   ShowStep("write uninstall info");
   const std::string uninstallKey =
@@ -634,7 +679,7 @@ void TFormSetup::InstallSteps() {
     EraseFile(DataDir + "LogOff.intern");
     if (OlderInstallation) {
       try {
-        CreateEmptyFile(AppDir + "LogOff.MES");
+        TouchOwnFile(AppDir + "LogOff.MES");
       } catch (...) {
       }
     }
@@ -655,9 +700,9 @@ void TFormSetup::ReplaceLoop() {
   do {
     ShowStep("rename EXE: " + QString::number(attempt));
     try {
-      EraseFile(ExePath);
+      // The copy replaces the program file only when it is whole: one that
+      // fails leaves the old program in place and runnable.
       CopyFileData(ExePath + ".tmp", ExePath);
-      ::chmod(ExePath.c_str(), 0755);
       EraseFile(ExePath + ".tmp");
       Replaced = true;
     } catch (const std::exception &e) {
@@ -677,15 +722,20 @@ void TFormSetup::ReplaceLoop() {
 }
 
 namespace {
+std::string ScriptText(const std::vector<std::string> &lines) {
+  std::string text = "#!/bin/sh\n";
+  for (const std::string &line : lines) text += line + '\n';
+  return text;
+}
+
 // A shell script, mode 0755; true when it was written whole.
 bool WriteScript(const std::string &path, const std::vector<std::string> &lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << "#!/bin/sh\n";
-  for (const std::string &line : lines) out << line << '\n';
-  out.close();
-  if (!out) return false;
-  return ::chmod(path.c_str(), 0755) == 0;
+  try {
+    WriteFileReplacing(path, ScriptText(lines), 0755);
+    return true;
+  } catch (const std::exception &) {
+    return false;
+  }
 }
 }  // namespace
 
@@ -721,8 +771,10 @@ void TFormSetup::RemoveSteps() {
   const std::string product = ProductPathName();
   lblUninstSure->hide();
   lblUninstallInfo->SetCaption("Deleting");
+  CheckProductName();
   AppDir = AddBackslash(ReadSetting("Directory"));
   DataDir = AddBackslash(ReadSetting("DataPath"));
+  ExeName = Parameter.ProgramBaseName.str() + ".EXE";
 
   lblUninstallInfo->SetCaption("Deleting data directory");
   if (!DataDir.empty()) {
@@ -732,6 +784,7 @@ void TFormSetup::RemoveSteps() {
 
   lblUninstallInfo->SetCaption("Deleting registry key");
   RegDeleteEntry(HKEY_LOCAL_MACHINE, kUninstallKeyBase + productText, std::string());
+  if (RunsAsRoot()) RegDeleteEntry(HKEY_LOCAL_MACHINE, SettingsKey(), std::string());
 
   try {
     lblUninstallInfo->SetCaption("Deleting start menu record");
@@ -749,33 +802,39 @@ void TFormSetup::RemoveSteps() {
   } catch (...) {
   }
 
-  const std::string batch = UninstallBatchPath();
-  lblUninstallInfo->SetCaption(Path("create batch file " + batch));
+  // Run later as whoever uninstalls (root included): written into a private
+  // folder of its own, never under a name another user could plant.
+  const std::string folder = MakePrivateFolder(TempFolder(), "vimora-uninstall-");
+  BatchPath = folder + "uninstall2.bat";
+  lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
   std::vector<std::string> lines;
   // Only a full path: a relative one would delete in whatever folder is current.
+  // Only the files the install made, so nothing else in the folder goes.
   if (!AppDir.empty() && AppDir[0] == '/') {
-    lines.push_back("rm -f -- " + ShellQuote(AppDir) + "*.[eE][xX][eE]");
-    lines.push_back("rm -f -- " + ShellQuote(AppDir) + "*.[bB][aA][tT]");
+    lines.push_back("rm -f -- " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
+                    ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT"));
     lines.push_back("rmdir -- " + ShellQuote(AppDir));
   }
   lines.push_back("rmdir -- " + ShellQuote(AddBackslash(GetSpecialFolder(CSIDL_PROGRAMS)) + product));
-  lines.push_back("rm -f -- " + ShellQuote(batch));
-  {
-    std::ofstream out(batch, std::ios::binary | std::ios::trunc);
-    if (!out) throw EInOutError("Cannot create file \"" + batch + "\". " + SysErrorMessage(errno));
-    out << "#!/bin/sh\n";
-    for (const std::string &line : lines) out << line << '\n';
-    out.close();
-    if (!out) throw EInOutError("Cannot write file \"" + batch + "\". " + SysErrorMessage(errno));
-    ::chmod(batch.c_str(), 0755);
-  }
+  lines.push_back("rm -f -- " + ShellQuote(BatchPath));
+  lines.push_back("rmdir -- " + ShellQuote(folder));
+  WriteRemovalScript(lines);
 
   lblUninstallInfo->SetCaption("write runonce");
-  RegWriteString(HKEY_LOCAL_MACHINE, kRunOnceKey, productText, "\"" + batch + "\"");
+  WriteRunOnce(product, BatchPath);
 
   lblUninstallInfo->SetCaption("Almost finished, waiting for customer reply.");
   if (MessageDlg("The system has to reboot to complete the uninstall. Reboot now?", mtConfirmation,
                  mbYes | mbNo) == mrYes) {
-    if (RebootHandler) RebootHandler();
+    if (RebootHandler) RebootHandler(RunOnceCommand(RunOnceEntryPath(product), BatchPath));
   }
+}
+
+void TFormSetup::WriteRemovalScript(const std::vector<std::string> &lines) {
+  const int fd = CreateNewFile(BatchPath, 0700);
+  const std::string text = ScriptText(lines);
+  const bool ok = WriteWhole(fd, text.data(), text.size());
+  const int err = errno;
+  if (::close(fd) != 0 || !ok)
+    throw EInOutError("Cannot write file \"" + BatchPath + "\". " + SysErrorMessage(ok ? errno : err));
 }

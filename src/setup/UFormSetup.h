@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DirectoryEdit.h"
 #include "ExtCtrls.h"
@@ -23,10 +24,13 @@
 // The uninstall key below HKEY_LOCAL_MACHINE (product name follows).
 inline constexpr const char kUninstallKeyBase[] =
     "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-inline constexpr const char kRunOnceKey[] = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\";
 
 // One argument quoted for a POSIX shell: '...' with ' written as '\''.
 std::string ShellQuote(const std::string &argument);
+
+// Why a product name cannot name the program's folders (empty, ".", "..", a
+// path separator or a control character); empty when it can.
+std::string ProductNameFault(const std::string &productName);
 
 class TFormSetup : public TForm {
  public:
@@ -71,17 +75,21 @@ class TFormSetup : public TForm {
   void ShowStep(const QString &text);
   // Sets the step label without painting.
   void SetStepText(const QString &text);
-  void CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count);
+  // The new file gets mode (0644 unless given).
+  void CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
+                       unsigned mode = 0644);
   void WriteLogOffFile();
 
   // Product name as a file-system name (UTF-8).
   std::string ProductPathName() const;
-  // Full path of the deferred removal script.
-  static std::string UninstallBatchPath();
-  // Run when the user agrees to restart after a removal. The program never
-  // restarts the computer: by default it runs the removal script at once (a
-  // running program file can be deleted here), without a shell command line.
-  static std::function<void()> RebootHandler;
+  // Full path of the deferred removal script of the last removal, in a
+  // private folder of its own; empty before.
+  std::string UninstallBatchPath() const { return BatchPath; }
+  std::string BatchPath;
+  // Run with the one-shot log-on command when the user agrees to restart after
+  // a removal. The program never restarts the computer: by default it runs that
+  // command at once (a running program file can be deleted here).
+  static std::function<void(const std::vector<std::string> &command)> RebootHandler;
   // Starts the installed program at Finish; by default directly, without a shell.
   static std::function<void(const std::string &path)> LaunchHandler;
   // The wait after a failed replace of the program file (seams::Sleep by default).
@@ -134,6 +142,9 @@ class TFormSetup : public TForm {
   void ReplaceLoop();
   void WriteBatchFiles();
   void RemoveSteps();
+  void WriteRemovalScript(const std::vector<std::string> &lines);
+  // Throws when the product name cannot name a folder.
+  void CheckProductName() const;
 };
 
 extern TFormSetup *FormSetup;

@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "UTools.h"
+#include "platform/core/SafeFiles.h"
+#include "platform/core/SpecialFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +21,6 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-std::string HomeFolder() {
-  const std::string home = GetEnvVar("HOME");
-  return home.empty() ? QDir::homePath().toStdString() : home;
-}
-
 std::string DesktopFolder() {
   const std::string fromEnv = GetEnvVar("XDG_DESKTOP_DIR");
   if (!fromEnv.empty()) return fromEnv;
@@ -31,21 +28,6 @@ std::string DesktopFolder() {
   if (!located.isEmpty()) return located.toStdString();
   const std::string home = HomeFolder();
   return home.empty() ? std::string() : home + "/Desktop";
-}
-
-std::string ProgramsFolder() {
-  std::string data = GetEnvVar("XDG_DATA_HOME");
-  if (data.empty()) {
-    const std::string home = HomeFolder();
-    if (home.empty()) return std::string();
-    data = home + "/.local/share";
-  }
-  return AddBackslash(data) + "applications";
-}
-
-std::string OrDefault(const char *variable, const char *fallback) {
-  const std::string value = GetEnvVar(variable);
-  return value.empty() ? std::string(fallback) : value;
 }
 
 // String values of desktop entries: "\" doubled, control characters escaped.
@@ -84,11 +66,11 @@ std::string GetSpecialFolder(int csidl) {
       case CSIDL_DESKTOP:
         return WithoutTrailingSlash(DesktopFolder());
       case CSIDL_PROGRAMS:
-        return WithoutTrailingSlash(ProgramsFolder());
+        return ProgramsMenuFolder();
       case CSIDL_COMMON_APPDATA:
-        return WithoutTrailingSlash(OrDefault("VIMORA_COMMON_APPDATA", "/var/lib"));
+        return CommonAppDataFolder();
       case CSIDL_PROGRAM_FILES:
-        return WithoutTrailingSlash(OrDefault("VIMORA_PROGRAM_FILES", "/opt"));
+        return ProgramFilesFolder();
       default:
         return std::string();
     }
@@ -142,12 +124,8 @@ void CreateShellLink(const std::string &target, const std::string &linkName, int
   std::string display = linkName;
   const auto slash = display.find_last_of('\\');
   if (slash != std::string::npos) display = display.substr(slash + 1);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw EInOutError(file + ": cannot write the link");
-  out << DesktopEntryText(target, display);
-  out.close();
-  if (!out) throw EInOutError(file + ": cannot write the link");
-  ::chmod(file.c_str(), 0755);
+  // Mode 0755, so desktops trust it.
+  WriteFileReplacing(file, DesktopEntryText(target, display), 0755);
 }
 
 std::string CreateProgramGroup(const std::string &groupName) {
@@ -191,4 +169,42 @@ bool DeleteToRecycleBin(const std::string &path) {
   } catch (...) {
     return false;
   }
+}
+
+std::string RunOnceEntryPath(const std::string &name) {
+  const std::string folder = AutostartFolder();
+  return folder.empty() ? std::string() : folder + "/vimora-runonce-" + name + ".desktop";
+}
+
+std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script) {
+  // The entry goes first, as the log-on's own run-once list forgets a command
+  // before it runs it; a user who cannot remove it (another user's session
+  // meeting a system-wide entry) runs nothing. The paths are arguments, never
+  // part of the shell text.
+  return {"/bin/sh", "-c", "rm -f -- \"$1\" || exit 0; exec /bin/sh \"$0\"", script, entry};
+}
+
+void WriteRunOnce(const std::string &name, const std::string &script) {
+  const std::string entry = RunOnceEntryPath(name);
+  if (entry.empty()) throw Exception("No folder for log-on entries");
+  std::error_code ec;
+  fs::create_directories(fs::path(entry).parent_path(), ec);
+  std::string exec;
+  for (const std::string &argument : RunOnceCommand(entry, script)) {
+    if (!exec.empty()) exec += ' ';
+    exec += QuoteDesktopExecArgument(argument);
+  }
+  const std::string text =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Version=1.0\n"
+      "Name=" +
+      EscapeDesktopString(name) +
+      " (run once)\n"
+      "Exec=" +
+      exec +
+      "\n"
+      "NoDisplay=true\n"
+      "Terminal=false\n";
+  WriteFileReplacing(entry, text, 0644);
 }

@@ -3,6 +3,7 @@
 // the trash, environment variables. Links are freedesktop ".desktop" files.
 // Paths are file-system bytes (UTF-8).
 #include <string>
+#include <vector>
 
 // Folder numbers as the installer uses them.
 inline constexpr int CSIDL_DESKTOP = 0;
@@ -12,9 +13,8 @@ inline constexpr int CSIDL_PROGRAM_FILES = 38;
 
 // Where each folder lies (without a trailing "/"):
 //   0  desktop: $XDG_DESKTOP_DIR, else the desktop of the XDG user folders
-//   2  applications menu: $XDG_DATA_HOME/applications (~/.local/share/applications)
-//   35 common data: $VIMORA_COMMON_APPDATA, else /var/lib
-//   38 programs: $VIMORA_PROGRAM_FILES, else /opt
+//   2  applications menu, 35 common data, 38 programs: by who runs the program
+//      (ProgramsMenuFolder, CommonAppDataFolder, ProgramFilesFolder)
 // Empty for any other number or when the folder cannot be found.
 std::string GetSpecialFolder(int csidl);
 
@@ -41,3 +41,11 @@ int CreateDesktopShortcut(const std::string &target, const std::string &linkName
 bool DeleteToRecycleBin(const std::string &path);
 // Empty when the variable is not set.
 std::string GetEnvVar(const std::string &name);
+
+// Run once at the next log-on: a freedesktop autostart entry (in
+// AutostartFolder) named after name that removes itself, then runs the shell
+// script. Written by rename.
+void WriteRunOnce(const std::string &name, const std::string &script);
+std::string RunOnceEntryPath(const std::string &name);
+// The entry's command as an argument list.
+std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script);

@@ -147,8 +147,10 @@ TEST_F(CategoryPage, WordFilterOverEveryBrand) {
     std::set<std::string> skus;
   } cases[] = {
       {"   ", {"AB-100", "ab-200", "XY-300", "AB-050"}},
-      {"-", {}},
-      {"-ribbon", {}},
+      {"-", {"AB-100", "ab-200", "XY-300", "AB-050"}},
+      {"-ribbon", {"AB-100", "ab-200", "AB-050"}},
+      {"ribbon - blue", {"AB-050"}},           // a pasted name
+      {"ribbon            blue", {"AB-050"}},  // more blanks than one pass collapses
       {"ribbon-", {"AB-100", "ab-200", "AB-050"}},
       {"ribbon100", {"AB-100"}},
       {"ab", {"AB-100", "AB-050"}},  // the lower-case SKU is not upper-cased

@@ -19,8 +19,11 @@ TEST(WordFilterWords, SplitsAsTyped) {
       {"cx510bk", {"CX", "510", "BK"}},
       {"  Ink  black ", {"INK", "BLACK"}},
       {"black-", {"BLACK"}},
-      {"-", {""}},
-      {"-black", {"", "BLACK"}},
+      {"-", {}},
+      {"-black", {"BLACK"}},
+      {"ink - black", {"INK", "BLACK"}},
+      {"ink                    black", {"INK", "BLACK"}},
+      {"--ink--black--", {"INK", "BLACK"}},
       {"lj-1100", {"LJ", "1100"}},
   };
   for (const Case &c : cases) EXPECT_EQ(WordFilterWords(c.text), c.words) << '"' << c.text << '"';

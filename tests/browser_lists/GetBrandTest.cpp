@@ -170,7 +170,7 @@ TEST(GetBrand, ClickChoosesAndCancelChoosesNothing) {
   EXPECT_EQ(p.SelectedId, 20000264);
 }
 
-TEST(GetBrand, LetterPanelsOfTheMainWindowOpenTheFilteredBrandPopup) {
+TEST(GetBrand, BrandAndResellerEntriesOfTheMainWindowOpenTheirPopups) {
   liststest::MainWindow w;
   if (!w.ok()) GTEST_SKIP() << "generator not built";
   w.Load();  // makes both popups and wires the left panel
@@ -178,18 +178,15 @@ TEST(GetBrand, LetterPanelsOfTheMainWindowOpenTheFilteredBrandPopup) {
   bool shown = false;
   QTimer::singleShot(0, [&] {
     shown = p.isVisible();
-    EXPECT_EQ(ShownNames(p), (std::vector<std::string>{"Kanzo", "Kyorin"}));
-    EXPECT_EQ(p.pos(), w->pnlLeft->mapToGlobal(QPoint(0, 0)));
     const int kyorin = RowOfName(p, "Kyorin");
     QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {}, p.sg->CellRect(0, kyorin).center());
   });
-  TPanel *k = w->pnlLetters['K' - 'A'];
-  ASSERT_TRUE(k->OnClick);
-  k->OnClick();
+  ASSERT_TRUE(w->lblBrands->OnClick);
+  w->lblBrands->OnClick();
   EXPECT_TRUE(shown);
   EXPECT_EQ(p.SelectedId, 20001164);
   EXPECT_GE(w->FindTabByCaption(QString("Kyorin")), 0) << "the chosen brand's page opened";
-  // The brand entry shows the same popup; cancelling opens nothing.
+  // Cancelling opens nothing.
   const int tabs = w->tabSet->TabCount();
   QTimer::singleShot(0, [&] {
     EXPECT_TRUE(p.isVisible());

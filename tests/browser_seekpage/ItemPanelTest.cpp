@@ -27,6 +27,8 @@ class ItemPanel : public SeekPageTest {
     TFormItem::StartDownloads = nullptr;
     SeekPageTest::TearDown();
   }
+  // The first product the predicate accepts.
+  recItem Find(const std::function<bool(const recItem &)> &accept) { return FindProduct(accept); }
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
     for (int r = 0; r < panel->sg->RowCount(); ++r) out.push_back(panel->sg->Cells(0, r));
@@ -90,8 +92,7 @@ TEST_F(ItemPanel, RowKindsOfAddRowAndAddHeading) {
 
 TEST_F(ItemPanel, ProductRowsInOrderWithHiddenFirstRow) {
   TDB61 &db = *main->DB;
-  const recItem item =
-      FindProduct([&](const recItem &i) { return i.BrandId > 0 && !db.GetItemName(i).empty(); });
+  const recItem item = Find([&](const recItem &i) { return i.BrandId > 0 && !db.GetItemName(i).empty(); });
   panel->ShowItem(item);
   TAdvStringGrid *sg = panel->sg;
   EXPECT_EQ(sg->RowHeight(0), 0);
@@ -139,7 +140,7 @@ TEST_F(ItemPanel, EmptyItemAndTheDateBoundary) {
   EXPECT_FALSE(panel->lblMore->isVisibleTo(panel));
   EXPECT_EQ(RowOf(main->DB->GetText(99900127)), -1);
 
-  recItem item = FindProduct([](const recItem &) { return true; });
+  recItem item = Find([](const recItem &) { return true; });
   const std::string dateLabel = main->DB->GetText(50079418);
   item.Date = 36540.0;
   panel->ShowItem(item);
@@ -164,7 +165,7 @@ TEST_F(ItemPanel, EmptyItemAndTheDateBoundary) {
 
 TEST_F(ItemPanel, OemSupplyRowsAndTheirEditableLabels) {
   TDB61 &db = *main->DB;
-  const recItem item = FindProduct([](const recItem &i) { return !i.LinkedIds.empty(); });
+  const recItem item = Find([](const recItem &i) { return !i.LinkedIds.empty(); });
   panel->ShowItem(item);
   const std::string heading = "OEM " + db.GetText(99900495) + "/" + db.GetText(99900491);
   const int h = RowOf(heading);
@@ -195,7 +196,7 @@ TEST_F(ItemPanel, OemSupplyRowsAndTheirEditableLabels) {
 }
 
 TEST_F(ItemPanel, ResellerRowsOnlyWithTheSwitchAndTheirLabelOpensThePage) {
-  const recItem item = FindProduct([&](const recItem &i) { return HasResellers(i.Id); });
+  const recItem item = Find([&](const recItem &i) { return HasResellers(i.Id); });
   main->Parameter.ResellerSwitch = 0;
   panel->ShowItem(item);
   EXPECT_EQ(RowOf("Reseller"), -1);
@@ -222,9 +223,9 @@ TEST_F(ItemPanel, ResellerRowsOnlyWithTheSwitchAndTheirLabelOpensThePage) {
 TEST_F(ItemPanel, PictureLoadsOnceAfterTheLastOfQuickSelections) {
   TDB61 &db = *main->DB;
   TImageScrollBox probe;
-  const recItem with = FindProduct(
-      [&](const recItem &i) { return i.PictureId > 0 && db.LoadItemPicture(probe, i.PictureId); });
-  const recItem other = FindProduct([&](const recItem &i) { return i.Id != with.Id; });
+  const recItem with =
+      Find([&](const recItem &i) { return i.PictureId > 0 && db.LoadItemPicture(probe, i.PictureId); });
+  const recItem other = Find([&](const recItem &i) { return i.Id != with.Id; });
   int downloads = 0;
   TFormItem::StartDownloads = [&](TFormItem &p) { downloads += &p == panel; };
   main->FormHome->ConnectionState = 0;
@@ -245,7 +246,7 @@ TEST_F(ItemPanel, PictureLoadsOnceAfterTheLastOfQuickSelections) {
 }
 
 TEST_F(ItemPanel, MissingPictureIsQueuedOnceAndOnlyWhileConnected) {
-  recItem item = FindProduct([](const recItem &) { return true; });
+  recItem item = Find([](const recItem &) { return true; });
   item.PictureId = 987654;  // not in the picture archive
   int downloads = 0;
   TFormItem::StartDownloads = [&](TFormItem &p) { downloads += &p == panel; };
@@ -276,7 +277,7 @@ TEST_F(ItemPanel, MissingPictureIsQueuedOnceAndOnlyWhileConnected) {
 
 TEST_F(ItemPanel, OwnBrandSupplyRowsUnderTheirHeading) {
   TDB61 &db = *main->DB;
-  const recItem item = FindProduct([&](const recItem &i) { return !db.GetItemComSupplies(i).empty(); });
+  const recItem item = Find([&](const recItem &i) { return !db.GetItemComSupplies(i).empty(); });
   panel->ShowItem(item);
   const int h = RowOf(main->OwnBrand.Name + " " + db.GetText(99900495) + "/" + db.GetText(99900491));
   ASSERT_GT(h, 0);
@@ -307,7 +308,7 @@ TEST_F(ItemPanel, PrinterTakesItsLastHubForEngineDinAndCarmaRows) {
     return hub;
   };
   int hubs = 0;
-  const recItem printer = FindProduct([&](const recItem &i) {
+  const recItem printer = Find([&](const recItem &i) {
     return i.Category >= 145100000 && i.Category <= 145199999 && hubOf(i, hubs) != 0 &&
            !db.Items.GetRecord(hubOf(i, hubs)).SZ2.empty();
   });
@@ -332,7 +333,7 @@ TEST_F(ItemPanel, PrinterTakesItsLastHubForEngineDinAndCarmaRows) {
 
 TEST_F(ItemPanel, BadLinkedIdEndsShowItemKeepingTheRowsSoFar) {
   TDB61 &db = *main->DB;
-  recItem item = FindProduct([](const recItem &i) { return !i.LinkedIds.empty(); });
+  recItem item = Find([](const recItem &i) { return !i.LinkedIds.empty(); });
   const std::int32_t good = StrToInt(item.LinkedIds.substr(0, item.LinkedIds.find(',')));
   item.LinkedIds = std::to_string(good) + ",x7";
   EXPECT_THROW(panel->ShowItem(item), EConvertError);
@@ -343,7 +344,7 @@ TEST_F(ItemPanel, BadLinkedIdEndsShowItemKeepingTheRowsSoFar) {
 }
 
 TEST_F(ItemPanel, PictureFinishedAfterMovingOnIsNotStored) {
-  recItem first = FindProduct([](const recItem &) { return true; });
+  recItem first = Find([](const recItem &) { return true; });
   first.PictureId = 987001;
   recItem second = first;
   second.PictureId = 987002;
@@ -370,7 +371,7 @@ TEST_F(ItemPanel, PictureFinishedAfterMovingOnIsNotStored) {
 }
 
 TEST_F(ItemPanel, RefusedDownloadThroughTheTransferComponentLeavesTheQueue) {
-  recItem item = FindProduct([](const recItem &) { return true; });
+  recItem item = Find([](const recItem &) { return true; });
   item.PictureId = 987003;
   // Nothing listens on port 1: the transfer is refused at once.
   main->Parameter.PictureUrl.assign("http://127.0.0.1:1/");

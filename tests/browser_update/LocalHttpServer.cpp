@@ -39,10 +39,18 @@ void LocalHttpServer::Serve(QTcpSocket *socket) {
   for (const QByteArray &line : lines) {
     const QByteArray l = line.trimmed();
     if (l.toLower().startsWith("user-agent:")) request.userAgent = l.mid(11).trimmed();
+    if (l.toLower().startsWith("accept-encoding:")) request.acceptEncoding = l.mid(16).trimmed();
   }
   requests_ << request;
   if (OnRequest) OnRequest(request);
 
+  const auto raw = raw_.constFind(request.path);
+  if (raw != raw_.constEnd()) {
+    socket->write(*raw);
+    socket->flush();
+    socket->disconnectFromHost();
+    return;
+  }
   const auto found = answers_.constFind(request.path);
   const Answer answer = found != answers_.constEnd() ? *found : Answer{404, "not found", -1, {}};
   QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n";

@@ -26,6 +26,7 @@ class LocalHttpServer : public QObject {
   struct Request {
     QByteArray path;
     QByteArray userAgent;
+    QByteArray acceptEncoding;
   };
 
   LocalHttpServer();
@@ -36,7 +37,12 @@ class LocalHttpServer : public QObject {
   void Set(const QByteArray &path, int status, const QByteArray &body) {
     answers_[path] = Answer{status, body, -1, {}};
   }
-  void Remove(const QByteArray &path) { answers_.remove(path); }
+  // Sends these bytes as they stand (status line, headers, body) and closes.
+  void SetRaw(const QByteArray &path, const QByteArray &response) { raw_[path] = response; }
+  void Remove(const QByteArray &path) {
+    answers_.remove(path);
+    raw_.remove(path);
+  }
   const QList<Request> &Requests() const { return requests_; }
   QList<QByteArray> Paths() const;
   // Runs before each answer is sent (the request is already recorded).
@@ -47,5 +53,6 @@ class LocalHttpServer : public QObject {
 
   QTcpServer server_;
   QHash<QByteArray, Answer> answers_;
+  QHash<QByteArray, QByteArray> raw_;
   QList<Request> requests_;
 };

@@ -2,10 +2,12 @@
 // redirected answers, the queue order with its per-file events, names that
 // try to leave the target folder, and an owner that goes away mid-transfer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -78,6 +80,94 @@ TEST(WebCopy, OnlyACompleteAnswerWithStatus200LandsUnderTheTargetName) {
     // No temporary file is left behind either way.
     EXPECT_EQ(Files(dir), QStringList{"target.bin"});
   }
+}
+
+// A body cut short must never pass as complete, however the connection ends;
+// this once slipped through now and then, so it is tried many times.
+TEST(WebCopy, CutBodyFailsEveryTime) {
+  LocalHttpServer server;
+  server.Set("/cut.bin", LocalHttpServer::Answer{200, Body(300000), 1000, {}});
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.ShowDialog = false;
+  TWebCopyItem &item = copy.Items().Add();
+  item.URL = server.Base() + "/cut.bin";
+  item.TargetDir = dir.str();
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_FALSE(copy.Execute()) << "try " << i;
+    ASSERT_TRUE(Files(dir).isEmpty()) << "try " << i;
+  }
+}
+
+// Answers written byte for byte: redirects that carry bodies of their own,
+// chunked bodies, encodings.
+TEST(WebCopy, FinalAnswersOwnLengthDecides) {
+  LocalHttpServer server;
+  const QByteArray big = Body(300000);
+  const QByteArray len = QByteArray::number(big.size());
+  auto chunked = [](const QByteArray &body) {
+    QByteArray out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (qsizetype at = 0; at < body.size(); at += 4096) {
+      const QByteArray part = body.mid(at, 4096);
+      out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    out += "0\r\n\r\n";
+    return out;
+  };
+  server.SetRaw("/chunked", chunked(big));
+  server.SetRaw("/cut-final", "HTTP/1.1 200 OK\r\nContent-Length: " + len + "\r\n\r\n" + big.left(1000));
+  server.SetRaw("/to-chunked", "HTTP/1.1 302 Found\r\nLocation: /chunked\r\nContent-Length: 5\r\n\r\nmoved");
+  server.SetRaw("/to-cut", "HTTP/1.1 302 Found\r\nLocation: /cut-final\r\nContent-Length: 5\r\n\r\nmoved");
+  server.SetRaw("/loop", "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n");
+  server.SetRaw("/elsewhere", "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+  server.SetRaw("/gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 3\r\n\r\nabc");
+  struct Case {
+    const char *path;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/chunked", true}, {"/cut-final", false}, {"/to-chunked", true}, {"/to-cut", false},
+      {"/loop", false},   {"/elsewhere", false}, {"/gzip", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    testsupport::TempDir dir;
+    TWebCopy copy;
+    copy.ShowDialog = false;
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = server.Base() + c.path;
+    item.TargetDir = dir.str();
+    item.TargetFilename = "target.bin";
+    EXPECT_EQ(copy.Execute(), c.ok) << copy.Results()[0].Error;
+    EXPECT_EQ(ReadAll(dir.file("target.bin")), c.ok ? big : QByteArray());
+    EXPECT_EQ(Files(dir), c.ok ? QStringList{"target.bin"} : QStringList{});
+  }
+  // The redirect loop ends after ten hops (Qt may send a request once more on
+  // a connection that the server closed).
+  const auto hops = server.Paths().count("/loop");
+  EXPECT_GE(hops, 11);
+  EXPECT_LE(hops, 12);
+  for (const auto &r : server.Requests()) EXPECT_EQ(r.acceptEncoding, "identity");
+}
+
+// A link planted under the target name is replaced, never written through.
+TEST(WebCopy, LinkAtTheTargetNameIsNotFollowed) {
+  LocalHttpServer server;
+  server.Set("/f", 200, "new");
+  testsupport::TempDir dir;
+  testsupport::TempDir elsewhere;
+  Write(elsewhere.file("victim"), "keep");
+  ASSERT_EQ(::symlink(elsewhere.file("victim").c_str(), dir.file("target.bin").c_str()), 0);
+  TWebCopy copy;
+  copy.ShowDialog = false;
+  TWebCopyItem &item = copy.Items().Add();
+  item.URL = server.Base() + "/f";
+  item.TargetDir = dir.str();
+  item.TargetFilename = "target.bin";
+  EXPECT_TRUE(copy.Execute());
+  EXPECT_EQ(ReadAll(elsewhere.file("victim")), "keep");
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(dir.file("target.bin"))).isSymLink());
+  EXPECT_EQ(ReadAll(dir.file("target.bin")), "new");
 }
 
 TEST(WebCopy, FailureLeavesNoFileWhereNoneWas) {

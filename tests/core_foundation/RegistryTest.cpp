@@ -238,20 +238,39 @@ TEST_F(RegistryTest, UnreadableFileIsNeitherReadNorOverwritten) {
   EXPECT_TRUE(fs::is_directory(file));
 }
 
-TEST_F(RegistryTest, NoRightToTheRootMeansTheKeyCannotBeOpenedForWriting) {
+TEST_F(RegistryTest, MachineValuesOfAUserWhoCannotWriteThemGoToTheirOverlay) {
   // A settings folder below a plain file cannot be created, even by root.
   WriteWholeFile(dir.file("blocker"), "x");
   ScopedEnv blocked("VIMORA_SYSTEM_CONFIG", dir.file("blocker") + "/etc");
+  const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop";
+  EXPECT_EQ(RegistryWriteFileOf(HKEY_LOCAL_MACHINE), RegistryOverlayFile());
   TRegistry reg(HKEY_LOCAL_MACHINE);
-  EXPECT_FALSE(reg.OpenKey("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", true));
-  EXPECT_FALSE(reg.OpenKeyReadOnly("\\SOFTWARE"));
-  try {
-    reg.WriteString("x", "y");
-    FAIL() << "write without a writable root succeeded";
-  } catch (const ERegistryException &e) {
-    EXPECT_NE(std::string(e.what()).find("'x'"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("Not a directory"), std::string::npos) << e.what();
+  ASSERT_TRUE(reg.OpenKey(key, true));
+  reg.WriteString("DisplayName", "Shop");
+  EXPECT_EQ(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(key), true);
+  EXPECT_NE(ReadWholeFile(RegistryOverlayFile()).find("DisplayName=s:Shop"), std::string::npos);
+  EXPECT_TRUE(TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(key));
+  EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(key));
+}
+
+TEST_F(RegistryTest, MachineReadsLookInTheOverlayFirst) {
+  {
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\Shop", true));
+    reg.WriteString("Both", "system");
+    reg.WriteString("SystemOnly", "system");
   }
+  EXPECT_EQ(RegistryWriteFileOf(HKEY_LOCAL_MACHINE), RegistryFileOf(HKEY_LOCAL_MACHINE));
+  fs::create_directories(fs::path(RegistryOverlayFile()).parent_path());
+  WriteWholeFile(RegistryOverlayFile(), "[software\\shop]\nBoth=s:overlay\n[SOFTWARE\\Mine]\nA=i:7\n");
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\Shop"));
+  EXPECT_EQ(reg.ReadString("Both"), "overlay");
+  EXPECT_EQ(reg.ReadString("SystemOnly"), "system");
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\Mine"));
+  EXPECT_EQ(reg.ReadInteger("A"), 7);
+  // The user's own root is not touched by either.
+  EXPECT_FALSE(TRegistry(HKEY_CURRENT_USER).KeyExists("\\SOFTWARE\\Shop"));
 }
 
 TEST_F(RegistryTest, WritersInSeveralProcessesLoseNoValues) {

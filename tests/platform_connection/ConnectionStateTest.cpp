@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 
 #include <stdexcept>
 
@@ -74,9 +76,24 @@ TEST(ConnectionState, SeamAnswersAndFailuresNeverEscape) {
   EXPECT_EQ(GetConnectionState(), csNotConnected);
 }
 
-// The real query runs without a seam and stays one of the four states.
-TEST(ConnectionState, SystemQueryGivesAValidState) {
-  const auto facts = QueryConnectionFacts();
-  EXPECT_EQ(GetConnectionState(), ConnectionStateFrom(facts));
-  EXPECT_LE(GetConnectionState(), csNotConnected);
+// The real query sees this machine's interfaces as the system lists them, and
+// without a backend that can tell, the state follows them.
+TEST(ConnectionState, SystemQuerySeesThisMachinesInterfaces) {
+  bool listed = false;
+  bool up = false;
+  ifaddrs *list = nullptr;
+  ASSERT_EQ(::getifaddrs(&list), 0);
+  for (const ifaddrs *i = list; i; i = i->ifa_next) {
+    listed = true;
+    const unsigned flags = i->ifa_flags;
+    if (!(flags & IFF_LOOPBACK) && (flags & IFF_UP) && (flags & IFF_RUNNING)) up = true;
+  }
+  ::freeifaddrs(list);
+
+  const TConnectionFacts facts = QueryConnectionFacts();
+  EXPECT_EQ(facts.interfacesKnown, listed);
+  EXPECT_EQ(facts.nonLoopbackInterfaceUp, up);
+  if (!facts.backendLoaded || facts.reachability == R::Unknown) {
+    EXPECT_EQ(GetConnectionState(), up || !listed ? csConnectedLan : csNotConnected);
+  }
 }

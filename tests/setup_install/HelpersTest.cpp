@@ -122,8 +122,13 @@ TEST_F(SetupTest, SpecialFoldersFollowTheEnvironment) {
   EXPECT_EQ(GetSpecialFolder(5), "");
   unsetenv("VIMORA_PROGRAM_FILES");
   unsetenv("VIMORA_COMMON_APPDATA");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_PROGRAM_FILES), "/opt");
-  EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_APPDATA), "/var/lib");
+  unsetenv("VIMORA_PROGRAMS_MENU");
+  // Root installs for every user, anyone else into their own folders.
+  const bool asRoot = geteuid() == 0;
+  EXPECT_EQ(GetSpecialFolder(CSIDL_PROGRAM_FILES), asRoot ? "/opt" : (root / "home" / ".local" / "opt").string());
+  EXPECT_EQ(GetSpecialFolder(CSIDL_COMMON_APPDATA), asRoot ? "/var/lib" : (root / "data").string());
+  EXPECT_EQ(GetSpecialFolder(CSIDL_PROGRAMS),
+            asRoot ? "/usr/local/share/applications" : (root / "data" / "applications").string());
   // A long path comes back whole.
   const std::string deep = (root / std::string(200, 'd')).string();
   setenv("XDG_DESKTOP_DIR", deep.c_str(), 1);

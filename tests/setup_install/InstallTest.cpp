@@ -475,7 +475,12 @@ TEST_F(UpdateTest, InstalledProgramFileWithoutCatalogueIsRefusedAndTheCatalogueS
   TFormSetup &f = Open();
   QTest::mouseClick(f.btnInstall, Qt::LeftButton);
   EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
-  EXPECT_TRUE(ErrorText(f).startsWith("copy files: No catalogue archive behind the parameter record in "));
+  EXPECT_TRUE(
+      ErrorText(f).startsWith("get install parameter: No catalogue archive behind the parameter record in "))
+      << ErrorText(f).toStdString();
+  // Refused before the first write: running copies were not told to close.
+  EXPECT_FALSE(fs::exists(in.data + "LogOff.intern"));
+  EXPECT_FALSE(f.Steps.contains("write log off file"));
   EXPECT_EQ(ReadAll(in.data + "db61.zip"), "old catalogue");
   EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
 }

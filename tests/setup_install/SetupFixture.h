@@ -76,10 +76,15 @@ class SetupTest : public ::testing::Test {
     Env("XDG_DATA_HOME", "data");
     Env("XDG_CONFIG_HOME", "config");
     Env("VIMORA_SYSTEM_CONFIG", "system");
+    Env("VIMORA_PROGRAMS_MENU", "data/applications");
+    Env("VIMORA_AUTOSTART", "config/autostart");
     savedAdmin = IsAdminHandler;
     IsAdminHandler = [] { return true; };
     TFormSetup::LaunchHandler = [this](const std::string &path) { launched.push_back(path); };
-    TFormSetup::RebootHandler = [this] { ++reboots; };
+    TFormSetup::RebootHandler = [this](const std::vector<std::string> &command) {
+      ++reboots;
+      rebootCommand = command;
+    };
     TFormSetup::ReplaceWaitHandler = [this](int ms) {
       waits.push_back(ms);
       if (onWait) onWait(static_cast<int>(waits.size()));
@@ -91,6 +96,8 @@ class SetupTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    std::error_code ec;
+    if (form && !form->BatchPath.empty()) fs::remove_all(fs::path(form->BatchPath).parent_path(), ec);
     form.reset();
     ProgramFilePathHandler = nullptr;
     IsAdminHandler = savedAdmin;
@@ -100,8 +107,6 @@ class SetupTest : public ::testing::Test {
       else
         unsetenv(name.c_str());
     }
-    std::error_code ec;
-    fs::remove(TFormSetup::UninstallBatchPath(), ec);
   }
 
   void Env(const char *name, const char *sub) {
@@ -152,7 +157,10 @@ class SetupTest : public ::testing::Test {
   std::vector<std::string> launched;
   std::vector<int> waits;
   std::function<void(int)> onWait;
+  // The program's own administrator check, which the fixture replaces.
+  std::function<bool()> SavedAdminHandler() const { return savedAdmin; }
   int reboots = 0;
+  std::vector<std::string> rebootCommand;
 
  private:
   std::map<std::string, std::pair<bool, std::string>> savedEnv;

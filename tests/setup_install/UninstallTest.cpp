@@ -8,7 +8,6 @@ using namespace setuptest;
 namespace {
 const char *const kDataFiles[] = {"D8.DAT", "D8.BAK", "db61.zip", "images.zip", "manual.htm", "config.ini"};
 const char *const kUninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop Catalogue";
-const char *const kRunOnce = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 }  // namespace
 
 class UninstallTest : public SetupTest {
@@ -28,7 +27,7 @@ class UninstallTest : public SetupTest {
     WriteSetting("Directory", app);
     WriteSetting("DataPath", data);
   }
-  std::vector<std::string> BatchLines() { return Lines(ReadAll(TFormSetup::UninstallBatchPath())); }
+  std::vector<std::string> BatchLines() { return Lines(ReadAll(form->UninstallBatchPath())); }
 };
 
 TEST_F(UninstallTest, PageAsksAndCancelCloses) {
@@ -66,27 +65,40 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_TRUE(fs::exists(app + "VIMORA.EXE"));
   EXPECT_TRUE(fs::exists(app + "UnInstall.BAT"));
 
-  const std::string batch = TFormSetup::UninstallBatchPath();
-  EXPECT_EQ(batch, TempFolder() + "uninstall2.bat");
-  EXPECT_EQ(ModeOf(batch), 0755u);
+  // The script lies alone in a private folder of the temporary folder.
+  const std::string batch = f.UninstallBatchPath();
+  const std::string folder = fs::path(batch).parent_path().string() + "/";
+  EXPECT_EQ(folder.rfind(TempFolder() + "vimora-uninstall-", 0), 0u) << batch;
+  EXPECT_EQ(fs::path(batch).filename(), "uninstall2.bat");
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  EXPECT_EQ(ModeOf(batch), 0700u);
   const std::string menu = (root / "data" / "applications" / kProduct).string();
   EXPECT_EQ(BatchLines(),
-            std::vector<std::string>({"#!/bin/sh", "rm -f -- " + ShellQuote(app) + "*.[eE][xX][eE]",
-                                      "rm -f -- " + ShellQuote(app) + "*.[bB][aA][tT]",
-                                      "rmdir -- " + ShellQuote(app), "rmdir -- " + ShellQuote(menu),
-                                      "rm -f -- " + ShellQuote(batch)}));
-  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, kRunOnce, kProduct), "\"" + batch + "\"");
+            std::vector<std::string>(
+                {"#!/bin/sh",
+                 "rm -f -- " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
+                     ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT"),
+                 "rmdir -- " + ShellQuote(app), "rmdir -- " + ShellQuote(menu), "rm -f -- " + ShellQuote(batch),
+                 "rmdir -- " + ShellQuote(folder)}));
 
-  // Run later, the script removes the program files, leaves other files and
-  // the folder that still holds them, and deletes itself.
+  // The next log-on runs it once: the autostart entry removes itself first.
+  const std::string entry = (root / "config" / "autostart" / "vimora-runonce-Shop Catalogue.desktop").string();
+  ASSERT_EQ(RunOnceEntryPath(kProduct), entry);
+  EXPECT_NE(ReadAll(entry).find("Exec=\"/bin/sh\" \"-c\" "), std::string::npos);
+  const std::vector<std::string> command = RunOnceCommand(entry, batch);
+  QStringList arguments;
+  for (std::size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
   QProcess run;
   run.setWorkingDirectory(QString::fromStdString(root.string()));
-  run.start(QString::fromStdString(batch), {});
+  run.start(QString::fromStdString(command[0]), arguments);
   ASSERT_TRUE(run.waitForFinished(20000));
+  // The program files go, other files and the folder that still holds them
+  // stay, and the script and its folder are gone.
   for (const char *name : {"VIMORA.EXE", "UnInstall.BAT", "StartPOS.BAT"})
     EXPECT_FALSE(fs::exists(app + name)) << name;
   EXPECT_TRUE(fs::exists(app + "notes.txt"));
-  EXPECT_FALSE(fs::exists(batch));
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScript) {
@@ -102,10 +114,15 @@ TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScri
   fs::remove(app + "4711.jpg");
   // A file of the same pattern beside the folder must survive.
   WriteAll((root / "opt" / "other.exe").string(), "not ours");
+  WriteAll(app + "other.exe", "not the installed program");
+  ASSERT_FALSE(rebootCommand.empty());
+  QStringList arguments;
+  for (std::size_t i = 1; i < rebootCommand.size(); ++i) arguments << QString::fromStdString(rebootCommand[i]);
   QProcess run;
-  run.start(QString::fromStdString(TFormSetup::UninstallBatchPath()), {});
+  run.start(QString::fromStdString(rebootCommand[0]), arguments);
   ASSERT_TRUE(run.waitForFinished(20000));
-  EXPECT_FALSE(fs::exists(app));
+  EXPECT_FALSE(fs::exists(app + "VIMORA.EXE"));
+  EXPECT_TRUE(fs::exists(app + "other.exe"));
   EXPECT_TRUE(fs::exists(root / "opt" / "other.exe"));
 }
 
@@ -115,9 +132,9 @@ TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
   boxes.Answer(mrNo);
   QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
   const std::vector<std::string> lines = BatchLines();
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].rfind("rmdir -- ", 0), 0u);
-  EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(TFormSetup::UninstallBatchPath()));
+  EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(f.UninstallBatchPath()));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
   EXPECT_FALSE(f.isVisible());
 }
@@ -126,19 +143,18 @@ TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {
   WriteSetting("Directory", "relative/folder");
   TFormSetup &f = Open(true);
   QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
-  EXPECT_EQ(BatchLines().size(), 3u);
+  EXPECT_EQ(BatchLines().size(), 4u);
 }
 
-TEST_F(UninstallTest, BatchFileThatCannotBeWrittenShowsItsMessageAndCloses) {
-  const std::string batch = TFormSetup::UninstallBatchPath();
-  fs::create_directories(batch + "/blocked");
+TEST_F(UninstallTest, RunOnceEntryThatCannotBeWrittenShowsItsMessageAndCloses) {
+  const std::string entry = RunOnceEntryPath(kProduct);
+  fs::create_directories(entry + "/blocked");
   TFormSetup &f = Open(true);
   QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
-  fs::remove_all(batch);
   EXPECT_TRUE(boxes.Texts().isEmpty());
-  EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot create file \"" + QString::fromStdString(batch)))
+  EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file \"" + QString::fromStdString(entry)))
       << f.lblUninstSure->Caption().toStdString();
   EXPECT_FALSE(f.lblUninstSure->isHidden());
-  EXPECT_EQ(f.lblUninstallInfo->Caption(), QString::fromStdString("create batch file " + batch));
+  EXPECT_EQ(f.lblUninstallInfo->Caption(), "write runonce");
   EXPECT_FALSE(f.isVisible());
 }

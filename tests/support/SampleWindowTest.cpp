@@ -1,5 +1,6 @@
 #include "SampleWindowTest.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "UApplicationParameter.h"
@@ -8,25 +9,37 @@
 
 namespace testsupport {
 
-recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::string &ean) {
-  if (!name.empty() || !ean.empty()) {
-    while (db.ItemNames.Count() < db.EanLines.Count()) db.ItemNames.Add("");
-    while (db.EanLines.Count() < db.ItemNames.Count()) db.EanLines.Add("");
-    item.Row = db.ItemNames.Count();
+namespace {
+
+template <class Table, class Record>
+void Append(Table &table, const Record &record, bool indexed, std::int32_t key) {
+  std::string bytes;
+  dbwriter::Encode(bytes, record);
+  const std::int64_t position = table.Size();
+  table.Stream.Seek(0, TSeekOrigin::soEnd);
+  table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  if (!indexed) return;
+  std::string entry;
+  dbwriter::AppendIndexEntry(entry, key, static_cast<std::int32_t>(position));
+  table.Index.Seek(0, TSeekOrigin::soEnd);
+  table.Index.Write(entry.data(), static_cast<std::int64_t>(entry.size()));
+}
+
+}  // namespace
+
+recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::string &ean,
+                   const std::string &refs) {
+  if (!name.empty() || !ean.empty() || !refs.empty()) {
+    const int rows = std::max({db.ItemNames.Count(), db.EanLines.Count(), db.RefLines.Count()});
+    for (TStringList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
+      while (list->Count() < rows) list->Add("");
+    item.Row = rows;
     db.ItemNames.Add(name);
     db.EanLines.Add(ean);
+    db.RefLines.Add(refs);
   }
-  std::string bytes;
-  dbwriter::Encode(bytes, item);
-  dbItem &items = db.Items;
-  const std::int64_t position = items.Size();
-  items.Stream.Seek(0, TSeekOrigin::soEnd);
-  items.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  std::string entry;
-  dbwriter::AppendIndexEntry(entry, item.Id, static_cast<std::int32_t>(position));
-  items.Index.Seek(0, TSeekOrigin::soEnd);
-  items.Index.Write(entry.data(), static_cast<std::int64_t>(entry.size()));
-  EXPECT_EQ(items.GetRecord(item.Id).Id, item.Id);
+  Append(db.Items, item, true, item.Id);
+  EXPECT_EQ(db.Items.GetRecord(item.Id).Id, item.Id);
   return item;
 }
 
@@ -36,10 +49,7 @@ void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uin
   r.Related = related;
   r.Type = type;
   r.Subtype = subtype;
-  std::string bytes;
-  dbwriter::Encode(bytes, r);
-  db.Relations.Stream.Seek(0, TSeekOrigin::soEnd);
-  db.Relations.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  Append(db.Relations, r, false, 0);
 }
 
 void SampleWindowTest::SetUp() {
@@ -71,7 +81,7 @@ recItem SampleWindowTest::FindProduct(const std::function<bool(const recItem &)>
   recItem item;
   while (db.Items.ReadRecordTo(item))
     if (item.Type == 2 && accept(item)) return item;
-  ADD_FAILURE() << "no such product in the sample catalogue";
+  ADD_FAILURE() << "no such item in the sample catalogue";
   return recItem{};
 }
 
@@ -81,6 +91,40 @@ void SampleWindowTest::TearDown() {
   ConnectionStateHandler = nullptr;
   ForgetSeekIndex();
   clock.reset();
+}
+
+
+recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const std::string &ean,
+                                  const std::string &refs) {
+  return AppendItem(*main->DB, item, name, ean, refs);
+}
+
+void SampleWindowTest::AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type,
+                                   std::uint8_t subtype) {
+  AppendRelation(*main->DB, item, related, type, subtype);
+}
+
+void SampleWindowTest::AddBrand(const recBrand &brand) {
+  Append(main->DB->Brands, brand, true, brand.Id);
+  EXPECT_EQ(main->DB->Brands.GetRecord(brand.Id).Id, brand.Id);
+}
+
+void SampleWindowTest::AddReseller(const recReseller &reseller) {
+  dbReseller &table = main->DB->Resellers;
+  std::string bytes;
+  dbwriter::Encode(bytes, reseller);
+  table.Stream.Seek(0, TSeekOrigin::soEnd);
+  table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+void SampleWindowTest::AddResellerItem(std::int32_t reseller, std::int32_t item, const std::string &articleNo,
+                                       char store) {
+  recResellerItem r;
+  r.ResellerId = reseller;
+  r.ItemId = item;
+  r.ArticleNo = articleNo;
+  r.Store = store;
+  Append(main->DB->ResellerItems, r, false, 0);
 }
 
 }  // namespace testsupport

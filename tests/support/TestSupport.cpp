@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ void IsolateEnvironment() {
   setenv("XDG_DATA_HOME", (Root() / "data").c_str(), 1);
   setenv("VIMORA_SYSTEM_CONFIG", (Root() / "system").c_str(), 1);
   setenv("TMP", (Root() / "tmp").c_str(), 1);
+  // Install folders too: a test never writes into the machine's own.
+  for (const char *name : {"VIMORA_PROGRAM_FILES", "VIMORA_COMMON_APPDATA", "VIMORA_PROGRAMS_MENU", "VIMORA_AUTOSTART"})
+    setenv(name, (Root() / "install" / name).c_str(), 1);
   std::atexit([] {
     std::error_code ec;
     fs::remove_all(Root(), ec);
@@ -95,4 +99,64 @@ std::string SourceDir() {
   return VIMORA_SOURCE_DIR;
 }
 
+}  // namespace testsupport
+
+namespace testsupport {
+std::string AsNormalUser(const std::function<std::string()> &body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "fork failed";
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string result;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNormalTestUser) != 0 ||
+                             ::setuid(kNormalTestUser) != 0))
+      result = "cannot become a normal user";
+    if (result.empty()) {
+      try {
+        result = body();
+      } catch (const std::exception &e) {
+        result = std::string("exception: ") + e.what();
+      }
+    }
+    const ssize_t written = ::write(fds[1], result.data(), result.size());
+    _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += " (the child failed)";
+  return out;
+}
+}  // namespace testsupport
+
+namespace testsupport {
+bool RunningAsNormalUserCopy() {
+  return std::getenv("VIMORA_TEST_AS_NORMAL_USER") != nullptr;
+}
+
+int RunTestAsNormalUser(const std::string &testName) {
+  const std::string filter = "--gtest_filter=" + testName;
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNormalTestUser) != 0 ||
+                             ::setuid(kNormalTestUser) != 0))
+      _exit(126);
+    ::setenv("VIMORA_TEST_AS_NORMAL_USER", "1", 1);
+    // The copy makes its own private folders, where this user may write.
+    for (const char *name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"}) ::unsetenv(name);
+    const char *argv[] = {"/proc/self/exe", filter.c_str(), nullptr};
+    ::execv(argv[0], const_cast<char *const *>(argv));
+    _exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ void RunSampleGenerator(const std::vector<std::string> &args);
 // The sample catalogue of the generator with its default options, written once
 // per test program into a private folder; the path ends with "/".
 const std::string &SampleCatalogueDir();
+
+// Runs body in a child process, as user and group 65534 when this process is
+// root (else as this user); body gives an empty text when all went well, else
+// what went wrong, which comes back here (with a note when the child failed).
+std::string AsNormalUser(const std::function<std::string()> &body);
+inline constexpr unsigned kNormalTestUser = 65534;
+// Runs the named test of this program again in a new process, as that normal
+// user when this process is root, with VIMORA_TEST_AS_NORMAL_USER set; its
+// exit status (0 when it passed). For tests that need the toolkit, which a
+// forked copy cannot run.
+int RunTestAsNormalUser(const std::string &testName);
+bool RunningAsNormalUserCopy();
 
 // Paths of the build tree (tools, the built program).
 std::string BinaryDir();

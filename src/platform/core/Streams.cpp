@@ -95,6 +95,8 @@ TFileStream::TFileStream(const std::string &path, unsigned mode) : path_(path) {
   int flags = O_CLOEXEC;
   if (mode == fmCreate) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else if (mode == fmCreateNew) {
+    flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   } else {
     switch (mode & 3) {
       case fmOpenWrite:
@@ -108,11 +110,19 @@ TFileStream::TFileStream(const std::string &path, unsigned mode) : path_(path) {
         break;
     }
   }
-  fd_ = ::open(path.c_str(), flags, 0644);
+  fd_ = ::open(path.c_str(), flags, mode == fmCreateNew ? 0600 : 0644);
   if (fd_ < 0) {
-    const char *what = mode == fmCreate ? "Cannot create file \"" : "Cannot open file \"";
+    const char *what = mode == fmCreate || mode == fmCreateNew ? "Cannot create file \"" : "Cannot open file \"";
     throw EFOpenError(std::string(what) + path + "\". " + std::strerror(errno));
   }
+}
+
+bool TFileStream::Flush() {
+  return ::fsync(fd_) == 0;
+}
+
+bool TFileStream::SetMode(unsigned mode) {
+  return ::fchmod(fd_, mode) == 0;
 }
 
 TFileStream::~TFileStream() {

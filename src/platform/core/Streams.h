@@ -95,6 +95,8 @@ inline constexpr unsigned fmOpenWrite = 0x0001;
 inline constexpr unsigned fmOpenReadWrite = 0x0002;
 inline constexpr unsigned fmShareDenyNone = 0x0040;
 inline constexpr unsigned fmCreate = 0xFFFF;
+// A new file only (mode 0600): a symlink or any file under the name is an error.
+inline constexpr unsigned fmCreateNew = 0xFFFE;
 
 class TFileStream : public TStream {
  public:
@@ -110,6 +112,10 @@ class TFileStream : public TStream {
   std::int64_t Size() const override;
   void SetSize(std::int64_t size) override;
   const std::string &FileName() const { return path_; }
+  // Flushes the written bytes to the disk; false on failure (errno tells).
+  bool Flush();
+  // Permission bits of the open file; false on failure.
+  bool SetMode(unsigned mode);
 
  private:
   std::string path_;

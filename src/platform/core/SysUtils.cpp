@@ -1,5 +1,8 @@
 #include "platform/core/SysUtils.h"
 
+#include "platform/core/CommandLine.h"
+#include "platform/core/SpecialFolders.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -374,4 +377,15 @@ std::string DateToStr(TDateTime value) {
 // ---- seams ---------------------------------------------------------------------
 
 std::function<bool(const std::string &)> ShellOpenHandler = [](const std::string &) { return false; };
-std::function<bool()> IsAdminHandler = [] { return geteuid() == 0; };
+std::function<bool()> IsAdminHandler = [] {
+  if (RunsAsRoot()) return true;
+  // A normal user installs into their own folders, which they can write; a
+  // program in a folder they cannot write is a system-wide installation.
+  const std::string program = ProgramFilePath();
+  const auto slash = program.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : program.substr(0, slash + 1);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  return CanCreateFolder(ProgramFilesFolder());
+};
+std::function<bool(const std::string &, const std::vector<std::string> &)> StartProgramHandler =
+    [](const std::string &, const std::vector<std::string> &) { return false; };

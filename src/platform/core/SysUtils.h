@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Base of the program's own exceptions; what() is the text the user sees.
 class Exception : public std::runtime_error {
@@ -88,5 +89,12 @@ std::string DateToStr(TDateTime value);
 // Opens a file, folder or web address with the desktop; true when it was handed
 // over. Default: does nothing and gives false. The desktop layer installs its own.
 extern std::function<bool(const std::string &)> ShellOpenHandler;
-// Whether the program runs with administrator rights. Default: effective user id 0.
+// "May install into the program folder". Default: true for root; for anyone
+// else true unless the running program lies in a folder they cannot write (a
+// system-wide installation) or their program-files folder cannot be created.
 extern std::function<bool()> IsAdminHandler;
+// Starts the program file with these arguments, directly (no shell), and lets it
+// run on its own; true when it started. Default: does nothing and gives false.
+// The desktop layer installs its own.
+extern std::function<bool(const std::string &program, const std::vector<std::string> &arguments)>
+    StartProgramHandler;

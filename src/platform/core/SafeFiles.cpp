@@ -1,0 +1,93 @@
+#include "platform/core/SafeFiles.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/core/SysUtils.h"
+
+namespace {
+[[noreturn]] void Fail(const std::string &what, const std::string &path, int err) {
+  throw EInOutError(what + " \"" + path + "\". " + SysErrorMessage(err));
+}
+}  // namespace
+
+int CreateNewFile(const std::string &path, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) Fail("Cannot create file", path, errno);
+  return fd;
+}
+
+void TouchOwnFile(const std::string &path) {
+  // O_NONBLOCK: a planted FIFO must not hang the caller before fstat refuses it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) Fail("Cannot create file", path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    throw EInOutError("Cannot create file \"" + path + "\". Another file is in its place");
+  }
+  const bool ok = ::ftruncate(fd, 0) == 0 && ::futimens(fd, nullptr) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok) Fail("Cannot write file", path, err);
+}
+
+void CheckReplaceable(const std::string &path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    Fail("Cannot write file", path, errno);
+  }
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    throw EInOutError("Cannot write file \"" + path + "\". Another file is in its place");
+}
+
+bool WriteWhole(int fd, const char *data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void WriteFileReplacing(const std::string &path, const std::string &bytes, unsigned mode) {
+  CheckReplaceable(path);
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) Fail("Cannot create file", path, errno);
+  bool ok = WriteWhole(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    Fail("Cannot write file", path, err);
+  }
+}
+
+std::string MakePrivateFolder(const std::string &parent, const std::string &prefix) {
+  std::string folder = parent;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  folder += prefix + "XXXXXX";
+  std::vector<char> name(folder.begin(), folder.end());
+  name.push_back('\0');
+  if (!::mkdtemp(name.data())) Fail("Cannot create folder", folder, errno);
+  return std::string(name.data()) + "/";
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Creating files in folders that another user may write: nothing is followed
+// through a symlink, nothing is written into a file someone else placed.
+// Every failure is an EInOutError naming the file.
+#include <string>
+
+// Creates a new file (O_CREAT|O_EXCL, so a symlink or any file already under
+// the name is an error) and returns its descriptor, open for writing.
+int CreateNewFile(const std::string &path, unsigned mode);
+
+// Empties the file and gives it a new modification time, creating it when
+// missing. A symlink, a non-regular file or a file of another owner in its
+// place is an error.
+void TouchOwnFile(const std::string &path);
+
+// Fails when path names a symlink, something that is not a regular file, or a
+// file of another owner; a missing path is fine. For names about to be
+// replaced by a rename.
+void CheckReplaceable(const std::string &path);
+
+// Writes every byte to fd; false on any failure (errno tells which).
+bool WriteWhole(int fd, const char *data, std::size_t size);
+
+// Writes bytes into path through a new file beside it ("<path>.XXXXXX"),
+// flushed and renamed over path, with the given mode. CheckReplaceable first.
+void WriteFileReplacing(const std::string &path, const std::string &bytes, unsigned mode);
+
+// A new private folder (mode 0700) "<parent><prefix>XXXXXX"; its path with a
+// trailing "/".
+std::string MakePrivateFolder(const std::string &parent, const std::string &prefix);

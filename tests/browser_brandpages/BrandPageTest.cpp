@@ -1,0 +1,303 @@
+// The brand page: the left list of a maker and of a compatible brand, the
+// tree's ranges, the word filter and its triggers, the favourite and ignore
+// links, and the logo download.
+#include <QTest>
+
+#include "BrandFixture.h"
+#include "ImageScrollBox.h"
+#include "PageLogo.h"
+#include "UDB61.h"
+#include "UFormBrand.h"
+#include "UFormIndex.h"
+#include "UFormItem.h"
+#include "UHome.h"
+#include "WebCopy.h"
+
+namespace brandpagestest {
+namespace {
+
+using Skus = std::multiset<std::string>;
+
+class BrandPage : public BrandPagesTest {
+ protected:
+  TFormBrand *Open(const recBrand &brand) {
+    main->OpenBrandPage(brand);
+    return Current<TFormBrand>();
+  }
+  static void ClickLeftRow(TFormBrand *page, int row) {
+    page->sgGrp->SelectRows(row, 1);
+    page->sgGrpClick();
+  }
+  static int LeftRowOf(TFormBrand *page, std::int32_t id) {
+    for (int r = 0; r < page->sgGrp->RowCount(); ++r)
+      if (page->sgGrp->Cells(1, r) == std::to_string(id)) return r;
+    return -1;
+  }
+};
+
+TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
+  TFormBrand *page = Open(Maker);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->CompatibleMode);
+  EXPECT_EQ(page->Caption(), "Zorvat");
+  EXPECT_EQ(page->memoAddr->LineCount(), 3);
+  // No logo: the address moves left and the block fits its three lines.
+  EXPECT_TRUE(page->img->isHidden());
+  EXPECT_EQ(page->memoAddr->x(), 50);
+  EXPECT_EQ(page->pnlTop->height(), 3 * 13 + 43);
+  ASSERT_EQ(page->sgGrp->RowCount(), 1);
+  EXPECT_EQ(page->sgGrp->Cells(0, 0), "Quanta Series");
+  const std::multiset<std::string> codes(page->CategoryCodes.begin(), page->CategoryCodes.end());
+  // The products' codes and the parents the tree added.
+  EXPECT_EQ(codes, (std::multiset<std::string>{"145100000", "145110000", "145111000", "145200000", "145203000",
+                                               "145210000", "145211000", "145220000", "145221000"}));
+  // Nothing is listed until the user chooses.
+  EXPECT_EQ(page->sg->Tag(), 0);
+
+  // A code's range ends where its trailing zeros end: the inner zero of the
+  // maintenance kits does not reach toner and ink.
+  struct Case {
+    std::int32_t code;
+    Skus skus;
+  } cases[] = {
+      {145203000, {"ZK-100"}},
+      {145200000, {"ZK-100", "ZT-100", "ZI-100"}},
+      {145210000, {"ZT-100"}},
+      {145100000, {"Q-100", "Q-200"}},
+      {145110000, {"Q-100", "Q-200"}},
+      {145111000, {"Q-200"}},
+      {145300000, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    page->TreeSelect(c.code);
+    EXPECT_EQ(SkusOf(page->sg), c.skus);
+    EXPECT_EQ(page->LastCode, c.code);
+    EXPECT_EQ(page->Subtitle, main->DB->Items.GetRecord(c.code).LongText);
+  }
+
+  // Through the tree: the series row lists its members (the one that left
+  // the catalogue is no row) and forgets the category, so the same tree row
+  // can be chosen again.
+  TFormIndex *tree = page->FormIndex;
+  ASSERT_NE(tree, nullptr);
+  int kitRow = -1;
+  for (int r = 0; r < tree->sg->RowCount(); ++r)
+    if (tree->sg->Cells(0, r) == "145203000") kitRow = r;
+  ASSERT_GE(kitRow, 0);
+  tree->sgClick(kitRow);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZK-100"}));
+  ClickLeftRow(page, 0);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"Q-100", "Q-200"}));
+  EXPECT_EQ(page->Subtitle, "Quanta Series");
+  EXPECT_EQ(page->LastCode, 0);
+  EXPECT_EQ(tree->SelectedRow, -1);
+  tree->sgClick(kitRow);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZK-100"}));
+  EXPECT_EQ(page->Subtitle, "Maintenance kits");
+}
+
+TEST_F(BrandPage, CompatibleBrandListsTheMakersItsReferencesName) {
+  TFormBrand *page = Open(Compatible);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->CompatibleMode);
+  const std::string serves = main->DB->GetText(99900332) + " ";
+  // One row per maker: the missing item and the damaged entry add none (no
+  // maker "0"), and the rest of their lines still counts.
+  ASSERT_EQ(page->sgGrp->RowCount(), 2);
+  EXPECT_EQ(page->sgGrp->Cells(0, 0), serves + "Canon");
+  EXPECT_EQ(page->sgGrp->Cells(0, 1), serves + "Zorvat");
+  EXPECT_EQ(page->sgGrp->ColWidth(1), 0);
+
+  // (The product with the damaged line cannot be built as an item row.)
+  ClickLeftRow(page, LeftRowOf(page, Maker.Id));
+  EXPECT_EQ(SkusOf(page->sg).count("ZF-T1"), 1u);
+  EXPECT_EQ(SkusOf(page->sg).count("ZF-C1"), 0u);
+  ClickLeftRow(page, LeftRowOf(page, kCanon));
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZF-C1"}));
+  EXPECT_EQ(page->Subtitle, serves + "Canon");
+  // The detail panel shows the first row.
+  EXPECT_EQ(page->ShownItemId, CompCanon.Id);
+  EXPECT_EQ(page->FormItem->Item.Id, CompCanon.Id);
+}
+
+TEST_F(BrandPage, ClickOnAnEmptyLeftListChangesNothing) {
+  // Cubix has a printer but no series.
+  TFormBrand *page = Open(main->DB->Brands.GetRecord(20001453));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->sgGrp->Cells(1, 0), "");
+  page->edtFilter->SetText("cubo");
+  page->tmrSeekTimer();
+  ASSERT_EQ(page->sg->Tag(), 1);
+  ClickLeftRow(page, 0);
+  EXPECT_EQ(page->edtFilter->AnsiText(), "cubo");
+  EXPECT_EQ(page->Subtitle, "cubo");
+  EXPECT_EQ(page->sg->Tag(), 1);
+}
+
+TEST_F(BrandPage, WordFilterOverTheBrandsProducts) {
+  TFormBrand *page = Open(Maker);
+  ASSERT_NE(page, nullptr);
+  page->TreeSelect(145210000);
+  struct Case {
+    const char *text;
+    Skus skus;
+  } cases[] = {
+      {"cartridge", {"ZT-100", "ZI-100"}},
+      {"   ", {"Q-100", "Q-200", "ZK-100", "ZT-100", "ZI-100"}},
+      {"-", {"Q-100", "Q-200", "ZK-100", "ZT-100", "ZI-100"}},
+      {"-toner", {"ZT-100"}},
+      {"Toner - cartridge", {"ZT-100"}},  // a pasted name
+      {"quanta q200", {"Q-200"}},
+      {"zx", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    page->edtFilter->SetText(c.text);
+    page->tmrSeekTimer();
+    EXPECT_EQ(SkusOf(page->sg), c.skus);
+    EXPECT_EQ(page->Subtitle, c.text);
+    // Not limited to the category chosen before, which is forgotten.
+    EXPECT_EQ(page->LastCode, 0);
+  }
+  // The same category can be chosen again after a filter run.
+  page->TreeSelect(145210000);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZT-100"}));
+  EXPECT_EQ(page->edtFilter->AnsiText(), "");
+  // An emptied edit leaves the list as it is.
+  page->tmrSeekTimer();
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZT-100"}));
+}
+
+TEST_F(BrandPage, FilterRunsHalfASecondAfterTheLastKeyOrOnEnter) {
+  TFormBrand *page = Open(Maker);
+  ASSERT_NE(page, nullptr);
+  QTest::keyClicks(page->edtFilter, "ink");
+  clock->Advance(499);
+  EXPECT_EQ(page->sg->Tag(), 0);
+  QTest::keyClicks(page->edtFilter, " c");
+  clock->Advance(499);
+  EXPECT_EQ(page->sg->Tag(), 0) << "every key starts the pause again";
+  clock->Advance(1);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZI-100"}));
+
+  page->edtFilter->SetText("kit");
+  QTest::keyClick(page->edtFilter, Qt::Key_Return);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"ZK-100"}));
+  EXPECT_FALSE(page->tmrSeek->Enabled());
+
+  // A tree choice within the pause empties the edit: the pending run finds nothing to do.
+  QTest::keyClicks(page->edtFilter, "x");
+  page->TreeSelect(145111000);
+  clock->Advance(600);
+  EXPECT_EQ(SkusOf(page->sg), (Skus{"Q-200"}));
+}
+
+TEST_F(BrandPage, FavouriteAndIgnoreLinksChangeTheSettings) {
+  TFormBrand *page = Open(Compatible);
+  ASSERT_NE(page, nullptr);
+  const std::string id = std::to_string(Compatible.Id);
+  auto favourites = [] { return "," + ReadSetting("favourite brand") + ","; };
+  EXPECT_EQ(page->lblFav->Caption(), "Add Zapfill to favourites");
+  page->lblFavClick();
+  EXPECT_NE(favourites().find("," + id + ","), std::string::npos);
+  EXPECT_TRUE(main->IsFavouriteBrand(Compatible.Id));
+  EXPECT_EQ(page->lblFav->Caption(), "Remove Zapfill from favourites");
+  page->lblFavClick();
+  EXPECT_EQ(favourites().find("," + id + ","), std::string::npos);
+  EXPECT_EQ(page->lblFav->Caption(), "Add Zapfill to favourites");
+
+  ASSERT_TRUE(page->lblIgnore->isVisible() || !page->isVisible());
+  EXPECT_FALSE(page->lblIgnore->isHidden());
+  EXPECT_EQ(page->lblIgnore->Caption(), "Ignore Zapfill");
+  page->lblIgnoreClick();
+  EXPECT_EQ(ReadSetting("ignore brand"), id);
+  EXPECT_EQ(page->lblIgnore->Caption(), "Show Zapfill again");
+  page->lblIgnoreClick();
+  EXPECT_EQ(ReadSetting("ignore brand"), "");
+
+  // A maker has no ignore caption: the link is hidden and a click ignores nothing.
+  TFormBrand *maker = Open(Maker);
+  ASSERT_NE(maker, nullptr);
+  EXPECT_TRUE(maker->lblIgnore->isHidden());
+  maker->lblIgnoreClick();
+  EXPECT_EQ(ReadSetting("ignore brand"), "");
+  EXPECT_FALSE(main->IsIgnoredBrand(Maker.Id));
+
+  // The own brand's page has neither link.
+  TFormBrand *own = Open(main->DB->Brands.GetRecord(main->Parameter.OwnBrand));
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->lblFav->isHidden());
+  EXPECT_TRUE(own->lblIgnore->isHidden());
+}
+
+TEST_F(BrandPage, BrandNameIsNeverAFormat) {
+  recBrand odd;
+  odd.Id = NextId();
+  odd.Name = "100%s %d Toner";
+  odd.Kind = "COM";
+  AddBrand(odd);
+  TFormBrand *page = Open(odd);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->lblFav->Caption(), "Add 100%s %d Toner to favourites");
+  EXPECT_EQ(page->lblIgnore->Caption(), "Ignore 100%s %d Toner");
+}
+
+TEST_F(BrandPage, MissingLogoIsFetchedOnceAfterThePageIsHosted) {
+  int starts = 0;
+  TPageLogo::StartDownloads = [&](TPageLogo &logo) {
+    ++starts;
+    EXPECT_NE(dynamic_cast<TFormBrand *>(CurrentPage()), nullptr) << "hosted before the transfer";
+    EXPECT_EQ(logo.Queue().size(), 1u);
+  };
+  // Bellmark's logo is missing from the picture archive; Canon's is there.
+  TFormBrand *bellmark = Open(main->DB->Brands.GetRecord(20000499));
+  ASSERT_NE(bellmark, nullptr);
+  EXPECT_EQ(starts, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(starts, 1);
+  const std::string address = bellmark->Logo->Address();
+  EXPECT_EQ(bellmark->Logo->Queue(), std::vector<std::string>{address});
+  EXPECT_EQ(bellmark->pnlTop->height(), 142);
+  bellmark->LoadLogo(true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bellmark->Logo->Queue().size(), 1u) << "queued once";
+
+  // A failed transfer adds nothing, not even an old file of that name.
+  TDB61 &db = *main->DB;
+  const std::string stale = db.DataFolder() + std::to_string(bellmark->BrandRec.PictureId) + ".jpg";
+  {
+    FILE *f = std::fopen(stale.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+  }
+  TWebCopyItem item;
+  item.URL = address;
+  TWebCopyResult failed;
+  failed.Error = "404";
+  failed.HttpStatus = 404;
+  failed.TargetPath = stale;
+  bellmark->Logo->FileDone(item, failed);
+  EXPECT_TRUE(bellmark->Logo->Queue().empty());
+  TImageScrollBox probe;
+  EXPECT_FALSE(db.LoadItemPicture(probe, bellmark->BrandRec.PictureId));
+  std::remove(stale.c_str());
+
+  TFormBrand *canon = Open(main->DB->Brands.GetRecord(kCanon));
+  ASSERT_NE(canon, nullptr);
+  EXPECT_FALSE(canon->img->Empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(starts, 1);
+  TPageLogo::StartDownloads = nullptr;
+}
+
+TEST_F(BrandPage, NoConnectionQueuesNoLogo) {
+  main->FormHome->ConnectionState = 3;
+  TFormBrand *page = Open(main->DB->Brands.GetRecord(20000499));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->Logo->Queue().empty());
+}
+
+}  // namespace
+}  // namespace brandpagestest

@@ -1,0 +1,196 @@
+// The finder popup, driven as a user would: a letter of the main window's
+// strip, a maker, its series or a category, an item; Back, Esc, the brand
+// link, an alias, and a click on a favourite brand.
+#include <QTest>
+
+#include "BrandFixture.h"
+#include "Main.h"
+#include "Tabs.h"
+#include "UDB61.h"
+#include "UFormIndex.h"
+#include "UFormWizard.h"
+#include "UTools.h"
+
+namespace brandpagestest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class Finder : public BrandPagesTest {
+ protected:
+  void SetUp() override {
+    BrandPagesTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto [name, rank] : {std::pair{"Zeta", 10}, std::pair{"Zulu", 1}}) {
+      recBrand b;
+      b.Id = NextId();
+      b.Name = name;
+      b.Kind = "OEM";
+      b.Rank = static_cast<std::uint8_t>(rank);
+      AddBrand(b);
+    }
+  }
+  TFormWizard *Letter(char letter) {
+    TPanel *panel = main->pnlLetters[static_cast<std::size_t>(letter - 'A')];
+    EXPECT_TRUE(panel->OnClick);
+    panel->OnClick();
+    return main->FormWizard;
+  }
+  static void Choose(TAdvStringGrid *grid, const std::string &text) {
+    for (int r = 0; r < grid->RowCount(); ++r)
+      if (StripTags(grid->Cells(0, r)) == text) {
+        grid->SetRow(r);
+        return;
+      }
+    ADD_FAILURE() << "no row " << text;
+  }
+  static int TreeRow(TFormWizard *w, const std::string &code) {
+    for (int r = 0; r < w->FormIndex->sg->RowCount(); ++r)
+      if (w->FormIndex->sg->Cells(0, r) == code) return r;
+    return -1;
+  }
+};
+
+TEST_F(Finder, LetterMakerSeriesCategoryItemAndBack) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->pos(), main->pnlLeft->mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(w->height(), main->pnlLeft->height());
+  EXPECT_EQ(w->PageIndex(), 0);
+  EXPECT_EQ(w->pnlLetter->Caption(), "Z");
+  // Ranks as numbers, then names; the size follows the rank.
+  EXPECT_EQ(TextsOf(w->sg), (Texts{"Zulu", "Zebrix", "Zorvat", "Zapfill", "Zeta"}));
+  EXPECT_EQ(w->sg->FontSizes(0, 0), 14);
+  EXPECT_EQ(w->sg->RowHeight(0), 23);
+  EXPECT_EQ(w->sg->FontSizes(0, 1), 12);
+  EXPECT_EQ(w->sg->FontSizes(0, 4), 8);
+  EXPECT_EQ(w->sg->ColWidth(1), 0);
+
+  Choose(w->sg, "Zorvat");
+  w->sgClick();
+  EXPECT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->ChosenBrandId, Maker.Id);
+  EXPECT_EQ(w->lblTitle->Caption(), "Zorvat");
+  EXPECT_EQ(w->lblCat->Caption(), "Zorvat catalogue");
+  EXPECT_EQ(TextsOf(w->sgBrand), (Texts{"Quanta Series"}));
+  EXPECT_FALSE(w->FormIndex->FlatMode);
+  EXPECT_GE(TreeRow(w, "145203000"), 0);
+
+  Choose(w->sgBrand, "Quanta Series");
+  w->sgBrandMouseUp();
+  EXPECT_EQ(w->PageIndex(), 2);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser", "Quanta Q-200 colour"}));
+
+  w->imgBackClick();
+  EXPECT_EQ(w->PageIndex(), 1);
+  // A tree row: exactly its code; printers by name.
+  w->FormIndex->sgClick(TreeRow(w, "145110000"));
+  EXPECT_EQ(w->PageIndex(), 2);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser"}));
+  w->imgBackClick();
+  // A node without products of its own stays on the page.
+  w->FormIndex->sgClick(TreeRow(w, "145100000"));
+  EXPECT_EQ(w->PageIndex(), 1);
+  // Supplies by their SKU, not by the icon markup in front of it.
+  for (auto [sku, colour] : {std::pair{"ZY-1", "Y"}, std::pair{"ZB-2", "B"}}) {
+    recItem p;
+    p.Id = NextId();
+    p.BrandId = Maker.Id;
+    p.Category = 145222000;
+    p.SKU = sku;
+    p.SZ3 = colour;
+    AddItem(p);
+  }
+  w->CategorySelected(145222000);
+  EXPECT_EQ(w->PageIndex(), 2);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{" ZB-2", " ZY-1"}));
+  EXPECT_EQ(w->sgItem->Cells(0, 0), "<a href=\"\"></a><img src=\"idx:0\"> ZB-2");
+
+  // An item opens its page and closes the finder.
+  w->CategorySelected(145110000);
+  Choose(w->sgItem, "Quanta Q-100 laser");
+  w->sgItemMouseUp();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_GE(main->FindTabByCaption(QString("Zorvat Quanta Q-100 laser")), 0);
+
+  // Back from page 1 of a letter returns to the letter, and closes there.
+  w = Letter('Z');
+  Choose(w->sg, "Zorvat");
+  w->sgClick();
+  w->imgBackClick();
+  EXPECT_EQ(w->PageIndex(), 0);
+  EXPECT_TRUE(w->isVisible());
+  w->imgBackClick();
+  EXPECT_FALSE(w->isVisible());
+
+  // Esc in a list closes it.
+  w = Letter('Z');
+  ASSERT_TRUE(w->isVisible());
+  QTest::keyClick(w->sg, Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
+  main->AddFavouriteBrands(std::to_string(Compatible.Id));
+  int row = -1;
+  for (int r = 0; r < main->sgFavBrand->RowCount(); ++r)
+    if (main->sgFavBrand->Cells(1, r) == std::to_string(Compatible.Id)) row = r;
+  ASSERT_GE(row, 0);
+  main->sgFavBrand->SetRow(row);
+  main->sgFavBrandClick();
+  TFormWizard *w = main->FormWizard;
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->pos(), main->pc->mapToGlobal(QPoint(0, 0)));
+  EXPECT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->StartPage, 1);
+  EXPECT_EQ(w->pnlLetter->Caption(), "Z");
+  // A compatible brand gets the two-level tree.
+  EXPECT_TRUE(w->FormIndex->FlatMode);
+  w->imgBackClick();
+  EXPECT_FALSE(w->isVisible());
+
+  // A favourite whose brand left the catalogue: no name, no letter, no failure.
+  main->AddFavouriteBrands("99999");
+  for (int r = 0; r < main->sgFavBrand->RowCount(); ++r)
+    if (main->sgFavBrand->Cells(1, r) == "99999") main->sgFavBrand->SetRow(r);
+  main->sgFavBrandClick();
+  EXPECT_EQ(w->pnlLetter->Caption(), "");
+  EXPECT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->sgBrand->Cells(1, 0), "");
+}
+
+TEST_F(Finder, SeriesStandAboveAHalfHeightTreeElseTheTreeFillsThePage) {
+  TFormWizard *w = main->Wizard();
+  w->ShowBrand(kCanon);
+  w->Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->sgBrand->RowCount(), 3);
+  EXPECT_EQ(w->pnlIndex->y(), w->sgBrand->height());
+  EXPECT_EQ(w->pnlIndex->height(), w->Height() / 2);
+  EXPECT_EQ(w->FormIndex->height(), w->pnlIndex->height());
+  // Colorwise has no series: one empty row, and the tree takes the rest.
+  w->ShowBrand(20001002);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->sgBrand->RowCount(), 1);
+  EXPECT_EQ(w->sgBrand->Cells(0, 0), "");
+  EXPECT_EQ(w->pnlIndex->y() + w->pnlIndex->height(), w->sb->viewport()->height());
+  EXPECT_GT(w->FormIndex->sg->RowCount(), 1);
+}
+
+TEST_F(Finder, AliasShowsItsMainBrandAndTheLinkOpensIt) {
+  main->Wizard()->ShowBrand(20001590);  // Minolux, an alias of Kanzo
+  TFormWizard *w = main->FormWizard;
+  EXPECT_EQ(w->ItemBrandId, 20000746);
+  EXPECT_EQ(w->lblTitle->Caption(), "Minolux");
+  EXPECT_GE(TreeRow(w, "145150000"), 0) << "Kanzo's categories";
+  w->CategorySelected(145150000);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Faxo 300"}));
+  w->lblCatClick();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(TabCaption(CurrentTab()), "Kanzo");
+}
+
+}  // namespace
+}  // namespace brandpagestest
