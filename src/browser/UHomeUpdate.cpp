@@ -228,7 +228,7 @@ void TFormHome::DownloadDatabase() {
   const std::string fault = CatalogueFileFault(download);
   if (!fault.empty()) {
     EraseFile(download);
-    throw Exception("Download of " + file.local + " is no usable catalogue, the old one stays: " + fault);
+    throw Exception(file.local + " is no usable catalogue, the old one stays: " + fault);
   }
   ReplaceArchive(download);
 }

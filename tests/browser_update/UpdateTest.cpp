@@ -498,7 +498,7 @@ TEST_F(UpdateTest, DownloadThatIsNoCatalogueLeavesTheOldOne) {
     Click();
     ASSERT_EQ(Link()->Tag(), 1);
     Click();
-    EXPECT_TRUE(Link()->Caption().startsWith("Error: Download of DB61NEW.ZIP is no usable catalogue, the old one stays: "))
+    EXPECT_TRUE(Link()->Caption().startsWith("Error: DB61NEW.ZIP is no usable catalogue, the old one stays: "))
         << Link()->Caption().toStdString();
     EXPECT_EQ(Inode(archive), before);
     EXPECT_EQ(ReadAll(archive), bytes);
