@@ -9,6 +9,7 @@
 
 #include "Ansi.h"
 #include "ConnectionState.h"
+#include "ListCells.h"
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -33,20 +34,6 @@ constexpr std::int64_t kMaxDescriptionBytes = 64 * 1024;
 constexpr std::size_t kMaxVersionText = 32;
 
 const char kSection[] = "parameter";
-
-// "%s" takes the argument, "%%" gives "%"; a catalogue text never drives printf.
-std::string FormatText(const std::string &format, const std::string &argument) {
-  std::string out;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == '%')) {
-      out += format[i + 1] == 's' ? argument : std::string("%");
-      ++i;
-      continue;
-    }
-    out += format[i];
-  }
-  return out;
-}
 
 std::string UpdateBase() {
   return FormMain->Parameter.UpdateUrl.str();
@@ -145,11 +132,15 @@ void TFormHome::CheckForUpdate() {
   item.URL = UpdateBase() + "/" + "config.ini";
   item.TargetDir = FormMain->DataPath;
   WebCopy->ShowDialog = false;
+  WebCopy->MaxBytes = kMaxDescriptionBytes;
   const QPointer<TFormHome> self(this);
   // A failed transfer leaves the description of an earlier check, or none.
   WebCopy->Execute();
   if (!self) return;
   WebCopy->ShowDialog = true;
+  WebCopy->MaxBytes = 0;
+  if (!WebCopy->Results().empty() && WebCopy->Results().back().TooLarge)
+    throw Exception("The update description is larger than 64 KB");
 
   lblCheckUpdate->SetCaption("compare versions");
   try {
@@ -157,6 +148,7 @@ void TFormHome::CheckForUpdate() {
   } catch (...) {
   }
   const std::string description = FormMain->DataPath + "config.ini";
+  // The catalogue download fetches the description once more, unbounded.
   if (FileSize(description) > kMaxDescriptionBytes) {
     EraseFile(description);
     throw Exception("The update description is larger than 64 KB");
@@ -263,7 +255,7 @@ void TFormHome::tmrCheckInitialUpdateTimer() {
   if (!self || FormMain->POSMode) return;
   if (lblCheckUpdate->Font().Color() != kOfferColor) return;
   const std::string question =
-      FormatText(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),
+      listcells::FormatOne(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),
                  FormMain->Parameter.ProductName.str());
   const int answer = MessageDlg(question, mtConfirmation, mbYesNoCancel);
   if (!self) return;

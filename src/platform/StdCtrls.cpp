@@ -226,7 +226,7 @@ void TEdit::SetText(const std::string &ansiText) {
   SetText(AnsiToQString(ansiText));
 }
 std::string TEdit::AnsiText() const {
-  return QStringToAnsi(text());
+  return FoldToAnsi(text());
 }
 
 void TEdit::SetMaxLength(int length) {

@@ -125,6 +125,7 @@ class TEdit : public QLineEdit {
   void SetText(const QString &text);
   void SetText(const std::string &ansiText);
   void SetText(const char *text) { SetText(QString::fromUtf8(text)); }
+  // The typed text as 1252 bytes (letters outside 1252 folded, see FoldToAnsi).
   std::string AnsiText() const;
   // 0: no limit.
   void SetMaxLength(int length);

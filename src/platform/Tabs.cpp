@@ -104,6 +104,8 @@ void TAdvTabSet::SetTextColor(TColor color) {
 namespace {
 
 constexpr int kMinTabWidth = 40;
+// Below this a shrunk caption says too little to tell pages apart ("Search '...").
+constexpr int kReadableTabWidth = 110;
 constexpr int kTabPadding = 20;
 constexpr int kScrollButtonWidth = 18;
 
@@ -142,7 +144,7 @@ TAdvTabSet::RowLayout TAdvTabSet::Layout() const {
     widths[i] = std::max(kMinTabWidth, fm.horizontalAdvance(caption) + kTabPadding);
     const QString first = caption.section(' ', 0, 0, QString::SectionSkipEmpty);
     const int firstWord = fm.horizontalAdvance(first) + (first.size() < caption.trimmed().size() ? ellipsis : 0);
-    minimums[i] = std::min(widths[i], std::max(kMinTabWidth, firstWord + kTabPadding));
+    minimums[i] = std::min(widths[i], std::max(kReadableTabWidth, firstWord + kTabPadding));
     total += widths[i];
     totalMin += minimums[i];
   }
@@ -256,6 +258,7 @@ void TAdvTabSet::paintEvent(QPaintEvent *) {
     const bool enabled = towardsEnd ? l.scroll < l.maxScroll : l.scroll > 0;
     p.fillRect(b, QColor(240, 240, 240));
     p.setPen(QColor(160, 160, 160));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(b.adjusted(0, 0, -1, -1));
     const QPoint c = b.center();
     const int dx = towardsEnd ? 3 : -3;

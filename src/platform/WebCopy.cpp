@@ -223,7 +223,9 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   constexpr int kMaxRedirects = 10;
   QNetworkReply *reply = nullptr;
   bool writeFailed = false;
+  bool tooLarge = false;
   qint64 bodyBytes = 0;
+  const auto overLimit = [this](qint64 bytes) { return MaxBytes > 0 && bytes > MaxBytes; };
   for (int hop = 0;; ++hop) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
@@ -238,14 +240,27 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
     QElapsedTimer elapsed;
     elapsed.start();
     const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
+    // A body past MaxBytes is stopped as soon as its length is announced or
+    // its bytes arrive, never held or written.
+    const auto stopTooLarge = [&] {
+      tooLarge = true;
+      reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+      bool known = false;
+      const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+      if (!tooLarge && status() == 200 && known && overLimit(length)) stopTooLarge();
+    });
     connect(reply, &QNetworkReply::readyRead, &loop, [&] {
       const QByteArray data = reply->readAll();
       // Only the body of a successful answer is kept.
-      if (status() != 200 || writeFailed) return;
+      if (status() != 200 || writeFailed || tooLarge) return;
+      if (overLimit(bodyBytes + data.size())) return stopTooLarge();
       if (file.write(data) != data.size()) writeFailed = true;
       bodyBytes += data.size();
     });
     connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
+      if (!tooLarge && status() == 200 && (overLimit(total) || overLimit(received))) return stopTooLarge();
       if (dialog_) UpdateDialog(item, index, count, received, total, elapsed.elapsed());
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -266,13 +281,17 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
     if (!*alive) return result;
     loop_ = nullptr;
 
-    const QByteArray rest = reply->readAll();
+    // An aborted reply is closed: nothing is left to read.
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
     result.HttpStatus = status();
-    if (result.HttpStatus == 200 && !writeFailed) {
-      if (file.write(rest) != rest.size()) writeFailed = true;
+    if (result.HttpStatus == 200 && !writeFailed && !tooLarge) {
+      if (overLimit(bodyBytes + rest.size()))
+        tooLarge = true;
+      else if (file.write(rest) != rest.size())
+        writeFailed = true;
       bodyBytes += rest.size();
     }
-    if (reply->error() != QNetworkReply::NoError || !IsRedirect(result.HttpStatus)) break;
+    if (tooLarge || reply->error() != QNetworkReply::NoError || !IsRedirect(result.HttpStatus)) break;
 
     const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     const QString nextScheme = next.scheme().toLower();
@@ -296,7 +315,10 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   bool haveLength = false;
   const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&haveLength);
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-  if (reply->error() != QNetworkReply::NoError) {
+  if (tooLarge) {
+    result.TooLarge = true;
+    result.Error = "The answer is larger than " + std::to_string(MaxBytes) + " bytes";
+  } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
     if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
   } else if (result.HttpStatus != 200) {

@@ -52,6 +52,7 @@ struct TWebCopyResult {
   int HttpStatus = 0;      // 0 when no answer came
   std::string TargetPath;  // the file the item writes (empty when the name was unusable)
   std::string Error;       // empty on success
+  bool TooLarge = false;   // stopped for passing MaxBytes
 };
 
 class TWebCopy : public QObject {
@@ -85,6 +86,9 @@ class TWebCopy : public QObject {
   QString Agent = "WebCopy";
   // A transfer that receives nothing for this long is given up.
   int TransferTimeoutMs = 60000;
+  // Largest answer body kept, in bytes; a longer one (by its Content-Length or
+  // by what arrives) is stopped and fails. 0: no limit.
+  std::int64_t MaxBytes = 0;
 
   // Works a copy of the queue in order (changes to Items meanwhile touch only
   // the next Execute). True when every item arrived. A call while Execute runs
