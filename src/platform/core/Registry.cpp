@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/SafeFiles.h"
+
 // File format, one root per file, lines ended by LF:
 //   ; comment
 //   [Software\Vimora]
@@ -223,8 +225,8 @@ std::string Serialise(const Store &store, HKEY root) {
 int SaveStore(const std::string &file, const Store &store, HKEY root) {
   const fs::path target(file);
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return ec.value() ? ec.value() : EIO;
+  // The machine's settings are read by every user, whatever root's umask.
+  if (!ForceFolders(target.parent_path().string())) return errno ? errno : EIO;
   if (store.damaged) {
     // Keep what we could not read beside the new file rather than lose it.
     fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
@@ -256,8 +258,7 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
 class FileLock {
  public:
   explicit FileLock(const std::string &file) {
-    std::error_code ec;
-    fs::create_directories(fs::path(file).parent_path(), ec);
+    ForceFolders(fs::path(file).parent_path().string());
     fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
@@ -273,9 +274,7 @@ class FileLock {
 
 bool CanWriteStore(const std::string &file) {
   const fs::path target(file);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return false;
+  if (!ForceFolders(target.parent_path().string())) return false;
   if (::access(target.parent_path().c_str(), W_OK | X_OK) != 0) return false;
   if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return false;
   return true;
