@@ -563,12 +563,12 @@ void TFormSetup::InstallSteps() {
   btnClose->setEnabled(false);
 
   ShowStep("get install parameter");
+  CheckProductName();
   if (cbNetwork->Checked()) edtDataDir->SetText(edtAppDir->Text());
   AppDir = AddBackslash(Trim(edtAppDir->Path()));
   DataDir = AddBackslash(Trim(edtDataDir->Path()));
   ExeName = Parameter.ProgramBaseName.str() + ".EXE";
   ExePath = AppDir + ExeName;
-  CheckProductName();
   // Links, scripts and settings name these folders from anywhere.
   for (const std::string *dir : {&AppDir, &DataDir})
     if (!QDir::isAbsolutePath(Path(*dir))) throw Exception("Not a full folder path: \"" + *dir + "\"");
