@@ -92,10 +92,14 @@ std::string IdentifierKindLabel(int kind) {
 std::string FormatOne(const std::string &format, const std::string &argument) {
   std::string result;
   result.reserve(format.size() + argument.size());
+  bool filled = false;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == 's') {
+      // Only the first "%s" takes the argument: a long text with many of them
+      // must not multiply a long search text.
+      if (format[i + 1] == 's' && !filled) {
         result += argument;
+        filled = true;
         ++i;
         continue;
       }

@@ -50,8 +50,9 @@ std::string ConsumableLinks(const std::string &refLine, dbItem &items);
 // Label of an identifier row by its kind; "" for a kind outside the table.
 std::string IdentifierKindLabel(int kind);
 
-// Format with one text argument: "%s" takes the argument, "%%" gives "%";
-// anything else is copied. Catalogue texts are formats of this kind.
+// Format with one text argument: the first "%s" takes the argument, "%%" gives
+// "%"; anything else (a later "%s" too) is copied. Catalogue texts are formats
+// of this kind; they never reach printf.
 std::string FormatOne(const std::string &format, const std::string &argument);
 
 }  // namespace listcells

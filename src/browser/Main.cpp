@@ -9,6 +9,7 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ExtCtrls.h"
+#include "ImageScrollBox.h"
 #include "Tabs.h"
 #include "UDB61.h"
 #include "UFormExternal.h"
@@ -425,6 +426,7 @@ void TFormMain::LoadAll() {
       throw Exception("data file " + DataPath + "db61.zip" + " not found. Please reinstall.");
 
     DB = std::make_unique<TDB61>(DataPath + "db61.zip");
+    DB->PictureDecodes = JpegDecodes;
     DB->OnProgress = [this](std::uint8_t percent) { OnLoadProgress(percent); };
 
     ShowLoadScreen(Ansi(Parameter.ProductName.str()), "Loading, please wait...");

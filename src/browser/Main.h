@@ -314,7 +314,9 @@ class TFormMain : public TForm {
   int *printY_ = nullptr;
   double printFit_ = 1.0;
   void PrintGridRow(int row);
-  void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip);
+  // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
+  // pixels when it is above 0.
+  void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);
 
   std::vector<TFormExternal *> externals_;
   bool started_ = false;

@@ -66,6 +66,36 @@ void RemoveEntry(TAdvStringGrid *grid, std::int32_t id) {
     grid->ClearRow(row);
 }
 
+// The three lists live in the settings, which another running copy may change
+// too: each change adds or removes only its own ids against what the file holds
+// now, inside the locked write. mine is this copy's list after the change: its
+// order is kept (the order of the grid), the other copy's ids follow, and it
+// stands in for a value that is missing or holds nothing but damaged pieces.
+void MergeListSetting(const std::string &name, const std::string &add, const std::string &remove,
+                      const std::string &mine, bool emptyMarker) {
+  UpdateSetting(name, [&](const std::string *current) {
+    TStringList stored, own, pieces, merged;
+    if (current) stored.SetCommaText(*current);
+    const bool emptyList = current && *current == (emptyMarker ? kEmptyMarker : std::string());
+    const bool holdsId =
+        std::any_of(stored.begin(), stored.end(), [](const std::string &id) { return IsInteger(id); });
+    if (!emptyList && !holdsId) stored.SetCommaText(mine);
+    own.SetCommaText(mine);
+    SplitToStrings(add, ",", pieces);
+    for (const std::string &piece : pieces) stored.Add(piece);
+    // Only ids count: the empty marker and damaged pieces are dropped.
+    const auto keep = [&](const std::string &id) {
+      return IsInteger(id) && id != remove && stored.IndexOf(id) >= 0 && merged.IndexOf(id) < 0;
+    };
+    for (const std::string &id : own)
+      if (keep(id)) merged.Add(id);
+    for (const std::string &id : stored)
+      if (keep(id)) merged.Add(id);
+    if (merged.Count() == 0) return emptyMarker ? kEmptyMarker : std::string();
+    return merged.CommaText();
+  });
+}
+
 }  // namespace
 
 bool TFormMain::IsFavouriteBrand(std::int32_t id) const {
@@ -91,13 +121,13 @@ void TFormMain::AddFavouriteBrands(const std::string &list) {
   SortGrid(sgFavBrand, 0);
   sgFavBrand->SetColWidth(1, 0);
   ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
-  WriteSetting("favourite brand", ColumnCommaText(sgFavBrand, 1));
+  MergeListSetting("favourite brand", list, "", ColumnCommaText(sgFavBrand, 1), true);
 }
 
 void TFormMain::RemoveFavouriteBrand(std::int32_t id) {
   RemoveEntry(sgFavBrand, id);
   ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
-  WriteSetting("favourite brand", ColumnCommaText(sgFavBrand, 1));
+  MergeListSetting("favourite brand", "", std::to_string(id), ColumnCommaText(sgFavBrand, 1), true);
 }
 
 void TFormMain::AddFavouriteResellers(const std::string &list) {
@@ -111,7 +141,8 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
     ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
     SortGrid(sgFavRes, 0);
     sgFavRes->SetColWidth(1, 0);
-    WriteSetting("favourite reseller", ColumnCommaText(sgFavRes, 1));
+    MergeListSetting("favourite reseller", list == kEmptyMarker ? std::string() : list, "",
+                     ColumnCommaText(sgFavRes, 1), true);
   } catch (...) {
     // A damaged reseller list is passed over with the rest of it.
   }
@@ -120,14 +151,14 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
 void TFormMain::RemoveFavouriteReseller(std::int32_t id) {
   RemoveEntry(sgFavRes, id);
   ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
-  WriteSetting("favourite reseller", ColumnCommaText(sgFavRes, 1));
+  MergeListSetting("favourite reseller", "", std::to_string(id), ColumnCommaText(sgFavRes, 1), true);
 }
 
 void TFormMain::AddIgnoredBrand(std::int32_t id) {
   if (!IgnoredBrands) IgnoredBrands = std::make_unique<TStringList>();
   if (IsIgnoredBrand(id)) return;
   IgnoredBrands->Add(std::to_string(id));
-  WriteSetting("ignore brand", IgnoredBrands->CommaText());
+  MergeListSetting("ignore brand", std::to_string(id), "", IgnoredBrands->CommaText(), false);
 }
 
 void TFormMain::RemoveIgnoredBrand(std::int32_t id) {
@@ -135,7 +166,7 @@ void TFormMain::RemoveIgnoredBrand(std::int32_t id) {
   const int index = IgnoredBrands->IndexOf(std::to_string(id));
   if (index < 0) return;
   IgnoredBrands->Delete(index);
-  WriteSetting("ignore brand", IgnoredBrands->CommaText());
+  MergeListSetting("ignore brand", "", std::to_string(id), IgnoredBrands->CommaText(), false);
 }
 
 std::string TFormMain::IgnoreBrandCaption(const recBrand &brand) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Ansi.h"
+#include "ListCells.h"
 #include "Main.h"
 #include "Tabs.h"
 #include "UDB61.h"
@@ -59,29 +60,6 @@ Page *CreateAndHost(TFormMain &main, Fill fill) {
   return hosted;
 }
 
-// Catalogue texts are formats with one text argument: "%s" takes it, "%%"
-// gives "%"; anything else is copied, so a text never drives a printf.
-std::string FormatText(const std::string &format, const std::string &argument) {
-  std::string out;
-  out.reserve(format.size() + argument.size());
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size()) {
-      if (format[i + 1] == 's') {
-        out += argument;
-        ++i;
-        continue;
-      }
-      if (format[i + 1] == '%') {
-        out += '%';
-        ++i;
-        continue;
-      }
-    }
-    out += format[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 void TFormMain::edtSeekKeyPress(QChar &key) {
@@ -110,7 +88,7 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
     if (SeekBrandId >= 0)
       OpenBrandPage(DB->Brands.GetRecord(SeekBrandId));
     else
-      MessageDlg(FormatText(DB->GetText(kTextNoMatch), typed), mtInformation, mbOK);
+      MessageDlg(listcells::FormatOne(DB->GetText(kTextNoMatch), typed), mtInformation, mbOK);
   } else if (exact == 1 && similar == 0) {
     OpenItemPage(SeekExact[0]);
   } else if (exact == 0 && similar == 1) {

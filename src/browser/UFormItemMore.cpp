@@ -349,7 +349,9 @@ void TFormItemMore::FinishRelatedList(TAdvStringGrid *grid, TPanel *panel) {
       const std::string tag = grid->Cells(0, r);
       grid->SetRowColor(r, tag == "compatible" ? CompatibleColour : tag == special ? SpecialBrandColour : clWhite);
     }
-    ::SetHeight(panel, SumOfRowHeights(grid) + 30);
+    // Room for the horizontal scroll bar too, so it never covers the last row.
+    const int bar = grid->HorizontalScrollBarShown() ? grid->HorizontalScrollBarHeight() : 0;
+    ::SetHeight(panel, SumOfRowHeights(grid) + 30 + bar);
   }
   ::SetVisible(panel, grid->Tag() >= 1);
 }

@@ -9,6 +9,7 @@
 
 #include "Ansi.h"
 #include "ConnectionState.h"
+#include "ListCells.h"
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -33,20 +34,6 @@ constexpr std::int64_t kMaxDescriptionBytes = 64 * 1024;
 constexpr std::size_t kMaxVersionText = 32;
 
 const char kSection[] = "parameter";
-
-// "%s" takes the argument, "%%" gives "%"; a catalogue text never drives printf.
-std::string FormatText(const std::string &format, const std::string &argument) {
-  std::string out;
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == '%')) {
-      out += format[i + 1] == 's' ? argument : std::string("%");
-      ++i;
-      continue;
-    }
-    out += format[i];
-  }
-  return out;
-}
 
 std::string UpdateBase() {
   return FormMain->Parameter.UpdateUrl.str();
@@ -263,7 +250,7 @@ void TFormHome::tmrCheckInitialUpdateTimer() {
   if (!self || FormMain->POSMode) return;
   if (lblCheckUpdate->Font().Color() != kOfferColor) return;
   const std::string question =
-      FormatText(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),
+      listcells::FormatOne(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),
                  FormMain->Parameter.ProductName.str());
   const int answer = MessageDlg(question, mtConfirmation, mbYesNoCancel);
   if (!self) return;

@@ -152,3 +152,8 @@ void WriteSetting(const std::string &name, const std::string &value) {
 void WriteSettingBool(const std::string &name, bool value) {
   OpenSettingsForWriting(name).WriteInteger(name, value ? 1 : 0);
 }
+
+void UpdateSetting(const std::string &name,
+                   const std::function<std::string(const std::string *current)> &change) {
+  OpenSettingsForWriting(name).UpdateString(name, change);
+}

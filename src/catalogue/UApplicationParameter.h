@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #pragma pack(push, 1)
@@ -96,3 +97,7 @@ bool ReadSettingBool(const std::string &name);
 // or created or the value cannot be written.
 void WriteSetting(const std::string &name, const std::string &value);
 void WriteSettingBool(const std::string &name, bool value);
+// Changes a text value against what the settings file holds, under its lock (see
+// TRegistry::UpdateString): for lists that another running copy may change too.
+void UpdateSetting(const std::string &name,
+                   const std::function<std::string(const std::string *current)> &change);

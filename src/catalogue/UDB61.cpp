@@ -1,13 +1,16 @@
 #include "UDB61.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "UTools.h"
+#include "platform/core/FileLock.h"
 #include "platform/core/SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -79,12 +82,18 @@ void TDB61::CloseArchive() {
 void TDB61::OpenImageArchive(unsigned mode) {
   CloseImageArchive();
   auto zip = std::make_unique<TZipForge>();
-  zip->FileName = dataFolder_ + "images.zip";
+  zip->FileName = ImageArchivePath();
   zip->Password = password_;
   std::error_code ec;
   if (!fs::exists(zip->FileName, ec)) {
-    zip->OpenArchive(TZipForge::kCreate);
-    zip->CloseArchive();
+    // Under the lock, and looked at again: an empty archive must not take the
+    // place of one that another running copy has just written.
+    std::optional<TFileLock> lock;
+    if (!imageArchiveLocked_) lock.emplace(zip->FileName);
+    if (!fs::exists(zip->FileName, ec)) {
+      zip->OpenArchive(TZipForge::kCreate);
+      zip->CloseArchive();
+    }
   }
   zip->OpenArchive(mode);
   imageArchive_ = std::move(zip);
@@ -520,15 +529,49 @@ bool TDB61::LoadItemPicture(IPictureView &view, std::int32_t pictureId) {
   }
 }
 
-void TDB61::AddImageFile(const std::string &path) {
-  try {
-    TMemoryStream file;
-    file.LoadFromFile(path);
-    OpenImageArchive(TZipForge::kOpenReadWrite);
-    imageArchive_->AddFromStream(fs::path(path).filename().string(), file);
-  } catch (...) {
+bool TDB61::IsStorablePicture(const std::string &path) const {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::string bytes;  // at most kMaxPictureBytes
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxPictureBytes;
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ok = done == bytes.size();
   }
-  CloseImageArchive();
+  ::close(fd);
+  if (!ok || bytes.size() < 3) return false;
+  // Every JPEG starts with the start-of-image marker and the next marker's FF.
+  if (static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8 ||
+      static_cast<unsigned char>(bytes[2]) != 0xFF)
+    return false;
+  try {
+    return !PictureDecodes || PictureDecodes(bytes);
+  } catch (...) {
+    return false;
+  }
+}
+
+void TDB61::AddImageFile(const std::string &path) {
+  if (IsStorablePicture(path)) {
+    const TFileLock lock(ImageArchivePath());
+    imageArchiveLocked_ = true;
+    try {
+      OpenImageArchive(TZipForge::kOpenReadWrite);
+      // libzip reads the file itself when the archive is written.
+      imageArchive_->AddFromFile(fs::path(path).filename().string(), path);
+    } catch (...) {
+    }
+    CloseImageArchive();
+    imageArchiveLocked_ = false;
+  }
   EraseFile(path);
 }
 

@@ -92,9 +92,17 @@ class TDB61 {
   void LoadPictureViaFile(IPictureView &view, const std::string &entryName);
   // Entry "<pictureId>.jpg" of "images.zip"; false on any failure (view unchanged).
   bool LoadItemPicture(IPictureView &view, std::int32_t pictureId);
-  // Moves a downloaded file into "images.zip" under its file name; the file is
-  // erased in every case; failures are swallowed.
+  // Moves a downloaded file into "images.zip" under its file name when it is a
+  // JPEG picture of at most kMaxPictureBytes that decodes (anything else, such
+  // as a proxy's HTML page, is never stored); the file is erased in every case;
+  // failures are swallowed. Running copies take turns: the archive is locked
+  // from its open to its close.
   void AddImageFile(const std::string &path);
+  // The largest picture that is stored; picture downloads stop past it.
+  static constexpr std::int64_t kMaxPictureBytes = 4 << 20;
+  // Whether bytes decode as a JPEG picture; the screens give their decoder.
+  // Unset, only the JPEG start marker is looked at.
+  std::function<bool(const std::string &bytes)> PictureDecodes;
   // Extracts the entry into the data folder and reads it as an INI file.
   std::unique_ptr<TIniFile> OpenIniEntry(const std::string &entryName);
   // Opens "Help<language>.pdf" (extracted to the data folder; English when missing).
@@ -154,5 +162,8 @@ class TDB61 {
   std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
   std::unique_ptr<TZipForge> imageArchive_;
+  bool imageArchiveLocked_ = false;  // AddImageFile holds the picture archive's lock
+  std::string ImageArchivePath() const { return dataFolder_ + "images.zip"; }
+  bool IsStorablePicture(const std::string &path) const;
   TRelationIndex relationIndex_;
 };

@@ -1,5 +1,6 @@
 #include "Ansi.h"
 
+#include <QList>
 #include <array>
 
 namespace {
@@ -15,19 +16,49 @@ QString AnsiToQString(const std::string &bytes) {
   return out;
 }
 
+namespace {
+
+// The 1252 byte of a UTF-16 unit, or -1 when the code has none.
+int AnsiByte(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (std::size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == c) return static_cast<int>(0x80 + i);
+  return -1;
+}
+
+}  // namespace
+
 std::string QStringToAnsi(const QString &text) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
   for (QChar qc : text) {
-    char16_t c = qc.unicode();
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out.push_back(static_cast<char>(c));
+    const int b = AnsiByte(qc.unicode());
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
+  return out;
+}
+
+std::string FoldToAnsi(const QString &text) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (const uint code : text.toUcs4()) {
+    const char32_t c = code;
+    const int b = AnsiByte(c);
+    if (b >= 0) {
+      out.push_back(static_cast<char>(b));
       continue;
     }
-    char mapped = '?';
-    for (std::size_t i = 0; i < kHigh.size(); ++i)
-      if (kHigh[i] == c) mapped = static_cast<char>(0x80 + i);
-    out.push_back(mapped);
+    // Full-width letters, ligatures and accented letters that 1252 lacks become
+    // their base letters; what still has no code stays a '?'.
+    const QString folded = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+    for (const uint part : folded.toUcs4()) {
+      const QChar::Category category = QChar::category(part);
+      if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+          category == QChar::Mark_Enclosing)
+        continue;
+      const int pb = AnsiByte(part);
+      out.push_back(pb < 0 ? '?' : static_cast<char>(pb));
+    }
   }
   return out;
 }

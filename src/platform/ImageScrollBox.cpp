@@ -1,18 +1,35 @@
 #include "ImageScrollBox.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include "Controls.h"
+
+namespace {
+
+QImage DecodeJpeg(const std::string &bytes) {
+  if (bytes.empty()) return QImage();
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "JPG");
+  return reader.read();
+}
+
+}  // namespace
+
+bool JpegDecodes(const std::string &bytes) {
+  return !DecodeJpeg(bytes).isNull();
+}
 
 TImageScrollBox::TImageScrollBox(QWidget *parent) : QWidget(parent) {
   ShowIfParentShown(this);
 }
 
 bool TImageScrollBox::LoadFromJpeg(const std::string &bytes) {
-  QImage image;
-  if (bytes.empty() || !image.loadFromData(reinterpret_cast<const uchar *>(bytes.data()),
-                                           static_cast<int>(bytes.size()), "JPG"))
-    return false;
+  QImage image = DecodeJpeg(bytes);
+  if (image.isNull()) return false;
   picture_ = std::move(image);
   update();
   return true;

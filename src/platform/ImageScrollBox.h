@@ -7,6 +7,10 @@
 
 #include "UPictureView.h"
 
+// True when the bytes decode as a JPEG picture (within the reader's allocation
+// limit, so a small file that claims a huge picture fails).
+bool JpegDecodes(const std::string &bytes);
+
 class TImageScrollBox : public QWidget, public IPictureView {
  public:
   explicit TImageScrollBox(QWidget *parent = nullptr);

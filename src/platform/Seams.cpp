@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "Ansi.h"
 
@@ -18,49 +20,27 @@ namespace {
 QString g_title;
 seams::MessageHandler g_handler;
 
+struct BoxButton {
+  TMsgDlgBtn bit;
+  QMessageBox::StandardButton button;
+  int result;
+};
+constexpr BoxButton kBoxButtons[] = {{mbYes, QMessageBox::Yes, mrYes},
+                                     {mbNo, QMessageBox::No, mrNo},
+                                     {mbOK, QMessageBox::Ok, mrOk},
+                                     {mbCancel, QMessageBox::Cancel, mrCancel},
+                                     {mbAbort, QMessageBox::Abort, mrAbort},
+                                     {mbRetry, QMessageBox::Retry, mrRetry},
+                                     {mbIgnore, QMessageBox::Ignore, mrIgnore}};
+
 int RealBox(const seams::MessageRequest &r) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     std::fprintf(stderr, "[message box] %s\n", r.text.toLocal8Bit().constData());
     return seams::DefaultAnswer(r.buttons);
   }
-  QMessageBox box;
-  box.setWindowTitle(r.caption);
-  box.setText(r.text);
-  switch (r.type) {
-    case mtWarning:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case mtError:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case mtInformation:
-      box.setIcon(QMessageBox::Information);
-      break;
-    case mtConfirmation:
-      box.setIcon(QMessageBox::Question);
-      break;
-    default:
-      break;
-  }
-  struct B {
-    TMsgDlgBtn bit;
-    QMessageBox::StandardButton button;
-    int result;
-  };
-  static const B kButtons[] = {{mbYes, QMessageBox::Yes, mrYes},
-                               {mbNo, QMessageBox::No, mrNo},
-                               {mbOK, QMessageBox::Ok, mrOk},
-                               {mbCancel, QMessageBox::Cancel, mrCancel},
-                               {mbAbort, QMessageBox::Abort, mrAbort},
-                               {mbRetry, QMessageBox::Retry, mrRetry},
-                               {mbIgnore, QMessageBox::Ignore, mrIgnore}};
-  QMessageBox::StandardButtons set;
-  for (const B &b : kButtons)
-    if (r.buttons & b.bit) set |= b.button;
-  if (!set) set = QMessageBox::Ok;
-  box.setStandardButtons(set);
-  const int pressed = box.exec();
-  for (const B &b : kButtons)
+  const std::unique_ptr<QMessageBox> box = seams::MakeMessageBox(r);
+  const int pressed = box->exec();
+  for (const BoxButton &b : kBoxButtons)
     if (pressed == b.button) return b.result;
   return mrCancel;
 }
@@ -196,6 +176,39 @@ int DefaultAnswer(TMsgDlgButtons buttons) {
   if (buttons & mbCancel) return mrCancel;
   if (buttons & mbNo) return mrNo;
   return mrOk;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest &r) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setWindowTitle(r.caption);
+  // Messages quote catalogue texts and file names: never rich text, never links
+  // that the box would open by itself.
+  box->setTextFormat(Qt::PlainText);
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box->setText(r.text);
+  for (QLabel *label : box->findChildren<QLabel *>()) label->setOpenExternalLinks(false);
+  switch (r.type) {
+    case mtWarning:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case mtError:
+      box->setIcon(QMessageBox::Critical);
+      break;
+    case mtInformation:
+      box->setIcon(QMessageBox::Information);
+      break;
+    case mtConfirmation:
+      box->setIcon(QMessageBox::Question);
+      break;
+    default:
+      break;
+  }
+  QMessageBox::StandardButtons set;
+  for (const BoxButton &b : kBoxButtons)
+    if (r.buttons & b.bit) set |= b.button;
+  if (!set) set = QMessageBox::Ok;
+  box->setStandardButtons(set);
+  return box;
 }
 
 ScriptedMessages::ScriptedMessages() : previous_(g_handler) {

@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Controls.h"
+
+class QMessageBox;
 
 // ---- message boxes ---------------------------------------------------------------
 
@@ -113,6 +116,8 @@ using MessageHandler = std::function<int(const MessageRequest &)>;
 void SetMessageHandler(MessageHandler handler);
 // The answer a box gives when nobody chooses: OK, else Cancel, else No.
 int DefaultAnswer(TMsgDlgButtons buttons);
+// The box the real seam shows for a request (plain text, standard buttons).
+std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest &request);
 
 // While it lives, boxes are recorded and answered from a script (then by default).
 class ScriptedMessages {

@@ -125,6 +125,7 @@ class TEdit : public QLineEdit {
   void SetText(const QString &text);
   void SetText(const std::string &ansiText);
   void SetText(const char *text) { SetText(QString::fromUtf8(text)); }
+  // The typed text as 1252 bytes (letters outside 1252 folded, see FoldToAnsi).
   std::string AnsiText() const;
   // 0: no limit.
   void SetMaxLength(int length);
@@ -228,7 +229,8 @@ class TCheckBox : public QCheckBox {
 };
 
 // A read-only text of several lines (an address block). Lines break at CR LF,
-// LF or CR; a text without any break is one line, an empty text none.
+// LF or CR; a text without any break is one line, an empty text none, and a
+// break at the very end adds no line.
 class TMemo : public QPlainTextEdit {
  public:
   explicit TMemo(QWidget *parent = nullptr);

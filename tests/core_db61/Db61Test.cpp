@@ -47,7 +47,7 @@ struct FakeView : IPictureView {
     return true;
   }
 };
-const std::string kJpeg = "\xFF\xD8 a small picture \xFF\xD9";
+const std::string kJpeg = "\xFF\xD8\xFF a small picture \xFF\xD9";
 
 recItem Product(std::int32_t id, std::int32_t row, std::int32_t category, const std::string &name) {
   recItem it;
@@ -511,11 +511,14 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_TRUE(db.LoadItemPicture(item, 11));
   EXPECT_EQ(item.shown, kJpeg);
   WriteFile(dir.file("12.jpg"), "not a picture");
-  db.AddImageFile(dir.file("12.jpg"));
+  db.AddImageFile(dir.file("12.jpg"));  // erased, never stored
+  EXPECT_FALSE(fs::exists(dir.file("12.jpg")));
   EXPECT_FALSE(db.LoadItemPicture(item, 12));
   EXPECT_EQ(item.shown, kJpeg);         // the view keeps what it showed
   db.AddImageFile(dir.file("13.jpg"));  // a download that never arrived
-  EXPECT_EQ(Entries(dir.file("images.zip")).size(), 2u);
+  const auto stored = Entries(dir.file("images.zip"));
+  EXPECT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.count("11.jpg"), 1u);
 
   // A damaged picture archive is no error for the item picture.
   WriteFile(dir.file("images.zip"), "damaged");

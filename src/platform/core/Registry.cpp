@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/FileLock.h"
 #include "platform/core/SafeFiles.h"
 
 // File format, one root per file, lines ended by LF:
@@ -39,9 +39,30 @@ struct Key {
 
 struct Store {
   std::vector<Key> keys;
-  bool damaged = false;  // lines we could not understand were dropped
-  int readError = 0;     // errno of a file that exists but cannot be read
+  bool damaged = false;    // lines we could not understand were dropped
+  bool oversized = false;  // refused unread for its size (damaged too)
+  bool refused = false;    // not a regular file: never read, never replaced
+  int readError = 0;       // errno of a file that exists but cannot be read
 };
+
+// A settings file is a few kilobytes; anything this large is not one of ours
+// and would be read whole at every call.
+constexpr off_t kMaxStoreBytes = 1 << 20;
+
+// The file a settings path stands for: a symlink is followed (also when its
+// target does not exist yet), so that writes replace the target and not the link.
+std::string ResolveLinks(const std::string &file) {
+  fs::path p(file);
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p.lexically_normal().string();
+}
 
 bool NeedsEscape(unsigned char c) {
   return c < 32 || c > 126 || c == '%' || c == '=' || c == '[' || c == ']' || c == ';';
@@ -175,9 +196,30 @@ void ParseLine(Store &store, Key *&current, std::string_view line) {
 
 Store LoadStore(const std::string &file) {
   Store store;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at before it is opened: opening a FIFO or a device could block the
+  // start or have effects of its own.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) store.readError = errno;
+    return store;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    store.refused = true;
+    return store;
+  }
+  if (st.st_size > kMaxStoreBytes) {
+    store.damaged = store.oversized = true;
+    return store;
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) store.readError = errno;
+    return store;
+  }
+  // The path may have been swapped since the stat.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    store.refused = true;
     return store;
   }
   std::string bytes;
@@ -191,9 +233,18 @@ Store LoadStore(const std::string &file) {
     }
     if (n == 0) break;
     bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() > static_cast<std::size_t>(kMaxStoreBytes)) {
+      ::close(fd);
+      store.damaged = store.oversized = true;
+      return store;
+    }
   }
   ::close(fd);
-  if (store.readError) return Store{{}, false, store.readError};
+  if (store.readError) {
+    Store failed;
+    failed.readError = store.readError;
+    return failed;
+  }
   // Only a section line adds a key (and moves current), so current stays valid.
   Key *current = nullptr;
   std::size_t pos = 0;
@@ -227,7 +278,7 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
   std::error_code ec;
   // The machine's settings are read by every user, whatever root's umask.
   if (!ForceFolders(target.parent_path().string())) return errno ? errno : EIO;
-  if (store.damaged) {
+  if (store.damaged && !store.oversized) {
     // Keep what we could not read beside the new file rather than lose it.
     fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
   }
@@ -249,28 +300,13 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
   }
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
+  // A file refused for its size is too large to copy cheaply: it moves aside
+  // whole, just before the new one takes its place.
+  if (!err && store.oversized && ::rename(file.c_str(), (file + ".damaged").c_str()) != 0) err = errno;
   if (!err && ::rename(tmpl.c_str(), file.c_str()) != 0) err = errno;
   if (err) ::unlink(tmpl.c_str());
   return err;
 }
-
-// Serialises read-modify-write cycles of several objects or programs.
-class FileLock {
- public:
-  explicit FileLock(const std::string &file) {
-    ForceFolders(fs::path(file).parent_path().string());
-    fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileLock(const FileLock &) = delete;
-  FileLock &operator=(const FileLock &) = delete;
-
- private:
-  int fd_ = -1;
-};
 
 bool CanWriteStore(const std::string &file) {
   const fs::path target(file);
@@ -294,6 +330,7 @@ Store LoadRoot(HKEY root) {
   if (root != HKEY_LOCAL_MACHINE) return store;
   const Store overlay = LoadStore(RegistryOverlayFile());
   if (!store.readError) store.readError = overlay.readError;
+  store.refused = store.refused || overlay.refused;
   for (const Key &k : overlay.keys) {
     Key &into = AddKey(store, k.path);
     for (const Value &v : k.values) {
@@ -308,12 +345,14 @@ Store LoadRoot(HKEY root) {
 
 template <typename Change>
 void Modify(HKEY root, const std::string &what, Change change) {
-  const std::string file = RegistryWriteFileOf(root);
-  FileLock lock(file);
+  const std::string file = ResolveLinks(RegistryWriteFileOf(root));
+  TFileLock lock(file);
   Store store = LoadStore(file);
   if (store.readError)
     throw ERegistryException("Failed to set data for '" + what + "': cannot read " + file + ": " +
                              SysErrorMessage(store.readError));
+  if (store.refused)
+    throw ERegistryException("Failed to set data for '" + what + "': " + file + " is not a regular file");
   if (!change(store)) return;
   if (int err = SaveStore(file, store, root))
     throw ERegistryException("Failed to set data for '" + what + "': cannot write " + file + ": " +
@@ -364,10 +403,10 @@ bool TRegistry::OpenKey(const std::string &key, bool canCreate) {
   const HKEY root = RootKey;
   CloseKey();
   Store store = LoadRoot(root);
-  if (store.readError) return false;
+  if (store.readError || store.refused) return false;
   const bool exists = HasKey(store, path);
   if (!exists && !canCreate) return false;
-  if (!CanWriteStore(RegistryWriteFileOf(root))) return false;
+  if (!CanWriteStore(ResolveLinks(RegistryWriteFileOf(root)))) return false;
   if (!exists) {
     try {
       Modify(root, path, [&](Store &s) {
@@ -472,6 +511,25 @@ void TRegistry::WriteInteger(const std::string &name, std::int32_t value) {
     v.isInteger = true;
     v.number = value;
     if (Value *old = FindValue(&k, name))
+      *old = v;
+    else
+      k.values.push_back(v);
+    return true;
+  });
+}
+
+void TRegistry::UpdateString(const std::string &name,
+                             const std::function<std::string(const std::string *current)> &change) {
+  if (open_ && readOnly_)
+    throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
+  Modify(OpenRoot(), name, [&](Store &s) {
+    Key &k = AddKey(s, path_);
+    Value *old = FindValue(&k, name);
+    const std::string *current = old && !old->isInteger ? &old->text : nullptr;
+    Value v;
+    v.name = name;
+    v.text = change(current);
+    if (old)
       *old = v;
     else
       k.values.push_back(v);

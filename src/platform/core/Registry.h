@@ -4,6 +4,7 @@
 // of our own INI-like format (see Registry.cpp), rewritten whole through a
 // temporary file and a rename, so a crash never leaves half a file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ class TRegistry {
   // ERegistryException when the key is open read-only or the file cannot be written.
   void WriteString(const std::string &name, const std::string &value);
   void WriteInteger(const std::string &name, std::int32_t value);
+  // Read, change and write one text value under the store's lock, so that what
+  // another program wrote meanwhile is the base of the change. change gets the
+  // value as the file holds it (null when missing or not a text) and gives the
+  // new text. Errors as WriteString.
+  void UpdateString(const std::string &name,
+                    const std::function<std::string(const std::string *current)> &change);
   // False when there was no such value or the file could not be written.
   bool DeleteValue(const std::string &name);
   std::vector<std::string> GetValueNames() const;

@@ -381,6 +381,20 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
     std::free(copy);
     throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
   }
+  AddSource(name, src);
+}
+
+void TZipForge::AddFromFile(const std::string &name, const std::string &path) {
+  RequireWritable("Add");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw EZipError("Cannot add \"" + path + "\": no such file");
+  zip_source_t *src = zip_source_file(za_, path.c_str(), 0, -1);
+  if (!src) throw EZipError("Cannot add \"" + path + "\": " + zip_strerror(za_));
+  AddSource(name, src);
+}
+
+void TZipForge::AddSource(const std::string &name, zip_source_t *src) {
   changed_ = true;
   // A replaced entry would keep its old settings: drop it and add afresh.
   const std::int64_t old = Locate(name);

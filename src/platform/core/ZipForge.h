@@ -76,6 +76,9 @@ class TZipForge {
   // entry of that name: deflated at CompressionLevel, encrypted with Password.
   void AddFromStream(const std::string &name, TStream &source);
   void AddFromBuffer(const std::string &name, const void *data, std::size_t size);
+  // The same from a file, which libzip reads only when CloseArchive writes: the
+  // file must stay until then, and is never held in memory whole.
+  void AddFromFile(const std::string &name, const std::string &path);
   void DeleteFiles(const std::string &name);
 
   // Removes what writes of this archive that were cut off (a killed program)
@@ -88,6 +91,8 @@ class TZipForge {
   void RequireOpen(const char *what) const;
   void RequireWritable(const char *what) const;
   std::int64_t Locate(const std::string &name);
+  // Adds (or replaces) the entry from src, which it owns from here on.
+  void AddSource(const std::string &name, struct zip_source *src);
 
   struct zip *za_ = nullptr;
   bool readOnly_ = false;

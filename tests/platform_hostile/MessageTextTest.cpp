@@ -1,0 +1,54 @@
+// Texts that come from the catalogue or the user reach message boxes and
+// searches; they are data, never markup, formats or '?'.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMessageBox>
+
+#include "Ansi.h"
+#include "ListCells.h"
+#include "Seams.h"
+#include "StdCtrls.h"
+
+TEST(MessageText, ALinkInAMessageIsShownAsText) {
+  const QString text = "No match for <a href=\"file:///etc/passwd\">this</a>";
+  const auto box = seams::MakeMessageBox({mtInformation, "Vimora", text, mbOK});
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  const QLabel *label = box->findChild<QLabel *>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_FALSE(label->openExternalLinks());
+  EXPECT_EQ(label->text(), text);
+}
+
+TEST(MessageText, ACatalogueFormatFillsItsFirstPlaceholderOnly) {
+  using listcells::FormatOne;
+  EXPECT_EQ(FormatOne("No match for \"%s\"", "ink"), "No match for \"ink\"");
+  EXPECT_EQ(FormatOne("%s and %s", "a"), "a and %s");
+  EXPECT_EQ(FormatOne("100%% of %s, %d", "b"), "100% of b, %d");
+  // A text of many placeholders and a long search text stay the size of both.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "%s ";
+  const std::string typed(10000, 'q');
+  EXPECT_EQ(FormatOne(many, typed).size(), many.size() - 2 + typed.size());
+}
+
+TEST(MessageText, TypedLettersOutsideWindows1252AreFolded) {
+  struct Case {
+    QString typed;
+    std::string ansi;
+  };
+  const Case cases[] = {
+      {QString::fromUtf8("ＨＰ　ＣＥ２８５Ａ"), "HP CE285A"},  // full-width letters, digits and blank
+      {QString::fromUtf8("Tiskárna Ő č"), "Tisk\xE1rna O c"},  // á is in 1252 and stays
+      {QString::fromUtf8("Š ž Ÿ €"), "\x8A \x9E \x9F \x80"},   // 1252's own letters stay
+      {QString::fromUtf8("e\u0301 ﬁ ₂"), "e fi 2"},  // a lone mark goes, ligature and subscript fold
+      {QString::fromUtf8("Ł 中"), "? ?"},            // nothing to fold to
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(FoldToAnsi(c.typed), c.ansi) << c.typed.toStdString();
+  }
+  TEdit edit;
+  edit.setText(QString::fromUtf8("ＣＥ２８５"));
+  EXPECT_EQ(edit.AnsiText(), "CE285");
+}
