@@ -79,42 +79,10 @@ recItem BusyPrinter(TDB61 &db, std::size_t &listed) {
   return printer;
 }
 
-// Both passes as plain scans over the whole table, as the page once did them.
-Lists TwoScans(dbItem2Item &relations, std::int32_t p) {
+Lists Ids(const std::array<std::vector<TRelatedHit>, kRelatedListCount> &hits) {
   Lists lists;
-  std::vector<recItem2Item> hubs;
-  recItem2Item r;
-  relations.SetPosition(0);
-  while (relations.ReadRecordTo(r)) {
-    if (r.Item == p && (r.Type == 2 || r.Type == 6))
-      hubs.push_back(r);
-    else if (r.Item == p && r.Subtype == 2)
-      lists[rlConFit].push_back(r.Related);
-    else if (r.Item == p && (r.Subtype == 3 || r.Subtype == 5))
-      lists[rlIdent].push_back(r.Related);
-    else if (r.Item == p && r.Subtype == 4)
-      lists[rlSim].push_back(r.Related);
-    else if (r.Item != p && r.Related == p && r.Type == 0 && r.Subtype == 1)
-      lists[rlFit].push_back(r.Item);
-  }
-  relations.SetPosition(0);
-  while (relations.ReadRecordTo(r)) {
-    for (const recItem2Item &m : hubs) {
-      if (m.Related != r.Related) continue;
-      if (m.Subtype == 8 && r.Subtype == 1) lists[rlFit].push_back(r.Item);
-      if (m.Subtype == 8 && r.Subtype == 2) lists[rlConFit].push_back(r.Item);
-      if ((m.Subtype == 1 || m.Subtype == 2) && r.Subtype == 8)
-        lists[m.Subtype == 1 ? rlFit : rlConFit].push_back(r.Item);
-    }
-  }
-  return lists;
-}
-
-Lists HitIds(const TRelationIndex &index, std::int32_t p) {
-  Lists lists;
-  const auto hits = CollectRelatedHits(index, p);
-  for (int l = 0; l < kRelatedListCount; ++l)
-    for (const TRelatedHit &h : hits[static_cast<std::size_t>(l)]) lists[static_cast<std::size_t>(l)].push_back(h.ItemId);
+  for (std::size_t l = 0; l < kRelatedListCount; ++l)
+    for (const TRelatedHit &h : hits[l]) lists[l].push_back(h.ItemId);
   return lists;
 }
 
@@ -162,7 +130,8 @@ void BM_RelatedPasses(benchmark::State &state) {
   state.counters["scan_ms"] = scan * 1000.0;
   state.counters["listed"] = static_cast<double>(listed);
   state.counters["printer"] = p.Id;
-  state.counters["same_order"] = HitIds(index, p.Id) == TwoScans(db.Relations, p.Id) ? 1 : 0;
+  state.counters["same_order"] =
+      Ids(CollectRelatedHits(index, p.Id)) == Ids(CollectRelatedHitsByScan(db.Relations, p.Id)) ? 1 : 0;
 }
 
 // The passes with the record lookups, the duplicate and brand rules the page adds.

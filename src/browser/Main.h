@@ -263,7 +263,9 @@ class TFormMain : public TForm {
   // The frame of every page's print routine: dialog, document, title (in
   // titleStyle) at the top left, the page's content, "printed by " and the
   // product name, end. A failure in between drops the job and passes on.
-  // False when the dialog was cancelled.
+  // False when the dialog was cancelled. content gets the position in
+  // printer pixels below the title and draws with PrintText, PrintList and
+  // PrintGrid, and on Printer().Canvas() for the rest (pictures: StretchDraw).
   bool PrintDocument(const QString &title, TFontStyles titleStyle,
                      const std::function<void(int &x, int &y)> &content);
   // A list under its label (label at (x, y), the list 14 units below), kept
@@ -312,7 +314,9 @@ class TFormMain : public TForm {
   int *printY_ = nullptr;
   double printFit_ = 1.0;
   void PrintGridRow(int row);
-  void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip);
+  // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
+  // pixels when it is above 0.
+  void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);
 
   std::vector<TFormExternal *> externals_;
   bool started_ = false;

@@ -2,5 +2,3 @@
 // owner deletes its bodies here when its own file lands.
 #include "Main.h"
 
-// POS settings page.
-void TFormMain::StartKioskWhenReady() {}

@@ -136,9 +136,28 @@ bool TFormMain::PrintGridHasContent(TAdvStringGrid *grid) const {
   return false;
 }
 
-void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRect &clip) {
+void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth) {
   TPrinterCanvas &canvas = Printer().Canvas();
-  const std::vector<std::string> lines = CellLines(text);
+  std::vector<QString> lines;
+  for (const std::string &line : CellLines(text)) {
+    const QString whole = AnsiToQString(line);
+    if (wrapWidth <= 0 || canvas.TextWidth(whole) <= wrapWidth) {
+      lines.push_back(whole);
+      continue;
+    }
+    // A cell that wraps on screen wraps here too, at blanks within the column.
+    QString current;
+    for (const QString &word : whole.split(' ', Qt::SkipEmptyParts)) {
+      const QString longer = current.isEmpty() ? word : current + ' ' + word;
+      if (!current.isEmpty() && canvas.TextWidth(longer) > wrapWidth) {
+        lines.push_back(current);
+        current = word;
+      } else {
+        current = longer;
+      }
+    }
+    lines.push_back(current);
+  }
   for (std::size_t i = 0; i < lines.size(); ++i)
     canvas.TextOut(cx, y + PrintScaleY(12.0 * static_cast<double>(i)), lines[i], clip);
 }
@@ -240,7 +259,7 @@ void TFormMain::PrintGridRow(int r) {
       canvas.Brush = TPrintBrush{fill, pbsSolid};
       textX += side + PrintScaleX(4);
     }
-    PrintCellLines(grid->Cells(c, r), textX, y, frame);
+    PrintCellLines(grid->Cells(c, r), textX, y, frame, grid->CellWordWrap(c, r) ? frame.right() - textX : 0);
     cx += PrintScaleX((w + kColumnGap) * printFit_);
   }
 }
@@ -261,7 +280,7 @@ void TFormMain::PrintGridHeader() {
     const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
                       QPoint(cx + PrintScaleX(w * printFit_), y + PrintScaleY(rowHeight - 2)));
     if (grid->VertLines()) canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
-    PrintCellLines(grid->Cells(c, 0), cx, y, frame);
+    PrintCellLines(grid->Cells(c, 0), cx, y, frame, 0);
     cx += PrintScaleX((w + kColumnGap) * printFit_);
   }
   y += PrintScaleY(rowHeight);

@@ -8,6 +8,7 @@
 #include "UDB61.h"
 #include "UHome.h"
 #include "UTools.h"
+#include "UpdateFiles.h"
 
 namespace {
 
@@ -46,7 +47,15 @@ void TFormMain::tmrUpdateAppTimer2() {
   const std::string file = FormHome ? FormHome->UpdateAppFile : std::string();
   if (file.empty()) return;
   if (IsAdmin()) {
-    ShellOpen(file);
+    // Only a distributable of this product is started, and the window closes
+    // only once it runs; else the catalogue stays open.
+    std::string fault = ProgramUpdateFault(file, Parameter.ProductName.str());
+    if (fault.empty()) fault = MakeProgramUpdateRunnable(file);
+    if (fault.empty() && !(StartProgramHandler && StartProgramHandler(file, {}))) fault = "it could not be started";
+    if (!fault.empty()) {
+      MessageDlg("The program update " + NameOf(file) + " cannot be installed: " + fault + ".", mtError, mbOK);
+      return;
+    }
     // The installer can replace the program file only once this copy is gone.
     Close();
     return;

@@ -24,6 +24,17 @@ QImage TitleBarIcon(bool print) {
   return image;
 }
 
+TImage *AddTitleIcon(TGradientLabel *title, const char *name, const QString &resource) {
+  auto *icon = new TImage(title);
+  icon->setObjectName(name);
+  ::SetBounds(icon, 8, 1, 24, 24);
+  try {
+    icon->LoadFromFile(resource);
+  } catch (...) {
+  }
+  return icon;
+}
+
 TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotifyEvent onPrint,
                          TNotifyEvent onExt) {
   TTitleBar bar;

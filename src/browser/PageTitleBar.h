@@ -17,6 +17,10 @@ struct TTitleBar {
 // Small drawn icons of the title bars (print, own window), 24 by 24.
 QImage TitleBarIcon(bool print);
 
+// The 24-pixel picture at the title's left end (a Qt resource; none when it
+// cannot be read).
+TImage *AddTitleIcon(TGradientLabel *title, const char *name, const QString &resource);
+
 // Builds the bar on the form; the title's text starts at the indent.
 TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotifyEvent onPrint,
                          TNotifyEvent onExt);

@@ -5,8 +5,10 @@
 #include "AdvStringGrid.h"
 #include "ImageScrollBox.h"
 #include "ListCells.h"
+#include "ListPageFrame.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -20,11 +22,6 @@ namespace {
 
 constexpr std::int32_t kKindSeries = 2007;
 constexpr std::int32_t kRelationSeries = 7;
-
-void StyleLink(TLabel *label) {
-  label->Font().SetStyle(fsUnderline);
-  ::SetCursor(label, crHandPoint);
-}
 
 }  // namespace
 
@@ -40,62 +37,33 @@ TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   imgExt = bar.ext;
   ::SetHeight(pnlTop, 142);
   pnlTop->setMinimumHeight(37);
-  img = new TImageScrollBox(pnlTop);
-  img->setObjectName("img");
-  ::SetBounds(img, 10, 40, 100, 100);
-  memoAddr = new TMemo(pnlTop);
-  memoAddr->setObjectName("memoAddr");
-  ::SetBounds(memoAddr, 120, 42, 229, 98);
-  ::SetAnchors(memoAddr, akLeft | akTop | akBottom);
-  memoAddr->SetBorderNone(true);
-  lblFav = new TLabel(pnlTop);
-  lblFav->setObjectName("lblFav");
-  ::SetBounds(lblFav, 371, 44, 200, 15);
-  StyleLink(lblFav);
-  lblFav->OnClick = [this] { lblFavClick(); };
-  lblIgnore = new TLabel(pnlTop);
-  lblIgnore->setObjectName("lblIgnore");
-  ::SetBounds(lblIgnore, 371, 62, 200, 15);
-  StyleLink(lblIgnore);
-  lblIgnore->OnClick = [this] { lblIgnoreClick(); };
+  Address = CreateAddressBlock(pnlTop, 98, [this] { lblFavClick(); });
+  img = Address.logo;
+  memoAddr = Address.address;
+  lblFav = Address.favourite;
+  lblIgnore = CreateLink(pnlTop, "lblIgnore", 371, 62, [this] { lblIgnoreClick(); });
   sp3 = new TSplitter(this);
   sp3->setObjectName("sp3");
   sp3->resize(0, 3);
   ::SetAlign(sp3, alTop);
 
-  pnlLeft = new TPanel(this);
-  pnlLeft->setObjectName("pnlLeft");
-  pnlLeft->resize(150, 0);
-  ::SetAlign(pnlLeft, alLeft);
-  pnlFilter = new TPanel(pnlLeft);
-  pnlFilter->setObjectName("pnlFilter");
-  pnlFilter->resize(0, 29);
-  ::SetAlign(pnlFilter, alTop);
-  lblFilter = new TLabel(pnlFilter);
-  lblFilter->setObjectName("lblFilter");
-  lblFilter->SetCaption("Filter");
-  ::SetBounds(lblFilter, 6, 7, 30, 15);
-  edtFilter = new TEdit(pnlFilter);
-  edtFilter->setObjectName("edtFilter");
-  ::SetBounds(edtFilter, 40, 4, 104, 21);
-  ::SetAnchors(edtFilter, akLeft | akTop | akRight);
+  const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
+  pnlLeft = frame.left;
+  pnlFilter = frame.filter;
+  lblFilter = frame.filterLabel;
+  edtFilter = frame.filterEdit;
+  sp2 = frame.leftSplitter;
+  pnlItem = frame.item;
+  sp1 = frame.itemSplitter;
+  pnl = frame.middle;
+  sg = frame.list;
+  tmrSeek = frame.seek;
   edtFilter->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { edtFilterKeyUp(key, shift); };
   pnlGrp = new TPanel(pnlLeft);
   pnlGrp->setObjectName("pnlGrp");
   pnlGrp->resize(0, 158);
   ::SetAlign(pnlGrp, alTop);
-  sgGrp = new TAdvStringGrid(pnlGrp);
-  sgGrp->setObjectName("sgGrp");
-  ::SetAlign(sgGrp, alClient);
-  sgGrp->SetColCount(2);
-  sgGrp->SetFixedRows(0);
-  sgGrp->SetRowCount(1);
-  sgGrp->SetDefaultRowHeight(17);
-  sgGrp->SetRowSelect(true);
-  sgGrp->SetColWidth(0, 125);
-  sgGrp->SetColWidth(1, 20);
-  sgGrp->SetStretchColumn(0);
-  if (FormMain) FormMain->InitListGrid(sgGrp);
+  sgGrp = CreateLeftList(pnlGrp, "sgGrp");
   sgGrp->OnClick = [this](TAdvStringGrid *) { sgGrpClick(); };
   sgGrp->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgGrpMouseMove(shift, x, y);
@@ -103,37 +71,9 @@ TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   pnlIndex = new TPanel(pnlLeft);
   pnlIndex->setObjectName("pnlIndex");
   ::SetAlign(pnlIndex, alClient);
-  sp2 = new TSplitter(this);
-  sp2->setObjectName("sp2");
-  sp2->resize(3, 0);
-  ::SetAlign(sp2, alLeft);
-
-  pnlItem = new TPanel(this);
-  pnlItem->setObjectName("pnlItem");
-  pnlItem->resize(241, 0);
-  ::SetAlign(pnlItem, alRight);
-  sp1 = new TSplitter(this);
-  sp1->setObjectName("sp1");
-  sp1->resize(3, 0);
-  ::SetAlign(sp1, alRight);
-
-  pnl = new TPanel(this);
-  pnl->setObjectName("pnl");
-  ::SetAlign(pnl, alClient);
-  sg = new TAdvStringGrid(pnl);
-  sg->setObjectName("sg");
-  ::SetAlign(sg, alClient);
-  sg->SetColCount(2);
-  sg->SetRowCount(2);
-  sg->SetFixedRows(1);
-  sg->SetRowSelect(true);
-  if (FormMain) FormMain->InitListGrid(sg);
   sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
                              bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
-
-  tmrSeek = new TTimer(this, 500);
-  tmrSeek->setObjectName("tmrSeek");
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
   Logo = new TPageLogo(this, img);
@@ -173,17 +113,8 @@ void TFormBrand::Init(const recBrand &brand) {
 
   lblTitle->SetCaption(BrandRec.Name);
   SetCaption(BrandRec.Name);
-  memoAddr->SetText(BrandRec.Address);
-
-  const int lines = memoAddr->LineCount();
-  if (BrandRec.PictureId > 0) {
-    LoadLogo(true);
-    ::SetHeight(pnlTop, Max(142, lines * 13 + 43));
-  } else {
-    ::SetVisible(img, false);
-    ::SetLeft(memoAddr, 50);
-    ::SetHeight(pnlTop, lines * 13 + 43);
-  }
+  if (BrandRec.PictureId > 0) LoadLogo(true);
+  LayoutAddressBlock(Address, pnlTop, BrandRec.Address, BrandRec.PictureId > 0);
 
   lblFav->SetCaption(FavouriteCaption());
   UpdateIgnoreLink();
@@ -375,18 +306,7 @@ void TFormBrand::sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 }
 
 void TFormBrand::sgClick() {
-  std::int32_t id = 0;
-  if (!TryStrToInt(sg->Cells(0, sg->Selection().Top), id)) id = 0;
-  if (id == ShownItemId) return;
-  ShownItemId = id;
-  // A damaged link list of the item leaves the rows shown so far.
-  try {
-    if (FormItem) {
-      FormItem->ShowItem(FormMain->DB->Items.GetRecord(id));
-      ::SetVisible(FormItem, true);
-    }
-  } catch (const std::exception &) {
-  }
+  ShowSelectedItem(sg, FormItem, ShownItemId);
 }
 
 void TFormBrand::FocusList() {
@@ -431,7 +351,9 @@ void TFormBrand::lblIgnoreClick() {
   UpdateIgnoreLink();
 }
 
-void TFormBrand::imgPrintClick() {}
+void TFormBrand::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
 
 void TFormBrand::imgExtClick() {
   FormMain->DetachPage(this);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ExtCtrls.h"
+#include "ListPageFrame.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Timer.h"
@@ -84,6 +85,7 @@ class TFormBrand : public TForm {
   TSplitter *sp1 = nullptr;
   TPanel *pnlItem = nullptr;
   TTimer *tmrSeek = nullptr;
+  TAddressBlock Address;
   TPageLogo *Logo = nullptr;
   TWebCopy *WebCopy = nullptr;
   TFormItem *FormItem = nullptr;

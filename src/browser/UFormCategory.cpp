@@ -5,7 +5,9 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ListCells.h"
+#include "ListPageFrame.h"
 #include "Main.h"
+#include "PagePrint.h"
 #include "Seams.h"
 #include "UDB61.h"
 #include "UFormItem.h"
@@ -41,71 +43,26 @@ TFormCategory::TFormCategory(QWidget *owner) : TForm(owner) {
   imgPrint->raise();
   imgExt->raise();
 
-  pnlLeft = new TPanel(this);
-  pnlLeft->setObjectName("pnlLeft");
-  pnlLeft->resize(150, 0);
-  ::SetAlign(pnlLeft, alLeft);
-  pnlFilter = new TPanel(pnlLeft);
-  pnlFilter->setObjectName("pnlFilter");
-  pnlFilter->resize(0, 29);
-  ::SetAlign(pnlFilter, alTop);
-  lblFilter = new TLabel(pnlFilter);
-  lblFilter->setObjectName("lblFilter");
-  lblFilter->SetCaption("Filter");
-  ::SetBounds(lblFilter, 6, 7, 30, 15);
-  edtFilter = new TEdit(pnlFilter);
-  edtFilter->setObjectName("edtFilter");
-  ::SetBounds(edtFilter, 40, 4, 104, 21);
-  ::SetAnchors(edtFilter, akLeft | akTop | akRight);
+  const TListPageFrame frame = CreateListPageFrame(this, "pnl", 240, true);
+  pnlLeft = frame.left;
+  pnlFilter = frame.filter;
+  lblFilter = frame.filterLabel;
+  edtFilter = frame.filterEdit;
+  sp2 = frame.leftSplitter;
+  pnlItem = frame.item;
+  sp1 = frame.itemSplitter;
+  pnl = frame.middle;
+  sg = frame.list;
+  tmrSeek = frame.seek;
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
-  sgBrand = new TAdvStringGrid(pnlLeft);
-  sgBrand->setObjectName("sgBrand");
-  ::SetAlign(sgBrand, alClient);
-  sgBrand->SetColCount(2);
-  sgBrand->SetFixedRows(0);
-  sgBrand->SetRowCount(1);
-  sgBrand->SetDefaultRowHeight(17);
-  sgBrand->SetRowSelect(true);
-  sgBrand->SetColWidth(0, 125);
-  sgBrand->SetColWidth(1, 20);
-  sgBrand->SetStretchColumn(0);
-  if (FormMain) FormMain->InitListGrid(sgBrand);
+  sgBrand = CreateLeftList(pnlLeft, "sgBrand");
   sgBrand->OnClick = [this](TAdvStringGrid *) { sgBrandClick(); };
   sgBrand->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgBrandMouseMove(shift, x, y);
   };
-  sp2 = new TSplitter(this);
-  sp2->setObjectName("sp2");
-  sp2->resize(3, 0);
-  ::SetAlign(sp2, alLeft);
-
-  pnlItem = new TPanel(this);
-  pnlItem->setObjectName("pnlItem");
-  pnlItem->resize(240, 0);
-  ::SetAlign(pnlItem, alRight);
-  sp1 = new TSplitter(this);
-  sp1->setObjectName("sp1");
-  sp1->resize(3, 0);
-  ::SetAlign(sp1, alRight);
-
-  pnl = new TPanel(this);
-  pnl->setObjectName("pnl");
-  ::SetAlign(pnl, alClient);
-  sg = new TAdvStringGrid(pnl);
-  sg->setObjectName("sg");
-  ::SetBounds(sg, 10, 2, std::max(0, ::ClientWidth(pnl) - 10), std::max(0, ::ClientHeight(pnl) - 2));
-  ::SetAnchors(sg, akLeft | akTop | akRight | akBottom);
-  sg->SetColCount(2);
-  sg->SetRowCount(2);
-  sg->SetFixedRows(1);
-  sg->SetRowSelect(true);
-  if (FormMain) FormMain->InitListGrid(sg);
   sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
                              bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
-
-  tmrSeek = new TTimer(this, 500);
-  tmrSeek->setObjectName("tmrSeek");
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 }
 
@@ -262,20 +219,7 @@ void TFormCategory::tmrSeekTimer() {
 }
 
 void TFormCategory::sgClick() {
-  std::int32_t id = 0;
-  if (!TryStrToInt(sg->Cells(0, sg->Selection().Top), id)) id = 0;
-  if (id == ShownItemId) return;
-  ShownItemId = id;
-  ShowInPanel(FormMain->DB->Items.GetRecord(id));
-}
-
-void TFormCategory::ShowInPanel(const recItem &item) {
-  // A damaged link list of the item leaves the rows shown so far; the page
-  // itself goes on.
-  try {
-    if (FormItem) FormItem->ShowItem(item);
-  } catch (const std::exception &) {
-  }
+  ShowSelectedItem(sg, FormItem, ShownItemId);
 }
 
 void TFormCategory::FocusList() {
@@ -291,14 +235,7 @@ void TFormCategory::sgAnchorClick(TAdvStringGrid *sender, int row, int col, cons
 }
 
 void TFormCategory::imgPrintClick() {
-  FormMain->PrintDocument(lblTitle->Caption(), fsUnderline, [this](int &x, int &y) {
-    if (!Subtitle.empty()) {
-      FormMain->PrintRoomFor(y, FormMain->PrintScaleY(25));
-      FormMain->PrintText(x, y, AnsiToQString(Subtitle), 15);
-      y += FormMain->PrintScaleY(25);
-    }
-    FormMain->PrintGrid(sg, std::string(), x, y);
-  });
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
 }
 
 void TFormCategory::imgExtClick() {

@@ -64,6 +64,5 @@ class TFormCategory : public TForm {
   TFormItem *FormItem = nullptr;
 
  private:
-  void ShowInPanel(const recItem &item);
   void FocusList();
 };

@@ -7,6 +7,7 @@
 #include "ListCells.h"
 #include "Main.h"
 #include "PageTitleBar.h"
+#include "Printers.h"
 #include "Seams.h"
 #include "UDB61.h"
 #include "UFormIndex.h"
@@ -348,7 +349,9 @@ void TFormItemMore::FinishRelatedList(TAdvStringGrid *grid, TPanel *panel) {
       const std::string tag = grid->Cells(0, r);
       grid->SetRowColor(r, tag == "compatible" ? CompatibleColour : tag == special ? SpecialBrandColour : clWhite);
     }
-    ::SetHeight(panel, SumOfRowHeights(grid) + 30);
+    // Room for the horizontal scroll bar too, so it never covers the last row.
+    const int bar = grid->HorizontalScrollBarShown() ? grid->HorizontalScrollBarHeight() : 0;
+    ::SetHeight(panel, SumOfRowHeights(grid) + 30 + bar);
   }
   ::SetVisible(panel, grid->Tag() >= 1);
 }
@@ -422,7 +425,32 @@ void TFormItemMore::sgAnchorClick(TAdvStringGrid *sender, int row, int col, cons
   FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
-void TFormItemMore::imgPrintClick() {}
+void TFormItemMore::imgPrintClick() {
+  FormMain->PrintDocument(lblTitle->Caption(), fsBold, [this](int &x, int &y) {
+    TFormMain &main = *FormMain;
+    // The page item's own rows and picture, whatever a click showed last; the
+    // panel keeps showing it, so a click on the same row works again.
+    ShowInPanel(P);
+    ShownItemId = P.Id;
+    if (FormItem) FormItem->ShowPicture(false);
+    TImageScrollBox picture;
+    const bool hasPicture = P.PictureId > 0 && main.DB->LoadItemPicture(picture, P.PictureId);
+    int gridX = x;
+    const int pictureFoot = y + main.PrintScaleY(250);
+    if (hasPicture) {
+      Printer().Canvas().StretchDraw(QRect(QPoint(x, y), QPoint(main.PrintScaleX(310), pictureFoot)),
+                                     picture.Picture());
+      gridX = main.PrintScaleX(360);
+    }
+    const std::uint16_t page = main.PageNumber;
+    int gridY = y;
+    if (FormItem) main.PrintGrid(FormItem->sg, std::string(), gridX, gridY);
+    // The lists start below both the detail rows and the picture.
+    y = hasPicture && main.PageNumber == page ? std::max(gridY, pictureFoot) : gridY;
+    for (const TList &l : lists_)
+      if (!l.panel->isHidden()) main.PrintList(l.heading->Caption(), l.grid, x, y);
+  });
+}
 
 void TFormItemMore::imgExtClick() {
   FormMain->DetachPage(this);

@@ -5,8 +5,10 @@
 #include "AdvStringGrid.h"
 #include "ImageScrollBox.h"
 #include "ListCells.h"
+#include "ListPageFrame.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -41,78 +43,34 @@ TFormReseller::TFormReseller(QWidget *owner) : TForm(owner) {
   imgExt = bar.ext;
   ::SetHeight(pnlTop, 155);
   pnlTop->setMinimumHeight(37);
-  img = new TImageScrollBox(pnlTop);
-  img->setObjectName("img");
-  ::SetBounds(img, 10, 40, 100, 100);
-  memoAddr = new TMemo(pnlTop);
-  memoAddr->setObjectName("memoAddr");
-  ::SetBounds(memoAddr, 120, 42, 229, 111);
-  ::SetAnchors(memoAddr, akLeft | akTop | akBottom);
-  memoAddr->SetBorderNone(true);
-  lblFav = new TLabel(pnlTop);
-  lblFav->setObjectName("lblFav");
-  ::SetBounds(lblFav, 371, 44, 200, 15);
-  lblFav->Font().SetStyle(fsUnderline);
-  ::SetCursor(lblFav, crHandPoint);
-  lblFav->OnClick = [this] { lblFavClick(); };
+  Address = CreateAddressBlock(pnlTop, 111, [this] { lblFavClick(); });
+  img = Address.logo;
+  memoAddr = Address.address;
+  lblFav = Address.favourite;
   sp3 = new TSplitter(this);
   sp3->setObjectName("sp3");
   sp3->resize(0, 3);
   ::SetAlign(sp3, alTop);
 
-  pnlLeft = new TPanel(this);
-  pnlLeft->setObjectName("pnlLeft");
-  pnlLeft->resize(150, 0);
-  ::SetAlign(pnlLeft, alLeft);
-  pnlFilter = new TPanel(pnlLeft);
-  pnlFilter->setObjectName("pnlFilter");
-  pnlFilter->resize(0, 29);
-  ::SetAlign(pnlFilter, alTop);
-  lblFilter = new TLabel(pnlFilter);
-  lblFilter->setObjectName("lblFilter");
-  lblFilter->SetCaption("Filter");
-  ::SetBounds(lblFilter, 6, 7, 30, 15);
-  edtFilter = new TEdit(pnlFilter);
-  edtFilter->setObjectName("edtFilter");
-  ::SetBounds(edtFilter, 40, 4, 104, 21);
-  ::SetAnchors(edtFilter, akLeft | akTop | akRight);
+  const TListPageFrame frame = CreateListPageFrame(this, "pnlFit", 241, true);
+  pnlLeft = frame.left;
+  pnlFilter = frame.filter;
+  lblFilter = frame.filterLabel;
+  edtFilter = frame.filterEdit;
+  sp2 = frame.leftSplitter;
+  pnlItem = frame.item;
+  sp1 = frame.itemSplitter;
+  pnlFit = frame.middle;
+  sg = frame.list;
+  tmrSeek = frame.seek;
   edtFilter->OnChange = [this] { edtFilterChange(); };
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
   pnlIndex = new TPanel(pnlLeft);
   pnlIndex->setObjectName("pnlIndex");
   ::SetAlign(pnlIndex, alClient);
-  sp2 = new TSplitter(this);
-  sp2->setObjectName("sp2");
-  sp2->resize(3, 0);
-  ::SetAlign(sp2, alLeft);
-
-  pnlItem = new TPanel(this);
-  pnlItem->setObjectName("pnlItem");
-  pnlItem->resize(241, 0);
-  ::SetAlign(pnlItem, alRight);
-  sp1 = new TSplitter(this);
-  sp1->setObjectName("sp1");
-  sp1->resize(3, 0);
-  ::SetAlign(sp1, alRight);
-
-  pnlFit = new TPanel(this);
-  pnlFit->setObjectName("pnlFit");
-  ::SetAlign(pnlFit, alClient);
-  sg = new TAdvStringGrid(pnlFit);
-  sg->setObjectName("sg");
-  ::SetBounds(sg, 10, 2, std::max(0, ::ClientWidth(pnlFit) - 10), std::max(0, ::ClientHeight(pnlFit) - 2));
-  ::SetAnchors(sg, akLeft | akTop | akRight | akBottom);
-  sg->SetColCount(2);
-  sg->SetRowCount(2);
-  sg->SetFixedRows(1);
-  sg->SetRowSelect(true);
-  if (FormMain) FormMain->InitListGrid(sg);
   sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
                              bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
-
-  tmrSeek = new TTimer(this, 500);
-  tmrSeek->setObjectName("tmrSeek");
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
   Logo = new TPageLogo(this, img);
@@ -127,6 +85,9 @@ void TFormReseller::Init(const recReseller &reseller) {
 
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
   pnlFilter->SetColor(param.MainColor);
+  // The panel's dark colour would reach the edit and hide the label.
+  edtFilter->SetColor(clWindow);
+  lblFilter->Font().SetColor(clWhite);
   sp1->SetColor(LightenColor(param.MainColor, 50));
   sp2->SetColor(LightenColor(param.MainColor, 50));
   sp3->SetColor(LightenColor(param.MainColor, 50));
@@ -139,16 +100,8 @@ void TFormReseller::Init(const recReseller &reseller) {
 
   lblTitle->SetCaption(ResellerRec.Name);
   SetCaption(ResellerRec.Name);
-  memoAddr->SetText(ResellerRec.Address);
-  const int lines = memoAddr->LineCount();
-  if (ResellerRec.PictureId > 0) {
-    LoadLogo(true);
-    ::SetHeight(pnlTop, Max(142, lines * 13 + 43));
-  } else {
-    ::SetVisible(img, false);
-    ::SetLeft(memoAddr, 50);
-    ::SetHeight(pnlTop, lines * 13 + 43);
-  }
+  if (ResellerRec.PictureId > 0) LoadLogo(true);
+  LayoutAddressBlock(Address, pnlTop, ResellerRec.Address, ResellerRec.PictureId > 0);
   lblFav->SetCaption(FavouriteCaption());
 
   FormMain->AddHeaderCell(sg, "ID");
@@ -269,17 +222,7 @@ void TFormReseller::tmrSeekTimer() {
 }
 
 void TFormReseller::sgClick() {
-  std::int32_t id = 0;
-  if (!TryStrToInt(sg->Cells(0, sg->Selection().Top), id)) id = 0;
-  if (id == ShownItemId) return;
-  ShownItemId = id;
-  try {
-    if (FormItem) {
-      FormItem->ShowItem(FormMain->DB->Items.GetRecord(id));
-      ::SetVisible(FormItem, true);
-    }
-  } catch (const std::exception &) {
-  }
+  ShowSelectedItem(sg, FormItem, ShownItemId);
 }
 
 void TFormReseller::FocusList() {
@@ -308,7 +251,9 @@ void TFormReseller::lblFavClick() {
   lblFav->SetCaption(FavouriteCaption());
 }
 
-void TFormReseller::imgPrintClick() {}
+void TFormReseller::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
 
 void TFormReseller::imgExtClick() {
   FormMain->DetachPage(this);

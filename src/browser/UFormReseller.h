@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ExtCtrls.h"
+#include "ListPageFrame.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Timer.h"
@@ -78,6 +79,7 @@ class TFormReseller : public TForm {
   TSplitter *sp1 = nullptr;
   TPanel *pnlItem = nullptr;
   TTimer *tmrSeek = nullptr;
+  TAddressBlock Address;
   TPageLogo *Logo = nullptr;
   TWebCopy *WebCopy = nullptr;
   TFormItem *FormItem = nullptr;

@@ -28,13 +28,7 @@ TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
   lblTitle = bar.title;
   imgPrint = bar.print;
   imgExt = bar.ext;
-  imgNews = new TImage(lblTitle);
-  imgNews->setObjectName("imgNews");
-  ::SetBounds(imgNews, 8, 1, 24, 24);
-  try {
-    imgNews->LoadFromFile(":/mainwin/go.png");
-  } catch (...) {
-  }
+  imgNews = AddTitleIcon(lblTitle, "imgNews", ":/mainwin/go.png");
 
   pnlItem = new TPanel(this);
   pnlItem->setObjectName("pnlItem");

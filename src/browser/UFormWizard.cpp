@@ -146,6 +146,9 @@ TAdvStringGrid *TFormWizard::NewList(QWidget *parent, const char *name, int colu
   grid->SetRowCount(1);
   grid->SetDefaultRowHeight(17);
   grid->SetColWidth(0, 275);
+  // The one visible column takes the window's width; no sideways scrolling.
+  grid->SetStretchColumn(0);
+  grid->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
   grid->SetRowSelect(true);
   grid->SetShowSelection(false);
   QFont font = grid->font();
@@ -302,8 +305,8 @@ void TFormWizard::FillBrand(std::int32_t brandId) {
 
   FormIndex->Fill(CategoryCodes);
   if (!series.empty()) {
-    ::SetHeight(pnlIndex, Height() / 2);
     ::SetAlign(pnlIndex, alTop);
+    ::SetHeight(pnlIndex, Height() / 2);
     FormIndex->FitDepth();
   } else {
     ::SetAlign(pnlIndex, alClient);

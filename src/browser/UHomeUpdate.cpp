@@ -15,6 +15,7 @@
 #include "UDB61.h"
 #include "UHome.h"
 #include "UTools.h"
+#include "UpdateFiles.h"
 #include "WebCopy.h"
 #include "platform/core/CommandLine.h"
 
@@ -27,6 +28,10 @@ constexpr std::int32_t kTextUpdateQuestion = 99901151;
 constexpr int kReplaceAttempts = 11;
 constexpr int kReplaceWaitMs = 500;
 constexpr int kReplaceErrorWaitMs = 1000;
+// A real update description is a few lines; a huge one only costs time.
+constexpr std::int64_t kMaxDescriptionBytes = 64 * 1024;
+// Four dotted numbers fit easily; a longer text is no version.
+constexpr std::size_t kMaxVersionText = 32;
 
 const char kSection[] = "parameter";
 
@@ -63,6 +68,11 @@ std::string AddressOf(const std::string &name) {
 bool IsFile(const std::string &path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::int64_t FileSize(const std::string &path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
 std::string Failure(const TWebCopy &copy) {
@@ -133,14 +143,21 @@ void TFormHome::CheckForUpdate() {
     FormMain->UpdateIni.reset();
   } catch (...) {
   }
-  FormMain->UpdateIni = std::make_unique<TIniFile>(FormMain->DataPath + "config.ini");
+  const std::string description = FormMain->DataPath + "config.ini";
+  if (FileSize(description) > kMaxDescriptionBytes) {
+    EraseFile(description);
+    throw Exception("The update description is larger than 64 KB");
+  }
+  FormMain->UpdateIni = std::make_unique<TIniFile>(description);
   const TIniFile &ini = *FormMain->UpdateIni;
 
   const double catalogueDate = FormMain->DB ? FormMain->DB->GetStatistics().Date : 0.0;
   if (ini.ReadInteger(kSection, "databaseupdate", 0) > static_cast<std::int64_t>(std::trunc(catalogueDate)))
     lblCheckUpdate->SetTag(1);
   const std::string own = GetFileVersionText(ProgramFilePath());
-  if (PadVersion(own) < PadVersion(ini.ReadString(kSection, "softwareupdate", own)))
+  std::string offered = ini.ReadString(kSection, "softwareupdate", own);
+  if (offered.size() > kMaxVersionText) offered = own;
+  if (PadVersion(own) < PadVersion(offered))
     lblCheckUpdate->SetTag(2);
 
   if (lblCheckUpdate->Tag() > 0) {
@@ -189,10 +206,18 @@ void TFormHome::DownloadDatabase() {
   const QPointer<TFormHome> self(this);
   WebCopy->Execute();
   if (!self) return;
+  const std::string download = FormMain->DataPath + archiveName + ".download";
   // Without a complete archive the catalogue stays as it is.
   if (WebCopy->Results().empty() || !WebCopy->Results().back().Ok)
     throw Exception("Download of " + file.local + " failed: " + Failure(*WebCopy));
-  ReplaceArchive(FormMain->DataPath + archiveName + ".download");
+  // A proxy's login page or a file that is not a catalogue would leave the
+  // next start with none.
+  const std::string fault = CatalogueFileFault(download);
+  if (!fault.empty()) {
+    EraseFile(download);
+    throw Exception("Download of " + file.local + " is no usable catalogue, the old one stays: " + fault);
+  }
+  ReplaceArchive(download);
 }
 
 void TFormHome::ReplaceArchive(const std::string &download) {

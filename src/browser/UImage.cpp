@@ -23,13 +23,7 @@ TFormImage::TFormImage(QWidget *owner) : TForm(owner) {
   pnl = bar.panel;
   pnl->SetColor(clWhite);
   lblTitle = bar.title;
-  imgNews = new TImage(lblTitle);
-  imgNews->setObjectName("imgNews");
-  ::SetBounds(imgNews, 8, 1, 24, 24);
-  try {
-    imgNews->LoadFromFile(":/mainwin/go.png");
-  } catch (...) {
-  }
+  imgNews = AddTitleIcon(lblTitle, "imgNews", ":/mainwin/go.png");
 
   pnlR = new TPanel(this);
   pnlR->setObjectName("pnlR");

@@ -138,6 +138,7 @@ bool TDB61::LoadStringsEntry(TStringList &list, const std::string &entryName, st
 }
 
 void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
+  if (!StoreBack) return;
   try {
     OpenArchive(TZipForge::kOpenReadWrite);
     archive_->AddFromStream(entryName, stream);
@@ -150,6 +151,9 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 
 std::string TDB61::Open() {
   Progress(0);
+  // A program killed while storing back leaves its unfinished archive beside.
+  TZipForge::RemoveStaleTemporaries(archivePath_);
+  TZipForge::RemoveStaleTemporaries(dataFolder_ + "images.zip");
   std::error_code ec;
   if (!fs::is_regular_file(archivePath_, ec))
     return "Error opening database: File " + archivePath_ + " not found.";
@@ -173,9 +177,10 @@ std::string TDB61::Open() {
         {Languages.Stream, dbnames::kLanguage, 49},
         {Statistics.Stream, dbnames::kStatistics, 50},
     };
+    missingTables_.clear();
     for (const auto &t : tables) {
       t.stream.Clear();
-      ExtractEntry(t.stream, t.name, t.progress);
+      if (!ExtractEntry(t.stream, t.name, t.progress)) missingTables_.push_back(t.name);
     }
     // A record cut off at a table's end would read as an empty record in every
     // scan; the table ends before it instead.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UDBrecords.h"
 #include "UPictureView.h"
@@ -31,6 +32,12 @@ class TDB61 {
   // Loads every table, index and list; "" on success, else the error text.
   std::string Open();
   TProgressEvent OnProgress;
+  // Table entries that the last Open did not find (a missing table reads as
+  // empty, which a catalogue in use tolerates but a new one must not have).
+  const std::vector<std::string> &MissingTables() const { return missingTables_; }
+  // False: Open builds what is missing in memory only and writes nothing back
+  // (checking a file that is not the catalogue in use yet).
+  bool StoreBack = true;
 
   // Archive access for one operation. Modes: TZipForge::kOpenRead (64),
   // kOpenReadWrite (2), kCreate (65535). Close ignores every error.
@@ -152,6 +159,7 @@ class TDB61 {
   std::uint8_t language_ = 0;
   TMemoryStream scratch_;
   std::string entryName_;
+  std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
   std::unique_ptr<TZipForge> imageArchive_;
   bool imageArchiveLocked_ = false;  // AddImageFile holds the picture archive's lock

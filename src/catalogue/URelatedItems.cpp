@@ -109,6 +109,41 @@ std::array<std::vector<TRelatedHit>, kRelatedListCount> CollectRelatedHits(const
   return lists;
 }
 
+std::array<std::vector<TRelatedHit>, kRelatedListCount> CollectRelatedHitsByScan(dbItem2Item &relations,
+                                                                                 std::int32_t pageItemId) {
+  std::array<std::vector<TRelatedHit>, kRelatedListCount> lists;
+  const auto add = [&lists](TRelatedList list, std::int32_t id, const recItem2Item &r) {
+    lists[list].push_back({id, r});
+  };
+  const std::int64_t keep = relations.Position();
+  std::vector<recItem2Item> hubs;
+  recItem2Item r;
+  relations.SetPosition(0);
+  while (relations.ReadRecordTo(r)) {
+    if (r.Item == pageItemId && (r.Type == 2 || r.Type == 6))
+      hubs.push_back(r);
+    else if (r.Item == pageItemId && r.Subtype == 2)
+      add(rlConFit, r.Related, r);
+    else if (r.Item == pageItemId && (r.Subtype == 3 || r.Subtype == 5))
+      add(rlIdent, r.Related, r);
+    else if (r.Item == pageItemId && r.Subtype == 4)
+      add(rlSim, r.Related, r);
+    else if (r.Item != pageItemId && r.Related == pageItemId && r.Type == 0 && r.Subtype == 1)
+      add(rlFit, r.Item, r);
+  }
+  relations.SetPosition(0);
+  while (relations.ReadRecordTo(r)) {
+    for (const recItem2Item &m : hubs) {
+      if (m.Related != r.Related) continue;
+      if (m.Subtype == 8 && r.Subtype == 1) add(rlFit, r.Item, r);
+      if (m.Subtype == 8 && r.Subtype == 2) add(rlConFit, r.Item, r);
+      if ((m.Subtype == 1 || m.Subtype == 2) && r.Subtype == 8) add(m.Subtype == 1 ? rlFit : rlConFit, r.Item, r);
+    }
+  }
+  relations.SetPosition(keep);
+  return lists;
+}
+
 TRelatedItems FindRelatedItems(const TRelationIndex &index, dbItem &items, const recItem &pageItem) {
   TRelatedItems result;
   const auto hits = CollectRelatedHits(index, pageItem.Id);

@@ -59,6 +59,11 @@ struct TRelatedHit {
 std::array<std::vector<TRelatedHit>, kRelatedListCount> CollectRelatedHits(const TRelationIndex &index,
                                                                            std::int32_t pageItemId);
 
+// The same by two plain passes over the whole table from its start: the
+// reference the index must agree with (tests and benchmarks).
+std::array<std::vector<TRelatedHit>, kRelatedListCount> CollectRelatedHitsByScan(dbItem2Item &relations,
+                                                                                 std::int32_t pageItemId);
+
 // The lists as a page shows them before brands are ignored: each item once,
 // at its first place; no item without a record; never the page item itself;
 // an item reached through a Type 2 relation only when it is of the page

@@ -1,6 +1,7 @@
 #include "PlatformHooks.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 #include <memory>
 #include <vector>
@@ -27,6 +28,11 @@ void InstallPlatformHooks() {
   ShellOpenHandler = [](const std::string &target) {
     if (target.empty()) return false;
     return QDesktopServices::openUrl(TargetUrl(target));
+  };
+  StartProgramHandler = [](const std::string &program, const std::vector<std::string> &arguments) {
+    QStringList list;
+    for (const std::string &a : arguments) list << QString::fromLocal8Bit(a.data(), static_cast<qsizetype>(a.size()));
+    return QProcess::startDetached(QString::fromLocal8Bit(program.data(), static_cast<qsizetype>(program.size())), list);
   };
   SetBusyCursorHook([](bool busy) {
     static std::vector<std::unique_ptr<TWaitCursor>> cursors;

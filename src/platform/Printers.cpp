@@ -1,5 +1,6 @@
 #include "Printers.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -230,7 +231,15 @@ seams::PrintDialogHandler g_printDialog;
 
 TPrinter &Printer() {
   auto &slot = PrinterSlot();
-  if (!slot) slot = std::make_unique<TSystemPrinter>();
+  if (!slot) {
+    slot = std::make_unique<TSystemPrinter>();
+    // The Qt printer must go while the application object still lives.
+    static const bool registered = [] {
+      qAddPostRoutine([] { PrinterSlot().reset(); });
+      return true;
+    }();
+    (void)registered;
+  }
   return *slot;
 }
 

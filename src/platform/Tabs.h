@@ -52,7 +52,7 @@ class TAdvTabSet : public QWidget {
   // Where a tab is drawn (empty for a hidden tab or one scrolled out of view)
   // and which tab is at a point (-1 for none): what is clicked is what is drawn.
   // Tabs share a row too narrow for them down to a width that still shows
-  // their caption's first word; below that the row scrolls, with two buttons at
+  // their caption's first word and some more; below that the row scrolls, with two buttons at
   // its right end, and the selected tab is brought into view whenever the
   // selection, the tabs or the row's width change.
   QRect TabRect(int index) const;

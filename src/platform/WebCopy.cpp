@@ -196,140 +196,156 @@ bool TWebCopy::Execute() {
   return allOk;
 }
 
-TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count) {
+// One item on its way: its file, the request of the current hop and what has
+// arrived. Redirects are followed here rather than by Qt, which merges the
+// headers of all answers: only the final answer's own Content-Length tells
+// whether its body arrived whole.
+struct TWebCopy::Job {
+  static constexpr int kMaxRedirects = 10;
+  TWebCopyItem item;
+  int index = 0;
+  int count = 1;
   TWebCopyResult result;
+  QUrl url;
+  QString scheme;
+  std::unique_ptr<PartFile> file;
+  QNetworkReply *reply = nullptr;
+  QElapsedTimer elapsed;
+  int hop = 0;
+  bool writeFailed = false;
+  bool tooLarge = false;
+  qint64 bodyBytes = 0;
+};
+
+namespace {
+int StatusOf(QNetworkReply *reply) {
+  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+}  // namespace
+
+bool TWebCopy::Begin(Job &job) {
+  TWebCopyResult &result = job.result;
+  const TWebCopyItem &item = job.item;
   const std::string name = TargetName(item);
   if (name.empty()) {
     result.Error = "No file name for " + item.URL;
-    return result;
+    return false;
   }
   std::string folder = item.TargetDir;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   result.TargetPath = folder + name;
 
-  QUrl url(QString::fromLatin1(item.URL.data(), static_cast<qsizetype>(item.URL.size())));
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+  job.url = QUrl(QString::fromLatin1(item.URL.data(), static_cast<qsizetype>(item.URL.size())));
+  job.scheme = job.url.scheme().toLower();
+  if (!job.url.isValid() || (job.scheme != "http" && job.scheme != "https") || job.url.host().isEmpty()) {
     result.Error = "Invalid address " + item.URL;
-    return result;
+    return false;
   }
 
   // Written beside the target under a temporary name; renamed only by commit.
-  PartFile file(result.TargetPath);
-  if (!file.open()) {
-    result.Error = file.errorString().toLocal8Bit().toStdString();
-    return result;
+  job.file = std::make_unique<PartFile>(result.TargetPath);
+  if (!job.file->open()) {
+    result.Error = job.file->errorString().toLocal8Bit().toStdString();
+    return false;
   }
+  SendRequest(job);
+  return true;
+}
 
-  // Redirects are followed here rather than by Qt, which merges the headers of
-  // all answers: only the final answer's own Content-Length tells whether its
-  // body arrived whole.
-  constexpr int kMaxRedirects = 10;
-  QNetworkReply *reply = nullptr;
-  bool writeFailed = false;
-  bool tooLarge = false;
-  qint64 bodyBytes = 0;
-  const auto overLimit = [this](qint64 bytes) { return MaxBytes > 0 && bytes > MaxBytes; };
-  for (int hop = 0;; ++hop) {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
-    // The bytes on the wire are the bytes of the file, so they can be counted
-    // against the length the server announced.
-    request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (TransferTimeoutMs > 0) request.setTransferTimeout(TransferTimeoutMs);
+void TWebCopy::SendRequest(Job &job) {
+  QNetworkRequest request(job.url);
+  request.setHeader(QNetworkRequest::UserAgentHeader, Agent);
+  // The bytes on the wire are the bytes of the file, so they can be counted
+  // against the length the server announced.
+  request.setRawHeader("Accept-Encoding", "identity");
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  if (TransferTimeoutMs > 0) request.setTransferTimeout(TransferTimeoutMs);
 
-    QEventLoop loop;
-    reply = manager_->get(request);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const auto status = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); };
-    // A body past MaxBytes is stopped as soon as its length is announced or
-    // its bytes arrive, never held or written.
-    const auto stopTooLarge = [&] {
-      tooLarge = true;
-      reply->abort();
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-      bool known = false;
-      const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
-      if (!tooLarge && status() == 200 && known && overLimit(length)) stopTooLarge();
-    });
-    connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-      const QByteArray data = reply->readAll();
-      // Only the body of a successful answer is kept.
-      if (status() != 200 || writeFailed || tooLarge) return;
-      if (overLimit(bodyBytes + data.size())) return stopTooLarge();
-      if (file.write(data) != data.size()) writeFailed = true;
-      bodyBytes += data.size();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
-      if (!tooLarge && status() == 200 && (overLimit(total) || overLimit(received))) return stopTooLarge();
-      if (dialog_) UpdateDialog(item, index, count, received, total, elapsed.elapsed());
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    struct CancelHook {
-      QMetaObject::Connection connection;
-      ~CancelHook() { QObject::disconnect(connection); }
-    } cancelHook;
-    if (dialog_) {
-      if (auto *button = dialog_->findChild<QPushButton *>("btnCancel"))
-        cancelHook.connection = connect(button, &QPushButton::clicked, reply, &QNetworkReply::abort);
-    }
+  QNetworkReply *reply = manager_->get(request);
+  job.reply = reply;
+  job.elapsed.start();
+  Job *j = &job;
+  // A body past MaxBytes is stopped as soon as its length is announced or its
+  // bytes arrive, never held or written.
+  const auto stopTooLarge = [j, reply] {
+    j->tooLarge = true;
+    reply->abort();
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, this, [this, j, reply, stopTooLarge] {
+    bool known = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+    if (!j->tooLarge && StatusOf(reply) == 200 && known && OverLimit(length)) stopTooLarge();
+  });
+  connect(reply, &QNetworkReply::readyRead, this, [this, j, reply, stopTooLarge] {
+    const QByteArray data = reply->readAll();
+    // Only the body of a successful answer is kept.
+    if (StatusOf(reply) != 200 || j->writeFailed || j->tooLarge) return;
+    if (OverLimit(j->bodyBytes + data.size())) return stopTooLarge();
+    if (j->file->write(data) != data.size()) j->writeFailed = true;
+    j->bodyBytes += data.size();
+  });
+  connect(reply, &QNetworkReply::downloadProgress, this,
+          [this, j, reply, stopTooLarge](qint64 received, qint64 total) {
+            if (!j->tooLarge && StatusOf(reply) == 200 && (OverLimit(total) || OverLimit(received)))
+              return stopTooLarge();
+            if (dialog_) UpdateDialog(j->item, j->index, j->count, received, total, j->elapsed.elapsed());
+          });
+}
 
-    const std::shared_ptr<bool> alive = alive_;
-    loop_ = &loop;
-    if (!reply->isFinished()) loop.exec();
-    // The component went with its owner while messages were handled; the reply
-    // went with it.
-    if (!*alive) return result;
-    loop_ = nullptr;
+bool TWebCopy::ReplyFinished(Job &job) {
+  TWebCopyResult &result = job.result;
+  QNetworkReply *reply = job.reply;
+  PartFile &file = *job.file;
+  reply->disconnect(this);
+  reply->deleteLater();
+  job.reply = nullptr;
 
-    // An aborted reply is closed: nothing is left to read.
-    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-    result.HttpStatus = status();
-    if (result.HttpStatus == 200 && !writeFailed && !tooLarge) {
-      if (overLimit(bodyBytes + rest.size()))
-        tooLarge = true;
-      else if (file.write(rest) != rest.size())
-        writeFailed = true;
-      bodyBytes += rest.size();
-    }
-    if (tooLarge || reply->error() != QNetworkReply::NoError || !IsRedirect(result.HttpStatus)) break;
-
-    const QUrl next = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+  // An aborted reply is closed: nothing is left to read.
+  const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+  result.HttpStatus = StatusOf(reply);
+  if (result.HttpStatus == 200 && !job.writeFailed && !job.tooLarge) {
+    if (OverLimit(job.bodyBytes + rest.size()))
+      job.tooLarge = true;
+    else if (file.write(rest) != rest.size())
+      job.writeFailed = true;
+    job.bodyBytes += rest.size();
+  }
+  if (!job.tooLarge && reply->error() == QNetworkReply::NoError && IsRedirect(result.HttpStatus)) {
+    const QUrl next = job.url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     const QString nextScheme = next.scheme().toLower();
     std::string refusal;
-    if (hop >= kMaxRedirects)
-      refusal = "Too many redirects for " + item.URL;
+    if (job.hop >= Job::kMaxRedirects)
+      refusal = "Too many redirects for " + job.item.URL;
     else if (!next.isValid() || next.host().isEmpty() || (nextScheme != "http" && nextScheme != "https"))
-      refusal = "Invalid redirect for " + item.URL;
-    else if (scheme == "https" && nextScheme == "http")
-      refusal = "Redirect from https to http refused for " + item.URL;
+      refusal = "Invalid redirect for " + job.item.URL;
+    else if (job.scheme == "https" && nextScheme == "http")
+      refusal = "Redirect from https to http refused for " + job.item.URL;
     if (!refusal.empty()) {
       result.Error = refusal;
-      reply->deleteLater();
-      return result;
+      job.file.reset();
+      return true;
     }
-    reply->deleteLater();
-    url = next;
+    ++job.hop;
+    job.url = next;
+    SendRequest(job);
+    return false;
   }
 
   // Content-Length of this answer alone (the redirects were answers of their own).
   bool haveLength = false;
   const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&haveLength);
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-  if (tooLarge) {
+  if (job.tooLarge) {
     result.Error = "The answer is larger than " + std::to_string(MaxBytes) + " bytes";
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
     if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
   } else if (result.HttpStatus != 200) {
     result.Error = "HTTP status " + std::to_string(result.HttpStatus);
-  } else if (writeFailed) {
+  } else if (job.writeFailed) {
     result.Error = file.errorString().toLocal8Bit().toStdString();
-  } else if (haveLength && bodyBytes != announced) {
-    result.Error = "Incomplete transfer: " + std::to_string(bodyBytes) + " of " + std::to_string(announced) +
+  } else if (haveLength && job.bodyBytes != announced) {
+    result.Error = "Incomplete transfer: " + std::to_string(job.bodyBytes) + " of " + std::to_string(announced) +
                    " bytes received";
   } else if (!encoding.isEmpty() && encoding != "identity") {
     // Not the file's own bytes.
@@ -339,9 +355,87 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   } else {
     result.Ok = true;
   }
-  reply->deleteLater();
   // Without a commit the temporary file is removed with the PartFile.
-  return result;
+  job.file.reset();
+  return true;
+}
+
+TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count) {
+  Job job;
+  job.item = item;
+  job.index = index;
+  job.count = count;
+  if (!Begin(job)) return job.result;
+
+  const std::shared_ptr<bool> alive = alive_;
+  for (;;) {
+    QNetworkReply *reply = job.reply;
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    struct CancelHook {
+      QMetaObject::Connection connection;
+      ~CancelHook() { QObject::disconnect(connection); }
+    } cancelHook;
+    if (dialog_) {
+      if (auto *button = dialog_->findChild<QPushButton *>("btnCancel"))
+        cancelHook.connection = connect(button, &QPushButton::clicked, reply, &QNetworkReply::abort);
+    }
+    loop_ = &loop;
+    if (!reply->isFinished()) loop.exec();
+    // The component went with its owner while messages were handled; the reply
+    // went with it.
+    if (!*alive) return job.result;
+    loop_ = nullptr;
+    if (ReplyFinished(job)) return job.result;
+  }
+}
+
+bool TWebCopy::Start() {
+  if (running_) return false;
+  running_ = true;
+  cancelled_ = false;
+  results_.clear();
+  StartNext(std::make_shared<const TWebCopyItems>(items_), 0);
+  return true;
+}
+
+void TWebCopy::StartNext(std::shared_ptr<const TWebCopyItems> queue, int index) {
+  if (index >= queue->Count()) {
+    running_ = false;
+    return;
+  }
+  auto job = std::make_shared<Job>();
+  job->item = (*queue)[index];
+  job->index = index;
+  job->count = queue->Count();
+  auto report = [this, queue, index, job] {
+    const std::shared_ptr<bool> alive = alive_;
+    results_.push_back(job->result);
+    if (OnFileDone) {
+      try {
+        OnFileDone(index, (*queue)[index], job->result);
+      } catch (...) {
+      }
+      if (!*alive) return;
+    }
+    StartNext(queue, index + 1);
+  };
+  if (!Begin(*job)) {
+    // Reported from the message loop as well, never inside Start's caller.
+    QMetaObject::invokeMethod(this, report, Qt::QueuedConnection);
+    return;
+  }
+  WatchReply(job, std::move(report));
+}
+
+void TWebCopy::WatchReply(const std::shared_ptr<Job> &job, std::function<void()> report) {
+  // Each hop's reply reports its end; a redirect has sent the next one.
+  connect(job->reply, &QNetworkReply::finished, this, [this, job, report = std::move(report)] {
+    if (ReplyFinished(*job))
+      report();
+    else
+      WatchReply(job, report);
+  });
 }
 
 void TWebCopy::ShowProgressDialog() {

@@ -93,6 +93,11 @@ class TWebCopy : public QObject {
   // the next Execute). True when every item arrived. A call while Execute runs
   // does nothing and gives false. Never throws.
   bool Execute();
+  // Works a copy of the queue without a nested event loop: returns at once, and
+  // each item's end reaches OnFileDone later from the message loop, so nothing
+  // runs inside the caller's handler. False (and nothing started) while a
+  // transfer runs. No progress dialog. Never throws.
+  bool Start();
   bool Busy() const { return running_; }
   // One entry per item of the last Execute, in queue order.
   const std::vector<TWebCopyResult> &Results() const { return results_; }
@@ -109,7 +114,18 @@ class TWebCopy : public QObject {
   static std::string TargetName(const TWebCopyItem &item);
 
  private:
+  struct Job;
   TWebCopyResult Transfer(const TWebCopyItem &item, int index, int count);
+  // Checks the item and opens its file, then sends the first request; false
+  // when the item failed before any request (job.result says why).
+  bool Begin(Job &job);
+  void SendRequest(Job &job);
+  bool OverLimit(qint64 bytes) const { return MaxBytes > 0 && bytes > MaxBytes; }
+  // After job's reply finished: true when the item is done (job.result is
+  // final), false when a redirect sent the next request.
+  bool ReplyFinished(Job &job);
+  void StartNext(std::shared_ptr<const TWebCopyItems> queue, int index);
+  void WatchReply(const std::shared_ptr<Job> &job, std::function<void()> report);
   void ShowProgressDialog();
   void CloseProgressDialog();
   void UpdateDialog(const TWebCopyItem &item, int index, int count, std::int64_t received, std::int64_t total,

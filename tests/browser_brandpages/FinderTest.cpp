@@ -161,6 +161,24 @@ TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   EXPECT_EQ(w->sgBrand->Cells(1, 0), "");
 }
 
+TEST_F(Finder, SeriesStandAboveAHalfHeightTreeElseTheTreeFillsThePage) {
+  TFormWizard *w = main->Wizard();
+  w->ShowBrand(kCanon);
+  w->Show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->sgBrand->RowCount(), 3);
+  EXPECT_EQ(w->pnlIndex->y(), w->sgBrand->height());
+  EXPECT_EQ(w->pnlIndex->height(), w->Height() / 2);
+  EXPECT_EQ(w->FormIndex->height(), w->pnlIndex->height());
+  // Colorwise has no series: one empty row, and the tree takes the rest.
+  w->ShowBrand(20001002);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->sgBrand->RowCount(), 1);
+  EXPECT_EQ(w->sgBrand->Cells(0, 0), "");
+  EXPECT_EQ(w->pnlIndex->y() + w->pnlIndex->height(), w->sb->viewport()->height());
+  EXPECT_GT(w->FormIndex->sg->RowCount(), 1);
+}
+
 TEST_F(Finder, AliasShowsItsMainBrandAndTheLinkOpensIt) {
   main->Wizard()->ShowBrand(20001590);  // Minolux, an alias of Kanzo
   TFormWizard *w = main->FormWizard;

@@ -1,5 +1,6 @@
 // The item page: lists from the relations with the tree's narrowing, the row
 // limit, ignored brands and their message, clicks, and the empty page.
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <set>
@@ -141,6 +142,29 @@ TEST_F(ItemPage, FiveHundredRowsThenTheNotice) {
   bool inTree = false;
   for (int r = 0; r < page->FormIndex->sg->RowCount(); ++r) inTree |= page->FormIndex->sg->Cells(0, r) == "145230000";
   EXPECT_TRUE(inTree);
+}
+
+TEST_F(ItemPage, FirstFocusAndWheelMoveTheScrollBox) {
+  const recItem printer = Item(oem, 145110000);
+  for (int i = 0; i < 60; ++i) Relate(Item(com, 145210000, 'T'), printer, 0, 1);
+  main->resize(1000, 700);
+  main->show();
+  TFormItemMore *page = Open(printer);
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(page->tmrSetFirstFocus->Enabled());
+  QScrollBar *bar = page->sb->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 60);
+  // A wheel turn over a list moves the page, not the list.
+  bool handled = false;
+  page->sgFit->OnMouseWheelDown(page->sgFit, {}, QPoint(5, 5), handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(bar->value(), 30);
+  page->sgFit->SetRow(7);
+  page->tmrSetFirstFocusTimer();
+  EXPECT_FALSE(page->tmrSetFirstFocus->Enabled());
+  EXPECT_EQ(page->sgFit->Row(), 1);
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(ItemPage, IgnoredBrandsAreCountedOnceAndShownOnRequest) {

@@ -1,6 +1,7 @@
 // The print icons of the search, group and category pages, on the recording
 // printer and once end to end into a PDF file read back with pdftotext.
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "Ansi.h"
@@ -52,7 +53,7 @@ TEST_F(PrintTest, PagesPrintTheirTitleLabelsAndLists) {
   auto *seek = dynamic_cast<TFormSeek *>(CurrentPage());
   ASSERT_NE(seek, nullptr);
   dialog->Accept();
-  seek->imgPrintClick();
+  QTest::mouseClick(seek->imgPrint, Qt::LeftButton);  // the icon runs the page's routine
   pages.push_back({"search", seek->lblTitle->Caption(), fsBold,
                    {seek->lblExact->Caption(), seek->lblSimilar->Caption()}, seek->sgSimilar});
 

@@ -242,6 +242,34 @@ TEST_F(PrintTest, YesNoBoxesPrintAsMarksAndAHeaderlessGridHasNoHeader) {
   EXPECT_EQ(lines, 2);
 }
 
+TEST_F(PrintTest, CellsThatWrapOnScreenWrapInPrint) {
+  TAdvStringGrid grid;
+  const std::string name = "Ink cartridge black for Corus 1400 and Alto 4300, 370 pages";
+  FillGrid(grid, {"Label", "Value"}, {{"Fits", name}, {"Plain", name}});
+  grid.SetColWidth(1, 90);
+  grid.SetRowHeight(1, 54);
+  grid.SetCellWordWrap(1, 1, true);
+  dialog->Accept();
+  main->PrintDocument("Wrap", 0, [&](int &x, int &y) { main->PrintGrid(&grid, "", x, y); });
+  const TPrintPage &page = Job().front();
+  const int left = 300 + 5 * (64 + 5), right = left + 5 * 90;
+  QStringList wrapped;
+  int plainLines = 0;
+  const int wrapTop = FindText(page, "Fits")->rect.top(), plainTop = FindText(page, "Plain")->rect.top();
+  for (const TPrintStep *s : Texts(page)) {
+    if (s->rect.left() != left || s->rect.top() < wrapTop) continue;
+    if (s->rect.top() >= plainTop) {
+      ++plainLines;
+      continue;
+    }
+    wrapped << s->text;
+    EXPECT_LE(s->rect.right(), right) << s->text.toStdString();
+  }
+  EXPECT_GT(wrapped.size(), 1);
+  EXPECT_EQ(wrapped.join(' '), QString::fromStdString(name));
+  EXPECT_EQ(plainLines, 1);  // a cell that does not wrap keeps its one line
+}
+
 TEST_F(PrintTest, FailureWhilePrintingDropsTheJob) {
   TAdvStringGrid grid;
   LongList(grid, "D", 3);

@@ -28,15 +28,7 @@ class ItemPanel : public SeekPageTest {
     SeekPageTest::TearDown();
   }
   // The first product the predicate accepts.
-  recItem Find(const std::function<bool(const recItem &)> &accept) {
-    TDB61 &db = *main->DB;
-    db.Items.SetPosition(0);
-    recItem item;
-    while (db.Items.ReadRecordTo(item))
-      if (item.Type == 2 && accept(item)) return item;
-    ADD_FAILURE() << "no such item in the sample catalogue";
-    return recItem{};
-  }
+  recItem Find(const std::function<bool(const recItem &)> &accept) { return FindProduct(accept); }
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
     for (int r = 0; r < panel->sg->RowCount(); ++r) out.push_back(panel->sg->Cells(0, r));

@@ -4,6 +4,7 @@
 // replaces the archive and reloads, POS mode, no connection, the automatic
 // check, and the log-off poll.
 #include <gtest/gtest.h>
+#include <elf.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "ConnectionState.h"
@@ -25,6 +27,7 @@
 #include "UTools.h"
 #include "WebCopy.h"
 #include "build_config.h"
+#include "platform/core/ZipForge.h"
 
 // The version this test program carries, as the built program carries its own.
 [[gnu::used, gnu::section(".vimora_version")]] static const char kTestVersionStamp[] = "6.1.1.9";
@@ -53,6 +56,50 @@ QByteArray ReadAll(const std::string &path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A small program file as the build makes one: ELF headers and the stamped
+// version section, nothing else.
+QByteArray TinyProgram(const QByteArray &version) {
+  const QByteArray names = QByteArray("\0.vimora_version\0.shstrtab\0", 27);
+  QByteArray file(sizeof(Elf64_Ehdr), '\0');
+  const auto versionAt = file.size();
+  file += version + '\0';
+  const auto namesAt = file.size();
+  file += names;
+  while (file.size() % 8) file += '\0';
+  Elf64_Ehdr eh{};
+  std::memcpy(eh.e_ident, ELFMAG, SELFMAG);
+  eh.e_ident[EI_CLASS] = ELFCLASS64;
+  eh.e_ident[EI_DATA] = ELFDATA2LSB;
+  eh.e_ident[EI_VERSION] = EV_CURRENT;
+  eh.e_type = ET_EXEC;
+  eh.e_machine = EM_X86_64;
+  eh.e_version = EV_CURRENT;
+  eh.e_ehsize = sizeof(Elf64_Ehdr);
+  eh.e_shoff = static_cast<Elf64_Off>(file.size());
+  eh.e_shentsize = sizeof(Elf64_Shdr);
+  eh.e_shnum = 3;
+  eh.e_shstrndx = 2;
+  std::memcpy(file.data(), &eh, sizeof eh);
+  Elf64_Shdr sh[3]{};
+  sh[1].sh_name = 1;
+  sh[1].sh_type = SHT_PROGBITS;
+  sh[1].sh_offset = static_cast<Elf64_Off>(versionAt);
+  sh[1].sh_size = static_cast<Elf64_Xword>(version.size() + 1);
+  sh[2].sh_name = 17;
+  sh[2].sh_type = SHT_STRTAB;
+  sh[2].sh_offset = static_cast<Elf64_Off>(namesAt);
+  sh[2].sh_size = static_cast<Elf64_Xword>(names.size());
+  file.append(reinterpret_cast<const char *>(sh), sizeof sh);
+  return file;
+}
+
+QByteArray Record(const std::string &product) {
+  TApplicationParameter r = DefaultParameterRecord();
+  r.ProductName.assign(product);
+  const auto bytes = EncodeParamRecord(r);
+  return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
 ino_t Inode(const std::string &path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -72,6 +119,12 @@ class UpdateTest : public ::testing::Test {
       return true;
     };
     IsAdminHandler = [this] { return admin; };
+    oldStart = StartProgramHandler;
+    StartProgramHandler = [this](const std::string &program, const std::vector<std::string> &arguments) {
+      started.push_back(program);
+      EXPECT_TRUE(arguments.empty());
+      return startWorks;
+    };
     main = new TFormMain();
     FormMain = main;
     main->tmrStart->SetEnabled(false);
@@ -91,6 +144,7 @@ class UpdateTest : public ::testing::Test {
     ConnectionStateHandler = nullptr;
     ShellOpenHandler = oldShell;
     IsAdminHandler = oldAdmin;
+    StartProgramHandler = oldStart;
     ForgetSeekIndex();
     clock.reset();
   }
@@ -99,6 +153,13 @@ class UpdateTest : public ::testing::Test {
   TLabel *Link() const { return main->FormHome->lblCheckUpdate; }
   void Click() { Home()->lblCheckUpdateClick(); }
   void Offer(const QByteArray &ini) { server.Set("/upd/config.ini", 200, "[parameter]\r\n" + ini); }
+  // A distributable of the running product: program, record, catalogue.
+  QByteArray Distributable() const {
+    QByteArray program = TinyProgram("6.2.0.0");
+    program += Record(main->Parameter.ProductName.str());
+    while (program.size() < 2048 + 1000) program += '\0';
+    return program + ReadAll(data.file("db61.zip"));
+  }
   std::string DataFile(const std::string &name) const { return data.file(name); }
 
   testsupport::TempDir data;
@@ -109,6 +170,9 @@ class UpdateTest : public ::testing::Test {
   std::vector<std::string> opened;
   std::function<bool(const std::string &)> oldShell;
   std::function<bool()> oldAdmin;
+  std::function<bool(const std::string &, const std::vector<std::string> &)> oldStart;
+  std::vector<std::string> started;
+  bool startWorks = true;
   TFormMain *main = nullptr;
   int day = 0;
 };
@@ -216,7 +280,8 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
     // A name with a server folder lands in the data folder by its bare name.
     Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\ndatabaseupdate=" + std::to_string(day + 1) +
                                     "\r\napplication=" + Encode("SUB/SETUP62.BIN") + "\r\n"));
-    server.Set("/upd/SUB/SETUP62.BIN", 200, "new program");
+    const QByteArray program = Distributable();
+    server.Set("/upd/SUB/SETUP62.BIN", 200, program);
     Click();
     ASSERT_EQ(Link()->Tag(), 2);
     Click();
@@ -224,7 +289,7 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
     EXPECT_EQ(Link()->Font().Color(), 0x292929u);
     EXPECT_EQ(Link()->Tag(), 0);
     const std::string file = DataFile("SETUP62.BIN");
-    EXPECT_EQ(ReadAll(file), "new program");
+    EXPECT_EQ(ReadAll(file), program);
     EXPECT_FALSE(fs::exists(DataFile("SUB")));
     EXPECT_EQ(Home()->UpdateAppFile, main->DataPath + "SETUP62.BIN");
     EXPECT_TRUE(main->tmrUpdateApp->Enabled());
@@ -234,7 +299,10 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
     clock->Advance(200);
     EXPECT_FALSE(main->tmrUpdateApp->Enabled());
     if (rights) {
-      EXPECT_EQ(opened, std::vector<std::string>{main->DataPath + "SETUP62.BIN"});
+      // Started itself, directly, once it may run.
+      EXPECT_EQ(started, std::vector<std::string>{main->DataPath + "SETUP62.BIN"});
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms(0755));
+      EXPECT_TRUE(opened.empty());
       EXPECT_FALSE(main->isVisible());
       EXPECT_TRUE(boxes.Shown().empty());
     } else {
@@ -247,6 +315,49 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
       EXPECT_EQ(opened, std::vector<std::string>{main->DataPath});
       EXPECT_TRUE(main->isVisible());
     }
+  }
+}
+
+// Whatever arrived is started only when it is a whole distributable of this
+// product; else the user is told and the catalogue stays open.
+TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
+  const QByteArray good = Distributable();
+  const QByteArray program = TinyProgram("6.2.0.0");
+  struct Case {
+    const char *what;
+    QByteArray body;
+    bool startWorks;
+    const char *reason;
+  };
+  const Case cases[] = {
+      {"a proxy's page", "<html><body>Please log in</body></html>", true, "it is no program file"},
+      {"an installed program, no catalogue", program + Record(main->Parameter.ProductName.str()), true,
+       "it is no distributable (too short)"},
+      {"another product", program + Record("Other Shop") + good.mid(program.size() + 440), true,
+       "it is a distributable of \"Other Shop\""},
+      {"catalogue cut short", good.left(good.size() - 100), true, "its catalogue archive is incomplete"},
+      {"good, but the start fails", good, false, "it could not be started"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    started.clear();
+    startWorks = c.startWorks;
+    Link()->SetTag(0);
+    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("SETUP62.BIN") + "\r\n"));
+    server.Set("/upd/SETUP62.BIN", 200, c.body);
+    Click();
+    ASSERT_EQ(Link()->Tag(), 2);
+    Click();
+    seams::ScriptedMessages boxes;
+    clock->Advance(200);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type, mtError);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("The program update SETUP62.BIN cannot be installed: " +
+                                            QString::fromUtf8(c.reason)))
+        << boxes.Texts()[0].toStdString();
+    EXPECT_EQ(started.size(), c.startWorks ? 0u : 1u);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(main->isVisible());
   }
 }
 
@@ -354,6 +465,67 @@ TEST_F(UpdateTest, FailedCatalogueDownloadLeavesTheArchive) {
   EXPECT_EQ(Inode(archive), before);
   EXPECT_FALSE(fs::exists(archive + ".download"));
   EXPECT_FALSE(main->tmrInitApp->Enabled());
+}
+
+// A complete answer that is no catalogue never takes the archive's place.
+TEST_F(UpdateTest, DownloadThatIsNoCatalogueLeavesTheOldOne) {
+  const std::string archive = DataFile("db61.zip");
+  const QByteArray bytes = ReadAll(archive);
+  const std::string other = data.file("other.zip");
+  {
+    TZipForge zip;
+    zip.FileName = other;
+    zip.OpenArchive(TZipForge::kCreate);
+    zip.AddFromBuffer("readme.txt", "hello", 5);
+    zip.CloseArchive();
+  }
+  struct Case {
+    const char *what;
+    QByteArray body;
+  };
+  const Case cases[] = {
+      {"a proxy's page", "<html><body>Please log in</body></html>"},
+      {"an archive cut short", bytes.left(bytes.size() / 2)},
+      {"a ZIP that is no catalogue", ReadAll(other)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const ino_t before = Inode(archive);
+    Link()->SetTag(0);
+    Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) +
+                                    "\r\ndatabase=" + Encode("DB61NEW.ZIP") + "\r\n"));
+    server.Set("/upd/DB61NEW.ZIP", 200, c.body);
+    Click();
+    ASSERT_EQ(Link()->Tag(), 1);
+    Click();
+    EXPECT_TRUE(Link()->Caption().startsWith("Error: Download of DB61NEW.ZIP is no usable catalogue, the old one stays: "))
+        << Link()->Caption().toStdString();
+    EXPECT_EQ(Inode(archive), before);
+    EXPECT_EQ(ReadAll(archive), bytes);
+    EXPECT_FALSE(fs::exists(archive + ".download"));
+    EXPECT_FALSE(main->tmrInitApp->Enabled());
+    ASSERT_NE(main->DB, nullptr);
+    EXPECT_GT(main->DB->Items.Size(), 0);
+  }
+}
+
+// An update description beyond any real size is refused before it is read, and
+// a version text beyond any real length is no version.
+TEST_F(UpdateTest, HugeDescriptionAndOverlongVersionAreRefused) {
+  QByteArray huge = "[parameter]\r\nsoftwareupdate=9.0.0.0\r\n";
+  while (huge.size() <= 64 * 1024) huge += "[]\r\n";
+  server.Set("/upd/config.ini", 200, huge);
+  Click();
+  EXPECT_EQ(Link()->Caption(), "Error: The update description is larger than 64 KB");
+  EXPECT_EQ(Link()->Tag(), 0);
+  EXPECT_FALSE(fs::exists(DataFile("config.ini")));
+
+  Offer("softwareupdate=9" + QByteArray(40, '9') + ".0.0.0\r\n");
+  Click();
+  EXPECT_EQ(Link()->Caption(), "No update available");
+  Offer("softwareupdate=99999.0.0.0\r\n");
+  Click();
+  EXPECT_EQ(Link()->Tag(), 2);
 }
 
 TEST_F(UpdateTest, AutomaticCheckFiveSecondsAfterTheLoadAsksBeforeDownloading) {

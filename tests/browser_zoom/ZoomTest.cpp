@@ -26,16 +26,6 @@ class Zoom : public testsupport::SampleWindowTest {
     TImageScrollBox probe;
     return main->DB->LoadItemPicture(probe, item.PictureId);
   }
-  // The first product the predicate accepts.
-  recItem Find(const std::function<bool(const recItem &)> &accept) {
-    TDB61 &db = *main->DB;
-    db.Items.SetPosition(0);
-    recItem item;
-    while (db.Items.ReadRecordTo(item))
-      if (item.Type == 2 && accept(item)) return item;
-    ADD_FAILURE() << "no such item in the sample catalogue";
-    return recItem{};
-  }
   void Show(TFormItem *p, const recItem &item) {
     p->ShowItem(item);
     p->ShowPicture(false);
@@ -88,8 +78,8 @@ class Zoom : public testsupport::SampleWindowTest {
 };
 
 TEST_F(Zoom, LinkAndPictureOpenItOkAndEscCloseIt) {
-  const recItem coded = Find([&](const recItem &i) { return !i.Code.empty() && HasPicture(i); });
-  const recItem plain = Find([&](const recItem &i) { return i.Code.empty() && HasPicture(i); });
+  const recItem coded = FindProduct([&](const recItem &i) { return !i.Code.empty() && HasPicture(i); });
+  const recItem plain = FindProduct([&](const recItem &i) { return i.Code.empty() && HasPicture(i); });
   struct Case {
     const char *name;
     recItem item;
@@ -124,7 +114,7 @@ TEST_F(Zoom, LinkAndPictureOpenItOkAndEscCloseIt) {
 }
 
 TEST_F(Zoom, OtherKeysLeaveItOpen) {
-  const recItem item = Find([&](const recItem &i) { return HasPicture(i); });
+  const recItem item = FindProduct([&](const recItem &i) { return HasPicture(i); });
   Show(panel, item);
   bool stayed = false;
   const Seen seen = ZoomBy([&] { panel->lblZoomClick(); },
@@ -139,7 +129,7 @@ TEST_F(Zoom, OtherKeysLeaveItOpen) {
 }
 
 TEST_F(Zoom, ItemWithoutPictureOpensNothing) {
-  const recItem item = Find([&](const recItem &i) { return !HasPicture(i); });
+  const recItem item = FindProduct([&](const recItem &i) { return !HasPicture(i); });
   Show(panel, item);
   const Seen seen = ZoomBy([&] { panel->lblZoomClick(); }, [](TFormImage *zoom) { zoom->SetModalResult(mrOk); });
   EXPECT_FALSE(seen.shown);
@@ -149,7 +139,7 @@ TEST_F(Zoom, SearchPagePanelOpensIt) {
   Search("ink");
   auto *page = dynamic_cast<TFormSeek *>(CurrentPage());
   ASSERT_NE(page, nullptr);
-  const recItem item = Find([&](const recItem &i) { return HasPicture(i); });
+  const recItem item = FindProduct([&](const recItem &i) { return HasPicture(i); });
   Show(page->FormItem, item);
   const Seen seen = ZoomBy([&] { QTest::mouseClick(page->FormItem->img, Qt::LeftButton); },
                            [](TFormImage *zoom) { QTest::mouseClick(zoom->pnlClose, Qt::LeftButton); });

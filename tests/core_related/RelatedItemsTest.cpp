@@ -106,35 +106,10 @@ TEST(RelatedItems, ListsByRule) {
   }
 }
 
-// Both passes as plain scans over the whole table, every match kept.
-std::array<Ids, kRelatedListCount> TwoScans(dbItem2Item &relations, std::int32_t p) {
-  std::array<Ids, kRelatedListCount> lists;
-  std::vector<recItem2Item> hubs;
-  recItem2Item r;
-  relations.SetPosition(0);
-  while (relations.ReadRecordTo(r)) {
-    if (r.Item == p && (r.Type == 2 || r.Type == 6))
-      hubs.push_back(r);
-    else if (r.Item == p && r.Subtype == 2)
-      lists[rlConFit].push_back(r.Related);
-    else if (r.Item == p && (r.Subtype == 3 || r.Subtype == 5))
-      lists[rlIdent].push_back(r.Related);
-    else if (r.Item == p && r.Subtype == 4)
-      lists[rlSim].push_back(r.Related);
-    else if (r.Item != p && r.Related == p && r.Type == 0 && r.Subtype == 1)
-      lists[rlFit].push_back(r.Item);
-  }
-  relations.SetPosition(0);
-  while (relations.ReadRecordTo(r)) {
-    for (const recItem2Item &m : hubs) {
-      if (m.Related != r.Related) continue;
-      if (m.Subtype == 8 && r.Subtype == 1) lists[rlFit].push_back(r.Item);
-      if (m.Subtype == 8 && r.Subtype == 2) lists[rlConFit].push_back(r.Item);
-      if ((m.Subtype == 1 || m.Subtype == 2) && r.Subtype == 8)
-        lists[m.Subtype == 1 ? rlFit : rlConFit].push_back(r.Item);
-    }
-  }
-  return lists;
+Ids IdsOf(const std::vector<TRelatedHit> &hits) {
+  Ids ids;
+  for (const TRelatedHit &h : hits) ids.push_back(h.ItemId);
+  return ids;
 }
 
 TEST(RelatedItems, IndexGivesTheOrderOfTwoTableScansOnTheSampleCatalogue) {
@@ -149,12 +124,11 @@ TEST(RelatedItems, IndexGivesTheOrderOfTwoTableScansOnTheSampleCatalogue) {
   while (db.Items.ReadRecordTo(item)) ids.push_back(item.Id);
   for (const std::int32_t id : ids) {
     const auto hits = CollectRelatedHits(index, id);
-    const auto expected = TwoScans(db.Relations, id);
+    const auto expected = CollectRelatedHitsByScan(db.Relations, id);
     bool any = false;
-    for (int l = 0; l < kRelatedListCount; ++l) {
-      Ids got;
-      for (const TRelatedHit &h : hits[static_cast<std::size_t>(l)]) got.push_back(h.ItemId);
-      EXPECT_EQ(got, expected[static_cast<std::size_t>(l)]) << id << " " << RelatedListNames[static_cast<std::size_t>(l)];
+    for (std::size_t l = 0; l < kRelatedListCount; ++l) {
+      const Ids got = IdsOf(hits[l]);
+      EXPECT_EQ(got, IdsOf(expected[l])) << id << " " << RelatedListNames[l];
       any = any || !got.empty();
     }
     withLists += any;

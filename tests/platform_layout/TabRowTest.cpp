@@ -36,12 +36,12 @@ struct Row {
 
 TEST(TabRow, CaptionsStayReadableAsTabsGrowInNumber) {
   struct Case {
-    int count;
+    int count, width;
     bool scrolls;
-  } cases[] = {{4, false}, {9, false}, {15, true}, {16, true}};
+  } cases[] = {{4, 800, false}, {8, 900, false}, {15, 800, true}, {16, 800, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.count);
-    Row row(c.count);
+    Row row(c.count, c.width);
     EXPECT_EQ(row.tabs.ScrollButtonRect(true).isEmpty(), !c.scrolls);
     int shown = 0;
     for (int i = 0; i < c.count; ++i) {
@@ -61,6 +61,23 @@ TEST(TabRow, CaptionsStayReadableAsTabsGrowInNumber) {
       EXPECT_LT(selected.right(), row.tabs.ScrollButtonRect(false).left());
     }
   }
+}
+
+TEST(TabRow, LongCaptionsShareTheRowBeforeItScrolls) {
+  TAdvTabSet tabs;
+  tabs.resize(800, 26);
+  for (int i = 0; i < 6; ++i) tabs.AddTab(QString("Search 'toner cartridge black extra large %1'").arg(i));
+  EXPECT_TRUE(tabs.ScrollButtonRect(true).isEmpty());
+  int right = 0;
+  for (int i = 0; i < 6; ++i) {
+    const QRect r = tabs.TabRect(i);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_NE(tabs.ShownCaption(i), tabs.TabCaption(i));  // cut, yet readable
+    EXPECT_TRUE(tabs.ShownCaption(i).startsWith("Search 'toner")) << tabs.ShownCaption(i).toStdString();
+    EXPECT_GT(r.left(), right - 1);
+    right = r.right();
+  }
+  EXPECT_LT(right, 800);
 }
 
 TEST(TabRow, SelectingATabOutOfViewScrollsToItAndTheButtonsScrollByATab) {

@@ -157,6 +157,8 @@ class SetupTest : public ::testing::Test {
   std::vector<std::string> launched;
   std::vector<int> waits;
   std::function<void(int)> onWait;
+  // The program's own administrator check, which the fixture replaces.
+  std::function<bool()> SavedAdminHandler() const { return savedAdmin; }
   int reboots = 0;
   std::vector<std::string> rebootCommand;
 

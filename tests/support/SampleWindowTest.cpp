@@ -75,6 +75,16 @@ void SampleWindowTest::Search(const std::string &typed) {
   EXPECT_EQ(enter, QChar(0));
 }
 
+recItem SampleWindowTest::FindProduct(const std::function<bool(const recItem &)> &accept) {
+  TDB61 &db = *main->DB;
+  db.Items.SetPosition(0);
+  recItem item;
+  while (db.Items.ReadRecordTo(item))
+    if (item.Type == 2 && accept(item)) return item;
+  ADD_FAILURE() << "no such item in the sample catalogue";
+  return recItem{};
+}
+
 void SampleWindowTest::TearDown() {
   delete main;
   FormMain = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,15 +41,15 @@ class SampleWindowTest : public ::testing::Test {
   int CurrentTab() const { return main->tabSet->TabIndex(); }
   TForm *Page(int i) const { return main->PageOfTab(i); }
   TForm *CurrentPage() const { return Page(CurrentTab()); }
+  // The first product (Type 2) in table order that accept takes; a test
+  // failure and an empty record when there is none.
+  recItem FindProduct(const std::function<bool(const recItem &)> &accept);
 
   // Extending the loaded catalogue with a test's own entries (ids from
-  // kFirstTestId on).
+  // kFirstTestId on); AppendItem and AppendRelation on the window's catalogue.
   std::int32_t NextId() { return nextId_++; }
-  // Appends an item to the item table (with its index entry); a name, EAN or
-  // reference line given here becomes the item's per-row line.
   recItem AddItem(recItem item, const std::string &name = "", const std::string &ean = "",
                   const std::string &refs = "");
-  // Appends a relation to the end of the relation table (not to its index).
   void AddRelation(std::int32_t item, std::int32_t related, std::uint8_t type, std::uint8_t subtype);
   // Appends a brand (with its index entry; the id must lie above the others).
   void AddBrand(const recBrand &brand);

@@ -134,3 +134,29 @@ std::string AsNormalUser(const std::function<std::string()> &body) {
   return out;
 }
 }  // namespace testsupport
+
+namespace testsupport {
+bool RunningAsNormalUserCopy() {
+  return std::getenv("VIMORA_TEST_AS_NORMAL_USER") != nullptr;
+}
+
+int RunTestAsNormalUser(const std::string &testName) {
+  const std::string filter = "--gtest_filter=" + testName;
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNormalTestUser) != 0 ||
+                             ::setuid(kNormalTestUser) != 0))
+      _exit(126);
+    ::setenv("VIMORA_TEST_AS_NORMAL_USER", "1", 1);
+    // The copy makes its own private folders, where this user may write.
+    for (const char *name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"}) ::unsetenv(name);
+    const char *argv[] = {"/proc/self/exe", filter.c_str(), nullptr};
+    ::execv(argv[0], const_cast<char *const *>(argv));
+    _exit(127);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+}  // namespace testsupport

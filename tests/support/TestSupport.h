@@ -38,6 +38,12 @@ const std::string &SampleCatalogueDir();
 // what went wrong, which comes back here (with a note when the child failed).
 std::string AsNormalUser(const std::function<std::string()> &body);
 inline constexpr unsigned kNormalTestUser = 65534;
+// Runs the named test of this program again in a new process, as that normal
+// user when this process is root, with VIMORA_TEST_AS_NORMAL_USER set; its
+// exit status (0 when it passed). For tests that need the toolkit, which a
+// forked copy cannot run.
+int RunTestAsNormalUser(const std::string &testName);
+bool RunningAsNormalUserCopy();
 
 // Paths of the build tree (tools, the built program).
 std::string BinaryDir();

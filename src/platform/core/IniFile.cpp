@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/core/SysUtils.h"
+
 namespace {
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -12,6 +14,13 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
   while (!s.empty() && blank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// Names compare as AnsiSameText does; the folded form is the lookup key.
+std::string Folded(std::string_view name) {
+  std::string out(name);
+  for (char &c : out) c = static_cast<char>(AnsiUpperChar(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace
@@ -40,7 +49,8 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
 
 void TIniFile::Parse(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  Section *current = nullptr;
+  std::size_t current = 0;
+  bool inSection = false;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t end = pos;
@@ -55,40 +65,37 @@ void TIniFile::Parse(std::string_view bytes) {
       const std::size_t close = line.find(']');
       const std::string name(
           TrimBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)));
-      const Section *existing = FindSection(name);
-      if (existing) {
-        current = nullptr;  // a repeated section adds nothing to the first
-      } else {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
+      // A repeated section adds nothing to the first.
+      inSection = byName_.emplace(Folded(name), sections_.size()).second;
+      if (inSection) {
+        current = sections_.size();
+        sections_.push_back(Section{name, {}, {}});
       }
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (!current || eq == std::string_view::npos) continue;
+    if (!inSection || eq == std::string_view::npos) continue;
     const std::string key(TrimBlanks(line.substr(0, eq)));
     if (key.empty()) continue;
     std::string_view value = TrimBlanks(line.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    bool seen = false;
-    for (const Entry &e : current->entries) seen = seen || AnsiSameText(e.key, key);
-    if (!seen) current->entries.push_back(Entry{key, std::string(value)});
+    Section &section = sections_[current];
+    if (section.byKey.emplace(Folded(key), section.entries.size()).second)
+      section.entries.push_back(Entry{key, std::string(value)});
   }
 }
 
 const TIniFile::Section *TIniFile::FindSection(const std::string &name) const {
-  for (const Section &s : sections_)
-    if (AnsiSameText(s.name, name)) return &s;
-  return nullptr;
+  const auto found = byName_.find(Folded(name));
+  return found == byName_.end() ? nullptr : &sections_[found->second];
 }
 
 const TIniFile::Entry *TIniFile::FindEntry(const std::string &section, const std::string &key) const {
   const Section *s = FindSection(section);
   if (!s) return nullptr;
-  for (const Entry &e : s->entries)
-    if (AnsiSameText(e.key, key)) return &e;
-  return nullptr;
+  const auto found = s->byKey.find(Folded(key));
+  return found == s->byKey.end() ? nullptr : &s->entries[found->second];
 }
 
 std::string TIniFile::ReadString(const std::string &section, const std::string &key,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Classes.h"
@@ -42,7 +43,8 @@ class TIniFile {
   };
   struct Section {
     std::string name;
-    std::vector<Entry> entries;
+    std::vector<Entry> entries;                         // file order
+    std::unordered_map<std::string, std::size_t> byKey;  // folded key -> entry
   };
 
   TIniFile() = default;
@@ -51,5 +53,6 @@ class TIniFile {
   const Entry *FindEntry(const std::string &section, const std::string &key) const;
 
   std::string fileName_;
-  std::vector<Section> sections_;
+  std::vector<Section> sections_;                          // file order
+  std::unordered_map<std::string, std::size_t> byName_;  // folded name -> section
 };

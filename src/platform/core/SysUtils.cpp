@@ -387,3 +387,5 @@ std::function<bool()> IsAdminHandler = [] {
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
   return CanCreateFolder(ProgramFilesFolder());
 };
+std::function<bool(const std::string &, const std::vector<std::string> &)> StartProgramHandler =
+    [](const std::string &, const std::vector<std::string> &) { return false; };

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Base of the program's own exceptions; what() is the text the user sees.
 class Exception : public std::runtime_error {
@@ -92,3 +93,8 @@ extern std::function<bool(const std::string &)> ShellOpenHandler;
 // else true unless the running program lies in a folder they cannot write (a
 // system-wide installation) or their program-files folder cannot be created.
 extern std::function<bool()> IsAdminHandler;
+// Starts the program file with these arguments, directly (no shell), and lets it
+// run on its own; true when it started. Default: does nothing and gives false.
+// The desktop layer installs its own.
+extern std::function<bool(const std::string &program, const std::vector<std::string> &arguments)>
+    StartProgramHandler;

@@ -1,5 +1,8 @@
 #include "platform/core/ZipForge.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -75,7 +78,111 @@ bool IsReadOnlyFile(const std::string &path) {
   return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
+// libzip writes a changed archive into "<archive>.XXXXXX" (six letters or
+// digits) beside it and renames that over the archive. Every copy of the
+// program holds a shared lock on the archive's folder while it writes, so a
+// copy that gets the lock exclusively knows that no such file is still being
+// written. flock on the folder rather than on the archive: the rename gives
+// the archive a new inode, the folder keeps its own.
+class FolderLock {
+ public:
+  FolderLock(const std::string &folder, int operation) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    int rc;
+    do {
+      rc = ::flock(fd_, operation);
+    } while (rc != 0 && errno == EINTR);
+    held_ = rc == 0;
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+  }
+  FolderLock(const FolderLock &) = delete;
+  FolderLock &operator=(const FolderLock &) = delete;
+  bool Held() const { return held_; }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+std::string FolderOf(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsTemporaryName(const std::string &name, const std::string &archiveName) {
+  if (name.size() != archiveName.size() + 7 || name.compare(0, archiveName.size(), archiveName) != 0 ||
+      name[archiveName.size()] != '.')
+    return false;
+  for (std::size_t i = archiveName.size() + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// A write that was cut off: empty, or the start of a ZIP file without its end.
+// A whole archive under such a name may be somebody's copy and is kept.
+bool IsCutOffWrite(int dirFd, const std::string &name) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  char head[4] = {};
+  bool cut = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+    if (st.st_size == 0) {
+      cut = true;
+    } else if (::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+               std::memcmp(head, "PK\x03\x04", 4) == 0) {
+      int ze = 0;
+      const int zipFd = ::dup(fd);
+      // On success the archive owns zipFd; on failure it stays ours.
+      zip_t *za = zipFd < 0 ? nullptr : zip_fdopen(zipFd, ZIP_CHECKCONS, &ze);
+      if (za) {
+        zip_discard(za);
+      } else if (zipFd >= 0) {
+        ::close(zipFd);
+        cut = true;
+      }
+    }
+  }
+  ::close(fd);
+  return cut;
+}
+
 }  // namespace
+
+int TZipForge::RemoveStaleTemporaries(const std::string &archivePath) {
+  const std::string archiveName = NameOf(archivePath);
+  if (archiveName.empty()) return 0;
+  // Another copy writes in this folder now: its file must stay, so all stay.
+  FolderLock lock(FolderOf(archivePath), LOCK_EX | LOCK_NB);
+  if (!lock.Held()) return 0;
+  const int listFd = ::dup(lock.Fd());
+  if (listFd < 0) return 0;
+  DIR *dir = ::fdopendir(listFd);
+  if (!dir) {
+    ::close(listFd);
+    return 0;
+  }
+  std::vector<std::string> stale;
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (IsTemporaryName(name, archiveName) && IsCutOffWrite(lock.Fd(), name)) stale.push_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string &name : stale) removed += ::unlinkat(lock.Fd(), name.c_str(), 0) == 0;
+  return removed;
+}
 
 std::string DefaultArchivePassword() {
   return std::string(reinterpret_cast<const char *>(build_config::kArchivePassword.data()),
@@ -117,6 +224,7 @@ void TZipForge::OpenArchive(unsigned mode) {
   if (mode == fmCreate) {
     // Create means a new empty file now, not only at the first close with entries.
     try {
+      const FolderLock writing(FolderOf(FileName), LOCK_SH);
       WriteEmptyArchive(FileName);
     } catch (...) {
       zip_discard(za_);
@@ -143,6 +251,7 @@ void TZipForge::CloseArchive() {
   const zip_int64_t total = zip_get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < total; ++i)
     live += zip_get_name(za, static_cast<zip_uint64_t>(i), 0) != nullptr;
+  const FolderLock writing(FolderOf(FileName), LOCK_SH);
   if (live == 0) {
     // Nothing left to keep: libzip would delete the file.
     const bool hadEntries = zip_get_num_entries(za, ZIP_FL_UNCHANGED) > 0;

@@ -81,6 +81,12 @@ class TZipForge {
   void AddFromFile(const std::string &name, const std::string &path);
   void DeleteFiles(const std::string &name);
 
+  // Removes what writes of this archive that were cut off (a killed program)
+  // left beside it: files "<archive>.XXXXXX" of this user that are empty or a
+  // ZIP without its end. Nothing when any copy of the program is writing in
+  // the folder now. Gives the number of files removed.
+  static int RemoveStaleTemporaries(const std::string &archivePath);
+
  private:
   void RequireOpen(const char *what) const;
   void RequireWritable(const char *what) const;

@@ -1,0 +1,138 @@
+#include "ListPageFrame.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "AdvStringGrid.h"
+#include "ImageScrollBox.h"
+#include "Main.h"
+#include "UDB61.h"
+#include "UFormItem.h"
+#include "UTools.h"
+#include "platform/core/SysUtils.h"
+
+namespace {
+
+TSplitter *CreateSplitter(QWidget *parent, const char *name, TAlign align) {
+  auto *splitter = new TSplitter(parent);
+  splitter->setObjectName(name);
+  splitter->resize(3, 3);
+  ::SetAlign(splitter, align);
+  return splitter;
+}
+
+}  // namespace
+
+TListPageFrame CreateListPageFrame(TForm *form, const char *middleName, int itemWidth, bool listMargin) {
+  TListPageFrame f;
+  f.left = new TPanel(form);
+  f.left->setObjectName("pnlLeft");
+  f.left->resize(150, 0);
+  ::SetAlign(f.left, alLeft);
+  f.filter = new TPanel(f.left);
+  f.filter->setObjectName("pnlFilter");
+  f.filter->resize(0, 29);
+  ::SetAlign(f.filter, alTop);
+  f.filterLabel = new TLabel(f.filter);
+  f.filterLabel->setObjectName("lblFilter");
+  f.filterLabel->SetCaption("Filter");
+  ::SetBounds(f.filterLabel, 6, 7, 30, 15);
+  f.filterEdit = new TEdit(f.filter);
+  f.filterEdit->setObjectName("edtFilter");
+  ::SetBounds(f.filterEdit, 40, 4, 104, 21);
+  ::SetAnchors(f.filterEdit, akLeft | akTop | akRight);
+  f.leftSplitter = CreateSplitter(form, "sp2", alLeft);
+
+  f.item = new TPanel(form);
+  f.item->setObjectName("pnlItem");
+  f.item->resize(itemWidth, 0);
+  ::SetAlign(f.item, alRight);
+  f.itemSplitter = CreateSplitter(form, "sp1", alRight);
+
+  f.middle = new TPanel(form);
+  f.middle->setObjectName(middleName);
+  ::SetAlign(f.middle, alClient);
+  f.list = new TAdvStringGrid(f.middle);
+  f.list->setObjectName("sg");
+  if (listMargin) {
+    ::SetBounds(f.list, 10, 2, std::max(0, ::ClientWidth(f.middle) - 10), std::max(0, ::ClientHeight(f.middle) - 2));
+    ::SetAnchors(f.list, akLeft | akTop | akRight | akBottom);
+  } else {
+    ::SetAlign(f.list, alClient);
+  }
+  f.list->SetColCount(2);
+  f.list->SetRowCount(2);
+  f.list->SetFixedRows(1);
+  f.list->SetRowSelect(true);
+  if (FormMain) FormMain->InitListGrid(f.list);
+
+  f.seek = new TTimer(form, 500);
+  f.seek->setObjectName("tmrSeek");
+  return f;
+}
+
+TAdvStringGrid *CreateLeftList(QWidget *parent, const char *name) {
+  auto *grid = new TAdvStringGrid(parent);
+  grid->setObjectName(name);
+  ::SetAlign(grid, alClient);
+  grid->SetColCount(2);
+  grid->SetFixedRows(0);
+  grid->SetRowCount(1);
+  grid->SetDefaultRowHeight(17);
+  grid->SetRowSelect(true);
+  grid->SetColWidth(0, 125);
+  grid->SetColWidth(1, 20);
+  grid->SetStretchColumn(0);
+  if (FormMain) FormMain->InitListGrid(grid);
+  return grid;
+}
+
+TLabel *CreateLink(QWidget *parent, const char *name, int x, int y, TNotifyEvent onClick) {
+  auto *label = new TLabel(parent);
+  label->setObjectName(name);
+  ::SetBounds(label, x, y, 200, 15);
+  label->Font().SetStyle(fsUnderline);
+  ::SetCursor(label, crHandPoint);
+  label->OnClick = std::move(onClick);
+  return label;
+}
+
+TAddressBlock CreateAddressBlock(TPanel *top, int addressHeight, TNotifyEvent onFavourite) {
+  TAddressBlock b;
+  b.logo = new TImageScrollBox(top);
+  b.logo->setObjectName("img");
+  ::SetBounds(b.logo, 10, 40, 100, 100);
+  b.address = new TMemo(top);
+  b.address->setObjectName("memoAddr");
+  ::SetBounds(b.address, 120, 42, 229, addressHeight);
+  ::SetAnchors(b.address, akLeft | akTop | akBottom);
+  b.address->SetBorderNone(true);
+  b.favourite = CreateLink(top, "lblFav", 371, 44, std::move(onFavourite));
+  return b;
+}
+
+void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::string &address, bool hasLogo) {
+  block.address->SetText(address);
+  const int lines = block.address->LineCount();
+  if (hasLogo) {
+    ::SetHeight(top, Max(142, lines * 13 + 43));
+  } else {
+    ::SetVisible(block.logo, false);
+    ::SetLeft(block.address, 50);
+    ::SetHeight(top, lines * 13 + 43);
+  }
+}
+
+void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &shownId) {
+  std::int32_t id = 0;
+  if (!TryStrToInt(grid->Cells(0, grid->Selection().Top), id)) id = 0;
+  if (id == shownId) return;
+  shownId = id;
+  if (!panel) return;
+  // A damaged link list of the item leaves the rows shown so far.
+  try {
+    panel->ShowItem(FormMain->DB->Items.GetRecord(id));
+    ::SetVisible(panel, true);
+  } catch (const std::exception &) {
+  }
+}

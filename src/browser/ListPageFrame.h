@@ -1,0 +1,53 @@
+#pragma once
+// The frame that the brand, reseller and category pages share below their
+// title bar: on the left the word filter (the page adds its lists below it),
+// in the middle the page's list, on the right the detail panel's column; and
+// for the brand and reseller pages the logo, address and favourite link of
+// the top panel.
+#include <cstdint>
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "Timer.h"
+
+class TAdvStringGrid;
+class TFormItem;
+class TImageScrollBox;
+
+struct TListPageFrame {
+  TPanel *left = nullptr;          // pnlLeft, 150 wide
+  TPanel *filter = nullptr;        // pnlFilter
+  TLabel *filterLabel = nullptr;   // lblFilter
+  TEdit *filterEdit = nullptr;     // edtFilter
+  TSplitter *leftSplitter = nullptr;  // sp2
+  TPanel *item = nullptr;          // pnlItem
+  TSplitter *itemSplitter = nullptr;  // sp1
+  TPanel *middle = nullptr;        // the list's panel
+  TAdvStringGrid *list = nullptr;  // sg: one header row and one data row
+  TTimer *seek = nullptr;          // tmrSeek, 500 ms
+};
+
+// Built after the page's top panel. With listMargin the list keeps 10 pixels
+// to the left and 2 above inside its panel, else it fills it.
+TListPageFrame CreateListPageFrame(TForm *form, const char *middleName, int itemWidth, bool listMargin);
+
+// A list of the left column: caption and hidden id, 17-pixel rows.
+TAdvStringGrid *CreateLeftList(QWidget *parent, const char *name);
+
+// A link label: underlined, hand cursor.
+TLabel *CreateLink(QWidget *parent, const char *name, int x, int y, TNotifyEvent onClick);
+
+struct TAddressBlock {
+  TImageScrollBox *logo = nullptr;  // img
+  TMemo *address = nullptr;         // memoAddr
+  TLabel *favourite = nullptr;      // lblFav
+};
+TAddressBlock CreateAddressBlock(TPanel *top, int addressHeight, TNotifyEvent onFavourite);
+// The address text and the top panel's height: with a logo at least 142
+// pixels; without, the address takes the logo's place.
+void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::string &address, bool hasLogo);
+
+// The item of the list's selected row (0 when it holds no number) in the
+// detail panel, when it is not the one shown already.
+void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &shownId);

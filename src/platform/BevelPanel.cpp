@@ -1,0 +1,66 @@
+#include "BevelPanel.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+void DrawFrame(QPainter &p, QRect r, TBevelCut cut, int width) {
+  const QColor light(255, 255, 255), dark(128, 128, 128);
+  const QColor &tl = cut == bvRaised ? light : dark;
+  const QColor &br = cut == bvRaised ? dark : light;
+  for (int i = 0; i < width && r.width() > 1 && r.height() > 1; ++i) {
+    p.setPen(tl);
+    p.drawLine(r.left(), r.top(), r.right(), r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+    p.setPen(br);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+    r.adjust(1, 1, -1, -1);
+  }
+}
+
+}  // namespace
+
+TBevelPanel::TBevelPanel(QWidget *parent) : TPanel(parent) {
+  Apply();
+}
+
+void TBevelPanel::SetBevelOuter(TBevelCut bevel) {
+  outer_ = bevel;
+  Apply();
+}
+
+void TBevelPanel::SetBevelInner(TBevelCut bevel) {
+  inner_ = bevel;
+  Apply();
+}
+
+void TBevelPanel::SetBevelWidth(int pixels) {
+  width_ = std::max(1, pixels);
+  Apply();
+}
+
+int TBevelPanel::FrameWidth() const {
+  return (outer_ != bvNone ? width_ : 0) + (inner_ != bvNone ? width_ : 0);
+}
+
+void TBevelPanel::Apply() {
+  const int m = FrameWidth();
+  setContentsMargins(m, m, m, m);
+  RealignControls(this);
+  update();
+}
+
+void TBevelPanel::paintEvent(QPaintEvent *event) {
+  {
+    QPainter p(this);
+    QRect r = rect().adjusted(0, 0, -1, -1);
+    if (outer_ != bvNone) {
+      DrawFrame(p, r, outer_, width_);
+      r.adjust(width_, width_, -width_, -width_);
+    }
+    if (inner_ != bvNone) DrawFrame(p, r, inner_, width_);
+  }
+  TPanel::paintEvent(event);
+}

@@ -1,0 +1,340 @@
+// The kiosk as a customer meets it: layout and scaling, the press feedback and
+// the timers on the virtual clock, both routes to a result, the on-screen
+// keyboard and arrows, the picture shown, and the close requests it refuses.
+#include <QCloseEvent>
+#include <QBuffer>
+#include <QSet>
+#include <fstream>
+
+#include "KioskFixture.h"
+#include "UApplicationParameter.h"
+#include "UDB61.h"
+#include "UTools.h"
+#include "platform/core/Streams.h"
+
+namespace kiosktest {
+namespace {
+
+using Kiosk = KioskTest;
+
+TEST_F(Kiosk, LayoutFromPosIniKeepsOwnValuesForMissingAndBadKeys) {
+  UseCatalogueCopy();
+  TMemoryStream ini;
+  ini.WriteString(
+      "[pnlHP]\r\nTop=300\r\n[PNLCANON]\r\nLeft=wide\r\nWidth=150\r\n[pnlCalendar]\r\nTop=10\r\n"
+      "[tmrNoInput]\r\nTop=1\r\n[qq]\r\nLeft=20\r\n");
+  ini.SetPosition(0);
+  main->DB->StoreEntry(ini, "POS.INI");
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(800, 600));
+  Start();
+  EXPECT_EQ(kiosk->DesignBounds(Control("pnlHP")), QRect(170, 300, 195, 80));
+  EXPECT_EQ(kiosk->DesignBounds(Control("pnlCanon")), QRect(374, 382, 150, 80));
+  EXPECT_EQ(kiosk->DesignBounds(Control("qq")), QRect(20, 8, 34, 34));
+  EXPECT_EQ(Control("pnlHP")->geometry(), QRect(170, 300, 195, 80));
+  EXPECT_EQ(kiosk->tmrNoInput->Interval(), 65000);
+}
+
+TEST_F(Kiosk, ScalesToTheScreen) {
+  struct Case {
+    QSize screen;
+    QRect printer;
+    int bevel, pressed, font, rowHeight;
+  };
+  const Case cases[] = {
+      {QSize(800, 600), QRect(10, 470, 370, 80), 3, 1, 21, 27},
+      {QSize(1024, 768), QRect(12, 601, 473, 102), 3, 1, 27, 35},
+  };
+  Choose(true, true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.screen.width());
+    seams::SetScreenSizeForTests(c.screen);
+    Start();
+    EXPECT_EQ(kiosk->size(), c.screen);
+    auto *printer = Control<TBevelPanel>("pnlPrinter");
+    EXPECT_EQ(printer->geometry(), c.printer);
+    EXPECT_EQ(printer->BevelWidth(), c.bevel);
+    EXPECT_EQ(printer->font().pixelSize(), c.font);
+    EXPECT_EQ(kiosk->sgItem->DefaultRowHeight(), c.rowHeight);
+    kiosk->PressFeedback(printer);
+    EXPECT_EQ(printer->BevelWidth(), c.pressed);
+    clock->Advance(40);
+    EXPECT_EQ(printer->BevelWidth(), c.bevel);
+    // Every panel of the start page lies inside the window.
+    for (const char *name : {"pnlPrinter", "pnlCartridge"})
+      EXPECT_TRUE(kiosk->rect().contains(Control(name)->geometry())) << name;
+  }
+}
+
+TEST_F(Kiosk, NoInputForSixtyFiveSecondsReturnsToTheStartPage) {
+  Choose(true, true);
+  Start();
+  Tap("pnlPrinter");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgBrand);
+  Tap("pnlOther");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgBrandAll);
+  clock->Advance(64000);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgBrandAll);
+  // Typing on a keyboard keeps the kiosk alive like a touch.
+  QTest::keyClick(kiosk->edtBrand, Qt::Key_E);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "E");
+  clock->Advance(64000);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgBrandAll);
+  clock->Advance(1000);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgStart);
+  // Every back button goes to the start page, not one page back.
+  Tap("pnlCartridge");
+  Tap("pnlBrother");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  Tap("pnlBackItem");
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgStart);
+}
+
+TEST_F(Kiosk, PrinterRouteShowsTheFittingSuppliesAndTheirPictures) {
+  connection = csNotConnected;
+  Choose(true, true);
+  Start();
+  Tap("pnlPrinter");
+  EXPECT_EQ(Control<TBevelPanel>("pnlBrand")->Caption().toStdString(), main->DB->GetText(50078893));
+  Tap("pnlHP");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  TAdvStringGrid *list = kiosk->sgItem;
+  const recBrand hp = main->DB->Brands.GetRecord(20000728);
+  EXPECT_EQ(kiosk->pnlItem->Caption().toStdString(),
+            ReplaceAll(main->DB->GetText(50078894), "%s", hp.Name));
+  const int row = FirstShownRow(list);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->ColWidth(1), 0);  // no code column for printers
+  kiosk->sgItemClick(row);
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgResult);
+  ASSERT_FALSE(kiosk->Results.empty());
+  EXPECT_FALSE(kiosk->pnlNotFound->isVisibleTo(kiosk));
+  EXPECT_TRUE(kiosk->pnlImg->isVisibleTo(kiosk));
+
+  // Each result once, and the picture beside a result is always its own: a
+  // result without picture (offline) shows none, not the previous one's.
+  QSet<std::int32_t> ids;
+  for (const recItem &r : kiosk->Results) EXPECT_FALSE(ids.contains(r.Id)) << r.Id, ids.insert(r.Id);
+  int withPicture = -1, without = -1;
+  for (int i = 0; i < static_cast<int>(kiosk->Results.size()); ++i) {
+    kiosk->resultItemClick(i);
+    (kiosk->imgResultItem->Empty() ? without : withPicture) = i;
+  }
+  ASSERT_GE(withPicture, 0);
+  if (without >= 0) {
+    kiosk->resultItemClick(withPicture);
+    EXPECT_FALSE(kiosk->imgResultItem->Empty());
+    kiosk->resultItemClick(without);
+    EXPECT_TRUE(kiosk->imgResultItem->Empty());
+  }
+  EXPECT_EQ(kiosk->pnlResCode->Caption().toStdString(),
+            kiosk->CurrentItem.Code.empty() ? kiosk->CurrentItem.SKU : kiosk->CurrentItem.Code);
+}
+
+TEST_F(Kiosk, CartridgeRouteFindsTheCartridgeAndItsEquivalents) {
+  Choose(true, true, {"Refillo", "Tonerhaus"});
+  Start();
+  EXPECT_FALSE(kiosk->ShowDetails);  // OEM and more than one compatible brand
+  Tap("pnlCartridge");
+  EXPECT_EQ(kiosk->pnlBrand2->Caption().toStdString(), main->DB->GetText(50078892));
+  Tap("pnlHP");
+  TAdvStringGrid *list = kiosk->sgItem;
+  // Codes in bold in column 1, the list sorted by them.
+  std::string previous;
+  int chosen = -1;
+  for (int r = 1; r < list->RowCount(); ++r) {
+    EXPECT_GE(list->Cells(1, r), previous);
+    previous = list->Cells(1, r);
+    EXPECT_TRUE(list->FontStyles(1, r) & fsBold);
+    if (chosen < 0) {
+      kiosk->sgItemClick(r);
+      if (kiosk->Results.size() > 1) chosen = r;
+    }
+  }
+  ASSERT_GT(chosen, 0) << "no HP cartridge with an equivalent";
+  EXPECT_EQ(std::count_if(kiosk->Results.begin(), kiosk->Results.end(),
+                          [&](const recItem &r) { return r.Id == kiosk->CurrentItem.Id; }),
+            1) << "the chosen cartridge itself is offered";
+  for (const recItem &r : kiosk->Results) {
+    const recBrand b = main->DB->Brands.GetRecord(r.BrandId);
+    EXPECT_TRUE(r.BrandId == 20000728 || b.Name == "Refillo" || b.Name == "Tonerhaus") << b.Name;
+  }
+  EXPECT_FALSE(kiosk->pnlImg->isVisibleTo(kiosk));
+}
+
+TEST_F(Kiosk, SelectionBlinksAndFeedbackNeverWaitsInsideTheClick) {
+  Choose(true, true);
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlHP");
+  kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  ASSERT_FALSE(kiosk->Results.empty());
+  TBevelPanel *selected = kiosk->SelectedResult;
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->objectName(), "pnl0");
+  EXPECT_EQ(selected->BevelOuter(), bvNone);
+  EXPECT_EQ(selected->BevelInner(), bvNone);
+  clock->Advance(850);
+  EXPECT_EQ(selected->BevelInner(), bvRaised);
+  clock->Advance(850);
+  EXPECT_EQ(selected->BevelInner(), bvNone);
+  // The press handlers neither slept nor pumped messages.
+  for (const auto &wait : clock->Waits()) EXPECT_FALSE(wait.handledMessages) << wait.ms;
+  // A new result page frees the old buttons later, never inside the handler.
+  QPointer<TBevelPanel> old = selected;
+  kiosk->ShowResult();
+  EXPECT_FALSE(old.isNull());
+  EXPECT_TRUE(old->objectName().isEmpty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(Kiosk, OnScreenKeyboardFiltersAndArrowsShowEveryRow) {
+  Choose(true, true);
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  const int rows = brands->RowCount();
+  ASSERT_GT(rows, 3);
+  // Two letters from a listed name, typed on the keys.
+  const std::string word = AlphaNumOnly(brands->Cells(1, rows / 2)).substr(1, 2);
+  ASSERT_EQ(word.size(), 2u);
+  for (char c : word) Tap(kiosk->Key(c));
+  EXPECT_EQ(kiosk->edtBrand->Text().toStdString(), word);
+  int kept = 0;
+  for (int r = 1; r < rows; ++r) {
+    const bool shown = brands->RowHeight(r) > 0;
+    EXPECT_EQ(shown, AlphaNumOnly(brands->Cells(1, r)).find(word) != std::string::npos) << brands->Cells(1, r);
+    kept += shown ? 1 : 0;
+  }
+  EXPECT_GT(kept, 0);
+  Tap("pnlKeyBack");
+  Tap("pnlKeyBack");
+  EXPECT_EQ(kiosk->edtBrand->Text(), "");
+  for (int r = 1; r < rows; ++r) EXPECT_GT(brands->RowHeight(r), 0);
+  // Letters and digits typed are split into words.
+  kiosk->edtBrand->SetText("lj1");
+  EXPECT_EQ(kiosk->edtBrand->Text(), "LJ 1");
+  Tap("pnlKeyBack");
+  EXPECT_EQ(kiosk->edtBrand->Text(), "LJ");
+  kiosk->edtBrand->SetText("");
+
+  // Down until the end: every row is shown fully at some point.
+  const int room = brands->maximumViewportSize().height();
+  ASSERT_LT(room, (rows - 1) * brands->DefaultRowHeight()) << "the list needs more rows than fit";
+  EXPECT_TRUE(kiosk->pnlBrandSD->isVisibleTo(kiosk));
+  QSet<int> seen;
+  for (int press = 0; press < rows; ++press) {
+    const int top = brands->TopRow();
+    for (int r = top, used = 0; r < rows && used + brands->RowHeight(r) <= room; ++r) {
+      used += brands->RowHeight(r);
+      seen.insert(r);
+    }
+    Tap(kiosk->imgBrandSD);
+    if (brands->TopRow() == top) break;
+  }
+  EXPECT_EQ(seen.size(), rows - 1);
+  EXPECT_FALSE(seen.contains(0));
+  Tap(kiosk->imgBrandSU);
+  EXPECT_LT(brands->TopRow(), rows - 1);
+  for (int press = 0; press < rows; ++press) Tap(kiosk->imgBrandSU);
+  EXPECT_EQ(brands->TopRow(), 1);
+}
+
+TEST_F(Kiosk, OnlyTheOperatorCloses) {
+  Choose(true, true);
+  Start();
+  kiosk->show();
+  ASSERT_TRUE(kiosk->isVisible());
+  EXPECT_FALSE(kiosk->close());
+  for (QWidget *target : std::initializer_list<QWidget *>{kiosk, kiosk->edtBrand, kiosk->sgItem}) {
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(target, Qt::Key_F4, Qt::AltModifier);
+  }
+  EXPECT_TRUE(kiosk->isVisible());
+  EXPECT_EQ(kiosk->contextMenuPolicy(), Qt::PreventContextMenu);
+  EXPECT_EQ(kiosk->edtItem->contextMenuPolicy(), Qt::PreventContextMenu);
+  EXPECT_FALSE(kiosk->edtItem->testAttribute(Qt::WA_InputMethodEnabled));
+  EXPECT_TRUE(kiosk->tmrNoInput->Enabled());
+
+  QTest::keyClick(kiosk->edtBrand, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(kiosk->isVisible());
+  EXPECT_FALSE(kiosk->tmrNoInput->Enabled());
+  EXPECT_FALSE(kiosk->tmrResultBlink->Enabled());
+}
+
+TEST_F(Kiosk, ASecondStartOffersTheNewChoice) {
+  Choose(true, true);
+  Start();
+  const auto brandNames = [&] {
+    std::vector<std::string> names;
+    for (int r = 1; r < kiosk->sgBrand->RowCount(); ++r) names.push_back(kiosk->sgBrand->Cells(1, r));
+    return names;
+  };
+  const auto first = brandNames();
+  EXPECT_TRUE(kiosk->CompatibleBrandIds.empty());
+  EXPECT_TRUE(kiosk->CompatibleHubs.empty());
+  EXPECT_EQ(std::count(first.begin(), first.end(), "Refillo"), 0);
+
+  // Staff change the settings: no OEM, one compatible brand.
+  Choose(true, false, {"Refillo"});
+  Start();
+  const recBrand refillo = main->DB->Brands.GetRecord(kiosk->CompatibleBrandIds.at(0));
+  EXPECT_EQ(refillo.Name, "Refillo");
+  const auto second = brandNames();
+  EXPECT_EQ(std::count(second.begin(), second.end(), "Refillo"), 1);
+  EXPECT_FALSE(kiosk->CompatibleHubs.empty());
+  EXPECT_TRUE(kiosk->ShowDetails);
+  // The printers offered now are only those a Refillo product reaches.
+  Tap("pnlPrinter");
+  Tap("pnlHP");
+  const int row = FirstShownRow(kiosk->sgItem);
+  ASSERT_GT(row, 0);
+  kiosk->sgItemClick(row);
+  ASSERT_FALSE(kiosk->Results.empty());
+  for (const recItem &r : kiosk->Results) EXPECT_EQ(r.BrandId, refillo.Id);
+}
+
+TEST_F(Kiosk, ADownloadForAResultNoLongerSelectedIsStoredButNotShown) {
+  UseCatalogueCopy();
+  Choose(true, true);
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlHP");
+  kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  ASSERT_GE(kiosk->Results.size(), 2u);
+  kiosk->resultItemClick(1);
+  const recItem selected = kiosk->CurrentItem;
+  const std::int32_t otherPicture = 987654;  // not in images.zip
+  // The file as a finished download of another result's picture leaves it.
+  std::string jpeg;
+  {
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    img.save(&buf, "JPG");
+    jpeg = bytes.toStdString();
+  }
+  const std::string path = main->DataPath + std::to_string(otherPicture) + ".jpg";
+  { std::ofstream(path, std::ios::binary) << jpeg; }
+  recItem other = selected;
+  other.PictureId = otherPicture;
+  TWebCopyItem item;
+  item.URL = kiosk->PictureUrl(other);
+  TWebCopyResult result;
+  result.Ok = true;
+  result.TargetPath = path;
+  const bool hadPicture = !kiosk->imgResultItem->Empty();
+  const QImage before = kiosk->imgResultItem->Picture();
+  kiosk->WebCopyFileDone(item, result);
+  EXPECT_EQ(kiosk->CurrentItem.Id, selected.Id);
+  EXPECT_EQ(!kiosk->imgResultItem->Empty(), hadPicture);
+  EXPECT_EQ(kiosk->imgResultItem->Picture(), before);
+  TImageScrollBox probe;
+  EXPECT_TRUE(main->DB->LoadItemPicture(probe, otherPicture));
+}
+
+}  // namespace
+}  // namespace kiosktest

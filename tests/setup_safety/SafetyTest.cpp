@@ -1,0 +1,269 @@
+// The installer and uninstaller against planted names, unusable product
+// names, a copy cut off part way, and a normal user installing into their own
+// home.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QProcess>
+
+#include "../setup_install/SetupFixture.h"
+#include "USetupTools.h"
+
+using namespace setuptest;
+
+namespace {
+enum class Plant { Symlink, ForeignFile, PreCreated };
+
+const char *NameOf(Plant p) {
+  return p == Plant::Symlink ? "symlink" : p == Plant::ForeignFile ? "foreign file" : "pre-created name";
+}
+
+// Runs an argument list (no shell) and waits for it.
+std::string RunCommand(const std::vector<std::string> &command) {
+  if (command.empty()) return "no command";
+  std::vector<char *> argv;
+  for (const std::string &a : command) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return "command did not run";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "command failed";
+}
+}  // namespace
+
+class SafetyTest : public SetupTest {
+ protected:
+  std::string outside;
+  void SetUp() override {
+    SetupTest::SetUp();
+    outside = (root / "outside.txt").string();
+    WriteAll(outside, "outside");
+  }
+  bool Put(Plant kind, const std::string &path) {
+    fs::create_directories(fs::path(path).parent_path());
+    switch (kind) {
+      case Plant::Symlink:
+        fs::create_symlink(outside, path);
+        return true;
+      case Plant::ForeignFile:
+        if (::geteuid() != 0) return false;
+        WriteAll(path, "planted");
+        return ::chown(path.c_str(), testsupport::kNormalTestUser, testsupport::kNormalTestUser) == 0;
+      case Plant::PreCreated:
+        WriteAll(path, "planted");
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(SafetyTest, PlantedNamesAtTheInstallersFilesStopItOrAreLeftAloneAndNothingOutsideChanges) {
+  struct Place {
+    const char *file;  // below the program (A), data (D), menu (M) or desktop (K) folder
+    bool update;       // an installed copy is found first
+    bool stops;        // the installation ends unsuccessful
+    std::vector<Plant> kinds;
+  };
+  const std::vector<Place> places = {
+      {"A/VIMORA.EXE.tmp.part", false, true, {Plant::Symlink, Plant::ForeignFile, Plant::PreCreated}},
+      {"A/VIMORA.EXE.tmp", false, true, {Plant::Symlink, Plant::ForeignFile}},
+      {"D/db61.zip.part", false, true, {Plant::Symlink, Plant::ForeignFile, Plant::PreCreated}},
+      {"D/db61.zip", false, true, {Plant::Symlink, Plant::ForeignFile}},
+      {"A/VIMORA.EXE", false, true, {Plant::Symlink, Plant::ForeignFile}},
+      {"A/VIMORA.EXE.part", false, true, {Plant::Symlink, Plant::ForeignFile, Plant::PreCreated}},
+      {"D/LogOff.intern", true, true, {Plant::Symlink, Plant::ForeignFile}},
+      // Written "ignoring failures": the install goes on, the plant stays.
+      {"A/UnInstall.BAT", false, false, {Plant::Symlink, Plant::ForeignFile}},
+      {"M/Shop Catalogue.desktop", false, false, {Plant::Symlink, Plant::ForeignFile}},
+      {"K/Shop Catalogue.desktop", false, false, {Plant::Symlink, Plant::ForeignFile}},
+  };
+  for (const Place &place : places) {
+    for (Plant kind : place.kinds) {
+      SCOPED_TRACE(std::string(place.file) + ", " + NameOf(kind));
+      for (const char *d : {"opt", "varlib", "Desktop", "data", "config", "system"}) fs::remove_all(root / d);
+      const std::string name = place.file + 2;
+      const std::string folder = place.file[0] == 'A'   ? AppDir()
+                                 : place.file[0] == 'D' ? DataDir()
+                                 : place.file[0] == 'M' ? Menu()
+                                                        : (root / "Desktop").string() + "/";
+      if (place.update) {
+        WriteAll(AppDir() + "VIMORA.EXE", "old program");
+        WriteAll(DataDir() + "db61.zip", "old catalogue");
+        WriteSetting("Directory", AppDir());
+        WriteSetting("DataPath", DataDir());
+      }
+      if (!Put(kind, folder + name)) continue;
+      const std::string planted = kind == Plant::Symlink ? std::string() : ReadAll(folder + name);
+      waits.clear();
+      TFormSetup &f = Open();
+      ASSERT_EQ(f.InstalledFound, place.update);
+      QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+      if (!f.cbDesktopIcon->isHidden()) QTest::mouseClick(f.btnClose, Qt::LeftButton);
+      EXPECT_EQ(f.lblSuccess->Caption(),
+                place.stops ? "Installation not successful" : "Installation successful");
+      EXPECT_EQ(ReadAll(outside), "outside");
+      if (kind == Plant::Symlink)
+        EXPECT_TRUE(fs::is_symlink(folder + name));
+      else
+        EXPECT_EQ(ReadAll(folder + name), planted);
+      if (place.update) {
+        EXPECT_EQ(ReadAll(AppDir() + "VIMORA.EXE"), "old program");
+        EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), "old catalogue");
+      }
+      form.reset();
+      RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), std::string());
+    }
+  }
+}
+
+TEST_F(SafetyTest, PlantedRunOnceEntryStopsTheRemovalAndIsNotFollowed) {
+  for (Plant kind : {Plant::Symlink, Plant::ForeignFile}) {
+    SCOPED_TRACE(NameOf(kind));
+    const std::string entry = RunOnceEntryPath(kProduct);
+    fs::remove(entry);
+    if (!Put(kind, entry)) continue;
+    TFormSetup &f = Open(true);
+    QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+    EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file")) << f.lblUninstSure->Caption().toStdString();
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(ReadAll(outside), "outside");
+    EXPECT_EQ(reboots, 0);
+    form.reset();
+  }
+}
+
+TEST_F(SafetyTest, ProductNamesThatCannotNameAFolderAreRefusedBeforeAnyPathIsBuilt) {
+  // Other entries of the menu folder, which an empty name would have trashed.
+  WriteAll(Menu() + "../other.desktop", "[Desktop Entry]\n");
+  WriteAll((root / "opt" / "other" / "keep").string(), "kept");
+  for (const char *name : {"", ".", "..", "Shop/Catalogue", "Shop\\Catalogue", "Shop\tCatalogue", "Shop\x7f"}) {
+    for (bool uninstall : {false, true}) {
+      SCOPED_TRACE(std::string("\"") + name + "\"" + (uninstall ? " uninstall" : " install"));
+      SetSettingsKeyFor(name);
+      WriteSetting("Directory", (root / "opt").string() + "/");
+      WriteSetting("DataPath", (root / "opt").string() + "/");
+      MakeDistributable(name, kBase);
+      const std::size_t shown = boxes.Shown().size();
+      TFormSetup &f = Open(uninstall);
+      ASSERT_EQ(boxes.Shown().size(), shown + 1);
+      EXPECT_TRUE(boxes.Texts().back().startsWith("The product name ")) << boxes.Texts().back().toStdString();
+      EXPECT_EQ(boxes.Shown().back().type, mtError);
+      EXPECT_FALSE(f.isVisible());
+      EXPECT_TRUE(f.edtAppDir->Text().isEmpty());
+      // Driven anyway, both steps refuse before they touch anything.
+      if (uninstall)
+        f.btnUninstallClick();
+      else
+        f.btnInstallClick();
+      EXPECT_TRUE(f.BatchPath.empty());
+      EXPECT_TRUE(fs::exists(Menu() + "../other.desktop"));
+      EXPECT_EQ(ReadAll((root / "opt" / "other" / "keep").string()), "kept");
+      EXPECT_FALSE(fs::exists(RunOnceEntryPath(name)));
+      form.reset();
+    }
+  }
+  EXPECT_EQ(ProductNameFault("Shop Catalogue"), "");
+  EXPECT_EQ(ProductNameFault("Catalogue 2.0 (Team)"), "");
+}
+
+TEST_F(SafetyTest, ProgramCopyCutOffPartWayLeavesTheOldProgramRunnable) {
+  const std::string exe = AppDir() + "VIMORA.EXE";
+  WriteAll(exe, "#!/bin/sh\nexit 7\n");
+  ::chmod(exe.c_str(), 0755);
+  WriteAll(DataDir() + "db61.zip", "old catalogue");
+  WriteSetting("Directory", AppDir());
+  WriteSetting("DataPath", DataDir());
+  TFormSetup &f = Open();
+  ASSERT_TRUE(f.InstalledFound);
+  // Files may grow to 1024 bytes: the program part of 5440 is cut off.
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 1024;
+  auto *oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+  EXPECT_TRUE(f.lblError->Caption().startsWith("copy application: Write error in ")) << f.lblError->Caption().toStdString();
+  EXPECT_FALSE(fs::exists(exe + ".tmp.part"));
+  EXPECT_FALSE(fs::exists(exe + ".tmp"));
+  QProcess run;
+  run.start(QString::fromStdString(exe), {});
+  ASSERT_TRUE(run.waitForFinished(20000));
+  EXPECT_EQ(run.exitCode(), 7);
+  EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), "old catalogue");
+}
+
+// A normal user with a scratch home installs, finds everything in their own
+// folders, and uninstalls again; the machine's folders are never touched. Runs
+// in a new process as that user (when the tests run as root).
+TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
+  if (!testsupport::RunningAsNormalUserCopy()) {
+    EXPECT_EQ(testsupport::RunTestAsNormalUser(
+                  "SafetyTest.NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot"),
+              0);
+    return;
+  }
+  ASSERT_NE(geteuid(), 0u);
+  IsAdminHandler = SavedAdminHandler();
+  const std::string home = (root / "scratch-home").string(), system = (root / "machine").string();
+  fs::create_directories(home + "/Downloads");
+  fs::create_directories(home + "/Desktop");
+  fs::create_directories(system);
+  ::chmod(system.c_str(), 0555);  // the machine settings cannot be written
+  const std::string setup = home + "/Downloads/setup.bin";
+  fs::copy_file(distributable, setup);
+  setenv("HOME", home.c_str(), 1);
+  setenv("VIMORA_SYSTEM_CONFIG", system.c_str(), 1);
+  setenv("XDG_DESKTOP_DIR", (home + "/Desktop").c_str(), 1);
+  for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VIMORA_PROGRAM_FILES", "VIMORA_COMMON_APPDATA",
+                           "VIMORA_PROGRAMS_MENU", "VIMORA_AUTOSTART"})
+    unsetenv(name);
+  ProgramFilePathHandler = [setup] { return setup; };
+  const std::string app = home + "/.local/opt/Shop Catalogue/", data = home + "/.local/share/Shop Catalogue/";
+  const std::string menu = home + "/.local/share/applications/Shop Catalogue/";
+  {
+    TFormSetup &f = Open();
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(f.edtAppDir->Path() + "/", app);
+    EXPECT_EQ(f.edtDataDir->Path() + "/", data);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+    QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  }
+  EXPECT_EQ(ReadAll(app + "VIMORA.EXE"), image + record);
+  EXPECT_EQ(ReadAll(data + "db61.zip"), catalogue);
+  EXPECT_TRUE(fs::exists(menu + "Shop Catalogue.desktop"));
+  EXPECT_TRUE(fs::exists(home + "/Desktop/Shop Catalogue.desktop"));
+  EXPECT_EQ(ReadSetting("DataPath"), data);
+  const std::string uninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop Catalogue";
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), kProduct);
+  EXPECT_NE(ReadAll(RegistryOverlayFile()).find("UninstallString"), std::string::npos);
+  EXPECT_FALSE(fs::exists(system + "/hklm.reg"));
+
+  // The installed program may uninstall itself: it lies in the user's own folder.
+  ProgramFilePathHandler = [app] { return app + "VIMORA.EXE"; };
+  boxes.Answer(mrYes);
+  {
+    TFormSetup &f = Open(true);
+    QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+    EXPECT_TRUE(f.lblUninstSure->isHidden()) << f.lblUninstSure->Caption().toStdString();
+  }
+  ASSERT_EQ(reboots, 1);
+  EXPECT_EQ(RunCommand(rebootCommand), "");
+  EXPECT_FALSE(fs::exists(app));
+  EXPECT_FALSE(fs::exists(data + "db61.zip"));
+  EXPECT_FALSE(fs::exists(menu));
+  EXPECT_FALSE(fs::exists(home + "/Desktop/Shop Catalogue.desktop"));
+  EXPECT_FALSE(fs::exists(RunOnceEntryPath(kProduct)));
+  EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "");
+  ::chmod(system.c_str(), 0755);
+}
