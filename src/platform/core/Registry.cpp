@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/core/FileLock.h"
+#include "platform/core/SafeFiles.h"
 
 // File format, one root per file, lines ended by LF:
 //   ; comment
@@ -275,8 +276,8 @@ std::string Serialise(const Store &store, HKEY root) {
 int SaveStore(const std::string &file, const Store &store, HKEY root) {
   const fs::path target(file);
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return ec.value() ? ec.value() : EIO;
+  // The machine's settings are read by every user, whatever root's umask.
+  if (!ForceFolders(target.parent_path().string())) return errno ? errno : EIO;
   if (store.damaged && !store.oversized) {
     // Keep what we could not read beside the new file rather than lose it.
     fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
@@ -309,9 +310,7 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
 
 bool CanWriteStore(const std::string &file) {
   const fs::path target(file);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return false;
+  if (!ForceFolders(target.parent_path().string())) return false;
   if (::access(target.parent_path().c_str(), W_OK | X_OK) != 0) return false;
   if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return false;
   return true;
