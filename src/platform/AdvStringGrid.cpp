@@ -76,8 +76,16 @@ void TAdvStringGrid::Invalidate() {
 }
 
 void TAdvStringGrid::UpdateGeometryLater() {
-  UpdateScrollBars();
+  // The scroll bars walk every row: a fill of many rows updates them once.
+  if (!geometryPending_) {
+    geometryPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { FlushGeometry(); }, Qt::QueuedConnection);
+  }
   Invalidate();
+}
+
+void TAdvStringGrid::FlushGeometry() const {
+  if (geometryPending_) const_cast<TAdvStringGrid *>(this)->UpdateScrollBars();
 }
 
 std::string TAdvStringGrid::Cells(int col, int row) const {
@@ -237,6 +245,22 @@ void TAdvStringGrid::ExchangeRows(int a, int b) {
     Invalidate();
   else
     UpdateGeometryLater();
+}
+
+void TAdvStringGrid::ReorderRows(const std::vector<int> &order) {
+  const int first = std::min(fixedRows_, RowCount());
+  if (static_cast<int>(order.size()) != RowCount() - first) return;
+  std::vector<char> seen(order.size(), 0);
+  for (int r : order) {
+    if (r < first || r >= RowCount() || seen[static_cast<std::size_t>(r - first)]) return;
+    seen[static_cast<std::size_t>(r - first)] = 1;
+  }
+  EndEdit(false);
+  std::vector<RowData> moved;
+  moved.reserve(order.size());
+  for (int r : order) moved.push_back(std::move(rows_[static_cast<std::size_t>(r)]));
+  std::move(moved.begin(), moved.end(), rows_.begin() + first);
+  UpdateGeometryLater();
 }
 
 void TAdvStringGrid::SortByColumn(int col) {
@@ -459,11 +483,11 @@ int TAdvStringGrid::MaxTopRow() const {
 void TAdvStringGrid::SetTopRow(int row) {
   const int first = std::min(fixedRows_, RowCount() - 1);
   topRow_ = std::clamp(row, first, RowCount() - 1);
-  UpdateScrollBars();
-  Invalidate();
+  UpdateGeometryLater();
 }
 
 bool TAdvStringGrid::HorizontalScrollBarShown() const {
+  FlushGeometry();
   if (scrollBars_ != ScrollBars::Both && scrollBars_ != ScrollBars::Horizontal) return false;
   long total = 0;
   for (int w : colWidths_) total += w;
@@ -488,6 +512,7 @@ void TAdvStringGrid::SetScrollBars(ScrollBars s) {
 void TAdvStringGrid::UpdateScrollBars() {
   if (inScrollUpdate_) return;
   inScrollUpdate_ = true;
+  geometryPending_ = false;
   const int first = std::min(fixedRows_, RowCount());
   const int maxTop = MaxTopRow();
   int maxOrdinal = 0, topOrdinal = 0;
@@ -533,6 +558,7 @@ void TAdvStringGrid::scrollContentsBy(int, int) {
 }
 
 int TAdvStringGrid::ColLeft(int col) const {
+  FlushGeometry();  // the horizontal offset is clamped there
   int x = 0;
   const int fc = std::min(fixedCols_, colCount_);
   if (col < fc) {
@@ -977,6 +1003,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
 }
 
 void TAdvStringGrid::paintEvent(QPaintEvent *) {
+  FlushGeometry();
   QPainter p(viewport());
   const QRect area = viewport()->rect();
   p.fillRect(area, palette().color(QPalette::Base));
@@ -1147,6 +1174,7 @@ void TAdvStringGrid::MoveCurrentRow(int delta) {
 // ---- mouse and keyboard ------------------------------------------------------------------
 
 void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
+  FlushGeometry();
   QPointer<TAdvStringGrid> self(this);
   const QPoint pos = e->position().toPoint();
   if (editor_) EndEdit(true);
@@ -1242,6 +1270,7 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void TAdvStringGrid::wheelEvent(QWheelEvent *e) {
+  FlushGeometry();
   QPointer<TAdvStringGrid> self(this);
   bool handled = false;
   const QPoint pos = e->position().toPoint();
@@ -1298,6 +1327,7 @@ int TAdvStringGrid::WindowsKeyCode(int qtKey) {
 }
 
 void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
+  FlushGeometry();
   if (editor_ && e->key() == Qt::Key_Escape) {  // from the editor: cancel
     EndEdit(false);
     e->accept();

@@ -53,6 +53,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void InsertRows(int row, int count);  // empty rows before `row`
   void RemoveRows(int row, int count);  // keeps at least one row
   void ExchangeRows(int a, int b);      // whole rows, attributes included
+  // Puts the data rows in a new order: order[k] is the row that goes to
+  // FixedRows() + k. Ignored unless it names every data row once.
+  void ReorderRows(const std::vector<int> &order);
 
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
@@ -279,7 +282,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int RowTop(int row) const;   // viewport y of a row's top edge; INT_MIN above view
   bool BaseOfMerge(int col, int row, int &baseCol, int &baseRow) const;
   void ApplyStretch();
+  // Row and size changes mark the scroll bars stale; one update follows at
+  // the next event-loop turn or where geometry is read, whichever comes first.
   void UpdateGeometryLater();
+  void FlushGeometry() const;
   void UpdateScrollBars();
   void Invalidate();
   void SelectCellByUser(int col, int row, bool raiseEvent);
@@ -322,6 +328,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int tag_ = 0;
   unsigned layoutGen_ = 1;
   bool inScrollUpdate_ = false;
+  mutable bool geometryPending_ = false;
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;
   int pressCol_ = -1, pressRow_ = -1;
