@@ -174,6 +174,7 @@ void TAdvStringGrid::SetRowCount(int n) {
   if (n == RowCount()) return;
   EndEdit(false);
   const std::size_t old = rows_.size();
+  if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
   rows_.resize(static_cast<std::size_t>(n));
   for (std::size_t i = old; i < rows_.size(); ++i) {
     rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
@@ -694,11 +695,27 @@ const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
   if (!c) return kEmpty;
   const int wrap = WrapWidth(col, row);
   if (!c->layout || c->layoutGen != layoutGen_ || c->layoutWrap != wrap) {
-    c->layout = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
+    if (sharedLayoutsGen_ != layoutGen_) {
+      sharedLayouts_.clear();
+      layoutFonts_.clear();
+      sharedLayoutsGen_ = layoutGen_;
+    }
+    const QFont font = CellFont(col, row);
+    auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
+    if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
+    std::shared_ptr<cellhtml::Layout> &shared =
+        sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
+    if (!shared) shared = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
+    c->layout = shared;
     c->layoutGen = layoutGen_;
     c->layoutWrap = wrap;
   }
   return *c->layout;
+}
+
+std::size_t TAdvStringGrid::LayoutKeyHash::operator()(const LayoutKey &k) const {
+  return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.font) * 0x9E3779B97F4A7C15ull) ^
+         (static_cast<std::size_t>(k.wrap) << 20);
 }
 
 QRect TAdvStringGrid::CheckBoxRect(const QRect &cellRect) const {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CellHtml.h"
@@ -329,6 +330,20 @@ class TAdvStringGrid : public QAbstractScrollArea {
   unsigned layoutGen_ = 1;
   bool inScrollUpdate_ = false;
   mutable bool geometryPending_ = false;
+  // Cells with the same text, font and wrap width share one layout: list
+  // columns repeat makers, kinds and captions on thousands of rows.
+  struct LayoutKey {
+    int font;
+    int wrap;
+    std::string text;
+    bool operator==(const LayoutKey &) const = default;
+  };
+  struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey &k) const;
+  };
+  mutable std::vector<QFont> layoutFonts_;
+  mutable std::unordered_map<LayoutKey, std::shared_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
+  mutable unsigned sharedLayoutsGen_ = 0;
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;
   int pressCol_ = -1, pressRow_ = -1;
