@@ -132,11 +132,15 @@ void TFormHome::CheckForUpdate() {
   item.URL = UpdateBase() + "/" + "config.ini";
   item.TargetDir = FormMain->DataPath;
   WebCopy->ShowDialog = false;
+  WebCopy->MaxBytes = kMaxDescriptionBytes;
   const QPointer<TFormHome> self(this);
   // A failed transfer leaves the description of an earlier check, or none.
   WebCopy->Execute();
   if (!self) return;
   WebCopy->ShowDialog = true;
+  WebCopy->MaxBytes = 0;
+  if (!WebCopy->Results().empty() && WebCopy->Results().back().TooLarge)
+    throw Exception("The update description is larger than 64 KB");
 
   lblCheckUpdate->SetCaption("compare versions");
   try {
@@ -144,6 +148,7 @@ void TFormHome::CheckForUpdate() {
   } catch (...) {
   }
   const std::string description = FormMain->DataPath + "config.ini";
+  // The catalogue download fetches the description once more, unbounded.
   if (FileSize(description) > kMaxDescriptionBytes) {
     EraseFile(description);
     throw Exception("The update description is larger than 64 KB");
@@ -215,7 +220,7 @@ void TFormHome::DownloadDatabase() {
   const std::string fault = CatalogueFileFault(download);
   if (!fault.empty()) {
     EraseFile(download);
-    throw Exception("Download of " + file.local + " is no usable catalogue, the old one stays: " + fault);
+    throw Exception(file.local + " is no usable catalogue, the old one stays: " + fault);
   }
   ReplaceArchive(download);
 }

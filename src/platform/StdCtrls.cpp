@@ -391,7 +391,9 @@ void TMemo::SetText(const std::string &ansiText) {
 }
 
 int TMemo::LineCount() const {
-  const QString text = toPlainText();
+  // As a string list counts them: a break at the very end starts no line.
+  QString text = toPlainText();
+  if (text.endsWith(QChar('\n'))) text.chop(1);
   return text.isEmpty() ? 0 : static_cast<int>(text.count(QChar('\n'))) + 1;
 }
 

@@ -229,7 +229,8 @@ class TCheckBox : public QCheckBox {
 };
 
 // A read-only text of several lines (an address block). Lines break at CR LF,
-// LF or CR; a text without any break is one line, an empty text none.
+// LF or CR; a text without any break is one line, an empty text none, and a
+// break at the very end adds no line.
 class TMemo : public QPlainTextEdit {
  public:
   explicit TMemo(QWidget *parent = nullptr);

@@ -2,8 +2,8 @@
 
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "Ansi.h"
@@ -143,7 +143,8 @@ TAdvTabSet::RowLayout TAdvTabSet::Layout() const {
     const QString &caption = tabs_[i].caption;
     widths[i] = std::max(kMinTabWidth, fm.horizontalAdvance(caption) + kTabPadding);
     const QString first = caption.section(' ', 0, 0, QString::SectionSkipEmpty);
-    const int firstWord = fm.horizontalAdvance(first) + (first.size() < caption.trimmed().size() ? ellipsis : 0);
+    const int firstWord =
+        fm.horizontalAdvance(first) + (first.size() < caption.trimmed().size() ? ellipsis : 0);
     minimums[i] = std::min(widths[i], std::max(kReadableTabWidth, firstWord + kTabPadding));
     total += widths[i];
     totalMin += minimums[i];
@@ -262,7 +263,8 @@ void TAdvTabSet::paintEvent(QPaintEvent *) {
     p.drawRect(b.adjusted(0, 0, -1, -1));
     const QPoint c = b.center();
     const int dx = towardsEnd ? 3 : -3;
-    const QPolygon arrow({QPoint(c.x() - dx, c.y() - 5), QPoint(c.x() + dx, c.y()), QPoint(c.x() - dx, c.y() + 5)});
+    const QPolygon arrow(
+        {QPoint(c.x() - dx, c.y() - 5), QPoint(c.x() + dx, c.y()), QPoint(c.x() - dx, c.y() + 5)});
     p.setPen(Qt::NoPen);
     p.setBrush(enabled ? ToQColor(text_) : QColor(190, 190, 190));
     p.drawPolygon(arrow);

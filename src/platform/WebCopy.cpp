@@ -1,6 +1,7 @@
 #include "WebCopy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDialog>
@@ -21,6 +22,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/core/SafeFiles.h"
 
 namespace {
 
@@ -54,31 +57,24 @@ class PartFile {
       static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
       for (int i = 0; i < 6; ++i) name += kChars[QRandomGenerator::global()->bounded(36)];
       name += ".part";
-      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ >= 0) {
+      try {
+        fd_ = CreateNewFile(name, 0666);
         path_ = name;
         return true;
+      } catch (const std::exception &e) {
+        error_ = QString::fromLocal8Bit(e.what());
+        // Only a name that is taken is worth another try.
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) break;
       }
-      if (errno != EEXIST) break;
     }
-    SetError("Cannot create a file beside \"" + target_ + "\"");
     return false;
   }
 
   qint64 write(const QByteArray &data) {
-    const char *p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(left));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        SetError("Cannot write \"" + path_ + "\"");
-        return -1;
-      }
-      p += n;
-      left -= n;
-    }
-    return data.size();
+    if (WriteWhole(fd_, data.constData(), static_cast<std::size_t>(data.size()))) return data.size();
+    SetError("Cannot write \"" + path_ + "\"");
+    return -1;
   }
 
   bool commit() {
@@ -336,6 +332,7 @@ bool TWebCopy::ReplyFinished(Job &job) {
   const qint64 announced = reply->rawHeader("Content-Length").trimmed().toLongLong(&haveLength);
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (job.tooLarge) {
+    result.TooLarge = true;
     result.Error = "The answer is larger than " + std::to_string(MaxBytes) + " bytes";
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();

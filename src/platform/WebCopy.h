@@ -52,6 +52,7 @@ struct TWebCopyResult {
   int HttpStatus = 0;      // 0 when no answer came
   std::string TargetPath;  // the file the item writes (empty when the name was unusable)
   std::string Error;       // empty on success
+  bool TooLarge = false;   // stopped for passing MaxBytes
 };
 
 class TWebCopy : public QObject {

@@ -19,16 +19,6 @@ class DetailPanel : public testsupport::SampleWindowTest {
     panel = CreateItemPanel(main, host);
     host->show();
   }
-  // The first product the predicate accepts.
-  recItem Find(const std::function<bool(const recItem &)> &accept) {
-    TDB61 &db = *main->DB;
-    db.Items.SetPosition(0);
-    recItem item;
-    while (db.Items.ReadRecordTo(item))
-      if (item.Type == 2 && accept(item)) return item;
-    ADD_FAILURE() << "no such item in the sample catalogue";
-    return recItem{};
-  }
   bool HasPicture(const recItem &item) {
     TImageScrollBox probe;
     return main->DB->LoadItemPicture(probe, item.PictureId);
@@ -42,7 +32,7 @@ TEST_F(DetailPanel, LongSupplyNameWrapsInsideItsRowAndEveryLineIsTheLink) {
   TAdvStringGrid *sg = panel->sg;
   // A supply row (white label) whose name takes more than one line.
   int row = -1;
-  Find([&](const recItem &i) {
+  FindProduct([&](const recItem &i) {
     if (db.GetItemComSupplies(i).empty() && i.LinkedIds.empty()) return false;
     panel->ShowItem(i);
     for (int r = 1; r < sg->RowCount() && row < 0; ++r)
@@ -77,8 +67,8 @@ TEST_F(DetailPanel, LongSupplyNameWrapsInsideItsRowAndEveryLineIsTheLink) {
 }
 
 TEST_F(DetailPanel, NextItemWithoutPictureShowsNoPictureNorZoomLink) {
-  const recItem pictured = Find([&](const recItem &i) { return i.PictureId > 0 && HasPicture(i); });
-  const recItem bare = Find([&](const recItem &i) { return !HasPicture(i); });
+  const recItem pictured = FindProduct([&](const recItem &i) { return i.PictureId > 0 && HasPicture(i); });
+  const recItem bare = FindProduct([&](const recItem &i) { return !HasPicture(i); });
   panel->ShowItem(pictured);
   panel->ShowPicture(false);
   ASSERT_FALSE(panel->img->Empty());
@@ -93,7 +83,7 @@ TEST_F(DetailPanel, NextItemWithoutPictureShowsNoPictureNorZoomLink) {
 }
 
 TEST_F(DetailPanel, MoreLinkGetsItsWholeWidthBackAfterCollapseAndExpand) {
-  panel->ShowItem(Find([](const recItem &i) { return i.Id > 0; }));
+  panel->ShowItem(FindProduct([](const recItem &i) { return i.Id > 0; }));
   TLabel *more = panel->lblMore;
   const QString caption = more->Caption();
   ASSERT_FALSE(caption.isEmpty());

@@ -43,9 +43,10 @@ TEST_F(ListPanels, NewsListDrawsTheColourIconsOfItsCells) {
       if (sg->Cells(c, r).find("idx:") == std::string::npos) continue;
       ++withIcons;
       const cellhtml::Layout layout = sg->CellLayout(c, r);
-      const bool drawn = std::any_of(layout.Runs().begin(), layout.Runs().end(), [](const cellhtml::PlacedRun &p) {
-        return p.run.kind == cellhtml::RunKind::Icon && p.rect.width() == 11;
-      });
+      const bool drawn =
+          std::any_of(layout.Runs().begin(), layout.Runs().end(), [](const cellhtml::PlacedRun &p) {
+            return p.run.kind == cellhtml::RunKind::Icon && p.rect.width() == 11;
+          });
       EXPECT_TRUE(drawn) << "row " << r << " col " << c;
     }
   }

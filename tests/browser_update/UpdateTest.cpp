@@ -498,7 +498,7 @@ TEST_F(UpdateTest, DownloadThatIsNoCatalogueLeavesTheOldOne) {
     Click();
     ASSERT_EQ(Link()->Tag(), 1);
     Click();
-    EXPECT_TRUE(Link()->Caption().startsWith("Error: Download of DB61NEW.ZIP is no usable catalogue, the old one stays: "))
+    EXPECT_TRUE(Link()->Caption().startsWith("Error: DB61NEW.ZIP is no usable catalogue, the old one stays: "))
         << Link()->Caption().toStdString();
     EXPECT_EQ(Inode(archive), before);
     EXPECT_EQ(ReadAll(archive), bytes);
@@ -512,12 +512,26 @@ TEST_F(UpdateTest, DownloadThatIsNoCatalogueLeavesTheOldOne) {
 // An update description beyond any real size is refused before it is read, and
 // a version text beyond any real length is no version.
 TEST_F(UpdateTest, HugeDescriptionAndOverlongVersionAreRefused) {
+  Offer("softwareupdate=1.0.0.0\r\n");
+  Click();
+  const QByteArray earlier = ReadAll(DataFile("config.ini"));
+  ASSERT_FALSE(earlier.isEmpty());
   QByteArray huge = "[parameter]\r\nsoftwareupdate=9.0.0.0\r\n";
   while (huge.size() <= 64 * 1024) huge += "[]\r\n";
+  // Stopped in the transfer: the earlier description stays.
   server.Set("/upd/config.ini", 200, huge);
   Click();
   EXPECT_EQ(Link()->Caption(), "Error: The update description is larger than 64 KB");
   EXPECT_EQ(Link()->Tag(), 0);
+  EXPECT_EQ(ReadAll(DataFile("config.ini")), earlier);
+  // One that is already there (a failed transfer reads it) is removed unread.
+  QFile file(QString::fromStdString(DataFile("config.ini")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(huge);
+  file.close();
+  server.Remove("/upd/config.ini");
+  Click();
+  EXPECT_EQ(Link()->Caption(), "Error: The update description is larger than 64 KB");
   EXPECT_FALSE(fs::exists(DataFile("config.ini")));
 
   Offer("softwareupdate=9" + QByteArray(40, '9') + ".0.0.0\r\n");

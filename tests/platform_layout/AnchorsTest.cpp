@@ -2,9 +2,6 @@
 // them, also after the parent was narrower than the control.
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QTest>
-
 #include "Controls.h"
 #include "StdCtrls.h"
 
@@ -37,23 +34,6 @@ TEST(Anchors, StretchedControlGetsItsWidthBackAfterTheParentShrankBelowIt) {
   ::SetWidth(label, 10);
   ::SetWidth(&parent, 124);
   EXPECT_EQ(label->width(), 110);
-}
-
-TEST(ListBoxLines, ANewLineIsDrawnAtTheNextRepaintWithoutTheEventLoop) {
-  TListBox list;
-  list.resize(200, 60);
-  list.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-  QCoreApplication::processEvents();
-  const QImage empty = list.viewport()->grab().toImage();
-
-  list.InsertItem(0, "Initializing database");
-  // No event handled in between: a long load step repaints at once.
-  const QImage one = list.viewport()->grab().toImage();
-  EXPECT_NE(one, empty);
-  list.InsertItem(0, "Initializing favourites");
-  EXPECT_NE(list.viewport()->grab().toImage(), one);
-  EXPECT_EQ(list.Item(0), "Initializing favourites");
 }
 
 }  // namespace

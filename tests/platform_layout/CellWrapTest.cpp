@@ -43,7 +43,10 @@ TEST(CellWrap, LinesBreakAtBlanksWithinTheWidth) {
       {"fits", "<a href=\"7\">Ink Cartridge</a>", 400, {"Ink Cartridge"}},
       {"at blanks", "<a href=\"7\">Ink Cartridge black</a>", word + 2, {"Ink", "Cartridge", "black"}},
       {"long word", "<a href=\"7\">Cartridge</a>", word / 2, {}},
-      {"markup lines stay", "<html>A<BR><b>Cartridge black</b></html>", word * 1.2, {"A", "Cartridge", "black"}},
+      {"markup lines stay",
+       "<html>A<BR><b>Cartridge black</b></html>",
+       word * 1.2,
+       {"A", "Cartridge", "black"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
