@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "AdvStringGrid.h"
 #include "BenchCatalogue.h"
 #include "Forms.h"
 #include "Tabs.h"
@@ -119,8 +120,16 @@ const Picks &Pick() {
     if (item.Category >= 145200000 && item.Category <= 145499999) ++perCategory[item.Category];
     ++perBrand[item.BrandId];
   }
+  // The toner cartridges when the catalogue names them so, else the largest.
+  auto isToner = [&](std::int32_t id) {
+    const std::string &name = categories[id].LongText;
+    return name.find("oner") != std::string::npos || name.find("ONER") != std::string::npos;
+  };
+  bool toner = false;
   for (const auto &[id, n] : perCategory)
-    if (n > picks.categoryRows && categories.count(id)) {
+    if (categories.count(id) && isToner(id)) toner = true;
+  for (const auto &[id, n] : perCategory)
+    if (n > picks.categoryRows && categories.count(id) && (!toner || isToner(id))) {
       picks.categoryRows = n;
       picks.category = categories[id];
     }
@@ -172,15 +181,17 @@ void Search(const std::string &typed) {
 
 void BM_SearchTonerBlack(benchmark::State &state) {
   Timed(state, "search \"toner black\"", 300, [] { Search("toner black"); });
+  Figures().back().name += " (" + std::to_string(SeekExact.size() + SeekSimilar.size()) + " hits)";
 }
 
 TFormCategory *categoryPage = nullptr;
 
 void BM_CategoryPage(benchmark::State &state) {
-  Timed(state, "category page (" + std::to_string(Pick().categoryRows) + " rows)", 200, [] {
+  Timed(state, "category page \"" + Pick().category.LongText + "\"", 200, [] {
     Window().OpenCategoryPage(Pick().category);
     categoryPage = dynamic_cast<TFormCategory *>(Window().PageOfTab(Window().tabSet->TabIndex()));
   });
+  if (categoryPage) Figures().back().name += " (" + std::to_string(categoryPage->sg->Tag()) + " rows)";
 }
 
 void BM_CategoryFilter(benchmark::State &state) {
@@ -189,6 +200,7 @@ void BM_CategoryFilter(benchmark::State &state) {
     categoryPage->edtFilter->SetText("black");
     categoryPage->tmrSeekTimer();
   });
+  if (categoryPage) Figures().back().name += " (" + std::to_string(categoryPage->sg->Tag()) + " rows)";
 }
 
 void BM_GroupPage(benchmark::State &state) {
@@ -197,6 +209,7 @@ void BM_GroupPage(benchmark::State &state) {
 
 void BM_NewsPage(benchmark::State &state) {
   Timed(state, "news page", 200, [] { Window().FormNews->ShowNews(); });
+  Figures().back().name += " (" + std::to_string(Window().FormNews->sg->Tag()) + " rows)";
 }
 
 void BM_ItemPage(benchmark::State &state) {
