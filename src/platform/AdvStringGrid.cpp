@@ -350,6 +350,7 @@ void TAdvStringGrid::ApplyStretch() {
   const int sc = stretchColumn_ == kStretchLast ? colCount_ - 1 : stretchColumn_;
   if (sc < 0 || sc >= colCount_) return;
   if (colWidths_[static_cast<std::size_t>(sc)] == 0) return;
+  FlushGeometry();  // the room left depends on whether the scroll bars show
   long others = 0;
   for (int c = 0; c < colCount_; ++c)
     if (c != sc) others += colWidths_[static_cast<std::size_t>(c)];
