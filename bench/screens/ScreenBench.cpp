@@ -230,12 +230,21 @@ std::string Repeated(const std::string &part) {
   return text;
 }
 
+// The query alone, then the whole search with its result page.
+void QueryThenPage(benchmark::State &state, const std::string &label, const std::string &text) {
+  const auto t0 = Clock::now();
+  SeekItems(*Window().DB, text);
+  const double ms = Since(t0);
+  Figures().push_back({"query " + label + " (search only)", ms, "< 1000 ms", ms <= 1000});
+  Timed(state, "search " + label, 1000, [&] { Search(text); });
+}
+
 void BM_RepeatedWords(benchmark::State &state) {
-  Timed(state, "search \"A A A ...\"", 1000, [] { Search(Repeated("A ")); });
+  QueryThenPage(state, "\"A A A ...\"", Repeated("A "));
 }
 
 void BM_RepeatedJoined(benchmark::State &state) {
-  Timed(state, "search \"A1A1...\"", 1000, [] { Search(Repeated("A1")); });
+  QueryThenPage(state, "\"A1A1...\"", Repeated("A1"));
 }
 
 #define SCREEN(fn) BENCHMARK(fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
