@@ -6,6 +6,8 @@
 #include "AdvStringGrid.h"
 #include "ImageScrollBox.h"
 #include "Main.h"
+#include "PagePrint.h"
+#include "PageTitleBar.h"
 #include "UDB61.h"
 #include "UFormItem.h"
 #include "UTools.h"
@@ -135,4 +137,52 @@ void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &show
     ::SetVisible(panel, true);
   } catch (const std::exception &) {
   }
+}
+
+void TListPage::CreatePageTitleBar(int indent) {
+  const TTitleBar bar = CreateTitleBar(
+      this, "pnlTop", indent, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
+  pnlTop = bar.panel;
+  lblTitle = bar.title;
+  imgPrint = bar.print;
+  imgExt = bar.ext;
+}
+
+TPanel *TListPage::AdoptFrame(const TListPageFrame &frame) {
+  pnlLeft = frame.left;
+  pnlFilter = frame.filter;
+  lblFilter = frame.filterLabel;
+  edtFilter = frame.filterEdit;
+  sp2 = frame.leftSplitter;
+  pnlItem = frame.item;
+  sp1 = frame.itemSplitter;
+  sg = frame.list;
+  tmrSeek = frame.seek;
+  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+  return frame.middle;
+}
+
+void TListPage::ClearList(TAdvStringGrid *grid) {
+  grid->SetTag(0);
+  grid->SetRowCount(2);
+  grid->ClearRow(1);
+}
+
+void TListPage::sgClick() {
+  ShowSelectedItem(sg, FormItem, ShownItemId);
+}
+
+void TListPage::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                              bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
+
+void TListPage::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
+
+void TListPage::imgExtClick() {
+  FormMain->DetachPage(this);
 }

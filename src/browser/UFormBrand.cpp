@@ -25,16 +25,11 @@ constexpr std::int32_t kRelationSeries = 7;
 
 }  // namespace
 
-TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
+TFormBrand::TFormBrand(QWidget *owner) : TListPage(owner) {
   setObjectName("FormBrand");
   SetClientSize(800, 560);
 
-  const TTitleBar bar = CreateTitleBar(
-      this, "pnlTop", 0, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
-  pnlTop = bar.panel;
-  lblTitle = bar.title;
-  imgPrint = bar.print;
-  imgExt = bar.ext;
+  CreatePageTitleBar(0);
   ::SetHeight(pnlTop, 142);
   pnlTop->setMinimumHeight(37);
   Address = CreateAddressBlock(pnlTop, 98, [this] { lblFavClick(); });
@@ -48,16 +43,7 @@ TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   ::SetAlign(sp3, alTop);
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
-  pnlLeft = frame.left;
-  pnlFilter = frame.filter;
-  lblFilter = frame.filterLabel;
-  edtFilter = frame.filterEdit;
-  sp2 = frame.leftSplitter;
-  pnlItem = frame.item;
-  sp1 = frame.itemSplitter;
-  pnl = frame.middle;
-  sg = frame.list;
-  tmrSeek = frame.seek;
+  pnl = AdoptFrame(frame);
   edtFilter->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { edtFilterKeyUp(key, shift); };
   pnlGrp = new TPanel(pnlLeft);
   pnlGrp->setObjectName("pnlGrp");
@@ -71,9 +57,6 @@ TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   pnlIndex = new TPanel(pnlLeft);
   pnlIndex->setObjectName("pnlIndex");
   ::SetAlign(pnlIndex, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
-  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
   Logo = new TPageLogo(this, img);
@@ -189,12 +172,6 @@ void TFormBrand::TreeSelect(std::int32_t code) {
   FinishList(sg);
 }
 
-void TFormBrand::ClearList(TAdvStringGrid *grid) {
-  grid->SetTag(0);
-  grid->SetRowCount(2);
-  grid->ClearRow(1);
-}
-
 void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high) {
   TWaitCursor wait;
   ClearList(grid);
@@ -305,17 +282,8 @@ void TFormBrand::sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   FormMain->sgMouseMove(sgGrp, shift, x, y);
 }
 
-void TFormBrand::sgClick() {
-  ShowSelectedItem(sg, FormItem, ShownItemId);
-}
-
 void TFormBrand::FocusList() {
   sg->setFocus();
-}
-
-void TFormBrand::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                               bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
 bool TFormBrand::LoadLogo(bool allowDownload) {
@@ -349,12 +317,4 @@ void TFormBrand::lblIgnoreClick() {
   else
     FormMain->AddIgnoredBrand(BrandRec.Id);
   UpdateIgnoreLink();
-}
-
-void TFormBrand::imgPrintClick() {
-  PrintListPage(lblTitle->Caption(), Subtitle, sg);
-}
-
-void TFormBrand::imgExtClick() {
-  FormMain->DetachPage(this);
 }

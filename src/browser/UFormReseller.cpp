@@ -31,16 +31,11 @@ bool HoldsEveryWord(const std::string &text, const std::vector<std::string> &wor
 
 }  // namespace
 
-TFormReseller::TFormReseller(QWidget *owner) : TForm(owner) {
+TFormReseller::TFormReseller(QWidget *owner) : TListPage(owner) {
   setObjectName("FormReseller");
   SetClientSize(800, 560);
 
-  const TTitleBar bar = CreateTitleBar(
-      this, "pnlTop", 0, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
-  pnlTop = bar.panel;
-  lblTitle = bar.title;
-  imgPrint = bar.print;
-  imgExt = bar.ext;
+  CreatePageTitleBar(0);
   ::SetHeight(pnlTop, 155);
   pnlTop->setMinimumHeight(37);
   Address = CreateAddressBlock(pnlTop, 111, [this] { lblFavClick(); });
@@ -53,24 +48,12 @@ TFormReseller::TFormReseller(QWidget *owner) : TForm(owner) {
   ::SetAlign(sp3, alTop);
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnlFit", 241, true);
-  pnlLeft = frame.left;
-  pnlFilter = frame.filter;
-  lblFilter = frame.filterLabel;
-  edtFilter = frame.filterEdit;
-  sp2 = frame.leftSplitter;
-  pnlItem = frame.item;
-  sp1 = frame.itemSplitter;
-  pnlFit = frame.middle;
-  sg = frame.list;
-  tmrSeek = frame.seek;
+  pnlFit = AdoptFrame(frame);
   edtFilter->OnChange = [this] { edtFilterChange(); };
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
   pnlIndex = new TPanel(pnlLeft);
   pnlIndex->setObjectName("pnlIndex");
   ::SetAlign(pnlIndex, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
-  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
   Logo = new TPageLogo(this, img);
@@ -145,12 +128,6 @@ void TFormReseller::TreeSelect(std::int32_t code) {
   FocusList();
 }
 
-void TFormReseller::ClearList(TAdvStringGrid *grid) {
-  grid->SetTag(0);
-  grid->SetRowCount(2);
-  grid->ClearRow(1);
-}
-
 void TFormReseller::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high) {
   TWaitCursor wait;
   ClearList(grid);
@@ -221,17 +198,8 @@ void TFormReseller::tmrSeekTimer() {
   FocusList();
 }
 
-void TFormReseller::sgClick() {
-  ShowSelectedItem(sg, FormItem, ShownItemId);
-}
-
 void TFormReseller::FocusList() {
   sg->setFocus();
-}
-
-void TFormReseller::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                                  bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
 }
 
 bool TFormReseller::LoadLogo(bool allowDownload) {
@@ -249,12 +217,4 @@ void TFormReseller::lblFavClick() {
   else
     FormMain->AddFavouriteResellers(std::to_string(ResellerRec.Id));
   lblFav->SetCaption(FavouriteCaption());
-}
-
-void TFormReseller::imgPrintClick() {
-  PrintListPage(lblTitle->Caption(), Subtitle, sg);
-}
-
-void TFormReseller::imgExtClick() {
-  FormMain->DetachPage(this);
 }
