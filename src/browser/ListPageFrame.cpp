@@ -6,9 +6,11 @@
 #include "AdvStringGrid.h"
 #include "ImageScrollBox.h"
 #include "Main.h"
+#include "PageLogo.h"
 #include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "UDB61.h"
+#include "UFormIndex.h"
 #include "UFormItem.h"
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
@@ -185,4 +187,44 @@ void TListPage::imgPrintClick() {
 
 void TListPage::imgExtClick() {
   FormMain->DetachPage(this);
+}
+
+void TAddressListPage::CreateAddressTop(int topHeight, int addressHeight, TNotifyEvent onFavourite) {
+  ::SetHeight(pnlTop, topHeight);
+  pnlTop->setMinimumHeight(37);
+  Address = CreateAddressBlock(pnlTop, addressHeight, std::move(onFavourite));
+  img = Address.logo;
+  memoAddr = Address.address;
+  lblFav = Address.favourite;
+  sp3 = new TSplitter(this);
+  sp3->setObjectName("sp3");
+  sp3->resize(0, 3);
+  ::SetAlign(sp3, alTop);
+}
+
+void TAddressListPage::CreateIndexColumn() {
+  pnlIndex = new TPanel(pnlLeft);
+  pnlIndex->setObjectName("pnlIndex");
+  ::SetAlign(pnlIndex, alClient);
+}
+
+void TAddressListPage::CreateLogo() {
+  Logo = new TPageLogo(this, img);
+  WebCopy = Logo->WebCopy;
+}
+
+void TAddressListPage::ShowOwner(const std::string &name, const std::string &address, std::int32_t pictureId) {
+  lblTitle->SetCaption(name);
+  SetCaption(name);
+  if (pictureId > 0) Logo->Load(pictureId, true);
+  LayoutAddressBlock(Address, pnlTop, address, pictureId > 0);
+}
+
+void TAddressListPage::ForgetCategory() {
+  LastCode = 0;
+  if (FormIndex) FormIndex->ClearSelection();
+}
+
+void TAddressListPage::FocusList() {
+  sg->setFocus();
 }

@@ -11,10 +11,14 @@
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Timer.h"
+#include "platform/core/Classes.h"
 
 class TAdvStringGrid;
 class TFormItem;
+class TFormIndex;
 class TImageScrollBox;
+class TPageLogo;
+class TWebCopy;
 
 struct TListPageFrame {
   TPanel *left = nullptr;          // pnlLeft, 150 wide
@@ -96,4 +100,40 @@ class TListPage : public TForm {
   TPanel *AdoptFrame(const TListPageFrame &frame);
   // The list back to its header row and one empty row.
   void ClearList(TAdvStringGrid *grid);
+};
+
+// The brand and reseller pages: a list page with the logo, address and
+// favourite link in its top panel and the category tree in its left column.
+class TAddressListPage : public TListPage {
+ public:
+  explicit TAddressListPage(QWidget *owner) : TListPage(owner) {}
+
+  // Codes of the page's items, the tree's input.
+  TStringList CategoryCodes;
+  // The tree's choice the list shows (0: none).
+  std::int32_t LastCode = 0;
+
+  TImageScrollBox *img = nullptr;
+  TMemo *memoAddr = nullptr;
+  TLabel *lblFav = nullptr;
+  TSplitter *sp3 = nullptr;
+  TPanel *pnlIndex = nullptr;
+  TAddressBlock Address;
+  TPageLogo *Logo = nullptr;
+  TWebCopy *WebCopy = nullptr;
+  TFormIndex *FormIndex = nullptr;
+
+ protected:
+  // After the title bar: the top panel's height and the address block in it,
+  // then the splitter "sp3" below the panel.
+  void CreateAddressTop(int topHeight, int addressHeight, TNotifyEvent onFavourite);
+  // The tree's panel: the rest of the left column.
+  void CreateIndexColumn();
+  // The logo of the top panel, with its download.
+  void CreateLogo();
+  // Title, caption, logo and address of the page's owner.
+  void ShowOwner(const std::string &name, const std::string &address, std::int32_t pictureId);
+  // The list no longer shows a category: the tree may report the same one again.
+  void ForgetCategory();
+  void FocusList();
 };

@@ -25,22 +25,13 @@ constexpr std::int32_t kRelationSeries = 7;
 
 }  // namespace
 
-TFormBrand::TFormBrand(QWidget *owner) : TListPage(owner) {
+TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
   setObjectName("FormBrand");
   SetClientSize(800, 560);
 
   CreatePageTitleBar(0);
-  ::SetHeight(pnlTop, 142);
-  pnlTop->setMinimumHeight(37);
-  Address = CreateAddressBlock(pnlTop, 98, [this] { lblFavClick(); });
-  img = Address.logo;
-  memoAddr = Address.address;
-  lblFav = Address.favourite;
+  CreateAddressTop(142, 98, [this] { lblFavClick(); });
   lblIgnore = CreateLink(pnlTop, "lblIgnore", 371, 62, [this] { lblIgnoreClick(); });
-  sp3 = new TSplitter(this);
-  sp3->setObjectName("sp3");
-  sp3->resize(0, 3);
-  ::SetAlign(sp3, alTop);
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
   pnl = AdoptFrame(frame);
@@ -54,13 +45,10 @@ TFormBrand::TFormBrand(QWidget *owner) : TListPage(owner) {
   sgGrp->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgGrpMouseMove(shift, x, y);
   };
-  pnlIndex = new TPanel(pnlLeft);
-  pnlIndex->setObjectName("pnlIndex");
-  ::SetAlign(pnlIndex, alClient);
+  CreateIndexColumn();
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
-  Logo = new TPageLogo(this, img);
-  WebCopy = Logo->WebCopy;
+  CreateLogo();
 }
 
 void TFormBrand::Init(const recBrand &brand) {
@@ -94,10 +82,7 @@ void TFormBrand::Init(const recBrand &brand) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  lblTitle->SetCaption(BrandRec.Name);
-  SetCaption(BrandRec.Name);
-  if (BrandRec.PictureId > 0) LoadLogo(true);
-  LayoutAddressBlock(Address, pnlTop, BrandRec.Address, BrandRec.PictureId > 0);
+  ShowOwner(BrandRec.Name, BrandRec.Address, BrandRec.PictureId);
 
   lblFav->SetCaption(FavouriteCaption());
   UpdateIgnoreLink();
@@ -216,11 +201,6 @@ void TFormBrand::FinishList(TAdvStringGrid *grid) {
   sgClick();
 }
 
-void TFormBrand::ForgetCategory() {
-  LastCode = 0;
-  if (FormIndex) FormIndex->ClearSelection();
-}
-
 void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     tmrSeekTimer();
@@ -280,10 +260,6 @@ void TFormBrand::sgGrpClick() {
 
 void TFormBrand::sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   FormMain->sgMouseMove(sgGrp, shift, x, y);
-}
-
-void TFormBrand::FocusList() {
-  sg->setFocus();
 }
 
 bool TFormBrand::LoadLogo(bool allowDownload) {

@@ -23,7 +23,7 @@ class TImageScrollBox;
 class TPageLogo;
 class TWebCopy;
 
-class TFormBrand : public TListPage {
+class TFormBrand : public TAddressListPage {
  public:
   explicit TFormBrand(QWidget *owner = nullptr);
 
@@ -51,23 +51,11 @@ class TFormBrand : public TListPage {
   bool CompatibleMode = false;
   // Split reference line of one product at a time.
   TStringList RefList;
-  // Codes of the brand's products, the tree's input.
-  TStringList CategoryCodes;
-  std::int32_t LastCode = 0;
 
-  TImageScrollBox *img = nullptr;
-  TMemo *memoAddr = nullptr;
-  TLabel *lblFav = nullptr;
   TLabel *lblIgnore = nullptr;
-  TSplitter *sp3 = nullptr;
   TPanel *pnlGrp = nullptr;
   TAdvStringGrid *sgGrp = nullptr;
-  TPanel *pnlIndex = nullptr;
   TPanel *pnl = nullptr;
-  TAddressBlock Address;
-  TPageLogo *Logo = nullptr;
-  TWebCopy *WebCopy = nullptr;
-  TFormIndex *FormIndex = nullptr;
 
  private:
   struct LeftRow {
@@ -79,8 +67,5 @@ class TFormBrand : public TListPage {
   // The ids of a product's reference line that name items of the catalogue; a
   // damaged or dangling entry is passed over.
   std::vector<recItem> ReferencedItems(const recItem &product);
-  // The list no longer shows a category: the tree may report the same one again.
-  void ForgetCategory();
   void UpdateIgnoreLink();
-  void FocusList();
 };

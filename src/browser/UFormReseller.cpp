@@ -31,33 +31,21 @@ bool HoldsEveryWord(const std::string &text, const std::vector<std::string> &wor
 
 }  // namespace
 
-TFormReseller::TFormReseller(QWidget *owner) : TListPage(owner) {
+TFormReseller::TFormReseller(QWidget *owner) : TAddressListPage(owner) {
   setObjectName("FormReseller");
   SetClientSize(800, 560);
 
   CreatePageTitleBar(0);
-  ::SetHeight(pnlTop, 155);
-  pnlTop->setMinimumHeight(37);
-  Address = CreateAddressBlock(pnlTop, 111, [this] { lblFavClick(); });
-  img = Address.logo;
-  memoAddr = Address.address;
-  lblFav = Address.favourite;
-  sp3 = new TSplitter(this);
-  sp3->setObjectName("sp3");
-  sp3->resize(0, 3);
-  ::SetAlign(sp3, alTop);
+  CreateAddressTop(155, 111, [this] { lblFavClick(); });
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnlFit", 241, true);
   pnlFit = AdoptFrame(frame);
   edtFilter->OnChange = [this] { edtFilterChange(); };
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
-  pnlIndex = new TPanel(pnlLeft);
-  pnlIndex->setObjectName("pnlIndex");
-  ::SetAlign(pnlIndex, alClient);
+  CreateIndexColumn();
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
-  Logo = new TPageLogo(this, img);
-  WebCopy = Logo->WebCopy;
+  CreateLogo();
 }
 
 void TFormReseller::Init(const recReseller &reseller) {
@@ -81,10 +69,7 @@ void TFormReseller::Init(const recReseller &reseller) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  lblTitle->SetCaption(ResellerRec.Name);
-  SetCaption(ResellerRec.Name);
-  if (ResellerRec.PictureId > 0) LoadLogo(true);
-  LayoutAddressBlock(Address, pnlTop, ResellerRec.Address, ResellerRec.PictureId > 0);
+  ShowOwner(ResellerRec.Name, ResellerRec.Address, ResellerRec.PictureId);
   lblFav->SetCaption(FavouriteCaption());
 
   FormMain->AddHeaderCell(sg, "ID");
@@ -174,11 +159,6 @@ void TFormReseller::FinishList(TAdvStringGrid *grid) {
   sgClick();
 }
 
-void TFormReseller::ForgetCategory() {
-  LastCode = 0;
-  if (FormIndex) FormIndex->ClearSelection();
-}
-
 void TFormReseller::edtFilterChange() {
   tmrSeek->SetEnabled(false);
   tmrSeek->SetEnabled(true);
@@ -196,10 +176,6 @@ void TFormReseller::tmrSeekTimer() {
   FilterWords(sg, text);
   FinishList(sg);
   FocusList();
-}
-
-void TFormReseller::FocusList() {
-  sg->setFocus();
 }
 
 bool TFormReseller::LoadLogo(bool allowDownload) {

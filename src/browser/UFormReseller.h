@@ -22,7 +22,7 @@ class TImageScrollBox;
 class TPageLogo;
 class TWebCopy;
 
-class TFormReseller : public TListPage {
+class TFormReseller : public TAddressListPage {
  public:
   explicit TFormReseller(QWidget *owner = nullptr);
 
@@ -49,22 +49,6 @@ class TFormReseller : public TListPage {
   // those items; fixed after Init.
   std::vector<recItem> CarriedItems;
   std::vector<recResellerItem> CarriedEntries;
-  // Codes of the carried items, the tree's input.
-  TStringList CategoryCodes;
-  std::int32_t LastCode = 0;
 
-  TImageScrollBox *img = nullptr;
-  TMemo *memoAddr = nullptr;
-  TLabel *lblFav = nullptr;
-  TSplitter *sp3 = nullptr;
-  TPanel *pnlIndex = nullptr;
   TPanel *pnlFit = nullptr;
-  TAddressBlock Address;
-  TPageLogo *Logo = nullptr;
-  TWebCopy *WebCopy = nullptr;
-  TFormIndex *FormIndex = nullptr;
-
- private:
-  void ForgetCategory();
-  void FocusList();
 };
