@@ -16,6 +16,8 @@ TPageLogo::TPageLogo(QObject *owner, TImageScrollBox *view) : QObject(owner), vi
   WebCopy = new TWebCopy(this);
   WebCopy->setObjectName("WebCopy");
   WebCopy->ShowDialog = false;
+  // A logo is a small picture; a huge answer is none.
+  WebCopy->MaxBytes = TDB61::kMaxPictureBytes;
   WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &result) {
     FileDone(item, result);
   };

@@ -17,20 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Calls f for every record of key's run (Locate, then reading on while the key
-// holds, the table's last record included) until f gives false.
-template <class Table, class Key, class F>
-void ForRun(Table &table, std::int32_t key, Key keyOf, F f) {
-  if (!table.Locate(key)) return;
-  for (;;) {
-    if (keyOf(table.Rec) != key) return;
-    if (!f(table.Rec)) return;
-    if (table.Eof()) return;
-    table.ReadRecord();
-  }
-}
-
-std::string Line(const TStringList &list, std::int32_t row) {
+std::string Line(const TLineList &list, std::int32_t row) {
   if (row < 0 || row >= list.Count()) return "";
   return list[row];
 }
@@ -129,7 +116,7 @@ bool TDB61::ExtractEntry(TStream &target, const std::string &entryName, std::uin
   return found;
 }
 
-bool TDB61::LoadStringsEntry(TStringList &list, const std::string &entryName, std::uint8_t progress) {
+bool TDB61::LoadStringsEntry(TLineList &list, const std::string &entryName, std::uint8_t progress) {
   list.Clear();
   TMemoryStream ms;
   if (!ExtractEntry(ms, entryName, progress)) return false;
@@ -159,81 +146,7 @@ std::string TDB61::Open() {
     return "Error opening database: File " + archivePath_ + " not found.";
   try {
     Progress(2);
-    struct TableEntry {
-      TMemoryStream &stream;
-      const char *name;
-      std::uint8_t progress;
-    };
-    const TableEntry tables[] = {
-        {Brands.Stream, dbnames::kBrand, 6},
-        {Items.Stream, dbnames::kItem, 15},
-        {Relations.Stream, dbnames::kItem2Item, 30},
-        {Relations.StreamVV, dbnames::kItem2ItemVV, 31},
-        {Descriptors.Stream, dbnames::kDescriptor, 33},
-        {Identifiers.Stream, dbnames::kIdentifier, 36},
-        {Qualifiers.Stream, dbnames::kQualifier, 39},
-        {Resellers.Stream, dbnames::kReseller, 41},
-        {ResellerItems.Stream, dbnames::kResellerItem, 48},
-        {Languages.Stream, dbnames::kLanguage, 49},
-        {Statistics.Stream, dbnames::kStatistics, 50},
-    };
-    missingTables_.clear();
-    for (const auto &t : tables) {
-      t.stream.Clear();
-      if (!ExtractEntry(t.stream, t.name, t.progress)) missingTables_.push_back(t.name);
-    }
-    // A record cut off at a table's end would read as an empty record in every
-    // scan; the table ends before it instead.
-    Brands.DropCutOffTail();
-    Items.DropCutOffTail();
-    Relations.DropCutOffTail();
-    Descriptors.DropCutOffTail();
-    Identifiers.DropCutOffTail();
-    Qualifiers.DropCutOffTail();
-    Resellers.DropCutOffTail();
-    ResellerItems.DropCutOffTail();
-    Languages.DropCutOffTail();
-    Statistics.DropCutOffTail();
-
-    struct IndexEntry {
-      TMemoryStream &index;
-      std::function<void()> build;
-      const char *name;
-      std::uint8_t progress;
-    };
-    const IndexEntry indexes[] = {
-        {Brands.Index, [this] { Brands.BuildIndex(); }, dbnames::kIxBrand, 55},
-        {Items.Index, [this] { Items.BuildIndex(); }, dbnames::kIxItem, 60},
-        {Relations.Index, [this] { Relations.BuildIndex(); }, dbnames::kIxItem2Item, 70},
-        {Descriptors.Index, [this] { Descriptors.BuildIndex(); }, dbnames::kIxDescriptor, 75},
-        {Identifiers.Index, [this] { Identifiers.BuildIndex(); }, dbnames::kIxIdentifier, 80},
-        {ResellerItems.Index, [this] { ResellerItems.BuildIndex(); }, dbnames::kIxResellerItem, 85},
-    };
-    for (const auto &ix : indexes) {
-      ix.index.Clear();
-      if (!ExtractEntry(ix.index, ix.name, ix.progress) || ix.index.Size() == 0) {
-        ix.build();
-        StoreEntry(ix.index, ix.name);
-      }
-    }
-
-    LoadStringsEntry(ComSuppliesLines, dbnames::kComSupplies, 87);
-
-    if (!LoadStringsEntry(EanLines, dbnames::kEan, 89)) {
-      BuildEanLines();
-      scratch_.Clear();
-      scratch_.WriteString(EanLines.Text());
-      StoreEntry(scratch_, dbnames::kEan);
-    }
-
-    Progress(93);
-    if (!LoadStringsEntry(RefLines, dbnames::kRefItem, 95)) {
-      BuildRefLines();
-      scratch_.Clear();
-      scratch_.WriteString(RefLines.Text());
-      StoreEntry(scratch_, dbnames::kRefItem);
-    }
-
+    LoadEntries();
     Progress(97);
     GetStatistics();
     Progress(100);
@@ -242,47 +155,6 @@ std::string TDB61::Open() {
     return std::string("Error opening database: ") + e.what();
   }
   return "";
-}
-
-void TDB61::BuildEanLines() {
-  EanLines.Clear();
-  Items.SetPosition(0);
-  while (!Items.Eof()) {
-    Items.ReadRecord();
-    std::string line;
-    if (Items.Rec.Type == 2) {
-      ForRun(
-          Identifiers, Items.Rec.Id, [](const recIdentifier &r) { return r.ItemId; },
-          [&line](const recIdentifier &r) {
-            if (r.Kind == 2 && r.Flag == 0 && !r.Text.empty()) {
-              line = r.Text;
-              return false;
-            }
-            return true;
-          });
-    }
-    EanLines.Add(line);
-  }
-}
-
-void TDB61::BuildRefLines() {
-  RefLines.Clear();
-  Items.SetPosition(0);
-  while (!Items.Eof()) {
-    Items.ReadRecord();
-    std::string text;
-    if (Items.Rec.Type == 2) {
-      ForRun(
-          Relations, Items.Rec.Id, [](const recItem2Item &r) { return r.Item; },
-          [&text](const recItem2Item &r) {
-            if (r.Type == 0 && r.Subtype == 5) text += "," + IntToStr(r.Related);
-            return true;
-          });
-    }
-    std::string line = text.empty() ? std::string() : text.substr(1);
-    if (line.size() > 1000) line.resize(1000);
-    RefLines.Add(line);
-  }
 }
 
 // ---- language and texts ----------------------------------------------------------------

@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UDBrecords.h"
+#include "ULineList.h"
 #include "UPictureView.h"
 #include "URelatedItems.h"
 #include "platform/core/Classes.h"
@@ -51,7 +53,7 @@ class TDB61 {
   // progress (found or not). True when the entry exists.
   bool ExtractEntry(TStream &target, const std::string &entryName, std::uint8_t progress);
   // Empties the list and loads it from the entry's text lines; true when found.
-  bool LoadStringsEntry(TStringList &list, const std::string &entryName, std::uint8_t progress);
+  bool LoadStringsEntry(TLineList &list, const std::string &entryName, std::uint8_t progress);
   // Adds the whole stream as the entry, replacing one of that name. Best effort:
   // every error is swallowed.
   void StoreEntry(TStream &stream, const std::string &entryName);
@@ -130,10 +132,10 @@ class TDB61 {
 
   // ---- per-row lists ----
   TStringList LanguageNames;
-  TStringList ItemNames;
-  TStringList EanLines;
-  TStringList RefLines;
-  TStringList ComSuppliesLines;
+  TLineList ItemNames;
+  TLineList EanLines;
+  TLineList RefLines;
+  TLineList ComSuppliesLines;
 
   // Descriptor ids of the 24 caption texts, in loading order, and their texts.
   static constexpr std::array<std::int32_t, 24> kCaptionIds = {
@@ -147,8 +149,12 @@ class TDB61 {
   // Extraction without a progress report (pictures, files).
   bool Extract(TStream &target, const std::string &entryName);
   bool ExtractToFile(const std::string &entryName, const std::string &path);
+  // The entries of an open (UDB61Open.cpp): extracted on several threads,
+  // what is missing built and stored back in one write.
+  void LoadEntries();
   void BuildEanLines();
   void BuildRefLines();
+  void StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries);
   std::string BuildItemName(const recItem &item);
   std::string ResolveTemplate(std::string text);
   std::string SupplySuffix(const recItem &item);

@@ -186,24 +186,46 @@ void AppendEntry(TMemoryStream &index, std::int32_t key, std::int32_t pos) {
 
 // ---- dbDB ------------------------------------------------------------------------
 
-std::int32_t dbDB::FindPosition(TMemoryStream &index, std::int32_t key) {
+namespace {
+
+struct Probe {
+  std::int32_t position = -1;
+  std::int64_t lastEnd = -1;  // end of the last entry looked at, -1 for none
+};
+
+Probe ProbeIndex(const TMemoryStream &index, std::int32_t key) {
+  Probe probe;
   const std::int64_t count = index.Size() / 8;
-  if (count <= 0) return -1;
+  if (count <= 0) return probe;
   std::int64_t lo = 0, hi = count - 1;
   for (int probes = 0; lo <= hi && probes < 1000; ++probes) {
     const std::int64_t mid = lo + (hi - lo) / 2;
-    index.SetPosition(mid * 8);
     Cursor c = At(index, mid * 8);
     const std::int32_t k = c.I32();
     const std::int32_t p = c.I32();
-    index.SetPosition(mid * 8 + 8);
-    if (k == key) return p;
+    probe.lastEnd = mid * 8 + 8;
+    if (k == key) {
+      probe.position = p;
+      return probe;
+    }
     if (k < key)
       lo = mid + 1;
     else
       hi = mid - 1;
   }
-  return -1;
+  return probe;
+}
+
+}  // namespace
+
+std::int32_t dbDB::FindPosition(TMemoryStream &index, std::int32_t key) {
+  const Probe probe = ProbeIndex(index, key);
+  if (probe.lastEnd >= 0) index.SetPosition(probe.lastEnd);
+  return probe.position;
+}
+
+std::int32_t dbDB::PeekPosition(const TMemoryStream &index, std::int32_t key) {
+  return ProbeIndex(index, key).position;
 }
 
 std::string dbDB::ReadShortString() {
@@ -232,14 +254,22 @@ void dbTable<R>::ClearRecord(R &r) {
 
 template <class R>
 bool dbTable<R>::ReadRecordTo(R &r) {
-  Cursor c = At(Stream, Stream.Position());
+  std::int64_t pos = Stream.Position();
+  const bool whole = ReadRecordAt(pos, r);
+  Stream.SetPosition(pos);
+  return whole;
+}
+
+template <class R>
+bool dbTable<R>::ReadRecordAt(std::int64_t &pos, R &r) const {
+  Cursor c = At(Stream, pos);
   Decode(c, r);
   if (c.cut) {
     ClearRecord(r);
-    Stream.SetPosition(Stream.Size());
+    pos = Stream.Size();
     return false;
   }
-  Stream.SetPosition(static_cast<std::int64_t>(c.pos));
+  pos = static_cast<std::int64_t>(c.pos);
   return true;
 }
 
@@ -284,6 +314,12 @@ bool dbIndexedTable<R>::Locate(std::int32_t key) {
   this->SetPosition(pos);
   this->ReadRecord();
   return true;
+}
+
+template <class R>
+std::int64_t dbIndexedTable<R>::RunStart(std::int32_t key) const {
+  const std::int32_t pos = dbDB::PeekPosition(this->Index, key);
+  return pos < 0 || pos >= this->Size() ? -1 : pos;
 }
 
 template <class R>

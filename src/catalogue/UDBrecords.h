@@ -121,6 +121,8 @@ class dbDB {
   // Position of the record for key by binary search over the 8-byte entries
   // (key, position) of index, or -1. Gives up after 1000 probes (unsorted index).
   static std::int32_t FindPosition(TMemoryStream &index, std::int32_t key);
+  // The same without moving the index's position (for readers on other threads).
+  static std::int32_t PeekPosition(const TMemoryStream &index, std::int32_t key);
 
   // str8 / str16 at the read position; a cut-off text gives "" and the end.
   std::string ReadShortString();
@@ -137,6 +139,9 @@ class dbTable : public dbDB {
   // Reads the record at the read position into r; false (r empty, position at
   // the end) when no whole record is left.
   bool ReadRecordTo(R &r);
+  // The same at pos, which moves on, leaving the table's position and Rec as
+  // they are: several readers may scan one table at once this way.
+  bool ReadRecordAt(std::int64_t &pos, R &r) const;
   // Sets r to the table's empty record.
   static void ClearRecord(R &r);
   void ClearRecord() { ClearRecord(Rec); }
@@ -156,6 +161,8 @@ class dbIndexedTable : public dbTable<R> {
   void BuildIndex();
   // Runs of equal keys: true and the run's first record in Rec when key has records.
   bool Locate(std::int32_t key);
+  // Where Locate would read key's run, or -1; moves nothing.
+  std::int64_t RunStart(std::int32_t key) const;
 
  protected:
   // The record for id through the index, or the empty record; position and Rec

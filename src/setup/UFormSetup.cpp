@@ -46,23 +46,6 @@ bool FileExists(const std::string &name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Folder with all missing parents; false when it cannot be made. The folders
-// made are open to every user for reading, whatever the umask: an install by
-// root serves them all.
-bool ForceDirectories(const std::string &path) {
-  if (path.empty() || path[0] != '/') return false;
-  std::size_t pos = 1;
-  for (;;) {
-    const std::size_t slash = path.find('/', pos);
-    const std::string part = path.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), 0755) == 0) ::chmod(part.c_str(), 0755);
-    if (slash == std::string::npos) break;
-    pos = slash + 1;
-  }
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Messages carry paths (UTF-8) and catalogue texts (Windows-1252).
 QString MessageText(const std::string &text) {
   const QString utf8 = QString::fromUtf8(text);
@@ -580,12 +563,12 @@ void TFormSetup::InstallSteps() {
   btnClose->setEnabled(false);
 
   ShowStep("get install parameter");
+  CheckProductName();
   if (cbNetwork->Checked()) edtDataDir->SetText(edtAppDir->Text());
   AppDir = AddBackslash(Trim(edtAppDir->Path()));
   DataDir = AddBackslash(Trim(edtDataDir->Path()));
   ExeName = Parameter.ProgramBaseName.str() + ".EXE";
   ExePath = AppDir + ExeName;
-  CheckProductName();
   // Links, scripts and settings name these folders from anywhere.
   for (const std::string *dir : {&AppDir, &DataDir})
     if (!QDir::isAbsolutePath(Path(*dir))) throw Exception("Not a full folder path: \"" + *dir + "\"");
@@ -621,7 +604,7 @@ void TFormSetup::InstallSteps() {
   if (!InstalledFound) {
     for (const std::string *dir : {&AppDir, &DataDir}) {
       ShowStep(Path("create directory " + *dir));
-      if (!ForceDirectories(dir->substr(0, dir->size() - 1)))
+      if (!ForceFolders(dir->substr(0, dir->size() - 1)))
         throw Exception("Unable to create directory " + *dir);
     }
   }

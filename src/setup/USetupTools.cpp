@@ -133,9 +133,7 @@ std::string CreateProgramGroup(const std::string &groupName) {
     const std::string programs = GetSpecialFolder(CSIDL_PROGRAMS);
     if (programs.empty()) return std::string();
     const std::string path = AddBackslash(programs) + AddBackslash(groupName);
-    std::error_code ec;
-    fs::create_directories(path.substr(0, path.size() - 1), ec);
-    if (!fs::is_directory(path.substr(0, path.size() - 1))) return std::string();
+    if (!ForceFolders(path.substr(0, path.size() - 1))) return std::string();
     return path;
   } catch (...) {
     return std::string();
@@ -165,6 +163,11 @@ bool DeleteToRecycleBin(const std::string &path) {
     if (path.empty()) return false;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(path, ec))) return false;
+    // Without its folders the toolkit "trashes" into files/ and info/ of the
+    // current folder: make the user's trash first.
+    const std::string data = UserDataFolder();
+    if (data.empty() || !ForceFolders(data + "/Trash/files", 0700) || !ForceFolders(data + "/Trash/info", 0700))
+      return false;
     return QFile::moveToTrash(QString::fromStdString(path));
   } catch (...) {
     return false;
@@ -187,8 +190,7 @@ std::vector<std::string> RunOnceCommand(const std::string &entry, const std::str
 void WriteRunOnce(const std::string &name, const std::string &script) {
   const std::string entry = RunOnceEntryPath(name);
   if (entry.empty()) throw Exception("No folder for log-on entries");
-  std::error_code ec;
-  fs::create_directories(fs::path(entry).parent_path(), ec);
+  ForceFolders(fs::path(entry).parent_path().string());
   std::string exec;
   for (const std::string &argument : RunOnceCommand(entry, script)) {
     if (!exec.empty()) exec += ' ';

@@ -267,3 +267,19 @@ TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "");
   ::chmod(system.c_str(), 0755);
 }
+
+TEST_F(SafetyTest, TrashWithoutItsFoldersYetNeverLandsInTheCurrentFolder) {
+  const std::string group = Menu();
+  WriteAll(group + "Shop Catalogue.desktop", "[Desktop Entry]\n");
+  const fs::path here = root / "current";
+  fs::create_directories(here);
+  const fs::path before = fs::current_path();
+  fs::current_path(here);
+  Env("XDG_DATA_HOME", "fresh/share");  // no trash folder there yet
+  const bool trashed = DeleteToRecycleBin(group);
+  fs::current_path(before);
+  EXPECT_TRUE(trashed);
+  EXPECT_FALSE(fs::exists(group));
+  EXPECT_TRUE(fs::exists(root / "fresh" / "share" / "Trash" / "files" / kProduct / "Shop Catalogue.desktop"));
+  EXPECT_TRUE(fs::is_empty(here));
+}

@@ -31,7 +31,7 @@ recItem AppendItem(TDB61 &db, recItem item, const std::string &name, const std::
                    const std::string &refs) {
   if (!name.empty() || !ean.empty() || !refs.empty()) {
     const int rows = std::max({db.ItemNames.Count(), db.EanLines.Count(), db.RefLines.Count()});
-    for (TStringList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
+    for (TLineList *list : {&db.ItemNames, &db.EanLines, &db.RefLines})
       while (list->Count() < rows) list->Add("");
     item.Row = rows;
     db.ItemNames.Add(name);

@@ -1,5 +1,7 @@
 #include "platform/core/FileLock.h"
 
+#include "platform/core/SafeFiles.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -8,8 +10,9 @@
 #include <filesystem>
 
 TFileLock::TFileLock(const std::string &file) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  // Folders made here are open to every user for reading, whatever the umask
+  // (the machine's settings live in one).
+  ForceFolders(std::filesystem::path(file).parent_path().string());
   fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;
   int rc;

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/core/FileLock.h"
+#include "platform/core/SafeFiles.h"
 
 // File format, one root per file, lines ended by LF:
 //   ; comment
@@ -31,13 +33,26 @@ struct Value {
   std::int32_t number = 0;
 };
 
+// Key paths and value names compare without regard to the case of a to z;
+// this spelling of them finds them in the maps below.
+std::string Folded(std::string_view s) {
+  std::string out(s);
+  for (char &c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// A file of tens of thousands of keys or values reads in one pass: each is
+// found by its folded spelling, not by a scan of all before it.
 struct Key {
   std::string path;  // normalised
   std::vector<Value> values;
+  std::unordered_map<std::string, std::size_t> byName;
 };
 
 struct Store {
   std::vector<Key> keys;
+  std::unordered_map<std::string, std::size_t> byPath;
   bool damaged = false;    // lines we could not understand were dropped
   bool oversized = false;  // refused unread for its size (damaged too)
   bool refused = false;    // not a regular file: never read, never replaced
@@ -115,9 +130,14 @@ bool PathIsOrIsBelow(const std::string &path, const std::string &key) {
 }
 
 Key *FindKey(Store &store, const std::string &path) {
-  for (Key &k : store.keys)
-    if (SameText(k.path, path)) return &k;
-  return nullptr;
+  const auto it = store.byPath.find(Folded(path));
+  return it == store.byPath.end() ? nullptr : &store.keys[it->second];
+}
+
+// After keys were removed.
+void ReindexKeys(Store &store) {
+  store.byPath.clear();
+  for (std::size_t i = 0; i < store.keys.size(); ++i) store.byPath.emplace(Folded(store.keys[i].path), i);
 }
 
 bool HasKey(const Store &store, const std::string &path) {
@@ -139,15 +159,31 @@ std::string StoredSpelling(const Store &store, const std::string &path) {
 
 Key &AddKey(Store &store, const std::string &path) {
   if (Key *k = FindKey(store, path)) return *k;
-  store.keys.push_back(Key{path, {}});
+  store.byPath.emplace(Folded(path), store.keys.size());
+  store.keys.push_back(Key{path, {}, {}});
   return store.keys.back();
 }
 
 Value *FindValue(Key *key, const std::string &name) {
   if (!key) return nullptr;
-  for (Value &v : key->values)
-    if (SameText(v.name, name)) return &v;
-  return nullptr;
+  const auto it = key->byName.find(Folded(name));
+  return it == key->byName.end() ? nullptr : &key->values[it->second];
+}
+
+// Sets the value of v's name (in v's spelling) or adds it.
+void PutValue(Key &key, const Value &v) {
+  if (Value *old = FindValue(&key, v.name)) {
+    *old = v;
+    return;
+  }
+  key.byName.emplace(Folded(v.name), key.values.size());
+  key.values.push_back(v);
+}
+
+// After values were removed.
+void ReindexValues(Key &key) {
+  key.byName.clear();
+  for (std::size_t i = 0; i < key.values.size(); ++i) key.byName.emplace(Folded(key.values[i].name), i);
 }
 
 void ParseLine(Store &store, Key *&current, std::string_view line) {
@@ -187,10 +223,7 @@ void ParseLine(Store &store, Key *&current, std::string_view line) {
   } else {
     v.text = *data;
   }
-  if (Value *old = FindValue(current, v.name))
-    *old = v;
-  else
-    current->values.push_back(v);
+  PutValue(*current, v);
 }
 
 Store LoadStore(const std::string &file) {
@@ -275,8 +308,8 @@ std::string Serialise(const Store &store, HKEY root) {
 int SaveStore(const std::string &file, const Store &store, HKEY root) {
   const fs::path target(file);
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return ec.value() ? ec.value() : EIO;
+  // The machine's settings are read by every user, whatever root's umask.
+  if (!ForceFolders(target.parent_path().string())) return errno ? errno : EIO;
   if (store.damaged && !store.oversized) {
     // Keep what we could not read beside the new file rather than lose it.
     fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
@@ -309,9 +342,7 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
 
 bool CanWriteStore(const std::string &file) {
   const fs::path target(file);
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) return false;
+  if (!ForceFolders(target.parent_path().string())) return false;
   if (::access(target.parent_path().c_str(), W_OK | X_OK) != 0) return false;
   if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return false;
   return true;
@@ -334,12 +365,7 @@ Store LoadRoot(HKEY root) {
   store.refused = store.refused || overlay.refused;
   for (const Key &k : overlay.keys) {
     Key &into = AddKey(store, k.path);
-    for (const Value &v : k.values) {
-      if (Value *old = FindValue(&into, v.name))
-        *old = v;
-      else
-        into.values.push_back(v);
-    }
+    for (const Value &v : k.values) PutValue(into, v);
   }
   return store;
 }
@@ -457,6 +483,7 @@ bool TRegistry::DeleteKey(const std::string &key) {
     Modify(RootKey, path, [&](Store &s) {
       const auto before = s.keys.size();
       std::erase_if(s.keys, [&](const Key &k) { return PathIsOrIsBelow(k.path, path); });
+      ReindexKeys(s);
       removed = s.keys.size() != before;
       return removed;
     });
@@ -494,10 +521,7 @@ void TRegistry::WriteString(const std::string &name, const std::string &value) {
     Value v;
     v.name = name;
     v.text = value;
-    if (Value *old = FindValue(&k, name))
-      *old = v;
-    else
-      k.values.push_back(v);
+    PutValue(k, v);
     return true;
   });
 }
@@ -511,10 +535,7 @@ void TRegistry::WriteInteger(const std::string &name, std::int32_t value) {
     v.name = name;
     v.isInteger = true;
     v.number = value;
-    if (Value *old = FindValue(&k, name))
-      *old = v;
-    else
-      k.values.push_back(v);
+    PutValue(k, v);
     return true;
   });
 }
@@ -530,10 +551,7 @@ void TRegistry::UpdateString(const std::string &name,
     Value v;
     v.name = name;
     v.text = change(current);
-    if (old)
-      *old = v;
-    else
-      k.values.push_back(v);
+    PutValue(k, v);
     return true;
   });
 }
@@ -547,6 +565,7 @@ bool TRegistry::DeleteValue(const std::string &name) {
       if (!k) return false;
       const auto before = k->values.size();
       std::erase_if(k->values, [&](const Value &v) { return SameText(v.name, name); });
+      ReindexValues(*k);
       removed = k->values.size() != before;
       return removed;
     });

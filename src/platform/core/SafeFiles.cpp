@@ -91,3 +91,17 @@ std::string MakePrivateFolder(const std::string &parent, const std::string &pref
   if (!::mkdtemp(name.data())) Fail("Cannot create folder", folder, errno);
   return std::string(name.data()) + "/";
 }
+
+bool ForceFolders(const std::string &path, unsigned mode) {
+  if (path.empty() || path[0] != '/') return false;
+  std::size_t pos = 1;
+  for (;;) {
+    const std::size_t slash = path.find('/', pos);
+    const std::string part = path.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), mode) == 0) ::chmod(part.c_str(), mode);
+    if (slash == std::string::npos) break;
+    pos = slash + 1;
+  }
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -28,3 +28,7 @@ void WriteFileReplacing(const std::string &path, const std::string &bytes, unsig
 // A new private folder (mode 0700) "<parent><prefix>XXXXXX"; its path with a
 // trailing "/".
 std::string MakePrivateFolder(const std::string &parent, const std::string &prefix);
+
+// A folder with all missing parents, each made with exactly mode (whatever the
+// umask: an install by root serves every user). True when path is a folder then.
+bool ForceFolders(const std::string &path, unsigned mode = 0755);

@@ -20,11 +20,6 @@ std::string UnderHome(const std::string &sub) {
   return home.empty() ? std::string() : home + sub;
 }
 
-std::string UserDataFolder() {
-  const std::string data = FullPathFrom("XDG_DATA_HOME");
-  return data.empty() ? UnderHome("/.local/share") : data;
-}
-
 std::string Choose(const char *variable, const char *forRoot, const std::string &forUser) {
   const std::string moved = FullPathFrom(variable);
   if (!moved.empty()) return moved;
@@ -41,6 +36,11 @@ std::string HomeFolder() {
   if (!home.empty()) return home;
   const passwd *pw = ::getpwuid(::geteuid());
   return pw && pw->pw_dir && *pw->pw_dir == '/' ? std::string(pw->pw_dir) : std::string();
+}
+
+std::string UserDataFolder() {
+  const std::string data = FullPathFrom("XDG_DATA_HOME");
+  return data.empty() ? UnderHome("/.local/share") : data;
 }
 
 std::string UserConfigFolder() {

@@ -20,6 +20,8 @@ std::string ProgramsMenuFolder();
 // Where log-on autostart entries go. Root: /etc/xdg/autostart. Others:
 // $XDG_CONFIG_HOME/autostart (~/.config/autostart). Moved by VIMORA_AUTOSTART.
 std::string AutostartFolder();
+// $XDG_DATA_HOME (~/.local/share).
+std::string UserDataFolder();
 // $XDG_CONFIG_HOME (~/.config).
 std::string UserConfigFolder();
 

@@ -1,0 +1,77 @@
+#include "ULineList.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/Classes.h"
+
+namespace {
+
+void RequireRoom(std::size_t size) {
+  if (size > std::numeric_limits<std::uint32_t>::max())
+    throw EStringListError("List text too long (" + std::to_string(size) + " bytes)");
+}
+
+}  // namespace
+
+std::string_view TLineList::View(int index) const {
+  if (index < 0 || index >= Count())
+    throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+  const std::size_t start = starts_[static_cast<std::size_t>(index)];
+  std::size_t end = index + 1 < Count() ? starts_[static_cast<std::size_t>(index) + 1] : text_.size();
+  // The line's end: CR LF, or one CR or LF (CR LF is never two ends).
+  if (end >= start + 2 && text_[end - 2] == '\r' && text_[end - 1] == '\n')
+    end -= 2;
+  else
+    end -= 1;
+  return std::string_view(text_).substr(start, end - start);
+}
+
+void TLineList::Add(std::string_view line) {
+  RequireRoom(text_.size() + line.size() + 2);
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+  text_.append(line);
+  text_ += "\r\n";
+}
+
+void TLineList::Clear() {
+  std::string().swap(text_);
+  std::vector<std::uint32_t>().swap(starts_);
+}
+
+std::string TLineList::Text() const {
+  std::string out;
+  out.reserve(text_.size() + starts_.size());
+  for (int i = 0; i < Count(); ++i) {
+    out += View(i);
+    out += "\r\n";
+  }
+  return out;
+}
+
+void TLineList::SetText(std::string_view text) {
+  Clear();
+  RequireRoom(text.size() + 2);
+  text_.reserve(text.size() + 2);
+  text_.assign(text);
+  starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  std::size_t p = 0;
+  while (p < text.size()) {
+    starts_.push_back(static_cast<std::uint32_t>(p));
+    while (p < text.size() && text[p] != '\r' && text[p] != '\n') ++p;
+    if (p == text.size()) {
+      text_ += "\r\n";  // the last line had no end
+      break;
+    }
+    if (text[p] == '\r') ++p;
+    if (p < text.size() && text[p] == '\n') ++p;
+  }
+  starts_.shrink_to_fit();
+}
+
+std::vector<std::string> TLineList::Items() const {
+  std::vector<std::string> items;
+  items.reserve(starts_.size());
+  for (int i = 0; i < Count(); ++i) items.emplace_back(View(i));
+  return items;
+}
