@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "UDB61.h"
+
 namespace benchcatalogue {
 
 namespace fs = std::filesystem;
@@ -57,6 +59,14 @@ fs::path Folder(bool withIndexes) {
   const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "gen-sample-catalogue";
   if (!UpToDate(folder / "db61.zip", tool)) Generate(tool, folder, withIndexes);
   return folder;
+}
+
+std::unique_ptr<TDB61> Open() {
+  auto db = std::make_unique<TDB61>((Folder(true) / "db61.zip").string());
+  std::string error = db->Open();
+  if (error.empty()) error = db->LoadLanguage(44);
+  if (!error.empty()) throw std::runtime_error(error);
+  return db;
 }
 
 }  // namespace benchcatalogue

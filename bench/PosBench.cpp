@@ -15,12 +15,7 @@ namespace {
 constexpr std::int32_t kMaker = 20000728;
 
 TDB61 &Catalogue() {
-  static std::unique_ptr<TDB61> db;
-  if (db) return *db;
-  db = std::make_unique<TDB61>((benchcatalogue::Folder(true) / "db61.zip").string());
-  std::string error = db->Open();
-  if (error.empty()) error = db->LoadLanguage(44);
-  if (!error.empty()) throw std::runtime_error(error);
+  static const std::unique_ptr<TDB61> db = benchcatalogue::Open();
   return *db;
 }
 

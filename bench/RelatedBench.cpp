@@ -28,12 +28,7 @@ using Clock = std::chrono::steady_clock;
 using Lists = std::array<std::vector<std::int32_t>, kRelatedListCount>;
 
 TDB61 &Catalogue() {
-  static std::unique_ptr<TDB61> db;
-  if (db) return *db;
-  db = std::make_unique<TDB61>((benchcatalogue::Folder(true) / "db61.zip").string());
-  std::string error = db->Open();
-  if (error.empty()) error = db->LoadLanguage(44);
-  if (!error.empty()) throw std::runtime_error(error);
+  static const std::unique_ptr<TDB61> db = benchcatalogue::Open();
   return *db;
 }
 

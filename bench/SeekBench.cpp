@@ -22,12 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 TDB61 &Catalogue() {
-  static std::unique_ptr<TDB61> db;
-  if (db) return *db;
-  db = std::make_unique<TDB61>((benchcatalogue::Folder(true) / "db61.zip").string());
-  std::string error = db->Open();
-  if (error.empty()) error = db->LoadLanguage(44);
-  if (!error.empty()) throw std::runtime_error(error);
+  static const std::unique_ptr<TDB61> db = benchcatalogue::Open();
   return *db;
 }
 

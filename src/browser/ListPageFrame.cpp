@@ -6,7 +6,11 @@
 #include "AdvStringGrid.h"
 #include "ImageScrollBox.h"
 #include "Main.h"
+#include "PageLogo.h"
+#include "PagePrint.h"
+#include "PageTitleBar.h"
 #include "UDB61.h"
+#include "UFormIndex.h"
 #include "UFormItem.h"
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
@@ -135,4 +139,92 @@ void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &show
     ::SetVisible(panel, true);
   } catch (const std::exception &) {
   }
+}
+
+void TListPage::CreatePageTitleBar(int indent) {
+  const TTitleBar bar = CreateTitleBar(
+      this, "pnlTop", indent, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
+  pnlTop = bar.panel;
+  lblTitle = bar.title;
+  imgPrint = bar.print;
+  imgExt = bar.ext;
+}
+
+TPanel *TListPage::AdoptFrame(const TListPageFrame &frame) {
+  pnlLeft = frame.left;
+  pnlFilter = frame.filter;
+  lblFilter = frame.filterLabel;
+  edtFilter = frame.filterEdit;
+  sp2 = frame.leftSplitter;
+  pnlItem = frame.item;
+  sp1 = frame.itemSplitter;
+  sg = frame.list;
+  tmrSeek = frame.seek;
+  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+  return frame.middle;
+}
+
+void TListPage::ClearList(TAdvStringGrid *grid) {
+  grid->SetTag(0);
+  grid->SetRowCount(2);
+  grid->ClearRow(1);
+}
+
+void TListPage::sgClick() {
+  ShowSelectedItem(sg, FormItem, ShownItemId);
+}
+
+void TListPage::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
+                              bool &autoHandle) {
+  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
+}
+
+void TListPage::imgPrintClick() {
+  PrintListPage(lblTitle->Caption(), Subtitle, sg);
+}
+
+void TListPage::imgExtClick() {
+  FormMain->DetachPage(this);
+}
+
+void TAddressListPage::CreateAddressTop(int topHeight, int addressHeight, TNotifyEvent onFavourite) {
+  ::SetHeight(pnlTop, topHeight);
+  pnlTop->setMinimumHeight(37);
+  Address = CreateAddressBlock(pnlTop, addressHeight, std::move(onFavourite));
+  img = Address.logo;
+  memoAddr = Address.address;
+  lblFav = Address.favourite;
+  sp3 = new TSplitter(this);
+  sp3->setObjectName("sp3");
+  sp3->resize(0, 3);
+  ::SetAlign(sp3, alTop);
+}
+
+void TAddressListPage::CreateIndexColumn() {
+  pnlIndex = new TPanel(pnlLeft);
+  pnlIndex->setObjectName("pnlIndex");
+  ::SetAlign(pnlIndex, alClient);
+}
+
+void TAddressListPage::CreateLogo() {
+  Logo = new TPageLogo(this, img);
+  WebCopy = Logo->WebCopy;
+}
+
+void TAddressListPage::ShowOwner(const std::string &name, const std::string &address, std::int32_t pictureId) {
+  lblTitle->SetCaption(name);
+  SetCaption(name);
+  if (pictureId > 0) Logo->Load(pictureId, true);
+  LayoutAddressBlock(Address, pnlTop, address, pictureId > 0);
+}
+
+void TAddressListPage::ForgetCategory() {
+  LastCode = 0;
+  if (FormIndex) FormIndex->ClearSelection();
+}
+
+void TAddressListPage::FocusList() {
+  sg->setFocus();
 }

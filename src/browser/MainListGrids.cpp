@@ -1,6 +1,9 @@
 // The list grids of the catalogue screens: their standard look, column
 // captions, the item list with its nine columns, sorting and sizing.
 #include <QFont>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "AdvStringGrid.h"
 #include "ColorIcons.h"
@@ -268,13 +271,18 @@ std::string TFormMain::StripOuterTag(const std::string &text) {
 }
 
 void TFormMain::SortRowsByColumns(TAdvStringGrid *grid, int firstColumn, int secondColumn) {
-  auto key = [&](int row) {
-    return StripOuterTag(grid->Cells(firstColumn, row)) + StripOuterTag(grid->Cells(secondColumn, row));
-  };
-  // std::string compares bytes as unsigned char: character codes, a prefix first.
-  for (int i = grid->FixedRows(); i < grid->RowCount(); ++i)
-    for (int j = i + 1; j < grid->RowCount(); ++j)
-      if (key(i) > key(j)) grid->ExchangeRows(i, j);
+  // One key per row, built once; std::string compares bytes as unsigned char:
+  // character codes, a prefix first. Rows with equal keys keep their order.
+  const int first = std::min(grid->FixedRows(), grid->RowCount());
+  std::vector<std::pair<std::string, int>> keys;
+  keys.reserve(static_cast<std::size_t>(grid->RowCount() - first));
+  for (int r = first; r < grid->RowCount(); ++r)
+    keys.emplace_back(StripOuterTag(grid->Cells(firstColumn, r)) + StripOuterTag(grid->Cells(secondColumn, r)), r);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::vector<int> order;
+  order.reserve(keys.size());
+  for (const auto &k : keys) order.push_back(k.second);
+  grid->ReorderRows(order);
 }
 
 void TFormMain::FitPanelToGrid(TAdvStringGrid *grid, QWidget *panel) {

@@ -25,39 +25,16 @@ constexpr std::int32_t kRelationSeries = 7;
 
 }  // namespace
 
-TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
+TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
   setObjectName("FormBrand");
   SetClientSize(800, 560);
 
-  const TTitleBar bar = CreateTitleBar(
-      this, "pnlTop", 0, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
-  pnlTop = bar.panel;
-  lblTitle = bar.title;
-  imgPrint = bar.print;
-  imgExt = bar.ext;
-  ::SetHeight(pnlTop, 142);
-  pnlTop->setMinimumHeight(37);
-  Address = CreateAddressBlock(pnlTop, 98, [this] { lblFavClick(); });
-  img = Address.logo;
-  memoAddr = Address.address;
-  lblFav = Address.favourite;
+  CreatePageTitleBar(0);
+  CreateAddressTop(142, 98, [this] { lblFavClick(); });
   lblIgnore = CreateLink(pnlTop, "lblIgnore", 371, 62, [this] { lblIgnoreClick(); });
-  sp3 = new TSplitter(this);
-  sp3->setObjectName("sp3");
-  sp3->resize(0, 3);
-  ::SetAlign(sp3, alTop);
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
-  pnlLeft = frame.left;
-  pnlFilter = frame.filter;
-  lblFilter = frame.filterLabel;
-  edtFilter = frame.filterEdit;
-  sp2 = frame.leftSplitter;
-  pnlItem = frame.item;
-  sp1 = frame.itemSplitter;
-  pnl = frame.middle;
-  sg = frame.list;
-  tmrSeek = frame.seek;
+  pnl = AdoptFrame(frame);
   edtFilter->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { edtFilterKeyUp(key, shift); };
   pnlGrp = new TPanel(pnlLeft);
   pnlGrp->setObjectName("pnlGrp");
@@ -68,16 +45,10 @@ TFormBrand::TFormBrand(QWidget *owner) : TForm(owner) {
   sgGrp->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgGrpMouseMove(shift, x, y);
   };
-  pnlIndex = new TPanel(pnlLeft);
-  pnlIndex->setObjectName("pnlIndex");
-  ::SetAlign(pnlIndex, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
-  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+  CreateIndexColumn();
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
-  Logo = new TPageLogo(this, img);
-  WebCopy = Logo->WebCopy;
+  CreateLogo();
 }
 
 void TFormBrand::Init(const recBrand &brand) {
@@ -111,10 +82,7 @@ void TFormBrand::Init(const recBrand &brand) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  lblTitle->SetCaption(BrandRec.Name);
-  SetCaption(BrandRec.Name);
-  if (BrandRec.PictureId > 0) LoadLogo(true);
-  LayoutAddressBlock(Address, pnlTop, BrandRec.Address, BrandRec.PictureId > 0);
+  ShowOwner(BrandRec.Name, BrandRec.Address, BrandRec.PictureId);
 
   lblFav->SetCaption(FavouriteCaption());
   UpdateIgnoreLink();
@@ -189,12 +157,6 @@ void TFormBrand::TreeSelect(std::int32_t code) {
   FinishList(sg);
 }
 
-void TFormBrand::ClearList(TAdvStringGrid *grid) {
-  grid->SetTag(0);
-  grid->SetRowCount(2);
-  grid->ClearRow(1);
-}
-
 void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high) {
   TWaitCursor wait;
   ClearList(grid);
@@ -237,11 +199,6 @@ void TFormBrand::FinishList(TAdvStringGrid *grid) {
   FormMain->FinishItemGrid(grid);
   grid->SelectRows(1, 1);
   sgClick();
-}
-
-void TFormBrand::ForgetCategory() {
-  LastCode = 0;
-  if (FormIndex) FormIndex->ClearSelection();
 }
 
 void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {
@@ -305,19 +262,6 @@ void TFormBrand::sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y) {
   FormMain->sgMouseMove(sgGrp, shift, x, y);
 }
 
-void TFormBrand::sgClick() {
-  ShowSelectedItem(sg, FormItem, ShownItemId);
-}
-
-void TFormBrand::FocusList() {
-  sg->setFocus();
-}
-
-void TFormBrand::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                               bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
-}
-
 bool TFormBrand::LoadLogo(bool allowDownload) {
   return Logo->Load(BrandRec.PictureId, allowDownload);
 }
@@ -349,12 +293,4 @@ void TFormBrand::lblIgnoreClick() {
   else
     FormMain->AddIgnoredBrand(BrandRec.Id);
   UpdateIgnoreLink();
-}
-
-void TFormBrand::imgPrintClick() {
-  PrintListPage(lblTitle->Caption(), Subtitle, sg);
-}
-
-void TFormBrand::imgExtClick() {
-  FormMain->DetachPage(this);
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ExtCtrls.h"
-#include "ListPageFrame.h"
 #include "Forms.h"
+#include "ListPageFrame.h"
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
@@ -23,7 +23,7 @@ class TImageScrollBox;
 class TPageLogo;
 class TWebCopy;
 
-class TFormBrand : public TForm {
+class TFormBrand : public TAddressListPage {
  public:
   explicit TFormBrand(QWidget *owner = nullptr);
 
@@ -44,52 +44,18 @@ class TFormBrand : public TForm {
   void tmrSeekTimer();
   void sgGrpClick();
   void sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y);
-  void sgClick();
-  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
   void lblFavClick();
   void lblIgnoreClick();
-  void imgPrintClick();
-  void imgExtClick();
 
   recBrand BrandRec;
   bool CompatibleMode = false;
   // Split reference line of one product at a time.
   TStringList RefList;
-  // Codes of the brand's products, the tree's input.
-  TStringList CategoryCodes;
-  std::int32_t LastCode = 0;
-  std::int32_t ShownItemId = 0;
-  // Second title line of the print-out: the filter text, the left-list row
-  // or the category last chosen.
-  std::string Subtitle;
 
-  TPanel *pnlTop = nullptr;
-  TGradientLabel *lblTitle = nullptr;
-  TImage *imgPrint = nullptr;
-  TImage *imgExt = nullptr;
-  TImageScrollBox *img = nullptr;
-  TMemo *memoAddr = nullptr;
-  TLabel *lblFav = nullptr;
   TLabel *lblIgnore = nullptr;
-  TSplitter *sp3 = nullptr;
-  TPanel *pnlLeft = nullptr;
-  TPanel *pnlFilter = nullptr;
-  TLabel *lblFilter = nullptr;
-  TEdit *edtFilter = nullptr;
   TPanel *pnlGrp = nullptr;
   TAdvStringGrid *sgGrp = nullptr;
-  TPanel *pnlIndex = nullptr;
-  TSplitter *sp2 = nullptr;
   TPanel *pnl = nullptr;
-  TAdvStringGrid *sg = nullptr;
-  TSplitter *sp1 = nullptr;
-  TPanel *pnlItem = nullptr;
-  TTimer *tmrSeek = nullptr;
-  TAddressBlock Address;
-  TPageLogo *Logo = nullptr;
-  TWebCopy *WebCopy = nullptr;
-  TFormItem *FormItem = nullptr;
-  TFormIndex *FormIndex = nullptr;
 
  private:
   struct LeftRow {
@@ -101,9 +67,5 @@ class TFormBrand : public TForm {
   // The ids of a product's reference line that name items of the catalogue; a
   // damaged or dangling entry is passed over.
   std::vector<recItem> ReferencedItems(const recItem &product);
-  void ClearList(TAdvStringGrid *grid);
-  // The list no longer shows a category: the tree may report the same one again.
-  void ForgetCategory();
   void UpdateIgnoreLink();
-  void FocusList();
 };

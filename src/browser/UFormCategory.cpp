@@ -24,16 +24,11 @@ bool IsPrinterCategory(std::int32_t code) {
 
 }  // namespace
 
-TFormCategory::TFormCategory(QWidget *owner) : TForm(owner) {
+TFormCategory::TFormCategory(QWidget *owner) : TListPage(owner) {
   setObjectName("FormCategory");
   SetClientSize(800, 560);
 
-  const TTitleBar bar = CreateTitleBar(
-      this, "pnlTop", 32, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
-  pnlTop = bar.panel;
-  lblTitle = bar.title;
-  imgPrint = bar.print;
-  imgExt = bar.ext;
+  CreatePageTitleBar(32);
   pnlColor = new TPanel(pnlTop);
   pnlColor->setObjectName("pnlColor");
   ::SetBounds(pnlColor, 13, 13, 21, 21);
@@ -44,25 +39,13 @@ TFormCategory::TFormCategory(QWidget *owner) : TForm(owner) {
   imgExt->raise();
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 240, true);
-  pnlLeft = frame.left;
-  pnlFilter = frame.filter;
-  lblFilter = frame.filterLabel;
-  edtFilter = frame.filterEdit;
-  sp2 = frame.leftSplitter;
-  pnlItem = frame.item;
-  sp1 = frame.itemSplitter;
-  pnl = frame.middle;
-  sg = frame.list;
-  tmrSeek = frame.seek;
+  pnl = AdoptFrame(frame);
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
   sgBrand = CreateLeftList(pnlLeft, "sgBrand");
   sgBrand->OnClick = [this](TAdvStringGrid *) { sgBrandClick(); };
   sgBrand->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgBrandMouseMove(shift, x, y);
   };
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
-  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 }
 
@@ -137,9 +120,7 @@ void TFormCategory::sgBrandMouseMove(Qt::KeyboardModifiers shift, int x, int y) 
 void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
   TWaitCursor wait;
   TDB61 &db = *FormMain->DB;
-  sg->SetTag(0);
-  sg->SetRowCount(2);
-  sg->ClearRow(1);
+  ClearList(sg);
   const std::vector<std::string> words = text.empty() ? std::vector<std::string>() : WordFilterWords(text);
   dbItem &items = db.Items;
   std::int64_t position = 0;
@@ -218,26 +199,9 @@ void TFormCategory::tmrSeekTimer() {
   FocusList();
 }
 
-void TFormCategory::sgClick() {
-  ShowSelectedItem(sg, FormItem, ShownItemId);
-}
-
 void TFormCategory::FocusList() {
   try {
     sg->setFocus();
   } catch (...) {
   }
-}
-
-void TFormCategory::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                                  bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
-}
-
-void TFormCategory::imgPrintClick() {
-  PrintListPage(lblTitle->Caption(), Subtitle, sg);
-}
-
-void TFormCategory::imgExtClick() {
-  FormMain->DetachPage(this);
 }

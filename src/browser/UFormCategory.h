@@ -7,6 +7,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ListPageFrame.h"
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
@@ -14,7 +15,7 @@
 class TAdvStringGrid;
 class TFormItem;
 
-class TFormCategory : public TForm {
+class TFormCategory : public TListPage {
  public:
   explicit TFormCategory(QWidget *owner = nullptr);
 
@@ -32,36 +33,12 @@ class TFormCategory : public TForm {
   // Enter filters at once; any other character restarts tmrSeek.
   void edtFilterKeyPress(QChar &key);
   void tmrSeekTimer();
-  void sgClick();
-  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
-  // Prints the title, the chosen brand and the product list.
-  void imgPrintClick();
-  void imgExtClick();
 
   recItem CategoryItem;
-  // Id of the item the detail panel shows (0: none yet).
-  std::int32_t ShownItemId = 0;
-  // Name of the brand last chosen: the print-out's second title line.
-  std::string Subtitle;
 
-  TPanel *pnlTop = nullptr;
-  TGradientLabel *lblTitle = nullptr;
   TPanel *pnlColor = nullptr;
-  TImage *imgPrint = nullptr;
-  TImage *imgExt = nullptr;
-  TPanel *pnlLeft = nullptr;
-  TPanel *pnlFilter = nullptr;
-  TLabel *lblFilter = nullptr;
-  TEdit *edtFilter = nullptr;
   TAdvStringGrid *sgBrand = nullptr;
-  TSplitter *sp2 = nullptr;
   TPanel *pnl = nullptr;
-  TAdvStringGrid *sg = nullptr;
-  TSplitter *sp1 = nullptr;
-  TPanel *pnlItem = nullptr;
-  TTimer *tmrSeek = nullptr;
-  // The embedded detail panel (made by Init).
-  TFormItem *FormItem = nullptr;
 
  private:
   void FocusList();

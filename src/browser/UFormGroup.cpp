@@ -1,8 +1,5 @@
 #include "UFormGroup.h"
 
-#include <QScrollBar>
-#include <QWheelEvent>
-
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
@@ -15,8 +12,6 @@
 
 namespace {
 
-constexpr int kWheelStep = 30;
-
 // Kind 2006 (engine group) takes member groups, refills and printers of the
 // hub; kind 2007 (series) its printers. Other kinds have no members.
 bool IsMembership(std::int32_t kind, const recItem2Item &r) {
@@ -26,15 +21,9 @@ bool IsMembership(std::int32_t kind, const recItem2Item &r) {
   return false;
 }
 
-int SumOfRowHeights(const TAdvStringGrid *grid) {
-  int sum = 0;
-  for (int r = 0; r < grid->RowCount(); ++r) sum += grid->RowHeight(r);
-  return sum;
-}
-
 }  // namespace
 
-TFormGroup::TFormGroup(QWidget *owner) : TForm(owner) {
+TFormGroup::TFormGroup(QWidget *owner) : TScrollListPage(owner) {
   setObjectName("FormGroup");
   SetClientSize(800, 560);
 
@@ -56,50 +45,22 @@ TFormGroup::TFormGroup(QWidget *owner) : TForm(owner) {
   sp1->setObjectName("sp1");
   sp1->resize(3, 0);
   ::SetAlign(sp1, alRight);
-  sb = new TScrollBox(pnlMain);
-  sb->setObjectName("sb");
-  ::SetAlign(sb, alClient);
-  sb->viewport()->installEventFilter(this);
+  CreateScrollBox(pnlMain);
 
   auto makeList = [this](const char *panelName, const char *labelName, const char *gridName, TPanel *&panel,
                          TLabel *&label, TAdvStringGrid *&grid) {
-    panel = new TPanel(sb->Client());
-    panel->setObjectName(panelName);
-    panel->resize(0, 135);
-    ::SetAlign(panel, alTop);
-    label = new TLabel(panel);
-    label->setObjectName(labelName);
-    ::SetBounds(label, 10, 4, 300, 15);
-    label->Font().SetStyle(fsBold);
-    grid = new TAdvStringGrid(panel);
-    grid->setObjectName(gridName);
-    ::SetBounds(grid, 10, 20, ::ClientWidth(panel) - 20, ::ClientHeight(panel) - 25);
-    ::SetAnchors(grid, akLeft | akTop | akRight | akBottom);
-    grid->SetColCount(2);
-    grid->SetRowCount(2);
-    grid->SetFixedRows(1);
-    grid->SetDefaultRowHeight(18);
-    grid->SetRowSelect(true);
-    grid->SetColSizing(true);
+    const TBoxList l = CreateBoxList(panelName, labelName, gridName);
+    panel = l.panel;
+    label = l.heading;
+    grid = l.grid;
     grid->SetStretchColumn(TAdvStringGrid::kStretchLast);
-    if (FormMain) FormMain->InitListGrid(grid);
-    grid->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                                 bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
-    grid->OnMouseWheelUp = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
-      sbMouseWheelUp(handled);
-    };
-    grid->OnMouseWheelDown = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
-      sbMouseWheelDown(handled);
-    };
   };
   makeList("pnlGroup", "lblGroup", "sgGroup", pnlGroup, lblGroup, sgGroup);
   makeList("pnlItems", "lblItems", "sgItem", pnlItems, lblItems, sgItem);
   // A click in the related groups only follows its links.
   sgItem->OnClick = [this](TAdvStringGrid *sender) { sgClick(sender); };
 
-  tmrSetFirstFocus = new TTimer(this, 100);
-  tmrSetFirstFocus->setObjectName("tmrSetFirstFocus");
-  tmrSetFirstFocus->OnTimer = [this] { tmrSetFirstFocusTimer(); };
+  CreateFirstFocusTimer(pnlItems, sgItem);
 }
 
 void TFormGroup::Init(const recItem &group) {
@@ -253,55 +214,9 @@ void TFormGroup::ShowInPanel(const recItem &item) {
   }
 }
 
-void TFormGroup::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                               bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
-}
-
 void TFormGroup::imgPrintClick() {
   FormMain->PrintDocument(lblTitle->Caption(), fsUnderline, [this](int &x, int &y) {
     if (!pnlGroup->isHidden()) FormMain->PrintList(lblGroup->Caption(), sgGroup, x, y);
     if (!pnlItems->isHidden()) FormMain->PrintList(lblItems->Caption(), sgItem, x, y);
   });
-}
-
-void TFormGroup::imgExtClick() {
-  FormMain->DetachPage(this);
-}
-
-void TFormGroup::sbMouseWheelUp(bool &handled) {
-  sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->value() - kWheelStep);
-  handled = true;
-}
-
-void TFormGroup::sbMouseWheelDown(bool &handled) {
-  sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->value() + kWheelStep);
-  handled = true;
-}
-
-bool TFormGroup::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == sb->viewport() && event->type() == QEvent::Wheel) {
-    const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-    bool handled = false;
-    SafeCall([&] {
-      if (delta > 0)
-        sbMouseWheelUp(handled);
-      else if (delta < 0)
-        sbMouseWheelDown(handled);
-    });
-    if (handled) return true;
-  }
-  return TForm::eventFilter(watched, event);
-}
-
-void TFormGroup::tmrSetFirstFocusTimer() {
-  tmrSetFirstFocus->SetEnabled(false);
-  try {
-    if (pnlItems->isVisibleTo(this)) {
-      sgItem->SetRow(1);
-      sgItem->setFocus();
-      sb->verticalScrollBar()->setValue(0);
-    }
-  } catch (...) {
-  }
 }

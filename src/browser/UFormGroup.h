@@ -8,6 +8,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ScrollBoxLists.h"
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
@@ -15,7 +16,7 @@
 class TAdvStringGrid;
 class TFormItem;
 
-class TFormGroup : public TForm {
+class TFormGroup : public TScrollListPage {
  public:
   explicit TFormGroup(QWidget *owner = nullptr);
 
@@ -28,13 +29,8 @@ class TFormGroup : public TForm {
   void FinishMemberList();
 
   void sgClick(TAdvStringGrid *sender);
-  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
   // Prints the title and the shown lists.
   void imgPrintClick();
-  void imgExtClick();
-  void sbMouseWheelUp(bool &handled);
-  void sbMouseWheelDown(bool &handled);
-  void tmrSetFirstFocusTimer();
 
   // Most member items listed; one more member adds the notice row.
   static constexpr int kMaxMembers = 500;
@@ -51,19 +47,14 @@ class TFormGroup : public TForm {
   TPanel *pnlMain = nullptr;
   TPanel *pnlItem = nullptr;
   TSplitter *sp1 = nullptr;
-  TScrollBox *sb = nullptr;
   TPanel *pnlGroup = nullptr;
   TLabel *lblGroup = nullptr;
   TAdvStringGrid *sgGroup = nullptr;
   TPanel *pnlItems = nullptr;
   TLabel *lblItems = nullptr;
   TAdvStringGrid *sgItem = nullptr;
-  TTimer *tmrSetFirstFocus = nullptr;
   // The embedded detail panel (made by Init).
   TFormItem *FormItem = nullptr;
-
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void ShowInPanel(const recItem &item);

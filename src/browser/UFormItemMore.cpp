@@ -1,8 +1,5 @@
 #include "UFormItemMore.h"
 
-#include <QScrollBar>
-#include <QWheelEvent>
-
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
@@ -18,7 +15,6 @@
 
 namespace {
 
-constexpr int kWheelStep = 30;
 constexpr std::int32_t kSpecialBrandA = 20000512, kSpecialBrandB = 20000271;
 // Sort key of the notice row: after every item row.
 const char *const kNoticeSortKey = "\xFF\xFF";
@@ -42,15 +38,9 @@ std::string FormatCount(const std::string &format, std::int32_t count) {
   return out;
 }
 
-int SumOfRowHeights(const TAdvStringGrid *grid) {
-  int sum = 0;
-  for (int r = 0; r < grid->RowCount(); ++r) sum += grid->RowHeight(r);
-  return sum;
-}
-
 }  // namespace
 
-TFormItemMore::TFormItemMore(QWidget *owner) : TForm(owner) {
+TFormItemMore::TFormItemMore(QWidget *owner) : TScrollListPage(owner) {
   setObjectName("FormItemMore");
   SetClientSize(800, 560);
 
@@ -77,10 +67,7 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TForm(owner) {
   sp->setObjectName("sp");
   sp->resize(3, 0);
   ::SetAlign(sp, alRight);
-  sb = new TScrollBox(this);
-  sb->setObjectName("sb");
-  ::SetAlign(sb, alClient);
-  sb->viewport()->installEventFilter(this);
+  CreateScrollBox(this);
 
   pnlIgnoredItems = new TPanel(sb->Client());
   pnlIgnoredItems->setObjectName("pnlIgnoredItems");
@@ -97,14 +84,10 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TForm(owner) {
   auto makeList = [this](const char *name, TPanel *&panel, TLabel *&heading, TLabel *&ignore,
                          TAdvStringGrid *&grid) {
     const std::string n = name;
-    panel = new TPanel(sb->Client());
-    panel->setObjectName(QString::fromStdString("pnl" + n));
-    panel->resize(0, 135);
-    ::SetAlign(panel, alTop);
-    heading = new TLabel(panel);
-    heading->setObjectName(QString::fromStdString("lbl" + n));
-    ::SetBounds(heading, 10, 4, 300, 15);
-    heading->Font().SetStyle(fsBold);
+    const TBoxList l = CreateBoxList("pnl" + n, "lbl" + n, "sg" + n);
+    panel = l.panel;
+    heading = l.heading;
+    grid = l.grid;
     ignore = new TLabel(panel);
     ignore->setObjectName(QString::fromStdString("lblIgn" + n));
     ::SetBounds(ignore, std::max(0, ::ClientWidth(panel) - 310), 4, 300, 15);
@@ -113,31 +96,12 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TForm(owner) {
     ignore->Font().SetStyle(fsUnderline);
     ::SetCursor(ignore, crHandPoint);
     ignore->OnClick = [this, ignore] { lblIgnClick(ignore); };
-    grid = new TAdvStringGrid(panel);
-    grid->setObjectName(QString::fromStdString("sg" + n));
-    ::SetBounds(grid, 10, 20, std::max(0, ::ClientWidth(panel) - 20), std::max(0, ::ClientHeight(panel) - 25));
-    ::SetAnchors(grid, akLeft | akTop | akRight | akBottom);
-    grid->SetColCount(2);
-    grid->SetRowCount(2);
-    grid->SetFixedRows(1);
-    grid->SetDefaultRowHeight(18);
-    grid->SetRowSelect(true);
-    grid->SetColSizing(true);
     grid->SetHorzLines(true);
     grid->SetVertLines(true);
-    if (FormMain) FormMain->InitListGrid(grid);
     QFont font = grid->font();
     font.setPointSize(12);
     grid->setFont(font);
     grid->OnClick = [this](TAdvStringGrid *sender) { sgClick(sender); };
-    grid->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                                 bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
-    grid->OnMouseWheelUp = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
-      sbMouseWheelUp(handled);
-    };
-    grid->OnMouseWheelDown = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
-      sbMouseWheelDown(handled);
-    };
   };
   makeList("Fit", pnlFit, lblFit, lblIgnFit, sgFit);
   makeList("Ident", pnlIdent, lblIdent, lblIgnIdent, sgIdent);
@@ -148,9 +112,7 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TForm(owner) {
   lists_ = {TList{pnlFit, lblFit, lblIgnFit, sgFit}, TList{pnlIdent, lblIdent, lblIgnIdent, sgIdent},
             TList{pnlSim, lblSim, lblIgnSim, sgSim}, TList{pnlConFit, lblConFit, lblIgnConFit, sgConFit}};
 
-  tmrSetFirstFocus = new TTimer(this, 100);
-  tmrSetFirstFocus->setObjectName("tmrSetFirstFocus");
-  tmrSetFirstFocus->OnTimer = [this] { tmrSetFirstFocusTimer(); };
+  CreateFirstFocusTimer(pnlFit, sgFit);
 }
 
 const TFormItemMore::TList *TFormItemMore::ListOf(const QObject *gridOrLabel) const {
@@ -420,11 +382,6 @@ void TFormItemMore::lblIgnoredItemsClick() {
   FillLists();
 }
 
-void TFormItemMore::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                                  bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
-}
-
 void TFormItemMore::imgPrintClick() {
   FormMain->PrintDocument(lblTitle->Caption(), fsBold, [this](int &x, int &y) {
     TFormMain &main = *FormMain;
@@ -450,45 +407,4 @@ void TFormItemMore::imgPrintClick() {
     for (const TList &l : lists_)
       if (!l.panel->isHidden()) main.PrintList(l.heading->Caption(), l.grid, x, y);
   });
-}
-
-void TFormItemMore::imgExtClick() {
-  FormMain->DetachPage(this);
-}
-
-void TFormItemMore::sbMouseWheelUp(bool &handled) {
-  sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->value() - kWheelStep);
-  handled = true;
-}
-
-void TFormItemMore::sbMouseWheelDown(bool &handled) {
-  sb->verticalScrollBar()->setValue(sb->verticalScrollBar()->value() + kWheelStep);
-  handled = true;
-}
-
-bool TFormItemMore::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == sb->viewport() && event->type() == QEvent::Wheel) {
-    const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
-    bool handled = false;
-    SafeCall([&] {
-      if (delta > 0)
-        sbMouseWheelUp(handled);
-      else if (delta < 0)
-        sbMouseWheelDown(handled);
-    });
-    if (handled) return true;
-  }
-  return TForm::eventFilter(watched, event);
-}
-
-void TFormItemMore::tmrSetFirstFocusTimer() {
-  tmrSetFirstFocus->SetEnabled(false);
-  try {
-    if (pnlFit->isVisibleTo(this)) {
-      sgFit->SetRow(1);
-      sgFit->setFocus();
-      sb->verticalScrollBar()->setValue(0);
-    }
-  } catch (...) {
-  }
 }

@@ -9,6 +9,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ScrollBoxLists.h"
 #include "Graphics.h"
 #include "StdCtrls.h"
 #include "Timer.h"
@@ -20,7 +21,7 @@ class TFormItem;
 class TFormIndex;
 struct TCategoryRange;
 
-class TFormItemMore : public TForm {
+class TFormItemMore : public TScrollListPage {
  public:
   explicit TFormItemMore(QWidget *owner = nullptr);
 
@@ -40,14 +41,9 @@ class TFormItemMore : public TForm {
   void FilterByRange(TAdvStringGrid *grid, const TCategoryRange &range);
 
   void sgClick(TAdvStringGrid *sender);
-  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
   void lblIgnClick(TLabel *sender);
   void lblIgnoredItemsClick();
   void imgPrintClick();
-  void imgExtClick();
-  void sbMouseWheelUp(bool &handled);
-  void sbMouseWheelDown(bool &handled);
-  void tmrSetFirstFocusTimer();
 
   // Most rows a list takes; one more item adds the notice row.
   static constexpr int kMaxRows = 500;
@@ -71,19 +67,14 @@ class TFormItemMore : public TForm {
   TSplitter *sp2 = nullptr;
   TPanel *pnlItem = nullptr;
   TSplitter *sp = nullptr;
-  TScrollBox *sb = nullptr;
   TPanel *pnlIgnoredItems = nullptr;
   TLabel *lblIgnoredItems = nullptr;
   TPanel *pnlFit = nullptr, *pnlIdent = nullptr, *pnlSim = nullptr, *pnlConFit = nullptr;
   TLabel *lblFit = nullptr, *lblIdent = nullptr, *lblSim = nullptr, *lblConFit = nullptr;
   TLabel *lblIgnFit = nullptr, *lblIgnIdent = nullptr, *lblIgnSim = nullptr, *lblIgnConFit = nullptr;
   TAdvStringGrid *sgFit = nullptr, *sgIdent = nullptr, *sgSim = nullptr, *sgConFit = nullptr;
-  TTimer *tmrSetFirstFocus = nullptr;
   TFormItem *FormItem = nullptr;
   TFormIndex *FormIndex = nullptr;
-
- protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   struct TList {

@@ -31,50 +31,21 @@ bool HoldsEveryWord(const std::string &text, const std::vector<std::string> &wor
 
 }  // namespace
 
-TFormReseller::TFormReseller(QWidget *owner) : TForm(owner) {
+TFormReseller::TFormReseller(QWidget *owner) : TAddressListPage(owner) {
   setObjectName("FormReseller");
   SetClientSize(800, 560);
 
-  const TTitleBar bar = CreateTitleBar(
-      this, "pnlTop", 0, [this] { imgPrintClick(); }, [this] { imgExtClick(); });
-  pnlTop = bar.panel;
-  lblTitle = bar.title;
-  imgPrint = bar.print;
-  imgExt = bar.ext;
-  ::SetHeight(pnlTop, 155);
-  pnlTop->setMinimumHeight(37);
-  Address = CreateAddressBlock(pnlTop, 111, [this] { lblFavClick(); });
-  img = Address.logo;
-  memoAddr = Address.address;
-  lblFav = Address.favourite;
-  sp3 = new TSplitter(this);
-  sp3->setObjectName("sp3");
-  sp3->resize(0, 3);
-  ::SetAlign(sp3, alTop);
+  CreatePageTitleBar(0);
+  CreateAddressTop(155, 111, [this] { lblFavClick(); });
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnlFit", 241, true);
-  pnlLeft = frame.left;
-  pnlFilter = frame.filter;
-  lblFilter = frame.filterLabel;
-  edtFilter = frame.filterEdit;
-  sp2 = frame.leftSplitter;
-  pnlItem = frame.item;
-  sp1 = frame.itemSplitter;
-  pnlFit = frame.middle;
-  sg = frame.list;
-  tmrSeek = frame.seek;
+  pnlFit = AdoptFrame(frame);
   edtFilter->OnChange = [this] { edtFilterChange(); };
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
-  pnlIndex = new TPanel(pnlLeft);
-  pnlIndex->setObjectName("pnlIndex");
-  ::SetAlign(pnlIndex, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
-  sg->OnAnchorClick = [this](TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                             bool &autoHandle) { sgAnchorClick(sender, row, col, anchor, autoHandle); };
+  CreateIndexColumn();
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
-  Logo = new TPageLogo(this, img);
-  WebCopy = Logo->WebCopy;
+  CreateLogo();
 }
 
 void TFormReseller::Init(const recReseller &reseller) {
@@ -98,10 +69,7 @@ void TFormReseller::Init(const recReseller &reseller) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  lblTitle->SetCaption(ResellerRec.Name);
-  SetCaption(ResellerRec.Name);
-  if (ResellerRec.PictureId > 0) LoadLogo(true);
-  LayoutAddressBlock(Address, pnlTop, ResellerRec.Address, ResellerRec.PictureId > 0);
+  ShowOwner(ResellerRec.Name, ResellerRec.Address, ResellerRec.PictureId);
   lblFav->SetCaption(FavouriteCaption());
 
   FormMain->AddHeaderCell(sg, "ID");
@@ -143,12 +111,6 @@ void TFormReseller::TreeSelect(std::int32_t code) {
   FillRange(sg, range.Low, range.High);
   FinishList(sg);
   FocusList();
-}
-
-void TFormReseller::ClearList(TAdvStringGrid *grid) {
-  grid->SetTag(0);
-  grid->SetRowCount(2);
-  grid->ClearRow(1);
 }
 
 void TFormReseller::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high) {
@@ -197,11 +159,6 @@ void TFormReseller::FinishList(TAdvStringGrid *grid) {
   sgClick();
 }
 
-void TFormReseller::ForgetCategory() {
-  LastCode = 0;
-  if (FormIndex) FormIndex->ClearSelection();
-}
-
 void TFormReseller::edtFilterChange() {
   tmrSeek->SetEnabled(false);
   tmrSeek->SetEnabled(true);
@@ -221,19 +178,6 @@ void TFormReseller::tmrSeekTimer() {
   FocusList();
 }
 
-void TFormReseller::sgClick() {
-  ShowSelectedItem(sg, FormItem, ShownItemId);
-}
-
-void TFormReseller::FocusList() {
-  sg->setFocus();
-}
-
-void TFormReseller::sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor,
-                                  bool &autoHandle) {
-  FormMain->OpenLink(sender, row, col, anchor, autoHandle);
-}
-
 bool TFormReseller::LoadLogo(bool allowDownload) {
   return Logo->Load(ResellerRec.PictureId, allowDownload);
 }
@@ -249,12 +193,4 @@ void TFormReseller::lblFavClick() {
   else
     FormMain->AddFavouriteResellers(std::to_string(ResellerRec.Id));
   lblFav->SetCaption(FavouriteCaption());
-}
-
-void TFormReseller::imgPrintClick() {
-  PrintListPage(lblTitle->Caption(), Subtitle, sg);
-}
-
-void TFormReseller::imgExtClick() {
-  FormMain->DetachPage(this);
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ExtCtrls.h"
-#include "ListPageFrame.h"
 #include "Forms.h"
+#include "ListPageFrame.h"
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
@@ -22,7 +22,7 @@ class TImageScrollBox;
 class TPageLogo;
 class TWebCopy;
 
-class TFormReseller : public TForm {
+class TFormReseller : public TAddressListPage {
  public:
   explicit TFormReseller(QWidget *owner = nullptr);
 
@@ -42,51 +42,13 @@ class TFormReseller : public TForm {
   void edtFilterChange();
   void edtFilterKeyPress(QChar &key);
   void tmrSeekTimer();
-  void sgClick();
-  void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);
   void lblFavClick();
-  void imgPrintClick();
-  void imgExtClick();
 
   recReseller ResellerRec;
   // The reseller's entries whose item is in the catalogue, in table order, and
   // those items; fixed after Init.
   std::vector<recItem> CarriedItems;
   std::vector<recResellerItem> CarriedEntries;
-  // Codes of the carried items, the tree's input.
-  TStringList CategoryCodes;
-  std::int32_t LastCode = 0;
-  std::int32_t ShownItemId = 0;
-  // Second title line of the print-out: the filter text or the category.
-  std::string Subtitle;
 
-  TPanel *pnlTop = nullptr;
-  TGradientLabel *lblTitle = nullptr;
-  TImage *imgPrint = nullptr;
-  TImage *imgExt = nullptr;
-  TImageScrollBox *img = nullptr;
-  TMemo *memoAddr = nullptr;
-  TLabel *lblFav = nullptr;
-  TSplitter *sp3 = nullptr;
-  TPanel *pnlLeft = nullptr;
-  TPanel *pnlFilter = nullptr;
-  TLabel *lblFilter = nullptr;
-  TEdit *edtFilter = nullptr;
-  TPanel *pnlIndex = nullptr;
-  TSplitter *sp2 = nullptr;
   TPanel *pnlFit = nullptr;
-  TAdvStringGrid *sg = nullptr;
-  TSplitter *sp1 = nullptr;
-  TPanel *pnlItem = nullptr;
-  TTimer *tmrSeek = nullptr;
-  TAddressBlock Address;
-  TPageLogo *Logo = nullptr;
-  TWebCopy *WebCopy = nullptr;
-  TFormItem *FormItem = nullptr;
-  TFormIndex *FormIndex = nullptr;
-
- private:
-  void ClearList(TAdvStringGrid *grid);
-  void ForgetCategory();
-  void FocusList();
 };

@@ -109,6 +109,24 @@ struct TQuery {
   }
 };
 
+// A text holds every word of the query when it holds each word that no other
+// word contains: repeats and words inside longer ones ("A A A", "A1A1A1") need
+// no pass of their own. The words kept stay in their first order.
+void DropImpliedWords(std::vector<std::string> &words) {
+  std::vector<std::string> distinct = words;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  auto implied = [&](const std::string &w) {
+    for (const std::string &other : distinct)
+      if (other.size() > w.size() && other.find(w) != std::string::npos) return true;
+    return false;
+  };
+  std::vector<std::string> kept;
+  for (const std::string &w : words)
+    if (!implied(w) && std::find(kept.begin(), kept.end(), w) == kept.end()) kept.push_back(w);
+  words = std::move(kept);
+}
+
 // Where the text leaves the search after the maker is split off.
 struct TPrepared {
   bool searchItems = false;
@@ -139,6 +157,7 @@ TPrepared Prepare(TDB61 &db, const std::string &text) {
   // Empty parts (double blanks the normaliser leaves after 8 rounds) are no words.
   for (int i = 0; i < parts.Count(); ++i)
     if (!parts[i].empty()) p.query.words.push_back(parts[i]);
+  DropImpliedWords(p.query.words);
   return p;
 }
 

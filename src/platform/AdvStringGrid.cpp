@@ -76,8 +76,16 @@ void TAdvStringGrid::Invalidate() {
 }
 
 void TAdvStringGrid::UpdateGeometryLater() {
-  UpdateScrollBars();
+  // The scroll bars walk every row: a fill of many rows updates them once.
+  if (!geometryPending_) {
+    geometryPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { FlushGeometry(); }, Qt::QueuedConnection);
+  }
   Invalidate();
+}
+
+void TAdvStringGrid::FlushGeometry() const {
+  if (geometryPending_) const_cast<TAdvStringGrid *>(this)->UpdateScrollBars();
 }
 
 std::string TAdvStringGrid::Cells(int col, int row) const {
@@ -166,6 +174,7 @@ void TAdvStringGrid::SetRowCount(int n) {
   if (n == RowCount()) return;
   EndEdit(false);
   const std::size_t old = rows_.size();
+  if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
   rows_.resize(static_cast<std::size_t>(n));
   for (std::size_t i = old; i < rows_.size(); ++i) {
     rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
@@ -237,6 +246,22 @@ void TAdvStringGrid::ExchangeRows(int a, int b) {
     Invalidate();
   else
     UpdateGeometryLater();
+}
+
+void TAdvStringGrid::ReorderRows(const std::vector<int> &order) {
+  const int first = std::min(fixedRows_, RowCount());
+  if (static_cast<int>(order.size()) != RowCount() - first) return;
+  std::vector<char> seen(order.size(), 0);
+  for (int r : order) {
+    if (r < first || r >= RowCount() || seen[static_cast<std::size_t>(r - first)]) return;
+    seen[static_cast<std::size_t>(r - first)] = 1;
+  }
+  EndEdit(false);
+  std::vector<RowData> moved;
+  moved.reserve(order.size());
+  for (int r : order) moved.push_back(std::move(rows_[static_cast<std::size_t>(r)]));
+  std::move(moved.begin(), moved.end(), rows_.begin() + first);
+  UpdateGeometryLater();
 }
 
 void TAdvStringGrid::SortByColumn(int col) {
@@ -325,6 +350,7 @@ void TAdvStringGrid::ApplyStretch() {
   const int sc = stretchColumn_ == kStretchLast ? colCount_ - 1 : stretchColumn_;
   if (sc < 0 || sc >= colCount_) return;
   if (colWidths_[static_cast<std::size_t>(sc)] == 0) return;
+  FlushGeometry();  // the room left depends on whether the scroll bars show
   long others = 0;
   for (int c = 0; c < colCount_; ++c)
     if (c != sc) others += colWidths_[static_cast<std::size_t>(c)];
@@ -459,11 +485,11 @@ int TAdvStringGrid::MaxTopRow() const {
 void TAdvStringGrid::SetTopRow(int row) {
   const int first = std::min(fixedRows_, RowCount() - 1);
   topRow_ = std::clamp(row, first, RowCount() - 1);
-  UpdateScrollBars();
-  Invalidate();
+  UpdateGeometryLater();
 }
 
 bool TAdvStringGrid::HorizontalScrollBarShown() const {
+  FlushGeometry();
   if (scrollBars_ != ScrollBars::Both && scrollBars_ != ScrollBars::Horizontal) return false;
   long total = 0;
   for (int w : colWidths_) total += w;
@@ -488,6 +514,7 @@ void TAdvStringGrid::SetScrollBars(ScrollBars s) {
 void TAdvStringGrid::UpdateScrollBars() {
   if (inScrollUpdate_) return;
   inScrollUpdate_ = true;
+  geometryPending_ = false;
   const int first = std::min(fixedRows_, RowCount());
   const int maxTop = MaxTopRow();
   int maxOrdinal = 0, topOrdinal = 0;
@@ -533,6 +560,7 @@ void TAdvStringGrid::scrollContentsBy(int, int) {
 }
 
 int TAdvStringGrid::ColLeft(int col) const {
+  FlushGeometry();  // the horizontal offset is clamped there
   int x = 0;
   const int fc = std::min(fixedCols_, colCount_);
   if (col < fc) {
@@ -668,11 +696,27 @@ const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
   if (!c) return kEmpty;
   const int wrap = WrapWidth(col, row);
   if (!c->layout || c->layoutGen != layoutGen_ || c->layoutWrap != wrap) {
-    c->layout = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
+    if (sharedLayoutsGen_ != layoutGen_) {
+      sharedLayouts_.clear();
+      layoutFonts_.clear();
+      sharedLayoutsGen_ = layoutGen_;
+    }
+    const QFont font = CellFont(col, row);
+    auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
+    if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
+    std::shared_ptr<cellhtml::Layout> &shared =
+        sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
+    if (!shared) shared = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
+    c->layout = shared;
     c->layoutGen = layoutGen_;
     c->layoutWrap = wrap;
   }
   return *c->layout;
+}
+
+std::size_t TAdvStringGrid::LayoutKeyHash::operator()(const LayoutKey &k) const {
+  return std::hash<std::string>()(k.text) ^ (static_cast<std::size_t>(k.font) * 0x9E3779B97F4A7C15ull) ^
+         (static_cast<std::size_t>(k.wrap) << 20);
 }
 
 QRect TAdvStringGrid::CheckBoxRect(const QRect &cellRect) const {
@@ -977,6 +1021,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
 }
 
 void TAdvStringGrid::paintEvent(QPaintEvent *) {
+  FlushGeometry();
   QPainter p(viewport());
   const QRect area = viewport()->rect();
   p.fillRect(area, palette().color(QPalette::Base));
@@ -1147,6 +1192,7 @@ void TAdvStringGrid::MoveCurrentRow(int delta) {
 // ---- mouse and keyboard ------------------------------------------------------------------
 
 void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
+  FlushGeometry();
   QPointer<TAdvStringGrid> self(this);
   const QPoint pos = e->position().toPoint();
   if (editor_) EndEdit(true);
@@ -1242,6 +1288,7 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
 }
 
 void TAdvStringGrid::wheelEvent(QWheelEvent *e) {
+  FlushGeometry();
   QPointer<TAdvStringGrid> self(this);
   bool handled = false;
   const QPoint pos = e->position().toPoint();
@@ -1298,6 +1345,7 @@ int TAdvStringGrid::WindowsKeyCode(int qtKey) {
 }
 
 void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
+  FlushGeometry();
   if (editor_ && e->key() == Qt::Key_Escape) {  // from the editor: cancel
     EndEdit(false);
     e->accept();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CellHtml.h"
@@ -53,6 +54,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void InsertRows(int row, int count);  // empty rows before `row`
   void RemoveRows(int row, int count);  // keeps at least one row
   void ExchangeRows(int a, int b);      // whole rows, attributes included
+  // Puts the data rows in a new order: order[k] is the row that goes to
+  // FixedRows() + k. Ignored unless it names every data row once.
+  void ReorderRows(const std::vector<int> &order);
 
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
@@ -279,7 +283,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int RowTop(int row) const;   // viewport y of a row's top edge; INT_MIN above view
   bool BaseOfMerge(int col, int row, int &baseCol, int &baseRow) const;
   void ApplyStretch();
+  // Row and size changes mark the scroll bars stale; one update follows at
+  // the next event-loop turn or where geometry is read, whichever comes first.
   void UpdateGeometryLater();
+  void FlushGeometry() const;
   void UpdateScrollBars();
   void Invalidate();
   void SelectCellByUser(int col, int row, bool raiseEvent);
@@ -322,6 +329,21 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int tag_ = 0;
   unsigned layoutGen_ = 1;
   bool inScrollUpdate_ = false;
+  mutable bool geometryPending_ = false;
+  // Cells with the same text, font and wrap width share one layout: list
+  // columns repeat makers, kinds and captions on thousands of rows.
+  struct LayoutKey {
+    int font;
+    int wrap;
+    std::string text;
+    bool operator==(const LayoutKey &) const = default;
+  };
+  struct LayoutKeyHash {
+    std::size_t operator()(const LayoutKey &k) const;
+  };
+  mutable std::vector<QFont> layoutFonts_;
+  mutable std::unordered_map<LayoutKey, std::shared_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
+  mutable unsigned sharedLayoutsGen_ = 0;
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;
   int pressCol_ = -1, pressRow_ = -1;

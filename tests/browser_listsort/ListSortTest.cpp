@@ -1,0 +1,156 @@
+// The two-column row sort of the list pages against the exchange sort it
+// replaced: the same order wherever keys differ, rows whole with their
+// attributes, ties in the order the page filled them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AdvStringGrid.h"
+#include "ListCells.h"
+#include "SampleWindowTest.h"
+#include "UFormCategory.h"
+
+namespace {
+
+struct Row {
+  std::string first, second;
+  int height = 20;  // 0: hidden
+};
+
+// The former sort: an exchange sort on keys rebuilt at every comparison. Its
+// order is the reference wherever no two keys are equal.
+std::vector<int> ExchangeSortOrder(const std::vector<Row> &rows) {
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) order.push_back(i);
+  auto key = [&](int i) {
+    const Row &r = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    return listcells::StripOuterTag(r.first) + listcells::StripOuterTag(r.second);
+  };
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size(); ++j)
+      if (key(static_cast<int>(i)) > key(static_cast<int>(j))) std::swap(order[i], order[j]);
+  return order;
+}
+
+// A grid as the category page leaves it: a header row, then one row per
+// entry; column 0 holds the entry's number, columns 1 and 2 the keys.
+void Fill(TAdvStringGrid &grid, const std::vector<Row> &rows) {
+  grid.SetColCount(3);
+  grid.SetFixedRows(1);
+  grid.SetRowCount(static_cast<int>(rows.size()) + 1);
+  grid.SetRowTexts(0, {"n", "first", "second"});
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    grid.SetRowTexts(r, {std::to_string(i), rows[i].first, rows[i].second});
+    grid.SetRowHeight(r, rows[i].height);
+    grid.SetRowColor(r, static_cast<TColor>(i + 1));
+  }
+}
+
+std::vector<int> GridOrder(const TAdvStringGrid &grid) {
+  std::vector<int> order;
+  for (int r = 1; r < grid.RowCount(); ++r) order.push_back(std::stoi(grid.Cells(0, r)));
+  return order;
+}
+
+std::string Key(const Row &r) {
+  return listcells::StripOuterTag(r.first) + listcells::StripOuterTag(r.second);
+}
+
+class ListSortTest : public testsupport::SampleWindowTest {};
+
+TEST_F(ListSortTest, GivesTheExchangeSortsOrderForDistinctKeys) {
+  const std::string notice = "<b>More than 500 records, please refine the filter</b>";
+  const struct {
+    const char *name;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"links, markup and plain text",
+       {{"<a href=\"7\">Beta</a>", "X1"}, {"Alpha", "Z"}, {"<a href=\"3\">beta</a>", "A"}, {"<b>Beta</b>", "X0"}}},
+      {"character codes: upper case, digits, bytes above 127",
+       {{"b", "1"}, {"B", "1"}, {"\xC9lan", ""}, {"9", "9"}, {"zz", ""}, {"", "a"}}},
+      {"a prefix before its longer keys", {{"ab", "c"}, {"a", "b"}, {"a", ""}, {"abc", ""}}},
+      {"hidden rows move with their keys",
+       {{"d", "", 0}, {"c", ""}, {"b", "", 0}, {"a", ""}, {"e", "", 0}}},
+      {"notice rows where the keys put them",
+       {{"m", "1"}, {notice, ""}, {"a", "2"}, {"", ""}, {"z", "3"}}},
+      {"already sorted", {{"a", "1"}, {"a", "2"}, {"b", "1"}}},
+      {"reversed", {{"c", ""}, {"b", ""}, {"a", ""}}},
+      {"one row", {{"a", ""}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TAdvStringGrid grid;
+    Fill(grid, c.rows);
+    main->SortRowsByColumns(&grid, 1, 2);
+    EXPECT_EQ(GridOrder(grid), ExchangeSortOrder(c.rows));
+    EXPECT_EQ(grid.Cells(1, 0), "first") << "the header row stays";
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      const int n = std::stoi(grid.Cells(0, r));
+      const Row &row = c.rows[static_cast<std::size_t>(n)];
+      EXPECT_EQ(grid.Cells(1, r), row.first);
+      EXPECT_EQ(grid.RowHeight(r), row.height) << "row " << n;
+      EXPECT_EQ(grid.RowColor(r), static_cast<TColor>(n + 1)) << "row " << n;
+    }
+  }
+}
+
+TEST_F(ListSortTest, TiedKeysKeepTheOrderTheyWereFilledIn) {
+  // "a"+"b" and "ab"+"" make the same key; so do a link and its plain text.
+  const std::vector<Row> rows = {{"b", "1"},  {"ab", ""},         {"<a href=\"2\">b</a>", "1"},
+                                 {"c", ""},   {"a", "b", 0},      {"b", "1"},
+                                 {"", "ab"},  {"<b>c</b>", ""}};
+  TAdvStringGrid grid;
+  Fill(grid, rows);
+  main->SortRowsByColumns(&grid, 1, 2);
+  const std::vector<int> order = GridOrder(grid);
+  std::vector<std::string> keys, reference;
+  for (int n : order) keys.push_back(Key(rows[static_cast<std::size_t>(n)]));
+  for (int n : ExchangeSortOrder(rows)) reference.push_back(Key(rows[static_cast<std::size_t>(n)]));
+  EXPECT_EQ(keys, reference) << "the same keys in the same order";
+  EXPECT_EQ(order, (std::vector<int>{1, 4, 6, 0, 2, 5, 3, 7}));
+  EXPECT_EQ(grid.RowHeight(2), 0) << "the hidden tie stays hidden";
+}
+
+// The category page fills the products in table order and sorts them by maker
+// and part number: every page of the sample catalogue comes out in key order,
+// equal keys in table order.
+TEST_F(ListSortTest, CategoryPagesOfTheSampleCatalogueComeOutInKeyOrder) {
+  TDB61 &db = *main->DB;
+  std::vector<recItem> categories;
+  db.Items.SetPosition(0);
+  recItem item;
+  while (db.Items.ReadRecordTo(item))
+    if (item.Type == 1 && item.Category == 2001) categories.push_back(item);
+  ASSERT_FALSE(categories.empty());
+  int pages = 0;
+  for (const recItem &category : categories) {
+    main->OpenCategoryPage(category);
+    auto *page = dynamic_cast<TFormCategory *>(CurrentPage());
+    ASSERT_NE(page, nullptr) << category.LongText;
+    // Every maker at once, as the filter shows them.
+    page->FillList(-1, std::string());
+    TAdvStringGrid *grid = page->sg;
+    if (grid->Tag() < 2) continue;
+    ++pages;
+    const bool printers = category.Id >= 145100000 && category.Id <= 145199999;
+    std::string last;
+    std::int64_t lastId = -1;
+    for (int r = 1; r < grid->RowCount(); ++r) {
+      const std::string key = listcells::StripOuterTag(grid->Cells(2, r)) +
+                              listcells::StripOuterTag(grid->Cells(printers ? 8 : 3, r));
+      const std::int64_t id = std::stoll(grid->Cells(0, r));
+      EXPECT_LE(last, key) << category.LongText << " row " << r;
+      if (key == last) {
+        EXPECT_LT(lastId, id) << category.LongText << ": a tie out of table order";
+      }
+      last = key;
+      lastId = id;
+    }
+  }
+  EXPECT_GT(pages, 0);
+}
+
+}  // namespace
