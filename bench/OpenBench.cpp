@@ -1,8 +1,10 @@
 // Opening the 300,000-product sample catalogue, against the bare extraction of
 // the same entries with the same archive component, measured in one run:
-//   open_ratio   open time / extraction time (target: within 1.3 with indexes)
+//   open_ratio   open time / extraction time (target: within 1.0 with indexes,
+//                within 2.0 without them, where the open builds and stores them)
 //   rss_ratio    resident memory the open adds / bytes of the entries it holds
-//                (target: within 1.5)
+//                (target: within 1.2)
+// Each prints its target beside it.
 // and the time of one indexed GetRecord and one Locate.
 //
 // The catalogue folders come from benchcatalogue::Folder: VIMORA_BENCH_CATALOGUE
@@ -92,6 +94,7 @@ void BM_OpenWithIndexes(benchmark::State &state) {
     open += OpenSeconds(path);
   }
   state.counters["open_ratio"] = open / extract;
+  state.counters["target"] = 1.0;
   state.counters["extract_ms"] = extract * 1000.0 / static_cast<double>(state.iterations());
   state.counters["entries_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
@@ -107,6 +110,7 @@ void BM_OpenWithoutIndexes(benchmark::State &state) {
     open += OpenSeconds(path);
   }
   state.counters["open_ratio"] = open / extract;
+  state.counters["target"] = 2.0;
 }
 
 // Resident memory that one open catalogue object adds.
@@ -123,6 +127,7 @@ void BM_OpenResidentMemory(benchmark::State &state) {
     benchmark::DoNotOptimize(db.get());
   }
   state.counters["rss_ratio"] = ratio;
+  state.counters["target"] = 1.2;
   state.counters["entries_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 

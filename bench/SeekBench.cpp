@@ -66,6 +66,7 @@ void BM_Seek(benchmark::State &state, const char *query) {
   }
   const double perSearch = total / static_cast<double>(state.iterations());
   state.counters["ratio"] = perSearch / scan;
+  state.counters["target"] = 1.0;
   state.counters["scan_ms"] = scan * 1000.0;
   state.counters["exact"] = static_cast<double>(SeekExact.size());
   state.counters["similar"] = static_cast<double>(SeekSimilar.size());
@@ -90,10 +91,15 @@ void BM_SeekByScan(benchmark::State &state, const char *query) {
 // The first search of a catalogue object, which makes the copy of the names.
 void BM_SeekFirstSearch(benchmark::State &state) {
   TDB61 &db = Catalogue();
+  double total = 0;
   for (auto _ : state) {
     ForgetSeekIndex();
+    const auto t0 = Clock::now();
     SeekItems(db, "CX-510BK");
+    total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
+  state.counters["search_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["target_ms"] = 20;
   state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
 }
 
