@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "UBrandList.h"
 #include "UBusyCursor.h"
 #include "UDB61.h"
+#include "UParallelOpen.h"
 #include "UTools.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -426,20 +428,36 @@ void SearchIndex(TSeekIndex &x, const TQuery &q, std::int32_t brandId) {
 // The marked products' records, in table order, read by the item table. The
 // records of the last search are overwritten in place, which keeps their text
 // buffers: a long list costs no memory allocation per record the next time.
+// Reading tens of thousands of records is most of a search for a common word:
+// they are read in parts on several threads, each through its own position.
 void FillResults(TDB61 &db, const TSeekIndex &x) {
-  dbItem &items = db.Items;
-  std::size_t exact = 0, similar = 0;
+  std::vector<std::uint32_t> exact, similar;  // product ordinals
   for (std::size_t i = 0; i < x.marks.size(); ++i) {
-    if (x.marks[i] == static_cast<std::uint8_t>(TMatch::None)) continue;
-    const bool isExact = x.marks[i] == static_cast<std::uint8_t>(TMatch::Exact);
-    TItemArray &list = isExact ? SeekExact : SeekSimilar;
-    std::size_t &n = isExact ? exact : similar;
-    if (n == list.size()) list.emplace_back();
-    items.SetPosition(x.positions[i]);
-    items.ReadRecordTo(list[n++]);
+    if (x.marks[i] == static_cast<std::uint8_t>(TMatch::Exact))
+      exact.push_back(static_cast<std::uint32_t>(i));
+    else if (x.marks[i] == static_cast<std::uint8_t>(TMatch::Words))
+      similar.push_back(static_cast<std::uint32_t>(i));
   }
-  SeekExact.resize(exact);
-  SeekSimilar.resize(similar);
+  SeekExact.resize(exact.size());
+  SeekSimilar.resize(similar.size());
+  const dbItem &items = db.Items;
+  constexpr std::size_t kPart = 4096;
+  std::vector<std::function<void()>> parts;
+  for (auto [ordinals, list] : {std::pair{&exact, &SeekExact}, std::pair{&similar, &SeekSimilar}}) {
+    for (std::size_t from = 0; from < ordinals->size(); from += kPart) {
+      const std::size_t to = std::min(ordinals->size(), from + kPart);
+      parts.push_back([&items, &x, ordinals, list, from, to] {
+        for (std::size_t k = from; k < to; ++k) {
+          std::int64_t pos = x.positions[(*ordinals)[k]];
+          items.ReadRecordAt(pos, (*list)[k]);
+        }
+      });
+    }
+  }
+  if (parts.size() == 1)
+    parts.front()();
+  else
+    parallelopen::RunAll(parts);
 }
 
 void SearchByScan(TDB61 &db, const TQuery &q, std::int32_t brandId) {
