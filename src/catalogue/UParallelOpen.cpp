@@ -41,15 +41,8 @@ class Pool {
     } catch (const std::system_error &) {
     }
   }
-  ~Pool() {
-    {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread &t : threads_) t.join();
-  }
   std::size_t Size() const { return threads_.size(); }
+  Pool *inherited = nullptr;  // a forked parent's pool
   void Post(Task task) {
     {
       const std::lock_guard lock(mutex_);
@@ -64,8 +57,7 @@ class Pool {
       Task task{};
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;
+        wake_.wait(lock, [&] { return !queue_.empty(); });
         task = queue_.front();
         queue_.erase(queue_.begin());
       }
@@ -76,21 +68,21 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Task> queue_;  // a handful at a time
-  bool stop_ = false;
   std::vector<std::thread> threads_;
 };
 
+// The pool is never destroyed: its threads wait until the process ends, and a
+// forked child, which has none of its parent's threads, never joins them. The
+// child makes a pool of its own; the parent's stays reachable behind it.
 Pool &SharedPool() {
   static std::mutex mutex;
-  static std::unique_ptr<Pool> pool;
+  static Pool *pool = nullptr;
   static pid_t owner = 0;
-  // A forked child has none of its parent's threads: it makes its own pool
-  // (the parent's is kept, never to be touched again).
-  static std::vector<std::unique_ptr<Pool>> inherited;
   const std::lock_guard lock(mutex);
-  if (pool && owner != ::getpid()) inherited.push_back(std::move(pool));
-  if (!pool) {
-    pool = std::make_unique<Pool>(kMostThreads);
+  if (!pool || owner != ::getpid()) {
+    Pool *const inherited = pool;
+    pool = new Pool(kMostThreads);
+    pool->inherited = inherited;
     owner = ::getpid();
   }
   return *pool;
