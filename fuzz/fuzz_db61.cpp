@@ -1,28 +1,21 @@
 // The catalogue object over a damaged catalogue: either the input itself as
 // "db61.zip", or an archive whose entries (tables, indexes, lists) are cut from
 // the input. Opening reports its failure as a text; the lookups never fail.
-#include <stdlib.h>
-#include <unistd.h>
+// The archive stays in memory and the open runs on its threads as always, so a
+// worker gets through thousands of inputs a second.
+#include <zip.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <ctime>
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "UDB61.h"
 
 namespace {
-
-const std::string &Folder() {
-  static const std::string folder = [] {
-    const char *tmp = getenv("TMPDIR");
-    std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/vimora-fuzz-XXXXXX";
-    if (!mkdtemp(t.data())) abort();
-    return t + "/";
-  }();
-  return folder;
-}
 
 const char *const kEntries[] = {dbnames::kBrand,
                                 dbnames::kItem,
@@ -45,10 +38,37 @@ const char *const kEntries[] = {dbnames::kBrand,
                                 "44.dbz",
                                 dbnames::kComSupplies};
 
-void WriteStructured(const std::string &path, std::string_view in, unsigned mode) {
-  TZipForge zip;
-  zip.FileName = path;
-  zip.OpenArchive(TZipForge::kCreate);
+// Entries encrypted as the catalogue's are, but stored: deflating each input would
+// take most of the time (the raw inputs reach the inflating).
+bool AddEntry(zip_t *za, const char *name, const char *data, std::size_t size, const std::string &password) {
+  zip_source_t *src = zip_source_buffer(za, data, size, 0);
+  if (!src) return false;
+  const zip_int64_t idx = zip_file_add(za, name, src, ZIP_FL_ENC_CP437);
+  if (idx < 0) {
+    zip_source_free(src);
+    return false;
+  }
+  const auto u = static_cast<zip_uint64_t>(idx);
+  zip_set_file_compression(za, u, ZIP_CM_STORE, 0);
+  zip_file_set_encryption(za, u, ZIP_EM_TRAD_PKWARE, password.c_str());
+  return true;
+}
+
+// The archive's bytes, written into memory.
+std::string Structured(std::string_view in, unsigned mode) {
+  static const std::string password = DefaultArchivePassword();
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_error_fini(&err);
+  if (!buffer) return {};
+  zip_source_keep(buffer);
+  zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
+  if (!za) {
+    zip_source_free(buffer);
+    zip_source_free(buffer);
+    return {};
+  }
   std::size_t at = 0;
   for (std::size_t e = 0; e < sizeof kEntries / sizeof *kEntries; ++e) {
     std::size_t n = 0;
@@ -57,10 +77,19 @@ void WriteStructured(const std::string &path, std::string_view in, unsigned mode
     at = at + 2 <= in.size() ? at + 2 : in.size();
     if (n > in.size() - at) n = in.size() - at;
     const bool index = e >= 10 && e < 16, list = e >= 16;
-    if ((!index || (mode & 2)) && (!list || (mode & 4))) zip.AddFromBuffer(kEntries[e], in.data() + at, n);
+    if ((!index || (mode & 2)) && (!list || (mode & 4))) AddEntry(za, kEntries[e], in.data() + at, n, password);
     at += n;
   }
-  zip.CloseArchive();
+  std::string bytes;
+  if (zip_close(za) != 0) zip_discard(za);
+  if (zip_source_open(buffer) == 0) {
+    char block[1 << 14];
+    for (zip_int64_t n; (n = zip_source_read(buffer, block, sizeof block)) > 0;)
+      bytes.append(block, static_cast<std::size_t>(n));
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  return bytes;
 }
 
 void Exercise(TDB61 &db) {
@@ -93,19 +122,21 @@ void Exercise(TDB61 &db) {
 
 }  // namespace
 
+// libzip converts each entry's time: without a fixed zone every conversion
+// looks at the zone file again, under a lock all threads share.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   if (size == 0) return 0;
   const unsigned mode = data[0];
   const std::string_view in(reinterpret_cast<const char *>(data + 1), size - 1);
-  const std::string path = Folder() + "db61.zip";
-  unlink((Folder() + "images.zip").c_str());
-  if (mode & 1) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(in.data(), static_cast<std::streamsize>(in.size()));
-  } else {
-    WriteStructured(path, in, mode);
-  }
-  TDB61 db(path);
+  auto bytes = std::make_shared<const std::string>(mode & 1 ? std::string(in) : Structured(in, mode));
+  TDB61 db("/nonexistent/vimora-fuzz/db61.zip");
+  db.UseArchiveBytes(std::move(bytes));
   if (!db.Open().empty()) return 0;
   db.LoadLanguage(mode & 8 ? 49 : 44);
   Exercise(db);

@@ -51,6 +51,7 @@ void TDB61::OpenArchive(unsigned mode) {
   CloseArchive();
   auto zip = std::make_unique<TZipForge>();
   zip->FileName = archivePath_;
+  zip->Bytes = archiveBytes_;
   zip->Password = password_;
   zip->Options.ShareMode = smShareDenyNone;
   zip->OpenArchive(mode);
@@ -138,12 +139,14 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 
 std::string TDB61::Open() {
   Progress(0);
-  // A program killed while storing back leaves its unfinished archive beside.
-  TZipForge::RemoveStaleTemporaries(archivePath_);
-  TZipForge::RemoveStaleTemporaries(dataFolder_ + "images.zip");
-  std::error_code ec;
-  if (!fs::is_regular_file(archivePath_, ec))
-    return "Error opening database: File " + archivePath_ + " not found.";
+  if (!archiveBytes_) {
+    // A program killed while storing back leaves its unfinished archive beside.
+    TZipForge::RemoveStaleTemporaries(archivePath_);
+    TZipForge::RemoveStaleTemporaries(dataFolder_ + "images.zip");
+    std::error_code ec;
+    if (!fs::is_regular_file(archivePath_, ec))
+      return "Error opening database: File " + archivePath_ + " not found.";
+  }
   try {
     Progress(2);
     LoadEntries();

@@ -40,6 +40,9 @@ class TDB61 {
   // False: Open builds what is missing in memory only and writes nothing back
   // (checking a file that is not the catalogue in use yet).
   bool StoreBack = true;
+  // Reads the catalogue from these bytes (a whole "db61.zip") instead of the
+  // file; nothing is ever written back to them (checking a catalogue in memory).
+  void UseArchiveBytes(std::shared_ptr<const std::string> bytes) { archiveBytes_ = std::move(bytes); }
 
   // Archive access for one operation. Modes: TZipForge::kOpenRead (64),
   // kOpenReadWrite (2), kCreate (65535). Close ignores every error.
@@ -167,6 +170,7 @@ class TDB61 {
   std::string entryName_;
   std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
+  std::shared_ptr<const std::string> archiveBytes_;
   std::unique_ptr<TZipForge> imageArchive_;
   bool imageArchiveLocked_ = false;  // AddImageFile holds the picture archive's lock
   std::string ImageArchivePath() const { return dataFolder_ + "images.zip"; }

@@ -94,7 +94,7 @@ void TDB61::LoadEntries() {
 
   missingTables_.clear();
   std::size_t reported = 0;
-  parallelopen::ExtractEntries(archivePath_, password_, jobs, [&](const parallelopen::TEntryJob &job) {
+  parallelopen::ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const parallelopen::TEntryJob &job) {
     if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
     if (job.name == dbnames::kRefItem) Progress(93);
     Progress(progress[reported++]);
@@ -201,7 +201,7 @@ void TDB61::BuildRefLines() {
 }
 
 void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries) {
-  if (!StoreBack || entries.empty()) return;
+  if (!StoreBack || archiveBytes_ || entries.empty()) return;
   // Best effort: what is not stored is built again at the next open.
   try {
     OpenArchive(TZipForge::kOpenReadWrite);

@@ -1,5 +1,7 @@
 #include "UParallelOpen.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -14,34 +16,149 @@ namespace parallelopen {
 namespace {
 
 // The catalogue has a handful of large entries; more threads only add handles.
-std::atomic<std::size_t> threadLimit{8};
+constexpr std::size_t kMostThreads = 8;
+std::atomic<std::size_t> threadLimit{kMostThreads};
 
 std::size_t ThreadCount(std::size_t jobs) {
   const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
   return std::min({cores, threadLimit.load(), jobs});
 }
 
-// Runs work on up to count threads and waits for them; the calling thread does
-// it alone when no thread can be started. stop() is called before the threads
-// are waited for, also when wait throws.
+// Threads kept for the life of the program: an open starts none of its own
+// (starting threads costs more than a small catalogue's whole open). A task is
+// a function and its argument, so that posting one allocates nothing.
+class Pool {
+ public:
+  struct Task {
+    void (*run)(void *);
+    void *argument;
+  };
+
+  explicit Pool(std::size_t size) {
+    queue_.reserve(size * 4);
+    try {
+      for (std::size_t i = 0; i < size; ++i) threads_.emplace_back([this] { Loop(); });
+    } catch (const std::system_error &) {
+    }
+  }
+  ~Pool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread &t : threads_) t.join();
+  }
+  std::size_t Size() const { return threads_.size(); }
+  void Post(Task task) {
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back(task);
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      Task task{};
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        task = queue_.front();
+        queue_.erase(queue_.begin());
+      }
+      task.run(task.argument);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Task> queue_;  // a handful at a time
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+Pool &SharedPool() {
+  static std::mutex mutex;
+  static std::unique_ptr<Pool> pool;
+  static pid_t owner = 0;
+  // A forked child has none of its parent's threads: it makes its own pool
+  // (the parent's is kept, never to be touched again).
+  static std::vector<std::unique_ptr<Pool>> inherited;
+  const std::lock_guard lock(mutex);
+  if (pool && owner != ::getpid()) inherited.push_back(std::move(pool));
+  if (!pool) {
+    pool = std::make_unique<Pool>(kMostThreads);
+    owner = ::getpid();
+  }
+  return *pool;
+}
+
+// Runs of one work on the pool, and the count of those not ended yet.
+struct Runs {
+  const std::function<void()> &work;
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::size_t running = 0;
+
+  static void RunOne(void *argument) {
+    auto &runs = *static_cast<Runs *>(argument);
+    try {
+      runs.work();
+    } catch (...) {  // work keeps its errors for the caller
+    }
+    const std::lock_guard lock(runs.mutex);
+    if (--runs.running == 0) runs.ended.notify_all();
+  }
+  void WaitForAll() {
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return running == 0; });
+  }
+};
+
+// Runs work count times at once on the pool (on the calling thread alone when
+// the pool has no thread), calls wait on the calling thread meanwhile, then
+// stop, and returns once every run of work has ended, also when wait throws.
 void OnThreads(std::size_t count, const std::function<void()> &work, const std::function<void()> &wait,
                const std::function<void()> &stop) {
-  std::vector<std::jthread> threads;
-  try {
-    for (std::size_t i = 0; i < count; ++i) threads.emplace_back(work);
-  } catch (const std::system_error &) {
+  Pool &pool = SharedPool();
+  if (pool.Size() == 0) {
+    work();
+    wait();
+    stop();
+    return;
   }
-  if (threads.empty()) work();
-  struct StopFirst {
+  Runs runs{work, {}, {}, 0};
+  struct StopAndWait {
     const std::function<void()> &stop;
-    ~StopFirst() { stop(); }
-  } guard{stop};
+    Runs &runs;
+    ~StopAndWait() {
+      stop();
+      runs.WaitForAll();
+    }
+  } guard{stop, runs};
+  for (std::size_t i = 0; i < count; ++i) {
+    {
+      const std::lock_guard lock(runs.mutex);
+      ++runs.running;
+    }
+    try {
+      pool.Post({&Runs::RunOne, &runs});
+    } catch (...) {
+      const std::lock_guard lock(runs.mutex);
+      --runs.running;
+      throw;
+    }
+  }
   wait();
 }
 
 }  // namespace
 
-void ExtractEntries(const std::string &archivePath, const std::string &password, std::vector<TEntryJob> &jobs,
+void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const std::string> &archiveBytes,
+                    const std::string &password, std::vector<TEntryJob> &jobs,
                     const std::function<void(const TEntryJob &)> &done) {
   std::mutex mutex;
   std::condition_variable finishedOne;
@@ -60,6 +177,7 @@ void ExtractEntries(const std::string &archivePath, const std::string &password,
         if (!zip) {
           auto opened = std::make_unique<TZipForge>();
           opened->FileName = archivePath;
+          opened->Bytes = archiveBytes;
           opened->Password = password;
           opened->Options.ShareMode = smShareDenyNone;
           opened->OpenArchive(TZipForge::kOpenRead);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@ struct TEntryJob {
 };
 
 // Extracts each job's entry (exact name) into its target from position 0, on
-// several threads with a read-only handle of the archive each. done(job) runs on
+// several threads with a read-only handle of the archive each (the file, or
+// archiveBytes when set). done(job) runs on
 // the calling thread for every job in order as soon as it is extracted; the
 // first job (in order) that failed throws its error there instead, and the
 // targets of the jobs after it are left empty.
-void ExtractEntries(const std::string &archivePath, const std::string &password, std::vector<TEntryJob> &jobs,
+void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const std::string> &archiveBytes,
+                    const std::string &password, std::vector<TEntryJob> &jobs,
                     const std::function<void(const TEntryJob &)> &done);
 
 // The most threads an open uses; 1 does the work on one thread in order.

@@ -200,6 +200,10 @@ TZipForge::~TZipForge() {
 
 void TZipForge::OpenArchive(unsigned mode) {
   if (za_) throw EZipError("Archive \"" + FileName + "\" is already open");
+  if (Bytes) {
+    OpenBytes(mode);
+    return;
+  }
   if (FileName.empty()) throw EZipError("No archive file name given");
   int flags = 0;
   readOnly_ = false;
@@ -232,6 +236,29 @@ void TZipForge::OpenArchive(unsigned mode) {
       throw;
     }
   }
+}
+
+void TZipForge::OpenBytes(unsigned mode) {
+  if ((mode & 3) != fmOpenRead || mode == fmCreate)
+    throw EZipError("Archive \"" + FileName + "\" is held in memory and opens for reading only");
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t *src = zip_source_buffer_create(Bytes->data(), Bytes->size(), 0, &err);
+  zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (!za) {
+    const std::string text = zip_error_strerror(&err);
+    if (src) zip_source_free(src);
+    zip_error_fini(&err);
+    throw EZipError("Cannot open archive \"" + FileName + "\": " + text);
+  }
+  zip_error_fini(&err);
+  if (!Password.empty() && zip_set_default_password(za, Password.c_str()) != 0) {
+    zip_discard(za);
+    throw EZipError("Cannot set the archive password");
+  }
+  za_ = za;
+  readOnly_ = true;
+  changed_ = false;
 }
 
 void TZipForge::CloseArchive() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class TZipForge {
   TZipForge &operator=(const TZipForge &) = delete;
 
   std::string FileName;
+  // When set, the archive is read from these bytes instead (FileName only names
+  // it in messages); it opens for reading only.
+  std::shared_ptr<const std::string> Bytes;
   // Raw password bytes; the build's archive password unless set otherwise.
   std::string Password;
   TZFOptions Options;
@@ -88,6 +92,7 @@ class TZipForge {
   static int RemoveStaleTemporaries(const std::string &archivePath);
 
  private:
+  void OpenBytes(unsigned mode);
   void RequireOpen(const char *what) const;
   void RequireWritable(const char *what) const;
   std::int64_t Locate(const std::string &name);
