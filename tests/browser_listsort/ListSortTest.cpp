@@ -112,6 +112,18 @@ TEST_F(ListSortTest, TiedKeysKeepTheOrderTheyWereFilledIn) {
   EXPECT_EQ(keys, reference) << "the same keys in the same order";
   EXPECT_EQ(order, (std::vector<int>{1, 4, 6, 0, 2, 5, 3, 7}));
   EXPECT_EQ(grid.RowHeight(2), 0) << "the hidden tie stays hidden";
+
+  // A page-sized list of few distinct keys: ties in fill order all the way.
+  std::vector<Row> many;
+  for (int i = 0; i < 300; ++i) many.push_back({std::string(1, static_cast<char>('a' + (i * 7) % 3)), ""});
+  TAdvStringGrid big;
+  Fill(big, many);
+  main->SortRowsByColumns(&big, 1, 2);
+  const std::vector<int> bigOrder = GridOrder(big);
+  for (std::size_t k = 1; k < bigOrder.size(); ++k) {
+    const Row &a = many[static_cast<std::size_t>(bigOrder[k - 1])], &b = many[static_cast<std::size_t>(bigOrder[k])];
+    ASSERT_TRUE(a.first < b.first || (a.first == b.first && bigOrder[k - 1] < bigOrder[k])) << "at " << k;
+  }
 }
 
 // The category page fills the products in table order and sorts them by maker
