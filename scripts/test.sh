@@ -17,6 +17,10 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+# use_tls=0: the leak checker of this toolchain crashes while it reads the
+# thread-local blocks of a process that ran the catalogue's worker threads
+# (a sanitizer fault, not ours); memory kept only through thread-locals of
+# system libraries is then suppressed in lsan.supp.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-use_tls=0:suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
