@@ -7,6 +7,7 @@
 #include "ImageScrollBox.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PageParts.h"
 #include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "UDB61.h"
@@ -15,28 +16,10 @@
 #include "UTools.h"
 #include "platform/core/SysUtils.h"
 
-namespace {
-
-TSplitter *CreateSplitter(QWidget *parent, const char *name, TAlign align) {
-  auto *splitter = new TSplitter(parent);
-  splitter->setObjectName(name);
-  splitter->resize(3, 3);
-  ::SetAlign(splitter, align);
-  return splitter;
-}
-
-}  // namespace
-
 TListPageFrame CreateListPageFrame(TForm *form, const char *middleName, int itemWidth, bool listMargin) {
   TListPageFrame f;
-  f.left = new TPanel(form);
-  f.left->setObjectName("pnlLeft");
-  f.left->resize(150, 0);
-  ::SetAlign(f.left, alLeft);
-  f.filter = new TPanel(f.left);
-  f.filter->setObjectName("pnlFilter");
-  f.filter->resize(0, 29);
-  ::SetAlign(f.filter, alTop);
+  f.left = CreateAlignedPanel(form, "pnlLeft", alLeft, 150);
+  f.filter = CreateAlignedPanel(f.left, "pnlFilter", alTop, 29);
   f.filterLabel = new TLabel(f.filter);
   f.filterLabel->setObjectName("lblFilter");
   f.filterLabel->SetCaption("Filter");
@@ -47,19 +30,15 @@ TListPageFrame CreateListPageFrame(TForm *form, const char *middleName, int item
   ::SetAnchors(f.filterEdit, akLeft | akTop | akRight);
   f.leftSplitter = CreateSplitter(form, "sp2", alLeft);
 
-  f.item = new TPanel(form);
-  f.item->setObjectName("pnlItem");
-  f.item->resize(itemWidth, 0);
-  ::SetAlign(f.item, alRight);
+  f.item = CreateAlignedPanel(form, "pnlItem", alRight, itemWidth);
   f.itemSplitter = CreateSplitter(form, "sp1", alRight);
 
-  f.middle = new TPanel(form);
-  f.middle->setObjectName(middleName);
-  ::SetAlign(f.middle, alClient);
+  f.middle = CreateAlignedPanel(form, middleName, alClient);
   f.list = new TAdvStringGrid(f.middle);
   f.list->setObjectName("sg");
   if (listMargin) {
-    ::SetBounds(f.list, 10, 2, std::max(0, ::ClientWidth(f.middle) - 10), std::max(0, ::ClientHeight(f.middle) - 2));
+    ::SetBounds(f.list, 10, 2, std::max(0, ::ClientWidth(f.middle) - 10),
+                std::max(0, ::ClientHeight(f.middle) - 2));
     ::SetAnchors(f.list, akLeft | akTop | akRight | akBottom);
   } else {
     ::SetAlign(f.list, alClient);
@@ -196,16 +175,11 @@ void TAddressListPage::CreateAddressTop(int topHeight, int addressHeight, TNotif
   img = Address.logo;
   memoAddr = Address.address;
   lblFav = Address.favourite;
-  sp3 = new TSplitter(this);
-  sp3->setObjectName("sp3");
-  sp3->resize(0, 3);
-  ::SetAlign(sp3, alTop);
+  sp3 = CreateSplitter(this, "sp3", alTop);
 }
 
 void TAddressListPage::CreateIndexColumn() {
-  pnlIndex = new TPanel(pnlLeft);
-  pnlIndex->setObjectName("pnlIndex");
-  ::SetAlign(pnlIndex, alClient);
+  pnlIndex = CreateAlignedPanel(pnlLeft, "pnlIndex", alClient);
 }
 
 void TAddressListPage::CreateLogo() {
@@ -213,7 +187,8 @@ void TAddressListPage::CreateLogo() {
   WebCopy = Logo->WebCopy;
 }
 
-void TAddressListPage::ShowOwner(const std::string &name, const std::string &address, std::int32_t pictureId) {
+void TAddressListPage::ShowOwner(const std::string &name, const std::string &address,
+                                 std::int32_t pictureId) {
   lblTitle->SetCaption(name);
   SetCaption(name);
   if (pictureId > 0) Logo->Load(pictureId, true);

@@ -8,6 +8,7 @@
 #include "ListPageFrame.h"
 #include "Main.h"
 #include "PageLogo.h"
+#include "PageParts.h"
 #include "PagePrint.h"
 #include "PageTitleBar.h"
 #include "Seams.h"
@@ -36,10 +37,7 @@ TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
   pnl = AdoptFrame(frame);
   edtFilter->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { edtFilterKeyUp(key, shift); };
-  pnlGrp = new TPanel(pnlLeft);
-  pnlGrp->setObjectName("pnlGrp");
-  pnlGrp->resize(0, 158);
-  ::SetAlign(pnlGrp, alTop);
+  pnlGrp = CreateAlignedPanel(pnlLeft, "pnlGrp", alTop, 158);
   sgGrp = CreateLeftList(pnlGrp, "sgGrp");
   sgGrp->OnClick = [this](TAdvStringGrid *) { sgGrpClick(); };
   sgGrp->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
@@ -134,7 +132,8 @@ std::vector<TFormBrand::LeftRow> TFormBrand::ScanItems() {
       if (!CompatibleMode) continue;
       const std::int64_t position = items.Position();
       for (const recItem &ref : ReferencedItems(item))
-        if (std::find(makers.begin(), makers.end(), ref.BrandId) == makers.end()) makers.push_back(ref.BrandId);
+        if (std::find(makers.begin(), makers.end(), ref.BrandId) == makers.end())
+          makers.push_back(ref.BrandId);
       items.SetPosition(position);
     } else if (!CompatibleMode && item.Type == 1 && item.Category == kKindSeries) {
       rows.push_back({item.LongText + " Series", item.Id});
@@ -238,7 +237,8 @@ void TFormBrand::sgGrpClick() {
       if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
       const std::int64_t position = items.Position();
       const std::vector<recItem> refs = ReferencedItems(item);
-      if (std::any_of(refs.begin(), refs.end(), [id](const recItem &r) { return r.BrandId == id; })) AddRow(item);
+      if (std::any_of(refs.begin(), refs.end(), [id](const recItem &r) { return r.BrandId == id; }))
+        AddRow(item);
       items.SetPosition(position);
     }
   } else {

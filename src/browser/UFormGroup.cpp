@@ -3,6 +3,7 @@
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
+#include "PageParts.h"
 #include "Seams.h"
 #include "UDB61.h"
 #include "UFormItem.h"
@@ -34,17 +35,9 @@ TFormGroup::TFormGroup(QWidget *owner) : TScrollListPage(owner) {
   imgPrint = bar.print;
   imgExt = bar.ext;
 
-  pnlMain = new TPanel(this);
-  pnlMain->setObjectName("pnlMain");
-  ::SetAlign(pnlMain, alClient);
-  pnlItem = new TPanel(pnlMain);
-  pnlItem->setObjectName("pnlItem");
-  pnlItem->resize(240, 0);
-  ::SetAlign(pnlItem, alRight);
-  sp1 = new TSplitter(pnlMain);
-  sp1->setObjectName("sp1");
-  sp1->resize(3, 0);
-  ::SetAlign(sp1, alRight);
+  pnlMain = CreateAlignedPanel(this, "pnlMain", alClient);
+  pnlItem = CreateAlignedPanel(pnlMain, "pnlItem", alRight, 240);
+  sp1 = CreateSplitter(pnlMain, "sp1", alRight);
   CreateScrollBox(pnlMain);
 
   auto makeList = [this](const char *panelName, const char *labelName, const char *gridName, TPanel *&panel,

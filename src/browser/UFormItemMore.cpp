@@ -3,6 +3,7 @@
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
+#include "PageParts.h"
 #include "PageTitleBar.h"
 #include "Printers.h"
 #include "Seams.h"
@@ -51,28 +52,13 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TScrollListPage(owner) {
   imgPrint = bar.print;
   imgExt = bar.ext;
 
-  pnlIndex = new TPanel(this);
-  pnlIndex->setObjectName("pnlIndex");
-  pnlIndex->resize(150, 0);
-  ::SetAlign(pnlIndex, alLeft);
-  sp2 = new TSplitter(this);
-  sp2->setObjectName("sp2");
-  sp2->resize(3, 0);
-  ::SetAlign(sp2, alLeft);
-  pnlItem = new TPanel(this);
-  pnlItem->setObjectName("pnlItem");
-  pnlItem->resize(260, 0);
-  ::SetAlign(pnlItem, alRight);
-  sp = new TSplitter(this);
-  sp->setObjectName("sp");
-  sp->resize(3, 0);
-  ::SetAlign(sp, alRight);
+  pnlIndex = CreateAlignedPanel(this, "pnlIndex", alLeft, 150);
+  sp2 = CreateSplitter(this, "sp2", alLeft);
+  pnlItem = CreateAlignedPanel(this, "pnlItem", alRight, 260);
+  sp = CreateSplitter(this, "sp", alRight);
   CreateScrollBox(this);
 
-  pnlIgnoredItems = new TPanel(sb->Client());
-  pnlIgnoredItems->setObjectName("pnlIgnoredItems");
-  pnlIgnoredItems->resize(0, 23);
-  ::SetAlign(pnlIgnoredItems, alTop);
+  pnlIgnoredItems = CreateAlignedPanel(sb->Client(), "pnlIgnoredItems", alTop, 23);
   lblIgnoredItems = new TLabel(pnlIgnoredItems);
   lblIgnoredItems->setObjectName("lblIgnoredItems");
   ::SetBounds(lblIgnoredItems, 10, 4, 500, 15);
@@ -153,7 +139,8 @@ void TFormItemMore::Init(const recItem &item) {
     l.ignore->Font().SetColor(param.FontColor);
   }
   lblIgnoredItems->Font().SetColor(param.FontColor);
-  for (TPanel *p : {pnlTop, pnlFit, pnlIdent, pnlSim, pnlIgnoredItems, pnlIndex, pnlItem}) p->SetColor(param.PanelColor);
+  for (TPanel *p : {pnlTop, pnlFit, pnlIdent, pnlSim, pnlIgnoredItems, pnlIndex, pnlItem})
+    p->SetColor(param.PanelColor);
   sb->SetColor(param.PanelColor);
   sp->SetColor(LightenColor(param.MainColor, 50));
   sp2->SetColor(LightenColor(param.MainColor, 50));
@@ -168,7 +155,8 @@ void TFormItemMore::Init(const recItem &item) {
   }
   ShowInPanel(P);
 
-  if (!FormIndex) FormIndex = CreateIndexPanel(this, pnlIndex, true, [this](std::int32_t c) { CategorySelected(c); });
+  if (!FormIndex)
+    FormIndex = CreateIndexPanel(this, pnlIndex, true, [this](std::int32_t c) { CategorySelected(c); });
 
   for (const TList &l : lists_) l.ignore->SetCaption("");
   SetupRelatedGrid(sgFit);
@@ -247,9 +235,11 @@ void TFormItemMore::FillLists() {
 
   bool anyList = false;
   for (const TList &l : lists) anyList = anyList || l.grid->Tag() >= 1;
-  for (QWidget *w : std::initializer_list<QWidget *>{pnlIndex, pnlItem, imgPrint, imgExt}) ::SetVisible(w, anyList);
+  for (QWidget *w : std::initializer_list<QWidget *>{pnlIndex, pnlItem, imgPrint, imgExt})
+    ::SetVisible(w, anyList);
   if (!anyList) {
-    lblIgnoredItems->SetCaption(listcells::FormatOne(db.GetTextByName("NOREC"), FormMain->ItemPageCaption(P)));
+    lblIgnoredItems->SetCaption(
+        listcells::FormatOne(db.GetTextByName("NOREC"), FormMain->ItemPageCaption(P)));
     ::SetVisible(pnlIgnoredItems, true);
   }
 }
@@ -309,7 +299,9 @@ void TFormItemMore::FinishRelatedList(TAdvStringGrid *grid, TPanel *panel) {
     const std::string special = FormMain->DB->GetText(99900124);
     for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
       const std::string tag = grid->Cells(0, r);
-      grid->SetRowColor(r, tag == "compatible" ? CompatibleColour : tag == special ? SpecialBrandColour : clWhite);
+      grid->SetRowColor(r, tag == "compatible" ? CompatibleColour
+                           : tag == special    ? SpecialBrandColour
+                                               : clWhite);
     }
     // Room for the horizontal scroll bar too, so it never covers the last row.
     const int bar = grid->HorizontalScrollBarShown() ? grid->HorizontalScrollBarHeight() : 0;
