@@ -126,13 +126,7 @@ bool TDB61::LoadStringsEntry(TLineList &list, const std::string &entryName, std:
 }
 
 void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
-  if (!StoreBack) return;
-  try {
-    OpenArchive(TZipForge::kOpenReadWrite);
-    archive_->AddFromStream(entryName, stream);
-  } catch (...) {
-  }
-  CloseArchive();
+  StoreEntries({{entryName, &stream}});
 }
 
 // ---- opening -------------------------------------------------------------------------
