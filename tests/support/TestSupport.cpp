@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -140,8 +145,44 @@ bool RunningAsNormalUserCopy() {
   return std::getenv("VIMORA_TEST_AS_NORMAL_USER") != nullptr;
 }
 
+namespace {
+// The sanitizer's suppressions file may lie in a folder that only root can
+// enter (a checkout in a private temporary folder); the copy gets its own
+// readable copy of the file, removed again afterwards.
+struct ReadableSuppressions {
+  std::string folder, options;
+  ReadableSuppressions() {
+    const char *lsan = std::getenv("LSAN_OPTIONS");
+    if (!lsan) return;
+    std::string opts = lsan;
+    const std::string key = "suppressions=";
+    const std::size_t at = opts.find(key);
+    if (at == std::string::npos) return;
+    const std::size_t end = std::min(opts.find(':', at), opts.size());
+    const std::string path = opts.substr(at + key.size(), end - at - key.size());
+    std::ifstream in(path);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    char name[] = "/tmp/vimora-lsan-XXXXXX";
+    if (!::mkdtemp(name)) return;
+    folder = name;
+    ::chmod(name, 0755);
+    const std::string copy = folder + "/lsan.supp";
+    std::ofstream(copy) << text.str();
+    ::chmod(copy.c_str(), 0644);
+    options = opts.substr(0, at) + key + copy + opts.substr(end);
+  }
+  ~ReadableSuppressions() {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+}  // namespace
+
 int RunTestAsNormalUser(const std::string &testName) {
   const std::string filter = "--gtest_filter=" + testName;
+  const ReadableSuppressions suppressions;
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -149,6 +190,7 @@ int RunTestAsNormalUser(const std::string &testName) {
                              ::setuid(kNormalTestUser) != 0))
       _exit(126);
     ::setenv("VIMORA_TEST_AS_NORMAL_USER", "1", 1);
+    if (!suppressions.options.empty()) ::setenv("LSAN_OPTIONS", suppressions.options.c_str(), 1);
     // The copy makes its own private folders, where this user may write.
     for (const char *name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"}) ::unsetenv(name);
     const char *argv[] = {"/proc/self/exe", filter.c_str(), nullptr};
