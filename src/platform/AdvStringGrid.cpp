@@ -1020,10 +1020,12 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
   painter.restore();
 }
 
-void TAdvStringGrid::paintEvent(QPaintEvent *) {
+void TAdvStringGrid::paintEvent(QPaintEvent *e) {
   FlushGeometry();
   QPainter p(viewport());
-  const QRect area = viewport()->rect();
+  // Only what is exposed: a grid sized to all its rows (a page that scrolls
+  // as a whole) would otherwise lay out every cell on each paint.
+  const QRect area = e->rect() & viewport()->rect();
   p.fillRect(area, palette().color(QPalette::Base));
   const QColor line = ToQColor(gridLineColor_);
   const int fr = std::min(fixedRows_, RowCount());
@@ -1076,8 +1078,13 @@ void TAdvStringGrid::paintEvent(QPaintEvent *) {
   int ordinal = 0;
   for (int r = fr; r < topRow_ && r < RowCount(); ++r)
     if (RowHeight(r) > 0) ++ordinal;
-  p.setClipRect(QRect(0, dataTop, area.width(), std::max(0, area.height() - dataTop)));
-  for (int r = std::max(topRow_, fr); r < RowCount() && y < area.height(); ++r) {
+  p.setClipRect(QRect(0, dataTop, viewport()->width(), std::max(0, viewport()->height() - dataTop)) & area);
+  int r = std::max(topRow_, fr);
+  for (; r < RowCount() && y + RowHeight(r) <= area.top(); ++r) {  // rows above the exposed part
+    if (RowHeight(r) > 0) ++ordinal;
+    y += RowHeight(r);
+  }
+  for (; r < RowCount() && y <= area.bottom(); ++r) {
     paintRow(r, y, ordinal);
     if (RowHeight(r) > 0) ++ordinal;
     y += RowHeight(r);
