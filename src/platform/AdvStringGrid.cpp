@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 #include "Ansi.h"
+#include "CellMeasure.h"
 #include "Seams.h"
 
 namespace {
@@ -366,92 +369,156 @@ int TAdvStringGrid::TextWidth(const std::string &text) const {
 int TAdvStringGrid::ContentWidth(int col, int row) const {
   const Cell *c = At(col, row);
   if (!c) return 0;
-  const cellhtml::Layout &l = ScreenLayout(col, row);
-  int w = static_cast<int>(std::ceil(l.Size().width())) + 2 * kMarginX;
-  if (c->hasCheck) w += kCheckSize + kCheckGap;
-  if (c->hasButton) w += c->buttonW + kCheckGap;
-  return w;
+  return static_cast<int>(std::ceil(ScreenLayout(col, row).Size().width())) + CellExtraWidth(*c);
 }
 
 int TAdvStringGrid::ContentHeight(int col, int row) const {
   const Cell *c = At(col, row);
   if (!c) return 0;
-  const cellhtml::Layout &l = ScreenLayout(col, row);
-  int h = static_cast<int>(std::ceil(l.Size().height()));
-  if (c->hasCheck) h = std::max(h, kCheckSize);
-  if (c->hasButton) h = std::max(h, c->buttonH);
+  return CellHeightFor(*c, ScreenLayout(col, row).Size().height());
+}
+
+// Sizing reads every cell. Shaping each text would cost seconds on a long
+// list, so a cell's size comes from its estimate (CellMeasure.h): heights are
+// exact; for a column's width the cells estimated widest are laid out, up to
+// kMeasuredPerColumn different texts within kNearWidest of the widest, and
+// their real widths replace their estimates. Where one of those is off by
+// more than half of kNearWidest, the font does not suit the estimate and the
+// whole column is laid out. Wrapped cells and markup the estimate does not
+// read are always laid out.
+namespace {
+constexpr qreal kNearWidest = 4;
+constexpr int kMeasuredPerColumn = 64;
+}  // namespace
+
+int TAdvStringGrid::SpanForSizing(int col, int row) const {
+  int bc, br;
+  if (BaseOfMerge(col, row, bc, br)) return 0;
+  return At(col, row)->spanX;
+}
+
+int TAdvStringGrid::CellExtraWidth(const Cell &c) {
+  int w = 2 * kMarginX;
+  if (c.hasCheck) w += kCheckSize + kCheckGap;
+  if (c.hasButton) w += c.buttonW + kCheckGap;
+  return w;
+}
+
+int TAdvStringGrid::CellHeightFor(const Cell &c, qreal textHeight) {
+  int h = static_cast<int>(std::ceil(textHeight));
+  if (c.hasCheck) h = std::max(h, kCheckSize);
+  if (c.hasButton) h = std::max(h, c.buttonH);
   return h + 2 * kMarginY;
 }
 
-namespace {
-enum class SizeMode { Exact, Grow };
+cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts) const {
+  const Cell *c = At(col, row);
+  if (!c || c->wordWrap) return {};
+  const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
+  const SizingFonts::Key key{fixed, c->fontStyles, c->fontSize};
+  cellhtml::WidthModel *model = nullptr;
+  for (const auto &[k, m] : fonts.models)
+    if (k == key) model = m;
+  if (!model) {
+    model = &cellhtml::WidthModel::For(CellFont(col, row));
+    fonts.models.emplace_back(key, model);
+  }
+  return cellhtml::EstimateCell(c->text, *model, fonts.iconSizes);
 }
 
-static void SizeGrid(TAdvStringGrid &g, bool doFixedRows, bool doFixedCols, bool widths, bool heights,
-                     int extraW, int extraH, SizeMode mode, const std::function<int(int, int)> &spanOf) {
-  const int rows = g.RowCount(), cols = g.ColCount();
-  const int firstRow = doFixedRows ? 0 : std::min(g.FixedRows(), rows);
-  const int firstCol = doFixedCols ? 0 : std::min(g.FixedCols(), cols);
+void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW,
+                               int extraH, bool exact) {
+  const int rows = RowCount(), cols = colCount_;
+  const int firstRow = doFixedRows ? 0 : std::min(fixedRows_, rows);
+  const int firstCol = doFixedCols ? 0 : std::min(fixedCols_, cols);
+  SizingFonts fonts;
+  for (const QPixmap &pm : images_) fonts.iconSizes.push_back(pm.size());
   if (widths) {
+    std::vector<cellhtml::Estimate> estimates(static_cast<std::size_t>(rows));
+    std::vector<std::pair<qreal, int>> near;  // estimate, row
+    std::unordered_set<std::string_view> measured;
     for (int c = firstCol; c < cols; ++c) {
       int w = 0;
-      for (int r = firstRow; r < rows; ++r)
-        if (spanOf(c, r) == 1) w = std::max(w, g.ContentWidth(c, r));
+      qreal widest = -1;
+      for (int r = firstRow; r < rows; ++r) {
+        if (SpanForSizing(c, r) != 1) continue;
+        cellhtml::Estimate &e = estimates[static_cast<std::size_t>(r)];
+        e = EstimateContent(c, r, fonts);
+        if (e.ok)
+          widest = std::max(widest, e.width);
+        else
+          w = std::max(w, ContentWidth(c, r));
+      }
+      near.clear();
+      for (int r = firstRow; r < rows; ++r) {
+        const cellhtml::Estimate &e = estimates[static_cast<std::size_t>(r)];
+        if (SpanForSizing(c, r) != 1 || !e.ok) continue;
+        if (e.width >= widest - kNearWidest)
+          near.emplace_back(e.width, r);
+        else
+          w = std::max(w, static_cast<int>(std::ceil(e.width)) + CellExtraWidth(*At(c, r)));
+      }
+      // Widest first; equal estimates keep row order, so the choice is stable.
+      std::stable_sort(near.begin(), near.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+      measured.clear();
+      bool suits = true;
+      for (const auto &[estimate, r] : near) {
+        const Cell &cell = *At(c, r);
+        if (static_cast<int>(measured.size()) >= kMeasuredPerColumn && !measured.count(cell.text)) {
+          w = std::max(w, static_cast<int>(std::ceil(estimate)) + CellExtraWidth(cell));
+          continue;
+        }
+        measured.insert(cell.text);
+        const qreal laidOut = ScreenLayout(c, r).Size().width();
+        if (std::abs(laidOut - estimate) > kNearWidest / 2) {
+          suits = false;
+          break;
+        }
+        w = std::max(w, static_cast<int>(std::ceil(laidOut)) + CellExtraWidth(cell));
+      }
+      if (!suits) {
+        w = 0;
+        for (int r = firstRow; r < rows; ++r)
+          if (SpanForSizing(c, r) == 1) w = std::max(w, ContentWidth(c, r));
+      }
       w += extraW;
-      if (mode == SizeMode::Exact || w > g.ColWidth(c)) g.SetColWidth(c, w);
+      if (exact || w > ColWidth(c)) SetColWidth(c, w);
     }
   }
   if (heights) {
     for (int r = firstRow; r < rows; ++r) {
       int h = 0;
-      for (int c = firstCol; c < cols; ++c)
-        if (spanOf(c, r) >= 1) h = std::max(h, g.ContentHeight(c, r));
+      for (int c = firstCol; c < cols; ++c) {
+        if (SpanForSizing(c, r) < 1) continue;
+        const cellhtml::Estimate e = EstimateContent(c, r, fonts);
+        h = std::max(h, e.ok ? CellHeightFor(*At(c, r), e.height) : ContentHeight(c, r));
+      }
       h += extraH;
-      if (mode == SizeMode::Exact || h > g.RowHeight(r)) g.SetRowHeight(r, h);
+      if (exact || h > RowHeight(r)) SetRowHeight(r, h);
     }
   }
 }
 
 void TAdvStringGrid::AutoSizeCells(bool doFixed, int extraWidth, int extraHeight) {
-  auto span = [this](int c, int r) {
-    int bc, br;
-    if (BaseOfMerge(c, r, bc, br)) return 0;
-    return At(c, r)->spanX;
-  };
-  SizeGrid(*this, doFixed, doFixed, true, true, extraWidth, extraHeight, SizeMode::Exact, span);
+  SizeCells(doFixed, doFixed, true, true, extraWidth, extraHeight, true);
   ApplyStretch();
   UpdateGeometryLater();
 }
 
 void TAdvStringGrid::AutoGrowCells(bool doFixed, int extraWidth, int extraHeight) {
-  auto span = [this](int c, int r) {
-    int bc, br;
-    if (BaseOfMerge(c, r, bc, br)) return 0;
-    return At(c, r)->spanX;
-  };
-  SizeGrid(*this, doFixed, doFixed, true, true, extraWidth, extraHeight, SizeMode::Grow, span);
+  SizeCells(doFixed, doFixed, true, true, extraWidth, extraHeight, false);
   ApplyStretch();
   UpdateGeometryLater();
 }
 
 void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding) {
-  auto span = [this](int c, int r) {
-    int bc, br;
-    if (BaseOfMerge(c, r, bc, br)) return 0;
-    return At(c, r)->spanX;
-  };
-  SizeGrid(*this, true, doFixedCols, true, false, padding, 0, SizeMode::Exact, span);
+  SizeCells(true, doFixedCols, true, false, padding, 0, true);
   ApplyStretch();
   UpdateGeometryLater();
 }
 
 void TAdvStringGrid::AutoSizeRows(bool doFixedRows, int padding) {
-  auto span = [this](int c, int r) {
-    int bc, br;
-    if (BaseOfMerge(c, r, bc, br)) return 0;
-    return At(c, r)->spanX;
-  };
-  SizeGrid(*this, doFixedRows, true, false, true, 0, padding, SizeMode::Exact, span);
+  SizeCells(doFixedRows, true, false, true, 0, padding, true);
   UpdateGeometryLater();
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CellHtml.h"
+#include "CellMeasure.h"
 #include "Graphics.h"
 
 class QLineEdit;
@@ -274,6 +275,22 @@ class TAdvStringGrid : public QAbstractScrollArea {
   const Cell *At(int col, int row) const;
   Cell *At(int col, int row);
   const cellhtml::Layout &ScreenLayout(int col, int row) const;
+  // Sizing (AutoSize..., AutoGrowCells): see the .cpp.
+  struct SizingFonts {
+    struct Key {
+      bool fixed;
+      int styles, size;
+      bool operator==(const Key &) const = default;
+    };
+    std::vector<std::pair<Key, cellhtml::WidthModel *>> models;
+    std::vector<QSize> iconSizes;
+  };
+  void SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW, int extraH,
+                 bool exact);
+  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts) const;
+  int SpanForSizing(int col, int row) const;  // 0 inside a merge
+  static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
+  static int CellHeightFor(const Cell &c, qreal textHeight);
   // Width a wrapped cell's text may take (0: the cell does not wrap).
   int WrapWidth(int col, int row) const;
   QPointF ContentOrigin(const QRect &cellRect, const Cell &cell, const cellhtml::Layout &layout) const;

@@ -1,0 +1,63 @@
+#pragma once
+// Sizes of list-grid cells without shaping their text. Shaping every cell of
+// a list of tens of thousands of rows costs seconds; a column's width only
+// needs the widest cell. So each cell gets a width from the font's advances
+// and pair adjustments (each measured once per font), and the grid lays out
+// exactly only the cells that come near the widest; see TAdvStringGrid.
+//
+// The estimate equals the shaped width wherever a font's widths add up over
+// pairs of letters (kerning); ligatures and invisible letters (soft hyphen)
+// make it differ by a fraction of a pixel per occurrence. Heights do not
+// depend on shaping and are exact.
+#include <QFont>
+#include <QFontMetricsF>
+#include <QSize>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace cellhtml {
+
+class WidthModel {
+ public:
+  explicit WidthModel(const QFont &font);
+
+  // Width of one text run of Windows-1252 bytes, as the run is shaped alone.
+  qreal RunWidth(std::string_view text, bool bold);
+  // The height of a text line (normal and bold text share it).
+  qreal TextHeight() const { return textHeight_; }
+
+  // One model per font for the program's life (GUI thread only): the pairs a
+  // catalogue uses are measured once, not once per list.
+  static WidthModel &For(const QFont &font);
+
+ private:
+  struct Face {
+    explicit Face(const QFont &f) : font(f), metrics(f) {}
+    QFont font;
+    QFontMetricsF metrics;
+    std::array<std::int32_t, 256> advance;
+    std::vector<std::int32_t> pair;  // 256 x 256, adjustment of b after a
+  };
+  std::int32_t Advance(Face &face, unsigned char c);
+  std::int32_t Pair(Face &face, unsigned char a, unsigned char b);
+
+  std::unique_ptr<Face> faces_[2];  // normal, bold
+  qreal textHeight_ = 0;
+};
+
+struct Estimate {
+  bool ok = false;    // false: markup the estimate does not read; lay the cell out
+  qreal width = 0;    // widest line, as Layout would give it (see above)
+  qreal height = 0;   // exact: Layout's height
+};
+
+// The size of a cell's text (its stored bytes) as Layout would give it
+// without wrapping. Reads the markup the lists write (<a href="N">, </a>,
+// <b>, </b>, <BR>, <img src="idx:K">, <html>, line breaks); any other "<"
+// gives ok = false. iconSizes: the grid's image list.
+Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes);
+
+}  // namespace cellhtml
