@@ -100,7 +100,7 @@ void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
   Cell *c = At(col, row);
   if (!c || c->text == text) return;
   c->text = text;
-  c->layout.reset();
+  c->ForgetLayout();
   Invalidate();
 }
 
@@ -414,6 +414,7 @@ int TAdvStringGrid::CellHeightFor(const Cell &c, qreal textHeight) {
 cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts) const {
   const Cell *c = At(col, row);
   if (!c || c->wordWrap) return {};
+  if (c->estimateGen == layoutGen_) return c->estimate;
   const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
   const SizingFonts::Key key{fixed, c->fontStyles, c->fontSize};
   cellhtml::WidthModel *model = nullptr;
@@ -423,7 +424,9 @@ cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts
     model = &cellhtml::WidthModel::For(CellFont(col, row));
     fonts.models.emplace_back(key, model);
   }
-  return cellhtml::EstimateCell(c->text, *model, fonts.iconSizes);
+  c->estimate = cellhtml::EstimateCell(c->text, *model, fonts.iconSizes);
+  c->estimateGen = layoutGen_;
+  return c->estimate;
 }
 
 void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW,
@@ -919,7 +922,7 @@ void TAdvStringGrid::SetFontStyles(int col, int row, unsigned styles) {
   Cell *c = At(col, row);
   if (!c) return;
   c->fontStyles = static_cast<int>(styles & 15u);
-  c->layout.reset();
+  c->ForgetLayout();
   Invalidate();
 }
 int TAdvStringGrid::FontSizes(int col, int row) const {
@@ -930,7 +933,7 @@ void TAdvStringGrid::SetFontSizes(int col, int row, int points) {
   Cell *c = At(col, row);
   if (!c) return;
   c->fontSize = std::max(0, points);
-  c->layout.reset();
+  c->ForgetLayout();
   Invalidate();
 }
 

@@ -265,6 +265,12 @@ class TAdvStringGrid : public QAbstractScrollArea {
     mutable std::shared_ptr<cellhtml::Layout> layout;  // screen layout cache
     mutable unsigned layoutGen = 0;
     mutable int layoutWrap = 0;  // the wrap width the cached layout was made for
+    mutable cellhtml::Estimate estimate;  // sizing's estimate, valid for estimateGen
+    mutable unsigned estimateGen = 0;
+    void ForgetLayout() {
+      layout.reset();
+      estimateGen = 0;
+    }
   };
   struct RowData {
     std::vector<Cell> cells;

@@ -129,7 +129,7 @@ TEST(CellMeasure, SizedGridMatchesLayingOutEveryCell) {
   many.push_back({"1", "<b>office affiliate offline</b>", "ffffffffffffffffffffffffffffff"});
   const GridCase cases[] = {
       {"ligatures widest", {{"H", "x"}, {"affiliate office", "o"}, {"aaaaaaaaaaaaaaa", "o"}}},
-      {"soft hyphen", {{"H", "x"}, {"co\xadop\xad\xader\xad\xad\xadate", "o"}, {"cooperate", "o"}}},
+      {"soft hyphen", {{"H", "x"}, {"co\xad" "op\xad\xad" "er\xad\xad\xad" "ate", "o"}, {"cooperate", "o"}}},
       {"markup and icons",
        {{"H", "x", "y"},
         {"<img src=\"idx:1\"> cyan", "<a href=\"3\">Canon</a><BR>Original", "<font>x</font>"},
