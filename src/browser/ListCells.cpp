@@ -9,19 +9,23 @@ const std::array<const char *, kColorCount> ColorCodes = {
     "B",  "BL", "BR", "BU", "CL", "C", "F", "PC", "PM", "PR", "PB",  "PY",    "G",   "GY",
     "GR", "M",  "O",  "P",  "PU", "R", "S", "T",  "W",  "Y",  "DIN", "CARMA", "KEY", "PGY"};
 
-std::string Link(std::int32_t id, const std::string &text) {
-  return "<a href=\"" + std::to_string(id) + "\">" + text + "</a>";
+std::string Link(std::int32_t id, std::string_view text) {
+  std::string s = "<a href=\"" + std::to_string(id) + "\">";
+  s.append(text);
+  return s += "</a>";
 }
 
-std::string BoldLink(std::int32_t id, const std::string &text) {
-  return "<a href=\"" + std::to_string(id) + "\"><b>" + text + "</a></b>";
+std::string BoldLink(std::int32_t id, std::string_view text) {
+  std::string s = "<a href=\"" + std::to_string(id) + "\"><b>";
+  s.append(text);
+  return s += "</a></b>";
 }
 
 std::string Icon(int index) {
   return "<img src=\"idx:" + std::to_string(index) + "\">";
 }
 
-std::vector<std::uint8_t> ColourCodeIndexes(const std::string &codes) {
+std::vector<std::uint8_t> ColourCodeIndexes(std::string_view codes) {
   std::vector<std::uint8_t> result;
   if (codes.empty()) return result;
   // The common single colours without a scan.
@@ -33,7 +37,9 @@ std::vector<std::uint8_t> ColourCodeIndexes(const std::string &codes) {
       return result;
     }
   }
-  const std::string padded = " " + codes + " ";
+  std::string padded = " ";
+  padded.append(codes);
+  padded += ' ';
   for (int i = 0; i < kColorCount; ++i) {
     const std::string word = std::string(" ") + ColorCodes[i] + " ";
     if (padded.find(word) != std::string::npos) result.push_back(static_cast<std::uint8_t>(i));
@@ -41,7 +47,7 @@ std::vector<std::uint8_t> ColourCodeIndexes(const std::string &codes) {
   return result;
 }
 
-std::string ColourIcons(const std::string &codes) {
+std::string ColourIcons(std::string_view codes) {
   std::string result;
   for (std::uint8_t k : ColourCodeIndexes(codes)) result += Icon(k);
   return result;
@@ -66,20 +72,20 @@ std::vector<std::int32_t> CommaIds(const std::string &ids) {
   return result;
 }
 
-std::string ItemLinks(const std::string &ids, dbItem &items) {
+std::string ItemLinks(const std::string &ids, const dbItem &items) {
   std::string result;
   for (std::int32_t id : CommaIds(ids)) {
-    const recItem item = items.GetRecord(id);
+    const recItemView item = items.GetView(id);
     result += ColourIcons(item.SZ3) + " " + Link(item.Id, item.Code.empty() ? item.SKU : item.Code) + "  ";
   }
   return result;
 }
 
-std::string ConsumableLinks(const std::string &refLine, dbItem &items) {
+std::string ConsumableLinks(const std::string &refLine, const dbItem &items) {
   std::string result;
   for (std::int32_t id : CommaIds(refLine)) {
-    const recItem item = items.GetRecord(id);
-    result += " " + Link(item.Id, item.Code.empty() ? item.SKU : item.SKU + "|" + item.Code) + "  ";
+    const recItemView item = items.GetView(id);
+    result += " " + Link(item.Id, item.Code.empty() ? std::string(item.SKU) : std::string(item.SKU) + "|" + std::string(item.Code)) + "  ";
   }
   return result;
 }

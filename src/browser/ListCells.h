@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UDBrecords.h"
@@ -19,17 +20,17 @@ inline constexpr int kIconDin = 24, kIconCarma = 25, kIconKey = 26;
 extern const std::array<const char *, kColorCount> ColorCodes;
 
 // "<a href=\"N\">T</a>"
-std::string Link(std::int32_t id, const std::string &text);
+std::string Link(std::int32_t id, std::string_view text);
 // "<a href=\"N\"><b>T</a></b>": the link closes before the bold.
-std::string BoldLink(std::int32_t id, const std::string &text);
+std::string BoldLink(std::int32_t id, std::string_view text);
 // "<img src=\"idx:K\">"
 std::string Icon(int index);
 
 // Icon indexes of a colour-code text: a few single codes by a shortcut, else
 // every code that occurs as a blank-delimited word, once, in table order.
-std::vector<std::uint8_t> ColourCodeIndexes(const std::string &codes);
+std::vector<std::uint8_t> ColourCodeIndexes(std::string_view codes);
 // Icon tags of ColourCodeIndexes, nothing between them.
-std::string ColourIcons(const std::string &codes);
+std::string ColourIcons(std::string_view codes);
 
 // Unchanged unless the text starts with "<"; then the part between the first
 // ">" and the next "</" (empty when either is missing): the text of a link cell.
@@ -42,10 +43,10 @@ std::vector<std::int32_t> CommaIds(const std::string &ids);
 // Links for a comma list of item ids: icons of SZ3, a blank, a link with the
 // Code (SKU when the Code is empty) and two blanks per id. An id missing from
 // the table gives the empty record (href 0, empty text).
-std::string ItemLinks(const std::string &ids, dbItem &items);
+std::string ItemLinks(const std::string &ids, const dbItem &items);
 // Links for the reference line of an item: a blank, a link with "SKU|Code"
 // (only the SKU when the Code is empty) and two blanks per id; no icons.
-std::string ConsumableLinks(const std::string &refLine, dbItem &items);
+std::string ConsumableLinks(const std::string &refLine, const dbItem &items);
 
 // Label of an identifier row by its kind; "" for a kind outside the table.
 std::string IdentifierKindLabel(int kind);

@@ -145,7 +145,7 @@ void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
     grid->SetCells(0, row, std::to_string(item.Id));
     grid->SetCells(1, row, std::string());
 
-    const recBrand brand = DB->Brands.GetRecord(item.BrandId);
+    const recBrand &brand = DB->BrandOf(item.BrandId);
     grid->SetFontStyles(2, row, 0);
     grid->SetFontColors(2, row, Parameter.MainColor);
     std::string c2 = listcells::Link(item.BrandId, brand.Name);
@@ -174,8 +174,7 @@ void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
 
     // Group: the first hub with a long text; the last hub examined gives the
     // DIN and Carma numbers of a printer.
-    recItem hub;
-    hub.Row = -1;
+    recItemView hub;
     bool anyRelation = false;
     {
       KeepPlace<dbItem2Item> keep(DB->Relations);
@@ -185,7 +184,7 @@ void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
         while (true) {
           const recItem2Item &rel = relations.Rec;
           if (rel.Type == 6 && (rel.Subtype == 1 || rel.Subtype == 8)) {
-            hub = DB->Items.GetRecord(rel.Related);
+            hub = DB->Items.GetView(rel.Related);
             if (!hub.LongText.empty()) break;
           }
           if (relations.Eof()) break;
@@ -197,7 +196,7 @@ void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
     }
     std::string c5 = grid->Cells(5, row);
     if (anyRelation) c5 = hub.LongText;
-    std::string first, second;
+    std::string_view first, second;
     if (IsPrinter(item.Category)) {
       first = hub.SZ2;
       second = hub.SZ3;
@@ -206,8 +205,8 @@ void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
       second = item.SZ5;
     }
     std::string extra;
-    if (!first.empty()) extra += listcells::Icon(listcells::kIconDin) + " " + first + " ";
-    if (!second.empty()) extra += listcells::Icon(listcells::kIconCarma) + " " + second;
+    if (!first.empty()) (extra += listcells::Icon(listcells::kIconDin) + " ").append(first) += " ";
+    if (!second.empty()) (extra += listcells::Icon(listcells::kIconCarma) + " ").append(second);
     if (!extra.empty()) c5 = "<html>" + c5 + "<BR>" + extra + "</html>";
     grid->SetCells(5, row, c5);
     grid->SetFontStyles(5, row, 0);

@@ -84,15 +84,13 @@ void TFormCategory::Init(const recItem &category) {
   // Brands with products of exactly this category. A brand without a record
   // has an empty name; it still gets a row of its own.
   std::set<std::int32_t> brands;
-  dbItem &items = db.Items;
-  items.SetPosition(0);
-  recItem item;
-  while (items.ReadRecordTo(item)) {
-    if (item.Category != CategoryItem.Id || item.Type != 2) continue;
+  for (std::int64_t pos : db.ProductsOfCategory(CategoryItem.Id)) {
+    recItemView item;
+    db.Items.ReadViewAt(pos, item);
     if (!brands.insert(item.BrandId).second) continue;
     if (brands.size() > 1) sgBrand->AddRow();
     const int row = sgBrand->RowCount() - 1;
-    sgBrand->SetCells(0, row, db.Brands.GetRecord(item.BrandId).Name);
+    sgBrand->SetCells(0, row, db.BrandOf(item.BrandId).Name);
     sgBrand->SetCells(1, row, std::to_string(item.BrandId));
   }
   FormMain->SortGrid(sgBrand, 0);
@@ -122,18 +120,18 @@ void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
   TDB61 &db = *FormMain->DB;
   ClearList(sg);
   const std::vector<std::string> words = text.empty() ? std::vector<std::string>() : WordFilterWords(text);
-  dbItem &items = db.Items;
-  std::int64_t position = 0;
-  items.SetPosition(position);
-  recItem item;
-  while (items.ReadRecordTo(item)) {
-    position = items.Position();
-    if (item.Category != CategoryItem.Id || item.Type != 2) continue;
-    if (brandId > -1 && item.BrandId != brandId) continue;
+  const dbItem &items = db.Items;
+  for (std::int64_t pos : db.ProductsOfCategory(CategoryItem.Id)) {
+    if (brandId > -1) {
+      std::int64_t at = pos;
+      recItemView head;
+      items.ReadViewAt(at, head);
+      if (head.BrandId != brandId) continue;
+    }
+    recItem item;
+    items.ReadRecordAt(pos, item);
     if (!text.empty() && !PassesWordFilter(db, item, words)) continue;
     AddRow(item);
-    // Lookups of the row keep the place, but the scan does not rely on it.
-    items.SetPosition(position);
   }
   FinishList(sg);
 }
@@ -144,7 +142,7 @@ void TFormCategory::AddRow(const recItem &item) {
   if (appended) sg->AddRow();
   const int row = sg->RowCount() - 1;
   try {
-    const recBrand brand = db.Brands.GetRecord(item.BrandId);
+    const recBrand &brand = db.BrandOf(item.BrandId);
     const std::string name = db.GetItemName(item);
     const std::string consumables = FormMain->ConsumableLinks(item);
     const std::string links =

@@ -9,13 +9,16 @@
 
 std::vector<recItem> NewsItems(TDB61 &db) {
   std::vector<recItem> news;
-  dbItem &items = db.Items;
-  items.SetPosition(0);
-  recItem item;
+  const dbItem &items = db.Items;
+  // The flags are tested in place; only the news are decoded.
+  std::int64_t pos = 0;
+  recItemView item;
   bool haveCategory = false;
   std::int32_t lastCategory = 0;
   std::string column;
-  while (items.ReadRecordTo(item)) {
+  for (;;) {
+    const std::int64_t at = pos;
+    if (!items.ReadViewAt(pos, item)) break;
     if (item.Type != 2) continue;
     if (!haveCategory || item.Category != lastCategory) {
       column = db.GetQualifierName(kNewsQualifier, item.Category);
@@ -24,7 +27,9 @@ std::vector<recItem> NewsItems(TDB61 &db) {
     }
     const bool flagged = (column == "BOOL1" && item.BOOL1 == 'T') ||
                          (column == "BOOL2" && item.BOOL2 == 'T') || (column == "BOOL3" && item.BOOL3 == 'T');
-    if (flagged) news.push_back(item);
+    if (!flagged) continue;
+    std::int64_t again = at;
+    items.ReadRecordAt(again, news.emplace_back());
   }
   return news;
 }

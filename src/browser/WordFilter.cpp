@@ -16,14 +16,6 @@ bool Occurs(const std::string &text, const std::string &word) {
   return !word.empty() && text.find(word) != std::string::npos;
 }
 
-bool WordPasses(const TDB61 &db, const recItem &item, const std::string &word) {
-  if (word.empty()) return false;
-  if (Occurs(UpperAscii(db.GetItemName(item)), word)) return true;
-  if (Occurs(item.SKU, word)) return true;
-  if (Occurs(item.Code, word)) return true;
-  return db.GetItemEAN(item).starts_with(word);
-}
-
 }  // namespace
 
 std::vector<std::string> WordFilterWords(const std::string &text) {
@@ -40,9 +32,14 @@ std::vector<std::string> WordFilterWords(const std::string &text) {
 }
 
 bool PassesWordFilter(const TDB61 &db, const recItem &item, const std::vector<std::string> &words) {
-  // Every word is tested, as the filter always did; the result is the same.
-  bool passes = true;
-  for (const std::string &word : words)
-    if (!WordPasses(db, item, word)) passes = false;
-  return passes;
+  if (words.empty()) return true;
+  // Name and EAN line once per item, not once per word.
+  const std::string name = UpperAscii(db.GetItemName(item));
+  const std::string ean = db.GetItemEAN(item);
+  for (const std::string &word : words) {
+    const bool passes = Occurs(name, word) || Occurs(item.SKU, word) || Occurs(item.Code, word) ||
+                        (!word.empty() && ean.starts_with(word));
+    if (!passes) return false;
+  }
+  return true;
 }

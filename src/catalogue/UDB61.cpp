@@ -243,13 +243,9 @@ std::string TDB61::GetText(std::int32_t id) {
 }
 
 std::string TDB61::GetTextByName(const std::string &key) {
-  if (key.empty()) return "";
-  Items.SetPosition(0);
-  while (!Items.Eof()) {
-    Items.ReadRecord();
-    if (Items.Rec.Type == 0 && Items.Rec.LongText == key) return GetText(Items.Rec.Id);
-  }
-  return "";
+  std::int32_t id = 0;
+  if (key.empty() || !itemIndex_.CaptionKeyId(Items, key, id)) return "";
+  return GetText(id);
 }
 
 std::string TDB61::GetLanguageNames() {
@@ -282,11 +278,14 @@ std::string TDB61::GetItemComSupplies(const recItem &item) const {
 }
 
 std::int32_t TDB61::GetQualifierId(const std::string &name, std::int32_t category) {
+  auto &known = qualifierIds_.For(Qualifiers.Size());
+  const auto [it, fresh] = known.try_emplace({name, category}, 0);
+  if (!fresh) return it->second;
   Qualifiers.SetPosition(0);
   while (!Qualifiers.Eof()) {
     Qualifiers.ReadRecord();
     const recQualifier &q = Qualifiers.Rec;
-    if (q.From <= category && category <= q.To && q.Name == name) return q.Value;
+    if (q.From <= category && category <= q.To && q.Name == name) return it->second = q.Value;
   }
   return 0;
 }
@@ -297,13 +296,23 @@ std::string TDB61::GetQualifierText(const std::string &name, std::int32_t catego
 }
 
 std::string TDB61::GetQualifierName(std::int32_t value, std::int32_t category) {
+  auto &known = qualifierNames_.For(Qualifiers.Size());
+  const auto [it, fresh] = known.try_emplace({value, category});
+  if (!fresh) return it->second;
   Qualifiers.SetPosition(0);
   while (!Qualifiers.Eof()) {
     Qualifiers.ReadRecord();
     const recQualifier &q = Qualifiers.Rec;
-    if (q.From <= category && category <= q.To && q.Value == value && !q.Name.empty()) return q.Name;
+    if (q.From <= category && category <= q.To && q.Value == value && !q.Name.empty()) return it->second = q.Name;
   }
   return "";
+}
+
+const recBrand &TDB61::BrandOf(std::int32_t id) {
+  auto &known = brands_.For(Brands.Size(), Brands.Index.Size());
+  const auto it = known.find(id);
+  if (it != known.end()) return it->second;
+  return known.emplace(id, Brands.GetRecord(id)).first->second;
 }
 
 std::int32_t TDB61::FindBrandId(const std::string &name) {

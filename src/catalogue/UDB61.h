@@ -2,12 +2,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "UDBrecords.h"
+#include "UItemIndex.h"
 #include "ULineList.h"
 #include "UPictureView.h"
 #include "URelatedItems.h"
@@ -67,7 +70,7 @@ class TDB61 {
   std::uint8_t CurrentLanguage() const { return language_; }
   // Descriptor text in the current language; "" for an id below 0.
   std::string GetText(std::int32_t id);
-  // Text of the caption key (an item of Type 0 whose LongText is the key).
+  // Text of the caption key (the first item of Type 0 whose LongText is the key).
   std::string GetTextByName(const std::string &key);
   // Names of "language.dbz" as comma text.
   std::string GetLanguageNames();
@@ -81,6 +84,7 @@ class TDB61 {
   std::string GetItemComSupplies(const recItem &item) const;
 
   // Attribute captions by column name ("NZ1" .. "BOOL6") and category code.
+  // Answers are kept per catalogue: lists ask them row after row.
   std::int32_t GetQualifierId(const std::string &name, std::int32_t category);
   std::string GetQualifierText(const std::string &name, std::int32_t category);
   std::string GetQualifierName(std::int32_t value, std::int32_t category);
@@ -132,6 +136,15 @@ class TDB61 {
   // Relations by item and by related item, built at the first call and again
   // when the relation table changed size.
   const TRelationIndex &RelationIndex();
+  // Record positions in table order (built as RelationIndex): the products of
+  // exactly this category code, and the items of a brand.
+  std::span<const std::int32_t> ProductsOfCategory(std::int32_t code) {
+    return itemIndex_.ProductsOfCategory(Items, code);
+  }
+  std::span<const std::int32_t> ItemsOfBrand(std::int32_t brand) { return itemIndex_.ItemsOfBrand(Items, brand); }
+  // Brands.GetRecord(id), kept per catalogue for lists that ask it row after
+  // row; valid until the brand table changes.
+  const recBrand &BrandOf(std::int32_t id);
 
   // ---- per-row lists ----
   TStringList LanguageNames;
@@ -176,4 +189,19 @@ class TDB61 {
   std::string ImageArchivePath() const { return dataFolder_ + "images.zip"; }
   bool IsStorablePicture(const std::string &path) const;
   TRelationIndex relationIndex_;
+  TItemIndex itemIndex_;
+  // Lookup answers, dropped when their table (or its index) changed size.
+  template <class Key, class Value>
+  struct Answers {
+    std::pair<std::int64_t, std::int64_t> fromSize{-1, -1};
+    std::map<Key, Value> values;
+    std::map<Key, Value> &For(std::int64_t tableSize, std::int64_t indexSize = 0) {
+      if (fromSize != std::pair(tableSize, indexSize)) values.clear();
+      fromSize = {tableSize, indexSize};
+      return values;
+    }
+  };
+  Answers<std::pair<std::int32_t, std::int32_t>, std::string> qualifierNames_;
+  Answers<std::pair<std::string, std::int32_t>, std::int32_t> qualifierIds_;
+  Answers<std::int32_t, recBrand> brands_;
 };

@@ -47,11 +47,21 @@ struct Cursor {
     s.assign(reinterpret_cast<const char *>(data + pos), n);
     pos += n;
   }
-  void Str8(std::string &s) {
+  void Chars(std::string_view &s, std::size_t n) {
+    if (!Need(n)) {
+      s = {};
+      return;
+    }
+    s = std::string_view(reinterpret_cast<const char *>(data + pos), n);
+    pos += n;
+  }
+  template <class S>
+  void Str8(S &s) {
     const std::size_t n = U8();
     Chars(s, n);
   }
-  void Str16(std::string &s) {
+  template <class S>
+  void Str16(S &s) {
     std::size_t n = U8();
     n |= static_cast<std::size_t>(U8()) << 8;
     Chars(s, n);
@@ -76,7 +86,9 @@ void Decode(Cursor &c, recBrand &r) {
   c.Str16(r.Address);
 }
 
-void Decode(Cursor &c, recItem &r) {
+// recItem and recItemView alike.
+template <class R>
+void DecodeItem(Cursor &c, R &r) {
   r.Id = c.I32();
   r.Row = c.I32();
   r.Type = c.U8();
@@ -88,10 +100,14 @@ void Decode(Cursor &c, recItem &r) {
   c.Str8(r.NameTemplate);
   c.Str8(r.LinkedIds);
   c.Str16(r.LongText);
-  for (std::string *s : {&r.SZ1, &r.SZ2, &r.SZ3, &r.SZ4, &r.SZ5, &r.SZ6}) c.Str8(*s);
+  for (auto *s : {&r.SZ1, &r.SZ2, &r.SZ3, &r.SZ4, &r.SZ5, &r.SZ6}) c.Str8(*s);
   for (std::int32_t *n : {&r.NZ1, &r.NZ2, &r.NZ3, &r.NZ4, &r.NZ5, &r.NZ6}) *n = c.I32();
   for (char *b : {&r.BOOL1, &r.BOOL2, &r.BOOL3, &r.BOOL4, &r.BOOL5, &r.BOOL6}) *b = c.Ch();
   r.Date = c.F64();
+}
+
+void Decode(Cursor &c, recItem &r) {
+  DecodeItem(c, r);
 }
 
 void Decode(Cursor &c, recItem2Item &r) {
@@ -335,6 +351,25 @@ R dbIndexedTable<R>::GetIndexedRecord(std::int32_t id) {
   }
   this->SetPosition(keep);
   return result;
+}
+
+bool dbItem::ReadViewAt(std::int64_t &pos, recItemView &v) const {
+  Cursor c = At(Stream, pos);
+  DecodeItem(c, v);
+  if (c.cut) {
+    v = recItemView{};
+    pos = Stream.Size();
+    return false;
+  }
+  pos = static_cast<std::int64_t>(c.pos);
+  return true;
+}
+
+recItemView dbItem::GetView(std::int32_t id) const {
+  recItemView v;
+  std::int64_t pos = dbDB::PeekPosition(Index, id);
+  if (pos >= 0 && pos < Size()) ReadViewAt(pos, v);
+  return v;
 }
 
 template class dbTable<recBrand>;

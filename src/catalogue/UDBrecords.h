@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Streams.h"
 
@@ -31,6 +32,24 @@ struct recItem {
   std::string LinkedIds;
   std::string LongText;
   std::string SZ1, SZ2, SZ3, SZ4, SZ5, SZ6;
+  std::int32_t NZ1 = 0, NZ2 = 0, NZ3 = 0, NZ4 = 0, NZ5 = 0, NZ6 = 0;
+  char BOOL1 = 'F', BOOL2 = 'F', BOOL3 = 'F', BOOL4 = 'F', BOOL5 = 'F', BOOL6 = 'F';
+  double Date = 0;
+};
+
+// An item record read in place: its texts are views of the table's bytes,
+// valid while the table is unchanged. Scans test these and decode into recItem
+// only the records they keep; the empty view matches the empty record (but
+// for Date, which a view leaves 0).
+struct recItemView {
+  std::int32_t Id = 0;
+  std::int32_t Row = -1;
+  std::uint8_t Type = 2;
+  std::int32_t BrandId = 0;
+  std::int32_t Category = 0;
+  std::int32_t PictureId = 0;
+  std::string_view SKU, Code, NameTemplate, LinkedIds, LongText;
+  std::string_view SZ1, SZ2, SZ3, SZ4, SZ5, SZ6;
   std::int32_t NZ1 = 0, NZ2 = 0, NZ3 = 0, NZ4 = 0, NZ5 = 0, NZ6 = 0;
   char BOOL1 = 'F', BOOL2 = 'F', BOOL3 = 'F', BOOL4 = 'F', BOOL5 = 'F', BOOL6 = 'F';
   double Date = 0;
@@ -178,6 +197,10 @@ class dbBrand : public dbIndexedTable<recBrand> {
 class dbItem : public dbIndexedTable<recItem> {
  public:
   recItem GetRecord(std::int32_t id) { return GetIndexedRecord(id); }
+  // As ReadRecordAt, into a view: nothing is copied.
+  bool ReadViewAt(std::int64_t &pos, recItemView &v) const;
+  // The record GetRecord gives for id, as a view; moves nothing.
+  recItemView GetView(std::int32_t id) const;
 };
 
 class dbItem2Item : public dbIndexedTable<recItem2Item> {
