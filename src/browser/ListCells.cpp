@@ -25,31 +25,46 @@ std::string Icon(int index) {
   return "<img src=\"idx:" + std::to_string(index) + "\">";
 }
 
-std::vector<std::uint8_t> ColourCodeIndexes(std::string_view codes) {
-  std::vector<std::uint8_t> result;
-  if (codes.empty()) return result;
+namespace {
+
+// Calls take(K) for each icon index of the codes, in table order.
+template <class Take>
+void ForEachColourCode(std::string_view codes, Take take) {
+  if (codes.empty()) return;
   // The common single colours without a scan.
   static const std::array<std::pair<const char *, std::uint8_t>, 6> kShortcuts = {
       {{"B", 0}, {"C", 5}, {"M", 15}, {"Y", 23}, {"CL", 4}, {"F", 6}}};
   for (const auto &[code, index] : kShortcuts) {
     if (codes == code) {
-      result.push_back(index);
-      return result;
+      take(index);
+      return;
     }
   }
-  std::string padded = " ";
+  static const std::array<std::string, kColorCount> kWords = [] {
+    std::array<std::string, kColorCount> words;
+    for (int i = 0; i < kColorCount; ++i) words[static_cast<std::size_t>(i)] = std::string(" ") + ColorCodes[static_cast<std::size_t>(i)] + " ";
+    return words;
+  }();
+  std::string padded;
+  padded.reserve(codes.size() + 2);
+  padded += ' ';
   padded.append(codes);
   padded += ' ';
-  for (int i = 0; i < kColorCount; ++i) {
-    const std::string word = std::string(" ") + ColorCodes[i] + " ";
-    if (padded.find(word) != std::string::npos) result.push_back(static_cast<std::uint8_t>(i));
-  }
+  for (int i = 0; i < kColorCount; ++i)
+    if (padded.find(kWords[static_cast<std::size_t>(i)]) != std::string::npos) take(static_cast<std::uint8_t>(i));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ColourCodeIndexes(std::string_view codes) {
+  std::vector<std::uint8_t> result;
+  ForEachColourCode(codes, [&result](std::uint8_t k) { result.push_back(k); });
   return result;
 }
 
 std::string ColourIcons(std::string_view codes) {
   std::string result;
-  for (std::uint8_t k : ColourCodeIndexes(codes)) result += Icon(k);
+  ForEachColourCode(codes, [&result](std::uint8_t k) { result += Icon(k); });
   return result;
 }
 
@@ -76,7 +91,10 @@ std::string ItemLinks(const std::string &ids, const dbItem &items) {
   std::string result;
   for (std::int32_t id : CommaIds(ids)) {
     const recItemView item = items.GetView(id);
-    result += ColourIcons(item.SZ3) + " " + Link(item.Id, item.Code.empty() ? item.SKU : item.Code) + "  ";
+    result += ColourIcons(item.SZ3);
+    result += ' ';
+    result += Link(item.Id, item.Code.empty() ? item.SKU : item.Code);
+    result += "  ";
   }
   return result;
 }

@@ -121,20 +121,16 @@ std::vector<TFormBrand::LeftRow> TFormBrand::ScanItems() {
   CategoryCodes.Clear();
   std::vector<LeftRow> rows;
   std::vector<std::int32_t> makers;
-  dbItem &items = db.Items;
-  items.SetPosition(0);
-  recItem item;
-  while (items.ReadRecordTo(item)) {
-    if (item.BrandId != BrandRec.Id) continue;
+  for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
+    recItem item;
+    db.Items.ReadRecordAt(pos, item);
     if (item.Type == 2) {
       const std::string code = std::to_string(item.Category);
       if (CategoryCodes.IndexOf(code) < 0) CategoryCodes.Add(code);
       if (!CompatibleMode) continue;
-      const std::int64_t position = items.Position();
       for (const recItem &ref : ReferencedItems(item))
         if (std::find(makers.begin(), makers.end(), ref.BrandId) == makers.end())
           makers.push_back(ref.BrandId);
-      items.SetPosition(position);
     } else if (!CompatibleMode && item.Type == 1 && item.Category == kKindSeries) {
       rows.push_back({item.LongText + " Series", item.Id});
     }
@@ -159,15 +155,14 @@ void TFormBrand::TreeSelect(std::int32_t code) {
 void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high) {
   TWaitCursor wait;
   ClearList(grid);
-  dbItem &items = FormMain->DB->Items;
-  items.SetPosition(0);
-  recItem item;
-  while (items.ReadRecordTo(item)) {
-    if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
-    if (item.Category < low || item.Category > high) continue;
-    const std::int64_t position = items.Position();
+  TDB61 &db = *FormMain->DB;
+  for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
+    recItemView head;
+    if (std::int64_t at = pos; !db.Items.ReadViewAt(at, head)) continue;
+    if (head.Type != 2 || head.Category < low || head.Category > high) continue;
+    recItem item;
+    db.Items.ReadRecordAt(pos, item);
     AddRow(item);
-    items.SetPosition(position);
   }
   FocusList();
 }
@@ -177,15 +172,11 @@ void TFormBrand::FilterWords(TAdvStringGrid *grid, const std::string &text) {
   ClearList(grid);
   TDB61 &db = *FormMain->DB;
   const std::vector<std::string> words = WordFilterWords(text);
-  dbItem &items = db.Items;
-  items.SetPosition(0);
-  recItem item;
-  while (items.ReadRecordTo(item)) {
-    if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
-    if (!PassesWordFilter(db, item, words)) continue;
-    const std::int64_t position = items.Position();
+  for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
+    recItem item;
+    db.Items.ReadRecordAt(pos, item);
+    if (item.Type != 2 || !PassesWordFilter(db, item, words)) continue;
     AddRow(item);
-    items.SetPosition(position);
   }
   FocusList();
 }
@@ -230,16 +221,13 @@ void TFormBrand::sgGrpClick() {
   ClearList(sg);
   TDB61 &db = *FormMain->DB;
   if (CompatibleMode) {
-    dbItem &items = db.Items;
-    items.SetPosition(0);
-    recItem item;
-    while (items.ReadRecordTo(item)) {
-      if (item.BrandId != BrandRec.Id || item.Type != 2) continue;
-      const std::int64_t position = items.Position();
+    for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
+      recItem item;
+      db.Items.ReadRecordAt(pos, item);
+      if (item.Type != 2) continue;
       const std::vector<recItem> refs = ReferencedItems(item);
       if (std::any_of(refs.begin(), refs.end(), [id](const recItem &r) { return r.BrandId == id; }))
         AddRow(item);
-      items.SetPosition(position);
     }
   } else {
     dbItem2Item &relations = db.Relations;

@@ -8,9 +8,9 @@
 #include "platform/core/SysUtils.h"
 
 std::vector<recItem> NewsItems(TDB61 &db) {
-  std::vector<recItem> news;
   const dbItem &items = db.Items;
-  // The flags are tested in place; only the news are decoded.
+  // The flags are tested in place; only the news are decoded, at the end.
+  std::vector<std::int64_t> found;
   std::int64_t pos = 0;
   recItemView item;
   bool haveCategory = false;
@@ -27,10 +27,10 @@ std::vector<recItem> NewsItems(TDB61 &db) {
     }
     const bool flagged = (column == "BOOL1" && item.BOOL1 == 'T') ||
                          (column == "BOOL2" && item.BOOL2 == 'T') || (column == "BOOL3" && item.BOOL3 == 'T');
-    if (!flagged) continue;
-    std::int64_t again = at;
-    items.ReadRecordAt(again, news.emplace_back());
+    if (flagged) found.push_back(at);
   }
+  std::vector<recItem> news(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) items.ReadRecordAt(found[i], news[i]);
   return news;
 }
 

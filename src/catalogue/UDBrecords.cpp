@@ -1,5 +1,6 @@
 #include "UDBrecords.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/core/SysUtils.h"
@@ -28,7 +29,11 @@ struct Cursor {
   std::int32_t I32() {
     if (!Need(4)) return 0;
     std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(data[pos + i]) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&u, data + pos, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(data[pos + i]) << (8 * i);
+    }
     pos += 4;
     return static_cast<std::int32_t>(u);
   }
@@ -213,12 +218,16 @@ Probe ProbeIndex(const TMemoryStream &index, std::int32_t key) {
   Probe probe;
   const std::int64_t count = index.Size() / 8;
   if (count <= 0) return probe;
+  const unsigned char *entries = index.Memory();
+  auto field = [entries](std::int64_t at) {
+    Cursor c{entries + at, 4, 0};
+    return c.I32();
+  };
   std::int64_t lo = 0, hi = count - 1;
   for (int probes = 0; lo <= hi && probes < 1000; ++probes) {
     const std::int64_t mid = lo + (hi - lo) / 2;
-    Cursor c = At(index, mid * 8);
-    const std::int32_t k = c.I32();
-    const std::int32_t p = c.I32();
+    const std::int32_t k = field(mid * 8);
+    const std::int32_t p = field(mid * 8 + 4);
     probe.lastEnd = mid * 8 + 8;
     if (k == key) {
       probe.position = p;

@@ -7,35 +7,52 @@
 
 void TRelationIndex::Build(dbItem2Item &relations) {
   records_.clear();
-  const std::int64_t keep = relations.Position();
-  relations.SetPosition(0);
+  records_.reserve(static_cast<std::size_t>(relations.Size() / 12));
+  std::int64_t pos = 0;
   recItem2Item r;
-  while (relations.ReadRecordTo(r)) records_.push_back(r);
-  relations.SetPosition(keep);
+  while (relations.ReadRecordAt(pos, r)) records_.push_back(r);
   BuildLookup(byItem_, records_, false);
   BuildLookup(byRelated_, records_, true);
   builtFromSize_ = relations.Size();
 }
 
 void TRelationIndex::BuildLookup(Lookup &lookup, const std::vector<recItem2Item> &records, bool byRelated) {
-  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
-  pairs.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i)
-    pairs.emplace_back(byRelated ? records[i].Related : records[i].Item, static_cast<std::int32_t>(i));
-  // By key, then by ordinal: each key's relations stay in table order.
-  std::sort(pairs.begin(), pairs.end());
+  const std::size_t n = records.size();
+  // Ordinals by key, each key's run in table order: a stable sort of the
+  // ordinals (two radix passes of 16 bits), none when the keys already ascend,
+  // as relations by Item do in a sound table.
+  std::vector<std::uint32_t> keys(n);
+  bool ascending = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t key = byRelated ? records[i].Related : records[i].Item;
+    keys[i] = static_cast<std::uint32_t>(key) ^ 0x80000000u;  // signed order as unsigned
+    if (i > 0 && keys[i] < keys[i - 1]) ascending = false;
+  }
+  std::vector<std::int32_t> &order = lookup.ordinals;
+  order.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(i);
+  if (!ascending) {
+    std::vector<std::int32_t> moved(n);
+    std::vector<std::uint32_t> count(65537);
+    for (const int shift : {0, 16}) {
+      std::fill(count.begin(), count.end(), 0u);
+      for (std::size_t i = 0; i < n; ++i) ++count[((keys[static_cast<std::size_t>(order[i])] >> shift) & 0xFFFFu) + 1];
+      for (std::size_t b = 1; b < count.size(); ++b) count[b] += count[b - 1];
+      for (std::size_t i = 0; i < n; ++i)
+        moved[count[(keys[static_cast<std::size_t>(order[i])] >> shift) & 0xFFFFu]++] = order[i];
+      order.swap(moved);
+    }
+  }
   lookup.keys.clear();
   lookup.starts.clear();
-  lookup.ordinals.clear();
-  lookup.ordinals.reserve(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i == 0 || pairs[i].first != pairs[i - 1].first) {
-      lookup.keys.push_back(pairs[i].first);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t key = keys[static_cast<std::size_t>(order[i])];
+    if (i == 0 || key != keys[static_cast<std::size_t>(order[i - 1])]) {
+      lookup.keys.push_back(static_cast<std::int32_t>(key ^ 0x80000000u));
       lookup.starts.push_back(static_cast<std::int32_t>(i));
     }
-    lookup.ordinals.push_back(pairs[i].second);
   }
-  lookup.starts.push_back(static_cast<std::int32_t>(pairs.size()));
+  lookup.starts.push_back(static_cast<std::int32_t>(n));
 }
 
 std::span<const std::int32_t> TRelationIndex::Find(const Lookup &lookup, std::int32_t id) {
