@@ -271,10 +271,31 @@ void TAdvStringGrid::SortByColumn(int col) {
   if (col < 0 || col >= colCount_) return;
   EndEdit(false);
   const int first = std::min(fixedRows_, RowCount());
-  std::stable_sort(rows_.begin() + first, rows_.end(), [col](const RowData &a, const RowData &b) {
-    return a.cells[static_cast<std::size_t>(col)].text < b.cells[static_cast<std::size_t>(col)].text;
+  // The first eight bytes as a number decide most comparisons without
+  // reaching into the rows; ties compare the whole texts. Same order as
+  // comparing the texts (byte order, stable).
+  struct Key {
+    std::uint64_t prefix;
+    const std::string *text;
+    int row;
+  };
+  std::vector<Key> keys;
+  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
+  for (int r = first; r < RowCount(); ++r) {
+    const std::string &t = rows_[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(col)].text;
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      prefix = (prefix << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+    keys.push_back({prefix, &t, r});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return *a.text < *b.text;
   });
-  UpdateGeometryLater();
+  std::vector<int> order;
+  order.reserve(keys.size());
+  for (const Key &k : keys) order.push_back(k.row);
+  ReorderRows(order);
 }
 
 // ---- geometry -----------------------------------------------------------------
@@ -659,6 +680,7 @@ int TAdvStringGrid::RowTop(int row) const {
 bool TAdvStringGrid::BaseOfMerge(int col, int row, int &baseCol, int &baseRow) const {
   if (!At(col, row)) return false;
   const RowData &rd = rows_[static_cast<std::size_t>(row)];
+  if (!rd.mayHaveMerge) return false;
   for (int c = col - 1; c >= 0; --c) {
     const int span = rd.cells[static_cast<std::size_t>(c)].spanX;
     if (span > 1 && c + span > col) {
@@ -1010,6 +1032,7 @@ void TAdvStringGrid::MergeCells(int col, int row, int spanX) {
   Cell *c = At(col, row);
   if (!c) return;
   c->spanX = std::clamp(spanX, 1, colCount_ - col);
+  if (c->spanX > 1) rows_[static_cast<std::size_t>(row)].mayHaveMerge = true;
   Invalidate();
 }
 void TAdvStringGrid::SplitCell(int col, int row) {

@@ -276,6 +276,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::vector<Cell> cells;
     int height = 0;
     TColor color = clNone;
+    bool mayHaveMerge = false;  // set by MergeCells: rows without one skip the merge search
   };
 
   const Cell *At(int col, int row) const;
