@@ -457,30 +457,62 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
   const int firstCol = doFixedCols ? 0 : std::min(fixedCols_, cols);
   SizingFonts fonts;
   for (const QPixmap &pm : images_) fonts.iconSizes.push_back(pm.size());
+
+  // One pass over the cells row by row (the order they lie in memory); the
+  // columns are then decided from compact arrays.
+  enum : std::uint8_t { kSkip, kEstimated, kLayOut };
+  const std::size_t nRows = static_cast<std::size_t>(rows - firstRow);
+  std::vector<std::vector<qreal>> width(static_cast<std::size_t>(cols - firstCol));
+  std::vector<std::vector<std::uint8_t>> state(width.size());
+  if (widths)
+    for (std::size_t k = 0; k < width.size(); ++k) {
+      width[k].assign(nRows, 0);
+      state[k].assign(nRows, kSkip);
+    }
+  std::vector<int> rowHeight(heights ? nRows : 0, 0);
+  std::vector<std::uint8_t> rowLayOut(heights ? nRows : 0, 0);  // a cell needs its layout for its height
+  for (int r = firstRow; r < rows; ++r) {
+    const std::size_t ri = static_cast<std::size_t>(r - firstRow);
+    for (int c = firstCol; c < cols; ++c) {
+      const int span = SpanForSizing(c, r);
+      if (span < 1 || (!heights && span != 1)) continue;
+      const cellhtml::Estimate e = EstimateContent(c, r, fonts);
+      if (widths && span == 1) {
+        const std::size_t ci = static_cast<std::size_t>(c - firstCol);
+        state[ci][ri] = e.ok ? kEstimated : kLayOut;
+        width[ci][ri] = e.width;
+      }
+      if (heights) {
+        if (e.ok)
+          rowHeight[ri] = std::max(rowHeight[ri], CellHeightFor(*At(c, r), e.height));
+        else
+          rowLayOut[ri] = 1;
+      }
+    }
+  }
+
   if (widths) {
-    std::vector<cellhtml::Estimate> estimates(static_cast<std::size_t>(rows));
     std::vector<std::pair<qreal, int>> near;  // estimate, row
     std::unordered_set<std::string_view> measured;
     for (int c = firstCol; c < cols; ++c) {
+      const std::vector<qreal> &est = width[static_cast<std::size_t>(c - firstCol)];
+      const std::vector<std::uint8_t> &st = state[static_cast<std::size_t>(c - firstCol)];
       int w = 0;
       qreal widest = -1;
-      for (int r = firstRow; r < rows; ++r) {
-        if (SpanForSizing(c, r) != 1) continue;
-        cellhtml::Estimate &e = estimates[static_cast<std::size_t>(r)];
-        e = EstimateContent(c, r, fonts);
-        if (e.ok)
-          widest = std::max(widest, e.width);
-        else
-          w = std::max(w, ContentWidth(c, r));
+      for (std::size_t i = 0; i < nRows; ++i) {
+        if (st[i] == kEstimated)
+          widest = std::max(widest, est[i]);
+        else if (st[i] == kLayOut)
+          w = std::max(w, ContentWidth(c, firstRow + static_cast<int>(i)));
       }
       near.clear();
-      for (int r = firstRow; r < rows; ++r) {
-        const cellhtml::Estimate &e = estimates[static_cast<std::size_t>(r)];
-        if (SpanForSizing(c, r) != 1 || !e.ok) continue;
-        if (e.width >= widest - kNearWidest)
-          near.emplace_back(e.width, r);
+      for (std::size_t i = 0; i < nRows; ++i) {
+        if (st[i] != kEstimated) continue;
+        const int r = firstRow + static_cast<int>(i);
+        if (est[i] >= widest - kNearWidest)
+          near.emplace_back(est[i], r);
         else
-          w = std::max(w, static_cast<int>(std::ceil(e.width)) + CellExtraWidth(*At(c, r)));
+          w = std::max(w, static_cast<int>(std::ceil(est[i])) + CellExtraWidth(*At(c, r)));
       }
       // Widest first; equal estimates keep row order, so the choice is stable.
       std::stable_sort(near.begin(), near.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
@@ -502,21 +534,21 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
       }
       if (!suits) {
         w = 0;
-        for (int r = firstRow; r < rows; ++r)
-          if (SpanForSizing(c, r) == 1) w = std::max(w, ContentWidth(c, r));
+        for (std::size_t i = 0; i < nRows; ++i)
+          if (st[i] != kSkip) w = std::max(w, ContentWidth(c, firstRow + static_cast<int>(i)));
       }
       w += extraW;
       if (exact || w > ColWidth(c)) SetColWidth(c, w);
     }
   }
+
   if (heights) {
     for (int r = firstRow; r < rows; ++r) {
-      int h = 0;
-      for (int c = firstCol; c < cols; ++c) {
-        if (SpanForSizing(c, r) < 1) continue;
-        const cellhtml::Estimate e = EstimateContent(c, r, fonts);
-        h = std::max(h, e.ok ? CellHeightFor(*At(c, r), e.height) : ContentHeight(c, r));
-      }
+      const std::size_t ri = static_cast<std::size_t>(r - firstRow);
+      int h = rowHeight[ri];
+      if (rowLayOut[ri])  // after the widths: a wrapped cell breaks at its column's new width
+        for (int c = firstCol; c < cols; ++c)
+          if (SpanForSizing(c, r) >= 1 && !EstimateContent(c, r, fonts).ok) h = std::max(h, ContentHeight(c, r));
       h += extraH;
       if (exact || h > RowHeight(r)) SetRowHeight(r, h);
     }
