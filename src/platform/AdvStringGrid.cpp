@@ -463,10 +463,12 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
   enum : std::uint8_t { kSkip, kEstimated, kLayOut };
   const std::size_t nRows = static_cast<std::size_t>(rows - firstRow);
   std::vector<std::vector<qreal>> width(static_cast<std::size_t>(cols - firstCol));
+  std::vector<std::vector<int>> content(width.size());  // the estimate as a column width
   std::vector<std::vector<std::uint8_t>> state(width.size());
   if (widths)
     for (std::size_t k = 0; k < width.size(); ++k) {
       width[k].assign(nRows, 0);
+      content[k].assign(nRows, 0);
       state[k].assign(nRows, kSkip);
     }
   std::vector<int> rowHeight(heights ? nRows : 0, 0);
@@ -481,6 +483,7 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
         const std::size_t ci = static_cast<std::size_t>(c - firstCol);
         state[ci][ri] = e.ok ? kEstimated : kLayOut;
         width[ci][ri] = e.width;
+        content[ci][ri] = static_cast<int>(std::ceil(e.width)) + CellExtraWidth(*At(c, r));
       }
       if (heights) {
         if (e.ok)
@@ -497,6 +500,7 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
     for (int c = firstCol; c < cols; ++c) {
       const std::vector<qreal> &est = width[static_cast<std::size_t>(c - firstCol)];
       const std::vector<std::uint8_t> &st = state[static_cast<std::size_t>(c - firstCol)];
+      const std::vector<int> &contentW = content[static_cast<std::size_t>(c - firstCol)];
       int w = 0;
       qreal widest = -1;
       for (std::size_t i = 0; i < nRows; ++i) {
@@ -512,7 +516,7 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
         if (est[i] >= widest - kNearWidest)
           near.emplace_back(est[i], r);
         else
-          w = std::max(w, static_cast<int>(std::ceil(est[i])) + CellExtraWidth(*At(c, r)));
+          w = std::max(w, contentW[i]);
       }
       // Widest first; equal estimates keep row order, so the choice is stable.
       std::stable_sort(near.begin(), near.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
@@ -521,7 +525,7 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
       for (const auto &[estimate, r] : near) {
         const Cell &cell = *At(c, r);
         if (static_cast<int>(measured.size()) >= kMeasuredPerColumn && !measured.count(cell.text)) {
-          w = std::max(w, static_cast<int>(std::ceil(estimate)) + CellExtraWidth(cell));
+          w = std::max(w, contentW[static_cast<std::size_t>(r - firstRow)]);
           continue;
         }
         measured.insert(cell.text);

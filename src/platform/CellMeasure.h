@@ -14,6 +14,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,18 @@ class WidthModel {
 
   // Width of one text run of Windows-1252 bytes, as the run is shaped alone.
   qreal RunWidth(std::string_view text, bool bold);
+  // The same, a letter at a time: what letter c adds after letter prev (-1:
+  // c starts the run), in 1/64 pixel.
+  std::int32_t Step(bool bold, int prev, unsigned char c) {
+    Face &face = *faces_[bold ? 1 : 0];
+    std::int32_t a = face.advance[c];
+    if (a == kUnknown) a = Advance(face, c);
+    if (prev < 0) return a;
+    if (face.pair.empty()) face.pair.assign(256 * 256, kUnknown);
+    std::int32_t p = face.pair[static_cast<unsigned>(prev) * 256u + c];
+    if (p == kUnknown) p = Pair(face, static_cast<unsigned char>(prev), c);
+    return a + p;
+  }
   // The height of a text line (normal and bold text share it).
   qreal TextHeight() const { return textHeight_; }
 
@@ -41,6 +54,7 @@ class WidthModel {
     std::array<std::int32_t, 256> advance;
     std::vector<std::int32_t> pair;  // 256 x 256, adjustment of b after a
   };
+  static constexpr std::int32_t kUnknown = INT32_MIN;
   std::int32_t Advance(Face &face, unsigned char c);
   std::int32_t Pair(Face &face, unsigned char a, unsigned char b);
 
