@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "Ansi.h"
@@ -271,26 +272,37 @@ void TAdvStringGrid::SortByColumn(int col) {
   if (col < 0 || col >= colCount_) return;
   EndEdit(false);
   const int first = std::min(fixedRows_, RowCount());
-  // The first eight bytes as a number decide most comparisons without
-  // reaching into the rows; ties compare the whole texts. Same order as
-  // comparing the texts (byte order, stable).
+  // The first sixteen bytes as two numbers decide most comparisons; ties
+  // compare the rest of the texts, copied side by side so that a tie does not
+  // reach into the rows. Same order as comparing the texts (byte order,
+  // stable).
   struct Key {
-    std::uint64_t prefix;
-    const std::string *text;
+    std::uint64_t high, low;
+    std::size_t offset, size;
     int row;
+  };
+  auto bytes = [](const std::string &t, std::size_t from) {
+    std::uint64_t v = 0;
+    for (std::size_t i = from; i < from + 8; ++i) v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+    return v;
   };
   std::vector<Key> keys;
   keys.reserve(rows_.size() - static_cast<std::size_t>(first));
+  std::string texts;
   for (int r = first; r < RowCount(); ++r) {
     const std::string &t = rows_[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(col)].text;
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      prefix = (prefix << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
-    keys.push_back({prefix, &t, r});
+    keys.push_back({bytes(t, 0), bytes(t, 8), texts.size(), t.size(), r});
+    if (t.size() > 16) texts.append(t, 16);
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return *a.text < *b.text;
+  const char *base = texts.data();
+  std::stable_sort(keys.begin(), keys.end(), [base](const Key &a, const Key &b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    // Equal first sixteen bytes (zero-padded): the rest, then the length.
+    const std::size_t restA = a.size > 16 ? a.size - 16 : 0, restB = b.size > 16 ? b.size - 16 : 0;
+    const int c = std::string_view(base + a.offset, restA).compare(std::string_view(base + b.offset, restB));
+    if (c != 0) return c < 0;
+    return a.size < b.size;
   });
   std::vector<int> order;
   order.reserve(keys.size());
@@ -410,6 +422,7 @@ int TAdvStringGrid::ContentHeight(int col, int row) const {
 namespace {
 constexpr qreal kNearWidest = 4;
 constexpr int kMeasuredPerColumn = 64;
+constexpr std::size_t kParallelCells = 20000;  // below this, threads cost more than they save
 }  // namespace
 
 int TAdvStringGrid::SpanForSizing(int col, int row) const {
@@ -432,22 +445,74 @@ int TAdvStringGrid::CellHeightFor(const Cell &c, qreal textHeight) {
   return h + 2 * kMarginY;
 }
 
-cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts) const {
+cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const {
   const Cell *c = At(col, row);
   if (!c || c->wordWrap) return {};
   if (c->estimateGen == layoutGen_) return c->estimate;
   const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
   const SizingFonts::Key key{fixed, c->fontStyles, c->fontSize};
-  cellhtml::WidthModel *model = nullptr;
-  for (const auto &[k, m] : fonts.models)
-    if (k == key) model = m;
-  if (!model) {
-    model = &cellhtml::WidthModel::For(CellFont(col, row));
-    fonts.models.emplace_back(key, model);
+  std::size_t index = 0;
+  while (index < fonts.models.size() && !(fonts.models[index].first == key)) ++index;
+  if (index == fonts.models.size()) {
+    if (pending) {  // fonts are made on the GUI thread
+      pending->keys.push_back(key);
+      cellhtml::Estimate later;
+      later.incomplete = true;
+      return later;
+    }
+    fonts.models.emplace_back(key, &cellhtml::WidthModel::For(CellFont(col, row)));
   }
-  c->estimate = cellhtml::EstimateCell(c->text, *model, fonts.iconSizes);
-  c->estimateGen = layoutGen_;
-  return c->estimate;
+  cellhtml::WidthModel &model = *fonts.models[index].second;
+  if (pending && pending->pairs.size() <= index) pending->pairs.resize(index + 1);
+  const cellhtml::Estimate e =
+      cellhtml::EstimateCell(c->text, model, fonts.iconSizes, pending ? &pending->pairs[index] : nullptr);
+  if (!e.incomplete) {
+    c->estimate = e;
+    c->estimateGen = layoutGen_;
+  }
+  return e;
+}
+
+// Long lists are estimated on several threads, each over its own rows.
+// Workers never make fonts or measure (Qt's text shaping belongs to the GUI
+// thread): what they miss is gathered, made here, and their unfinished rows
+// go again; what is still left after a few rounds is done here.
+void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
+                                            const std::function<bool(int, SizingPending *)> &estimateRow) const {
+  const std::size_t cells = static_cast<std::size_t>(std::max(0, rows - firstRow)) * static_cast<std::size_t>(cols);
+  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<int> todo;
+  if (cells < kParallelCells || threads < 2) {
+    for (int r = firstRow; r < rows; ++r) estimateRow(r, nullptr);
+    return;
+  }
+  for (int r = firstRow; r < rows; ++r) todo.push_back(r);
+  for (int round = 0; round < 3 && todo.size() * static_cast<std::size_t>(cols) >= kParallelCells; ++round) {
+    std::vector<SizingPending> pending(threads);
+    std::vector<std::vector<int>> again(threads);
+    std::vector<std::thread> workers;
+    const std::size_t share = (todo.size() + threads - 1) / threads;
+    for (unsigned t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        const std::size_t from = t * share, to = std::min(todo.size(), from + share);
+        for (std::size_t i = from; i < to; ++i)
+          if (!estimateRow(todo[i], &pending[t])) again[t].push_back(todo[i]);
+      });
+    for (std::thread &w : workers) w.join();
+    // What the workers missed, made once here.
+    for (const SizingPending &p : pending) {
+      for (const SizingFonts::Key &key : p.keys) {
+        bool known = false;
+        for (const auto &m : fonts.models) known = known || m.first == key;
+        if (!known) fonts.models.emplace_back(key, &cellhtml::WidthModel::For(FontFor(key)));
+      }
+      for (std::size_t m = 0; m < p.pairs.size(); ++m)
+        for (std::uint32_t code : p.pairs[m]) fonts.models[m].second->Measure(code);
+    }
+    todo.clear();
+    for (const std::vector<int> &a : again) todo.insert(todo.end(), a.begin(), a.end());
+  }
+  for (int r : todo) estimateRow(r, nullptr);
 }
 
 void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW,
@@ -473,12 +538,20 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
     }
   std::vector<int> rowHeight(heights ? nRows : 0, 0);
   std::vector<std::uint8_t> rowLayOut(heights ? nRows : 0, 0);  // a cell needs its layout for its height
-  for (int r = firstRow; r < rows; ++r) {
+  // One row's estimates into the arrays; false when a worker met a font or a
+  // letter pair not measured yet (the row is done again after they are).
+  auto estimateRow = [&](int r, SizingPending *pending) {
     const std::size_t ri = static_cast<std::size_t>(r - firstRow);
+    if (heights) rowHeight[ri] = rowLayOut[ri] = 0;
+    bool complete = true;
     for (int c = firstCol; c < cols; ++c) {
       const int span = SpanForSizing(c, r);
       if (span < 1 || (!heights && span != 1)) continue;
-      const cellhtml::Estimate e = EstimateContent(c, r, fonts);
+      const cellhtml::Estimate e = EstimateContent(c, r, fonts, pending);
+      if (e.incomplete) {
+        complete = false;
+        continue;
+      }
       if (widths && span == 1) {
         const std::size_t ci = static_cast<std::size_t>(c - firstCol);
         state[ci][ri] = e.ok ? kEstimated : kLayOut;
@@ -492,7 +565,9 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
           rowLayOut[ri] = 1;
       }
     }
-  }
+    return complete;
+  };
+  EstimateRowsInParallel(firstRow, rows, cols - firstCol, fonts, estimateRow);
 
   if (widths) {
     std::vector<std::pair<qreal, int>> near;  // estimate, row
@@ -552,7 +627,8 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
       int h = rowHeight[ri];
       if (rowLayOut[ri])  // after the widths: a wrapped cell breaks at its column's new width
         for (int c = firstCol; c < cols; ++c)
-          if (SpanForSizing(c, r) >= 1 && !EstimateContent(c, r, fonts).ok) h = std::max(h, ContentHeight(c, r));
+          if (SpanForSizing(c, r) >= 1 && !EstimateContent(c, r, fonts, nullptr).ok)
+            h = std::max(h, ContentHeight(c, r));
       h += extraH;
       if (exact || h > RowHeight(r)) SetRowHeight(r, h);
     }
@@ -785,17 +861,20 @@ bool TAdvStringGrid::MouseToCell(int x, int y, int &col, int &row) const {
 // ---- layout shared by painting and hit-testing --------------------------------------
 
 QFont TAdvStringGrid::CellFont(int col, int row) const {
-  const bool fixed = row < fixedRows_ || col < fixedCols_;
-  QFont f = fixed && fixedFontSet_ ? fixedFont_ : font();
   const Cell *c = At(col, row);
-  if (!c) return f;
-  if (c->fontStyles >= 0) {
-    f.setBold(c->fontStyles & StyleBold);
-    f.setItalic(c->fontStyles & StyleItalic);
-    f.setUnderline(c->fontStyles & StyleUnderline);
-    f.setStrikeOut(c->fontStyles & StyleStrikeOut);
+  const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
+  return FontFor(SizingFonts::Key{fixed, c ? c->fontStyles : -1, c ? c->fontSize : 0});
+}
+
+QFont TAdvStringGrid::FontFor(const SizingFonts::Key &key) const {
+  QFont f = key.fixed ? fixedFont_ : font();
+  if (key.styles >= 0) {
+    f.setBold(key.styles & StyleBold);
+    f.setItalic(key.styles & StyleItalic);
+    f.setUnderline(key.styles & StyleUnderline);
+    f.setStrikeOut(key.styles & StyleStrikeOut);
   }
-  if (c->fontSize > 0) f.setPointSize(c->fontSize);
+  if (key.size > 0) f.setPointSize(key.size);
   return f;
 }
 

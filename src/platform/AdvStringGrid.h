@@ -292,9 +292,16 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::vector<std::pair<Key, cellhtml::WidthModel *>> models;
     std::vector<QSize> iconSizes;
   };
+  struct SizingPending {  // what a worker thread could not estimate yet
+    std::vector<SizingFonts::Key> keys;
+    std::vector<std::vector<std::uint32_t>> pairs;  // per model of SizingFonts::models
+  };
   void SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW, int extraH,
                  bool exact);
-  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts) const;
+  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const;
+  void EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
+                              const std::function<bool(int, SizingPending *)> &estimateRow) const;
+  QFont FontFor(const SizingFonts::Key &key) const;
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
   static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
   static int CellHeightFor(const Cell &c, qreal textHeight);

@@ -86,7 +86,6 @@ WidthModel::WidthModel(const QFont &font) {
   bold.setBold(true);
   faces_[0] = std::make_unique<Face>(font);
   faces_[1] = std::make_unique<Face>(bold);
-  for (auto &f : faces_) f->advance.fill(kUnknown);
   textHeight_ = std::max(faces_[0]->metrics.height(), faces_[1]->metrics.height());
 }
 
@@ -123,8 +122,10 @@ qreal WidthModel::RunWidth(std::string_view text, bool bold) {
   return static_cast<qreal>(units) / 64;
 }
 
-Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes) {
+Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes,
+                      std::vector<std::uint32_t> *missing) {
   Estimate out;
+  bool incomplete = false;
   const qreal textHeight = model.TextHeight();
   // The parser's runs: a run ends where bold or the link changes and at a
   // break or a picture; each run is shaped alone.
@@ -148,7 +149,19 @@ Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vecto
       runLink = link;
     }
     const auto c = static_cast<unsigned char>(ch);
-    run += model.Step(runBold, prev, c);
+    if (missing) {
+      const std::int32_t step = model.Peek(runBold, prev, c);
+      if (step == WidthModel::kUnknown) {
+        // the pair needs the letter's own advance too: both are asked for
+        missing->push_back(WidthModel::Code(runBold, -1, c));
+        if (prev >= 0) missing->push_back(WidthModel::Code(runBold, prev, c));
+        incomplete = true;
+      } else {
+        run += step;
+      }
+    } else {
+      run += model.Step(runBold, prev, c);
+    }
     prev = c;
   };
   auto newLine = [&] {
@@ -206,6 +219,10 @@ Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vecto
     }
   }
   newLine();
+  if (incomplete) {
+    out.incomplete = true;
+    return out;
+  }
   out.ok = true;
   out.width = widest;
   out.height = height;
