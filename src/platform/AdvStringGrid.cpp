@@ -421,7 +421,8 @@ int TAdvStringGrid::ContentHeight(int col, int row) const {
 // read are always laid out.
 namespace {
 constexpr qreal kNearWidest = 4;
-constexpr int kMeasuredPerColumn = 64;
+constexpr std::size_t kMeasuredPerColumn = 64;
+constexpr std::size_t kNearSorted = 512;
 constexpr std::size_t kParallelCells = 20000;  // below this, threads cost more than they save
 }  // namespace
 
@@ -571,7 +572,7 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
 
   if (widths) {
     std::vector<std::pair<qreal, int>> near;  // estimate, row
-    std::unordered_set<std::string_view> measured;
+    std::unordered_set<std::string_view> measured, offEstimate;
     for (int c = firstCol; c < cols; ++c) {
       const std::vector<qreal> &est = width[static_cast<std::size_t>(c - firstCol)];
       const std::vector<std::uint8_t> &st = state[static_cast<std::size_t>(c - firstCol)];
@@ -593,23 +594,31 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
         else
           w = std::max(w, contentW[i]);
       }
-      // Widest first; equal estimates keep row order, so the choice is stable.
-      std::stable_sort(near.begin(), near.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+      // Widest first, equal estimates in row order: the cells laid out are
+      // the same at every sizing. Only the first kNearSorted need an order.
+      const auto widerFirst = [](const auto &x, const auto &y) {
+        return x.first != y.first ? x.first > y.first : x.second < y.second;
+      };
+      const std::size_t sorted = std::min(near.size(), kNearSorted);
+      std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(sorted), near.end(), widerFirst);
       measured.clear();
+      offEstimate.clear();  // laid-out texts whose width is not their estimate
       bool suits = true;
-      for (const auto &[estimate, r] : near) {
+      for (std::size_t k = 0; k < near.size() && suits; ++k) {
+        const auto &[estimate, r] = near[k];
         const Cell &cell = *At(c, r);
-        if (static_cast<int>(measured.size()) >= kMeasuredPerColumn && !measured.count(cell.text)) {
-          w = std::max(w, contentW[static_cast<std::size_t>(r - firstRow)]);
+        if (k < sorted && (measured.size() < kMeasuredPerColumn || measured.count(cell.text))) {
+          if (!measured.insert(cell.text).second) continue;  // its width is in already
+          const qreal laidOut = ScreenLayout(c, r).Size().width();
+          suits = std::abs(laidOut - estimate) <= kNearWidest / 2;
+          if (laidOut != estimate) offEstimate.insert(cell.text);
+          w = std::max(w, static_cast<int>(std::ceil(laidOut)) + CellExtraWidth(cell));
           continue;
         }
-        measured.insert(cell.text);
-        const qreal laidOut = ScreenLayout(c, r).Size().width();
-        if (std::abs(laidOut - estimate) > kNearWidest / 2) {
-          suits = false;
-          break;
-        }
-        w = std::max(w, static_cast<int>(std::ceil(laidOut)) + CellExtraWidth(cell));
+        // Not laid out: its estimate counts, unless its text was laid out and
+        // came out different.
+        if (offEstimate.empty() || !offEstimate.count(cell.text))
+          w = std::max(w, contentW[static_cast<std::size_t>(r - firstRow)]);
       }
       if (!suits) {
         w = 0;
