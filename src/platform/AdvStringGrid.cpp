@@ -23,6 +23,7 @@
 #include "Seams.h"
 
 namespace {
+constexpr std::size_t kMaxLayouts = 50000;  // then the layout store starts again
 constexpr int kMarginX = 2;  // text inset from the cell's left edge
 constexpr int kMarginY = 2;
 constexpr int kCheckSize = 13;
@@ -435,21 +436,27 @@ int TAdvStringGrid::SpanForSizing(int col, int row) const {
 int TAdvStringGrid::CellExtraWidth(const Cell &c) {
   int w = 2 * kMarginX;
   if (c.hasCheck) w += kCheckSize + kCheckGap;
-  if (c.hasButton) w += c.buttonW + kCheckGap;
+  if (c.button) w += c.button->w + kCheckGap;
   return w;
 }
 
 int TAdvStringGrid::CellHeightFor(const Cell &c, qreal textHeight) {
   int h = static_cast<int>(std::ceil(textHeight));
   if (c.hasCheck) h = std::max(h, kCheckSize);
-  if (c.hasButton) h = std::max(h, c.buttonH);
+  if (c.button) h = std::max(h, c.button->h);
   return h + 2 * kMarginY;
 }
 
 cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const {
   const Cell *c = At(col, row);
   if (!c || c->wordWrap) return {};
-  if (c->estimateGen == layoutGen_) return c->estimate;
+  if (c->estimateGen == layoutGen_) {
+    cellhtml::Estimate kept;
+    kept.ok = c->estimateOk;
+    kept.width = c->estimateWidth;
+    kept.height = c->estimateHeight;
+    return kept;
+  }
   const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
   const SizingFonts::Key key{fixed, c->fontStyles, c->fontSize};
   std::size_t index = 0;
@@ -467,8 +474,11 @@ cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts
   if (pending && pending->pairs.size() <= index) pending->pairs.resize(index + 1);
   const cellhtml::Estimate e =
       cellhtml::EstimateCell(c->text, model, fonts.iconSizes, pending ? &pending->pairs[index] : nullptr);
-  if (!e.incomplete) {
-    c->estimate = e;
+  // Kept only where float holds it exactly (any list but a freak one).
+  if (!e.incomplete && static_cast<float>(e.width) == e.width && static_cast<float>(e.height) == e.height) {
+    c->estimateOk = e.ok;
+    c->estimateWidth = static_cast<float>(e.width);
+    c->estimateHeight = static_cast<float>(e.height);
     c->estimateGen = layoutGen_;
   }
   return e;
@@ -902,32 +912,30 @@ int TAdvStringGrid::WrapWidth(int col, int row) const {
   for (int k = col; k < std::min(colCount_, col + c->spanX); ++k) width += ColWidth(k);
   width -= 2 * kMarginX;
   if (c->hasCheck) width -= kCheckSize + kCheckGap;
-  if (c->hasButton) width -= c->buttonW + kCheckGap;
+  if (c->button) width -= c->button->w + kCheckGap;
   return std::max(1, width);
 }
 
+// Layouts are kept by font, wrap width and text, not per cell: a long list
+// holds far fewer of them than cells, and only painted or measured ones.
 const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
   static const cellhtml::Layout kEmpty;
   const Cell *c = At(col, row);
   if (!c) return kEmpty;
-  const int wrap = WrapWidth(col, row);
-  if (!c->layout || c->layoutGen != layoutGen_ || c->layoutWrap != wrap) {
-    if (sharedLayoutsGen_ != layoutGen_) {
-      sharedLayouts_.clear();
-      layoutFonts_.clear();
-      sharedLayoutsGen_ = layoutGen_;
-    }
-    const QFont font = CellFont(col, row);
-    auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
-    if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
-    std::shared_ptr<cellhtml::Layout> &shared =
-        sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
-    if (!shared) shared = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
-    c->layout = shared;
-    c->layoutGen = layoutGen_;
-    c->layoutWrap = wrap;
+  // Nobody holds a layout across two calls, so the store may start again here.
+  if (sharedLayoutsGen_ != layoutGen_ || sharedLayouts_.size() > kMaxLayouts) {
+    sharedLayouts_.clear();
+    layoutFonts_.clear();
+    sharedLayoutsGen_ = layoutGen_;
   }
-  return *c->layout;
+  const int wrap = WrapWidth(col, row);
+  const QFont font = CellFont(col, row);
+  auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
+  if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
+  std::unique_ptr<cellhtml::Layout> &shared =
+      sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
+  if (!shared) shared = std::make_unique<cellhtml::Layout>(CellLayout(col, row));
+  return *shared;
 }
 
 std::size_t TAdvStringGrid::LayoutKeyHash::operator()(const LayoutKey &k) const {
@@ -942,14 +950,14 @@ QRect TAdvStringGrid::CheckBoxRect(const QRect &cellRect) const {
 
 QRect TAdvStringGrid::ButtonRect(const QRect &cellRect, const Cell &cell) const {
   const int x = cellRect.left() + kMarginX + (cell.hasCheck ? kCheckSize + kCheckGap : 0);
-  return QRect(x, cellRect.top() + (cellRect.height() - cell.buttonH) / 2, cell.buttonW, cell.buttonH);
+  return QRect(x, cellRect.top() + (cellRect.height() - cell.button->h) / 2, cell.button->w, cell.button->h);
 }
 
 QPointF TAdvStringGrid::ContentOrigin(const QRect &cellRect, const Cell &cell,
                                       const cellhtml::Layout &layout) const {
   qreal x = cellRect.left() + kMarginX;
   if (cell.hasCheck) x += kCheckSize + kCheckGap;
-  if (cell.hasButton) x += cell.buttonW + kCheckGap;
+  if (cell.button) x += cell.button->w + kCheckGap;
   const qreal y = cellRect.top() + std::max<qreal>(0, (cellRect.height() - layout.Size().height()) / 2);
   return QPointF(x, y);
 }
@@ -1127,20 +1135,17 @@ void TAdvStringGrid::SetCheckBoxState(int col, int row, bool checked) {
 
 void TAdvStringGrid::AddButton(int col, int row, int width, int height, const QString &caption) {
   if (Cell *c = At(col, row)) {
-    c->hasButton = true;
-    c->buttonW = std::max(0, width);
-    c->buttonH = std::max(0, height);
-    c->buttonCaption = caption;
+    c->button = std::make_shared<const CellButton>(CellButton{std::max(0, width), std::max(0, height), caption});
   }
   Invalidate();
 }
 void TAdvStringGrid::RemoveButton(int col, int row) {
-  if (Cell *c = At(col, row)) c->hasButton = false;
+  if (Cell *c = At(col, row)) c->button.reset();
   Invalidate();
 }
 bool TAdvStringGrid::HasButton(int col, int row) const {
   const Cell *c = At(col, row);
-  return c && c->hasButton;
+  return c && c->button;
 }
 
 void TAdvStringGrid::SetCellWordWrap(int col, int row, bool on) {
@@ -1222,7 +1227,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
       painter.drawLine(box.left() + 5, box.bottom() - 3, box.right() - 2, box.top() + 3);
     }
   }
-  if (c->hasButton) {
+  if (c->button) {
     const QRect b = ButtonRect(rect, *c);
     painter.fillRect(b, ToQColor(clBtnFace));
     painter.setPen(QColor(128, 128, 128));
@@ -1231,7 +1236,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
     bf.setPixelSize(std::max(6, b.height()));
     painter.setFont(bf);
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(b, Qt::AlignCenter, c->buttonCaption);
+    painter.drawText(b, Qt::AlignCenter, c->button->caption);
   }
   layout.Paint(painter, ContentOrigin(rect, *c, layout), text, ToQColor(urlColor_), true);
   painter.restore();
@@ -1438,7 +1443,7 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
   pressCol_ = col;
   pressRow_ = row;
   const Cell *c = At(col, row);
-  if (c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos)) {
+  if (c->button && ButtonRect(CellRect(col, row), *c).contains(pos)) {
     pressOnButton_ = true;
     return;
   }
@@ -1464,7 +1469,7 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   if (pressOnButton_) {
     pressOnButton_ = false;
     const Cell *c = At(col, row);
-    if (c && c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos))
+    if (c && c->button && ButtonRect(CellRect(col, row), *c).contains(pos))
       Raise(OnButtonClick, this, col, row);
     return;
   }
@@ -1505,7 +1510,7 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
   if (MouseToCell(pos.x(), pos.y(), col, row)) {
     const Cell *c = At(col, row);
     hand = !AnchorAt(pos.x(), pos.y()).empty() ||
-           (c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos));
+           (c->button && ButtonRect(CellRect(col, row), *c).contains(pos));
   }
   viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());

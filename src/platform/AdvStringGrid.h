@@ -249,6 +249,11 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void changeEvent(QEvent *e) override;
 
  private:
+  struct CellButton {
+    int w = 0, h = 0;
+    QString caption;
+  };
+  // Long lists hold hundreds of thousands of these: kept small.
   struct Cell {
     std::string text;
     TColor color = clNone;
@@ -256,21 +261,14 @@ class TAdvStringGrid : public QAbstractScrollArea {
     int fontStyles = -1;  // -1: the grid font's
     int fontSize = 0;     // 0: the grid font's
     std::int64_t data = 0;
-    bool hasCheck = false, checked = false;
-    bool hasButton = false;
-    int buttonW = 0, buttonH = 0;
-    QString buttonCaption;
     int spanX = 1;
+    bool hasCheck = false, checked = false;
     bool wordWrap = false;
-    mutable std::shared_ptr<cellhtml::Layout> layout;  // screen layout cache
-    mutable unsigned layoutGen = 0;
-    mutable int layoutWrap = 0;  // the wrap width the cached layout was made for
-    mutable cellhtml::Estimate estimate;  // sizing's estimate, valid for estimateGen
+    mutable bool estimateOk = false;  // sizing's estimate (see CellMeasure.h), valid for estimateGen
+    mutable float estimateWidth = 0, estimateHeight = 0;  // exact: multiples of 1/64 pixel
     mutable unsigned estimateGen = 0;
-    void ForgetLayout() {
-      layout.reset();
-      estimateGen = 0;
-    }
+    std::shared_ptr<const CellButton> button;  // shared by copies of the row
+    void ForgetLayout() { estimateGen = 0; }
   };
   struct RowData {
     std::vector<Cell> cells;
@@ -373,7 +371,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::size_t operator()(const LayoutKey &k) const;
   };
   mutable std::vector<QFont> layoutFonts_;
-  mutable std::unordered_map<LayoutKey, std::shared_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
+  mutable std::unordered_map<LayoutKey, std::unique_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
   mutable unsigned sharedLayoutsGen_ = 0;
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;
