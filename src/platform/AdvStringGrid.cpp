@@ -77,6 +77,9 @@ TAdvStringGrid::Cell *TAdvStringGrid::At(int col, int row) {
 }
 
 void TAdvStringGrid::Invalidate() {
+  // A fill changes every cell of many rows: one request until it is painted.
+  if (updatePending_ && viewport()->isVisible()) return;
+  updatePending_ = true;
   viewport()->update();
 }
 
@@ -1243,6 +1246,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
 }
 
 void TAdvStringGrid::paintEvent(QPaintEvent *e) {
+  updatePending_ = false;
   FlushGeometry();
   QPainter p(viewport());
   // Only what is exposed: a grid sized to all its rows (a page that scrolls

@@ -359,6 +359,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   unsigned layoutGen_ = 1;
   bool inScrollUpdate_ = false;
   mutable bool geometryPending_ = false;
+  bool updatePending_ = false;  // a repaint was asked for and has not come yet
   // Cells with the same text, font and wrap width share one layout: list
   // columns repeat makers, kinds and captions on thousands of rows.
   struct LayoutKey {
