@@ -249,6 +249,11 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void changeEvent(QEvent *e) override;
 
  private:
+  struct CellButton {
+    int w = 0, h = 0;
+    QString caption;
+  };
+  // Long lists hold hundreds of thousands of these: kept small.
   struct Cell {
     std::string text;
     TColor color = clNone;
@@ -256,26 +261,20 @@ class TAdvStringGrid : public QAbstractScrollArea {
     int fontStyles = -1;  // -1: the grid font's
     int fontSize = 0;     // 0: the grid font's
     std::int64_t data = 0;
-    bool hasCheck = false, checked = false;
-    bool hasButton = false;
-    int buttonW = 0, buttonH = 0;
-    QString buttonCaption;
     int spanX = 1;
+    bool hasCheck = false, checked = false;
     bool wordWrap = false;
-    mutable std::shared_ptr<cellhtml::Layout> layout;  // screen layout cache
-    mutable unsigned layoutGen = 0;
-    mutable int layoutWrap = 0;  // the wrap width the cached layout was made for
-    mutable cellhtml::Estimate estimate;  // sizing's estimate, valid for estimateGen
+    mutable bool estimateOk = false;  // sizing's estimate (see CellMeasure.h), valid for estimateGen
+    mutable float estimateWidth = 0, estimateHeight = 0;  // exact: multiples of 1/64 pixel
     mutable unsigned estimateGen = 0;
-    void ForgetLayout() {
-      layout.reset();
-      estimateGen = 0;
-    }
+    std::shared_ptr<const CellButton> button;  // shared by copies of the row
+    void ForgetLayout() { estimateGen = 0; }
   };
   struct RowData {
     std::vector<Cell> cells;
     int height = 0;
     TColor color = clNone;
+    bool mayHaveMerge = false;  // set by MergeCells: rows without one skip the merge search
   };
 
   const Cell *At(int col, int row) const;
@@ -291,9 +290,16 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::vector<std::pair<Key, cellhtml::WidthModel *>> models;
     std::vector<QSize> iconSizes;
   };
+  struct SizingPending {  // what a worker thread could not estimate yet
+    std::vector<SizingFonts::Key> keys;
+    std::vector<std::vector<std::uint32_t>> pairs;  // per model of SizingFonts::models
+  };
   void SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW, int extraH,
                  bool exact);
-  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts) const;
+  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const;
+  void EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
+                              const std::function<bool(int, SizingPending *)> &estimateRow) const;
+  QFont FontFor(const SizingFonts::Key &key) const;
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
   static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
   static int CellHeightFor(const Cell &c, qreal textHeight);
@@ -353,6 +359,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   unsigned layoutGen_ = 1;
   bool inScrollUpdate_ = false;
   mutable bool geometryPending_ = false;
+  bool updatePending_ = false;  // a repaint was asked for and has not come yet
   // Cells with the same text, font and wrap width share one layout: list
   // columns repeat makers, kinds and captions on thousands of rows.
   struct LayoutKey {
@@ -365,7 +372,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::size_t operator()(const LayoutKey &k) const;
   };
   mutable std::vector<QFont> layoutFonts_;
-  mutable std::unordered_map<LayoutKey, std::shared_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
+  mutable std::unordered_map<LayoutKey, std::unique_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
   mutable unsigned sharedLayoutsGen_ = 0;
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;
