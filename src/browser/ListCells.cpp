@@ -77,9 +77,37 @@ std::string StripOuterTag(const std::string &text) {
   return text.substr(open + 1, close - open - 1);
 }
 
+namespace {
+
+// The usual list, "12,345,6789": entries of one to nine digits between single
+// commas. Its ids without the general split; false for anything else.
+bool PlainCommaIds(const std::string &ids, std::vector<std::int32_t> &result) {
+  std::int32_t value = 0;
+  int digits = 0;
+  for (const char c : ids) {
+    if (c >= '0' && c <= '9') {
+      if (++digits > 9) return false;
+      value = value * 10 + (c - '0');
+    } else if (c == ',' && digits > 0) {
+      result.push_back(value);
+      value = 0;
+      digits = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  result.push_back(value);
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::int32_t> CommaIds(const std::string &ids) {
   std::vector<std::int32_t> result;
   if (ids.empty()) return result;
+  if (PlainCommaIds(ids, result)) return result;
+  result.clear();
   TStringList list;
   list.SetCommaText(ids);
   result.reserve(list.Count());

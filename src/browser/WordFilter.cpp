@@ -6,10 +6,9 @@
 namespace {
 
 // Only a to z: other bytes (Windows-1252 letters included) stay as they are.
-std::string UpperAscii(std::string text) {
+void UpperAscii(std::string &text) {
   for (char &c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 bool Occurs(const std::string &text, const std::string &word) {
@@ -34,7 +33,8 @@ std::vector<std::string> WordFilterWords(const std::string &text) {
 bool PassesWordFilter(const TDB61 &db, const recItem &item, const std::vector<std::string> &words) {
   if (words.empty()) return true;
   // Name and EAN line once per item, not once per word.
-  const std::string name = UpperAscii(db.GetItemName(item));
+  std::string name = db.GetItemName(item);
+  UpperAscii(name);
   const std::string ean = db.GetItemEAN(item);
   for (const std::string &word : words) {
     const bool passes = Occurs(name, word) || Occurs(item.SKU, word) || Occurs(item.Code, word) ||

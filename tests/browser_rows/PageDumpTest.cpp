@@ -3,7 +3,7 @@
 // group, brand and item page and a few searches. Two builds give the same file
 // exactly when they show the same rows in the same order.
 //
-//   VIMORA_PAGE_DUMP=/tmp/pages.txt build/tests/test_browser_pagedump
+//   VIMORA_PAGE_DUMP=/tmp/pages.txt build/tests/test_browser_rows
 //
 // Without the variable the test is skipped: it opens a thousand pages.
 #include <gtest/gtest.h>
