@@ -1,5 +1,7 @@
 #include "ListCells.h"
 
+#include <charconv>
+
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
@@ -9,16 +11,29 @@ const std::array<const char *, kColorCount> ColorCodes = {
     "B",  "BL", "BR", "BU", "CL", "C", "F", "PC", "PM", "PR", "PB",  "PY",    "G",   "GY",
     "GR", "M",  "O",  "P",  "PU", "R", "S", "T",  "W",  "Y",  "DIN", "CARMA", "KEY", "PGY"};
 
+namespace {
+
+std::string Anchor(std::int32_t id, std::string_view open, std::string_view text, std::string_view close) {
+  char number[12];
+  const auto end = std::to_chars(number, number + sizeof number, id).ptr;
+  std::string s;
+  s.reserve(9 + static_cast<std::size_t>(end - number) + open.size() + text.size() + close.size());
+  s += "<a href=\"";
+  s.append(number, end);
+  s += open;
+  s += text;
+  s += close;
+  return s;
+}
+
+}  // namespace
+
 std::string Link(std::int32_t id, std::string_view text) {
-  std::string s = "<a href=\"" + std::to_string(id) + "\">";
-  s.append(text);
-  return s += "</a>";
+  return Anchor(id, "\">", text, "</a>");
 }
 
 std::string BoldLink(std::int32_t id, std::string_view text) {
-  std::string s = "<a href=\"" + std::to_string(id) + "\"><b>";
-  s.append(text);
-  return s += "</a></b>";
+  return Anchor(id, "\"><b>", text, "</a></b>");
 }
 
 std::string Icon(int index) {
@@ -69,11 +84,15 @@ std::string ColourIcons(std::string_view codes) {
 }
 
 std::string StripOuterTag(const std::string &text) {
+  return std::string(StripOuterTagView(text));
+}
+
+std::string_view StripOuterTagView(std::string_view text) {
   if (text.empty() || text[0] != '<') return text;
   const auto open = text.find('>');
-  if (open == std::string::npos) return std::string();
+  if (open == std::string_view::npos) return {};
   const auto close = text.find("</", open + 1);
-  if (close == std::string::npos) return std::string();
+  if (close == std::string_view::npos) return {};
   return text.substr(open + 1, close - open - 1);
 }
 

@@ -275,8 +275,14 @@ void TFormMain::SortRowsByColumns(TAdvStringGrid *grid, int firstColumn, int sec
   const int first = std::min(grid->FixedRows(), grid->RowCount());
   std::vector<std::pair<std::string, int>> keys;
   keys.reserve(static_cast<std::size_t>(grid->RowCount() - first));
-  for (int r = first; r < grid->RowCount(); ++r)
-    keys.emplace_back(StripOuterTag(grid->Cells(firstColumn, r)) + StripOuterTag(grid->Cells(secondColumn, r)), r);
+  for (int r = first; r < grid->RowCount(); ++r) {
+    const std::string a = grid->Cells(firstColumn, r), b = grid->Cells(secondColumn, r);
+    const std::string_view ka = listcells::StripOuterTagView(a), kb = listcells::StripOuterTagView(b);
+    std::string key;
+    key.reserve(ka.size() + kb.size());
+    key.append(ka).append(kb);
+    keys.emplace_back(std::move(key), r);
+  }
   std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
   std::vector<int> order;
   order.reserve(keys.size());

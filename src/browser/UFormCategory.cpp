@@ -121,16 +121,14 @@ void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
   ClearList(sg);
   const std::vector<std::string> words = text.empty() ? std::vector<std::string>() : WordFilterWords(text);
   const dbItem &items = db.Items;
+  // Tested in place; only the rows kept are decoded.
+  recItemView candidate;
+  recItem item;
   for (std::int64_t pos : db.ProductsOfCategory(CategoryItem.Id)) {
-    if (brandId > -1) {
-      std::int64_t at = pos;
-      recItemView head;
-      items.ReadViewAt(at, head);
-      if (head.BrandId != brandId) continue;
-    }
-    recItem item;
+    if (std::int64_t at = pos; !items.ReadViewAt(at, candidate)) continue;
+    if (brandId > -1 && candidate.BrandId != brandId) continue;
+    if (!text.empty() && !PassesWordFilter(db, candidate, words)) continue;
     items.ReadRecordAt(pos, item);
-    if (!text.empty() && !PassesWordFilter(db, item, words)) continue;
     AddRow(item);
   }
   FinishList(sg);

@@ -11,8 +11,28 @@ void UpperAscii(std::string &text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-bool Occurs(const std::string &text, const std::string &word) {
-  return !word.empty() && text.find(word) != std::string::npos;
+bool Occurs(std::string_view text, const std::string &word) {
+  return !word.empty() && text.find(word) != std::string_view::npos;
+}
+
+std::string_view Line(const TLineList &list, std::int32_t row) {
+  return row < 0 || row >= list.Count() ? std::string_view() : list.View(row);
+}
+
+bool Passes(const TDB61 &db, std::int32_t row, std::string_view sku, std::string_view code,
+            const std::vector<std::string> &words) {
+  if (words.empty()) return true;
+  // The name upper-cased once per item, in a buffer that outlives the call.
+  thread_local std::string name;
+  name.assign(Line(db.ItemNames, row));
+  UpperAscii(name);
+  const std::string_view ean = Line(db.EanLines, row);
+  for (const std::string &word : words) {
+    const bool passes = Occurs(name, word) || Occurs(sku, word) || Occurs(code, word) ||
+                        (!word.empty() && ean.starts_with(word));
+    if (!passes) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -31,15 +51,9 @@ std::vector<std::string> WordFilterWords(const std::string &text) {
 }
 
 bool PassesWordFilter(const TDB61 &db, const recItem &item, const std::vector<std::string> &words) {
-  if (words.empty()) return true;
-  // Name and EAN line once per item, not once per word.
-  std::string name = db.GetItemName(item);
-  UpperAscii(name);
-  const std::string ean = db.GetItemEAN(item);
-  for (const std::string &word : words) {
-    const bool passes = Occurs(name, word) || Occurs(item.SKU, word) || Occurs(item.Code, word) ||
-                        (!word.empty() && ean.starts_with(word));
-    if (!passes) return false;
-  }
-  return true;
+  return Passes(db, item.Row, item.SKU, item.Code, words);
+}
+
+bool PassesWordFilter(const TDB61 &db, const recItemView &item, const std::vector<std::string> &words) {
+  return Passes(db, item.Row, item.SKU, item.Code, words);
 }

@@ -16,3 +16,5 @@ std::vector<std::string> WordFilterWords(const std::string &text);
 // True when every word passes for the item; with no words, true. An empty word
 // passes for no item.
 bool PassesWordFilter(const TDB61 &db, const recItem &item, const std::vector<std::string> &words);
+// The same for a record read in place (its name and EAN lines by its Row).
+bool PassesWordFilter(const TDB61 &db, const recItemView &item, const std::vector<std::string> &words);
