@@ -6,13 +6,23 @@
 namespace {
 
 // Only a to z: other bytes (Windows-1252 letters included) stay as they are.
-void UpperAscii(std::string &text) {
-  for (char &c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool Occurs(std::string_view text, const std::string &word) {
   return !word.empty() && text.find(word) != std::string_view::npos;
+}
+
+// Whether word occurs in the text upper-cased, without making that copy.
+bool OccursUpper(std::string_view text, const std::string &word) {
+  if (word.empty() || word.size() > text.size()) return false;
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    std::size_t k = 0;
+    while (k < word.size() && UpperAscii(text[at + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
 }
 
 std::string_view Line(const TLineList &list, std::int32_t row) {
@@ -21,14 +31,10 @@ std::string_view Line(const TLineList &list, std::int32_t row) {
 
 bool Passes(const TDB61 &db, std::int32_t row, std::string_view sku, std::string_view code,
             const std::vector<std::string> &words) {
-  if (words.empty()) return true;
-  // The name upper-cased once per item, in a buffer that outlives the call.
-  thread_local std::string name;
-  name.assign(Line(db.ItemNames, row));
-  UpperAscii(name);
+  const std::string_view name = Line(db.ItemNames, row);
   const std::string_view ean = Line(db.EanLines, row);
   for (const std::string &word : words) {
-    const bool passes = Occurs(name, word) || Occurs(sku, word) || Occurs(code, word) ||
+    const bool passes = OccursUpper(name, word) || Occurs(sku, word) || Occurs(code, word) ||
                         (!word.empty() && ean.starts_with(word));
     if (!passes) return false;
   }
