@@ -77,8 +77,9 @@ TAdvStringGrid::Cell *TAdvStringGrid::At(int col, int row) {
 }
 
 void TAdvStringGrid::Invalidate() {
-  // A fill changes every cell of many rows: one request until it is painted.
-  if (updatePending_ && viewport()->isVisible()) return;
+  // A fill changes every cell of many rows: one request until it is painted;
+  // a hidden grid is painted whole when it shows.
+  if (updatePending_ || !viewport()->isVisible()) return;
   updatePending_ = true;
   viewport()->update();
 }
@@ -105,6 +106,14 @@ void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
   Cell *c = At(col, row);
   if (!c || c->text == text) return;
   c->text = text;
+  c->ForgetLayout();
+  Invalidate();
+}
+
+void TAdvStringGrid::SetCells(int col, int row, std::string &&text) {
+  Cell *c = At(col, row);
+  if (!c || c->text == text) return;
+  c->text = std::move(text);
   c->ForgetLayout();
   Invalidate();
 }

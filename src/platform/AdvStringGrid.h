@@ -62,6 +62,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
   void SetCells(int col, int row, const std::string &text);
+  void SetCells(int col, int row, std::string &&text);  // takes a built text without copying it
   QString CellText(int col, int row) const;
   void SetCellText(int col, int row, const QString &text);
   std::vector<std::string> ColTexts(int col) const;  // every row, top to bottom
