@@ -23,6 +23,7 @@
 #include "Seams.h"
 
 namespace {
+constexpr std::size_t kPooledFrom = 256;      // rows from here on keep their cells in the row pool
 constexpr std::size_t kMaxLayouts = 50000;  // then the layout store starts again
 constexpr int kMarginX = 2;  // text inset from the cell's left edge
 constexpr int kMarginY = 2;
@@ -82,6 +83,13 @@ void TAdvStringGrid::Invalidate() {
   if (updatePending_ || !viewport()->isVisible()) return;
   updatePending_ = true;
   viewport()->update();
+}
+
+void TAdvStringGrid::UnpoolShortList() {
+  if (rows_.size() >= kPooledFrom || rowPool_.Live() == 0) return;
+  for (RowData &r : rows_)
+    if (r.cells.get_allocator().pool)
+      r.cells = CellVector(std::make_move_iterator(r.cells.begin()), std::make_move_iterator(r.cells.end()));
 }
 
 void TAdvStringGrid::UpdateGeometryLater() {
@@ -194,9 +202,13 @@ void TAdvStringGrid::SetRowCount(int n) {
   if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
   rows_.resize(static_cast<std::size_t>(n));
   for (std::size_t i = old; i < rows_.size(); ++i) {
-    rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
+    if (i >= kPooledFrom)
+      rows_[i].cells = CellVector(static_cast<std::size_t>(colCount_), Cell(), TRowPoolAllocator<Cell>(&rowPool_));
+    else
+      rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
     rows_[i].height = defaultRowHeight_;
   }
+  UnpoolShortList();
   row_ = std::min(row_, n - 1);
   sel_.Top = std::min(sel_.Top, n - 1);
   sel_.Bottom = std::min(sel_.Bottom, n - 1);
@@ -244,6 +256,7 @@ void TAdvStringGrid::RemoveRows(int row, int count) {
     fresh.height = defaultRowHeight_;
     rows_.push_back(fresh);
   }
+  UnpoolShortList();
   const int n = RowCount();
   row_ = std::min(row_, n - 1);
   sel_.Top = std::min(sel_.Top, n - 1);

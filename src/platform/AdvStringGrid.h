@@ -22,6 +22,7 @@
 #include "CellHtml.h"
 #include "CellMeasure.h"
 #include "Graphics.h"
+#include "RowPool.h"
 
 class QLineEdit;
 
@@ -271,8 +272,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::shared_ptr<const CellButton> button;  // shared by copies of the row
     void ForgetLayout() { estimateGen = 0; }
   };
+  using CellVector = std::vector<Cell, TRowPoolAllocator<Cell>>;
   struct RowData {
-    std::vector<Cell> cells;
+    CellVector cells;
     int height = 0;
     TColor color = clNone;
     bool mayHaveMerge = false;  // set by MergeCells: rows without one skip the merge search
@@ -319,6 +321,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void FlushGeometry() const;
   void UpdateScrollBars();
   void Invalidate();
+  // Rows of a short list go back to the heap, so the pool can return its chunks.
+  void UnpoolShortList();
   void SelectCellByUser(int col, int row, bool raiseEvent);
   void ScrollRowIntoView(int row);
   void MoveCurrentRow(int delta);
@@ -329,6 +333,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int ColumnEdgeAt(int x, int y) const;
   int MaxTopRow() const;
 
+  TRowPool rowPool_;  // the cells of long lists' rows; outlives rows_
   std::vector<RowData> rows_;
   int colCount_ = 2;
   std::vector<int> colWidths_;
