@@ -126,6 +126,11 @@ void TAdvStringGrid::SetCells(int col, int row, std::string &&text) {
   Invalidate();
 }
 
+std::string_view TAdvStringGrid::CellView(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? std::string_view(c->text) : std::string_view();
+}
+
 QString TAdvStringGrid::CellText(int col, int row) const {
   return AnsiToQString(Cells(col, row));
 }
@@ -296,8 +301,17 @@ void TAdvStringGrid::ReorderRows(const std::vector<int> &order) {
 
 void TAdvStringGrid::SortByColumn(int col) {
   if (col < 0 || col >= colCount_) return;
-  EndEdit(false);
   const int first = std::min(fixedRows_, RowCount());
+  std::vector<std::string_view> keys;
+  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
+  for (int r = first; r < RowCount(); ++r) keys.push_back(CellView(col, r));
+  SortByKeys(keys);
+}
+
+void TAdvStringGrid::SortByKeys(const std::vector<std::string_view> &texts) {
+  const int first = std::min(fixedRows_, RowCount());
+  if (texts.size() != rows_.size() - static_cast<std::size_t>(first)) return;
+  EndEdit(false);
   // The first sixteen bytes as two numbers decide most comparisons; ties
   // compare the rest of the texts, copied side by side so that a tie does not
   // reach into the rows. Same order as comparing the texts (byte order,
@@ -307,20 +321,20 @@ void TAdvStringGrid::SortByColumn(int col) {
     std::size_t offset, size;
     int row;
   };
-  auto bytes = [](const std::string &t, std::size_t from) {
+  auto bytes = [](std::string_view t, std::size_t from) {
     std::uint64_t v = 0;
     for (std::size_t i = from; i < from + 8; ++i) v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
     return v;
   };
   std::vector<Key> keys;
-  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
-  std::string texts;
-  for (int r = first; r < RowCount(); ++r) {
-    const std::string &t = rows_[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(col)].text;
-    keys.push_back({bytes(t, 0), bytes(t, 8), texts.size(), t.size(), r});
-    if (t.size() > 16) texts.append(t, 16);
+  keys.reserve(texts.size());
+  std::string rest;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string_view t = texts[k];
+    keys.push_back({bytes(t, 0), bytes(t, 8), rest.size(), t.size(), first + static_cast<int>(k)});
+    if (t.size() > 16) rest.append(t.substr(16));
   }
-  const char *base = texts.data();
+  const char *base = rest.data();
   std::stable_sort(keys.begin(), keys.end(), [base](const Key &a, const Key &b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +63,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
 
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
+  std::string_view CellView(int col, int row) const;  // no copy; valid until the cell changes
   void SetCells(int col, int row, const std::string &text);
   void SetCells(int col, int row, std::string &&text);  // takes a built text without copying it
   QString CellText(int col, int row) const;
@@ -211,6 +213,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // Data rows ascending by the column's text (byte order, stable); fixed rows
   // stay. Heights, colours, fonts and the rest move with their rows.
   void SortByColumn(int col);
+  // Data rows ascending by keys[k], the key of row FixedRows() + k (byte
+  // order, stable); a key list of another length changes nothing.
+  void SortByKeys(const std::vector<std::string_view> &keys);
 
   // ---- the number the screens keep on the grid -------------------------------
   int Tag() const { return tag_; }
