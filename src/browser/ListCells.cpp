@@ -84,10 +84,10 @@ std::string ColourIcons(std::string_view codes) {
 }
 
 std::string StripOuterTag(const std::string &text) {
-  return std::string(StripOuterTagView(text));
+  return std::string(OuterTagContent(text));
 }
 
-std::string_view StripOuterTagView(std::string_view text) {
+std::string_view OuterTagContent(std::string_view text) {
   if (text.empty() || text[0] != '<') return text;
   const auto open = text.find('>');
   if (open == std::string_view::npos) return {};

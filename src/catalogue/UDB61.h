@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <span>
@@ -145,6 +146,10 @@ class TDB61 {
   // Brands.GetRecord(id), kept per catalogue for lists that ask it row after
   // row; valid until the brand table changes.
   const recBrand &BrandOf(std::int32_t id);
+  // Starts building the relation index on a thread of its own, so that the
+  // first item page finds it ready; RelationIndex waits for it. Call once the
+  // catalogue is open (the tables are only read from then on).
+  void PrepareRelationIndex();
 
   // ---- per-row lists ----
   TStringList LanguageNames;
@@ -204,4 +209,5 @@ class TDB61 {
   Answers<std::pair<std::int32_t, std::int32_t>, std::string> qualifierNames_;
   Answers<std::pair<std::string, std::int32_t>, std::int32_t> qualifierIds_;
   Answers<std::int32_t, recBrand> brands_;
+  std::future<void> relationIndexBuild_;
 };

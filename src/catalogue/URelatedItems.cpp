@@ -5,8 +5,10 @@
 
 #include "UDB61.h"
 
-void TRelationIndex::Build(dbItem2Item &relations) {
+void TRelationIndex::Build(const dbItem2Item &relations) {
   records_.clear();
+  // Through a position of its own: the table's read position and Rec stay,
+  // and the build may run beside other readers of the table.
   records_.reserve(static_cast<std::size_t>(relations.Size() / 12));
   std::int64_t pos = 0;
   recItem2Item r;

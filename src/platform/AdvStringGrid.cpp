@@ -23,6 +23,7 @@
 #include "Seams.h"
 
 namespace {
+constexpr std::size_t kPooledFrom = 256;      // rows from here on keep their cells in the row pool
 constexpr std::size_t kMaxLayouts = 50000;  // then the layout store starts again
 constexpr int kMarginX = 2;  // text inset from the cell's left edge
 constexpr int kMarginY = 2;
@@ -77,10 +78,18 @@ TAdvStringGrid::Cell *TAdvStringGrid::At(int col, int row) {
 }
 
 void TAdvStringGrid::Invalidate() {
-  // A fill changes every cell of many rows: one request until it is painted.
-  if (updatePending_ && viewport()->isVisible()) return;
+  // A fill changes every cell of many rows: one request until it is painted;
+  // a hidden grid is painted whole when it shows.
+  if (updatePending_ || !viewport()->isVisible()) return;
   updatePending_ = true;
   viewport()->update();
+}
+
+void TAdvStringGrid::UnpoolShortList() {
+  if (rows_.size() >= kPooledFrom || rowPool_.Live() == 0) return;
+  for (RowData &r : rows_)
+    if (r.cells.get_allocator().pool)
+      r.cells = CellVector(std::make_move_iterator(r.cells.begin()), std::make_move_iterator(r.cells.end()));
 }
 
 void TAdvStringGrid::UpdateGeometryLater() {
@@ -107,6 +116,19 @@ void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
   c->text = text;
   c->ForgetLayout();
   Invalidate();
+}
+
+void TAdvStringGrid::SetCells(int col, int row, std::string &&text) {
+  Cell *c = At(col, row);
+  if (!c || c->text == text) return;
+  c->text = std::move(text);
+  c->ForgetLayout();
+  Invalidate();
+}
+
+std::string_view TAdvStringGrid::CellView(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? std::string_view(c->text) : std::string_view();
 }
 
 QString TAdvStringGrid::CellText(int col, int row) const {
@@ -185,9 +207,13 @@ void TAdvStringGrid::SetRowCount(int n) {
   if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
   rows_.resize(static_cast<std::size_t>(n));
   for (std::size_t i = old; i < rows_.size(); ++i) {
-    rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
+    if (i >= kPooledFrom)
+      rows_[i].cells = CellVector(static_cast<std::size_t>(colCount_), Cell(), TRowPoolAllocator<Cell>(&rowPool_));
+    else
+      rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
     rows_[i].height = defaultRowHeight_;
   }
+  UnpoolShortList();
   row_ = std::min(row_, n - 1);
   sel_.Top = std::min(sel_.Top, n - 1);
   sel_.Bottom = std::min(sel_.Bottom, n - 1);
@@ -235,6 +261,7 @@ void TAdvStringGrid::RemoveRows(int row, int count) {
     fresh.height = defaultRowHeight_;
     rows_.push_back(fresh);
   }
+  UnpoolShortList();
   const int n = RowCount();
   row_ = std::min(row_, n - 1);
   sel_.Top = std::min(sel_.Top, n - 1);
@@ -274,8 +301,17 @@ void TAdvStringGrid::ReorderRows(const std::vector<int> &order) {
 
 void TAdvStringGrid::SortByColumn(int col) {
   if (col < 0 || col >= colCount_) return;
-  EndEdit(false);
   const int first = std::min(fixedRows_, RowCount());
+  std::vector<std::string_view> keys;
+  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
+  for (int r = first; r < RowCount(); ++r) keys.push_back(CellView(col, r));
+  SortByKeys(keys);
+}
+
+void TAdvStringGrid::SortByKeys(const std::vector<std::string_view> &texts) {
+  const int first = std::min(fixedRows_, RowCount());
+  if (texts.size() != rows_.size() - static_cast<std::size_t>(first)) return;
+  EndEdit(false);
   // The first sixteen bytes as two numbers decide most comparisons; ties
   // compare the rest of the texts, copied side by side so that a tie does not
   // reach into the rows. Same order as comparing the texts (byte order,
@@ -285,20 +321,20 @@ void TAdvStringGrid::SortByColumn(int col) {
     std::size_t offset, size;
     int row;
   };
-  auto bytes = [](const std::string &t, std::size_t from) {
+  auto bytes = [](std::string_view t, std::size_t from) {
     std::uint64_t v = 0;
     for (std::size_t i = from; i < from + 8; ++i) v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
     return v;
   };
   std::vector<Key> keys;
-  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
-  std::string texts;
-  for (int r = first; r < RowCount(); ++r) {
-    const std::string &t = rows_[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(col)].text;
-    keys.push_back({bytes(t, 0), bytes(t, 8), texts.size(), t.size(), r});
-    if (t.size() > 16) texts.append(t, 16);
+  keys.reserve(texts.size());
+  std::string rest;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string_view t = texts[k];
+    keys.push_back({bytes(t, 0), bytes(t, 8), rest.size(), t.size(), first + static_cast<int>(k)});
+    if (t.size() > 16) rest.append(t.substr(16));
   }
-  const char *base = texts.data();
+  const char *base = rest.data();
   std::stable_sort(keys.begin(), keys.end(), [base](const Key &a, const Key &b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
@@ -521,7 +557,7 @@ void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, Si
         if (!known) fonts.models.emplace_back(key, &cellhtml::WidthModel::For(FontFor(key)));
       }
       for (std::size_t m = 0; m < p.pairs.size(); ++m)
-        for (std::uint32_t code : p.pairs[m]) fonts.models[m].second->Measure(code);
+        for (std::uint32_t code : p.pairs[m].codes) fonts.models[m].second->Measure(code);
     }
     todo.clear();
     for (const std::vector<int> &a : again) todo.insert(todo.end(), a.begin(), a.end());

@@ -16,12 +16,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "CellHtml.h"
 #include "CellMeasure.h"
 #include "Graphics.h"
+#include "RowPool.h"
 
 class QLineEdit;
 
@@ -61,7 +63,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
 
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
+  std::string_view CellView(int col, int row) const;  // no copy; valid until the cell changes
   void SetCells(int col, int row, const std::string &text);
+  void SetCells(int col, int row, std::string &&text);  // takes a built text without copying it
   QString CellText(int col, int row) const;
   void SetCellText(int col, int row, const QString &text);
   std::vector<std::string> ColTexts(int col) const;  // every row, top to bottom
@@ -209,6 +213,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // Data rows ascending by the column's text (byte order, stable); fixed rows
   // stay. Heights, colours, fonts and the rest move with their rows.
   void SortByColumn(int col);
+  // Data rows ascending by keys[k], the key of row FixedRows() + k (byte
+  // order, stable); a key list of another length changes nothing.
+  void SortByKeys(const std::vector<std::string_view> &keys);
 
   // ---- the number the screens keep on the grid -------------------------------
   int Tag() const { return tag_; }
@@ -270,8 +277,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::shared_ptr<const CellButton> button;  // shared by copies of the row
     void ForgetLayout() { estimateGen = 0; }
   };
+  using CellVector = std::vector<Cell, TRowPoolAllocator<Cell>>;
   struct RowData {
-    std::vector<Cell> cells;
+    CellVector cells;
     int height = 0;
     TColor color = clNone;
     bool mayHaveMerge = false;  // set by MergeCells: rows without one skip the merge search
@@ -292,7 +300,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   };
   struct SizingPending {  // what a worker thread could not estimate yet
     std::vector<SizingFonts::Key> keys;
-    std::vector<std::vector<std::uint32_t>> pairs;  // per model of SizingFonts::models
+    std::vector<cellhtml::Missing> pairs;  // per model of SizingFonts::models
   };
   void SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW, int extraH,
                  bool exact);
@@ -318,6 +326,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void FlushGeometry() const;
   void UpdateScrollBars();
   void Invalidate();
+  // Rows of a short list go back to the heap, so the pool can return its chunks.
+  void UnpoolShortList();
   void SelectCellByUser(int col, int row, bool raiseEvent);
   void ScrollRowIntoView(int row);
   void MoveCurrentRow(int delta);
@@ -328,6 +338,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int ColumnEdgeAt(int x, int y) const;
   int MaxTopRow() const;
 
+  TRowPool rowPool_;  // the cells of long lists' rows; outlives rows_
   std::vector<RowData> rows_;
   int colCount_ = 2;
   std::vector<int> colWidths_;
