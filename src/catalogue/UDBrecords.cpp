@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/SysUtils.h"
 
@@ -112,6 +113,9 @@ void DecodeItem(Cursor &c, R &r) {
 }
 
 void Decode(Cursor &c, recItem &r) {
+  DecodeItem(c, r);
+}
+void Decode(Cursor &c, recItemView &r) {
   DecodeItem(c, r);
 }
 
@@ -301,7 +305,8 @@ bool dbTable<R>::ReadRecordAt(std::int64_t &pos, R &r) const {
 template <class R>
 std::int64_t dbTable<R>::WholeRecordsSize() const {
   Cursor c = At(Stream, 0);
-  R scratch;
+  // Items are measured in place: their texts need no copies for that.
+  std::conditional_t<std::is_same_v<R, recItem>, recItemView, R> scratch;
   std::size_t whole = 0;
   while (c.pos < c.size) {
     Decode(c, scratch);

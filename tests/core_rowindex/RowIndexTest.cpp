@@ -81,6 +81,12 @@ Keys KeysOf(dbItem &items) {
 // The index and the views give what the plain scans give, key by key.
 void ExpectIndexAgreesWithScans(dbItem &items, const std::string &what) {
   const Keys keys = KeysOf(items);
+  // Where the whole records end: where a decoding scan stops.
+  std::int64_t wholeEnd = 0;
+  items.SetPosition(0);
+  recItem item;
+  while (items.ReadRecordTo(item)) wholeEnd = items.Position();
+  EXPECT_EQ(items.WholeRecordsSize(), wholeEnd) << what;
   TItemIndex index;
   for (std::int32_t code : keys.categories)
     EXPECT_EQ(AsVector(index.ProductsOfCategory(items, code)),
