@@ -71,7 +71,6 @@ void BM_Seek(benchmark::State &state, const char *query) {
   state.counters["exact"] = static_cast<double>(SeekExact.size());
   state.counters["similar"] = static_cast<double>(SeekSimilar.size());
   state.counters["brand"] = SeekBrandId;
-  state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
 }
 
 // The reference form: one merged pass over the tables, no copy.
@@ -100,7 +99,6 @@ void BM_SeekFirstSearch(benchmark::State &state) {
   }
   state.counters["search_ms"] = total / static_cast<double>(state.iterations());
   state.counters["target_ms"] = 20;
-  state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
 }
 
 BENCHMARK_CAPTURE(BM_ByteScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
