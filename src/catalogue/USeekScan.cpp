@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -32,9 +34,11 @@ TBytes BytesOf(const TMemoryStream &s) {
   return {s.Memory(), static_cast<std::size_t>(s.Size())};
 }
 
+// Little-endian, as the tables store it.
 std::int32_t I32(const unsigned char *p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  std::uint32_t u;
+  std::memcpy(&u, p, sizeof u);
+  if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap32(u);
   return static_cast<std::int32_t>(u);
 }
 
@@ -201,8 +205,14 @@ class TMatcher {
 
   // How raw (a name or code as stored in a table that ends at end) matches;
   // words count only when allowed.
-  TMatch Test(std::string_view raw, const char *end, bool wordsAllowed) {
+  // Most names and codes fail the first tests: those stay in the scan's loop.
+  [[gnu::always_inline]] TMatch Test(std::string_view raw, const char *end, bool wordsAllowed) {
     if (raw.size() < shortest_ || (haveKeys_ && !HoldsKeys(raw, end))) return TMatch::None;
+    return Compare(raw, wordsAllowed);
+  }
+
+ private:
+  TMatch Compare(std::string_view raw, bool wordsAllowed) {
     if (buffer_.size() < raw.size()) buffer_.resize(raw.size());
     char *out = buffer_.data();
     std::size_t n = 0;
@@ -219,11 +229,10 @@ class TMatcher {
     return TMatch::Words;
   }
 
- private:
   // Whether raw holds both keys, a letter in either case: a byte b counts as the
   // key k when (b | 0x20) == k (some other bytes do too, which costs only time).
   // Bytes of raw's table up to end may be loaded beyond raw; they are not counted.
-  bool HoldsKeys(std::string_view raw, const char *end) const {
+  [[gnu::always_inline]] bool HoldsKeys(std::string_view raw, const char *end) const {
     const char *p = raw.data();
     const std::size_t n = raw.size();
     std::size_t i = 0;
@@ -285,34 +294,29 @@ void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
   const char *const itemsEnd = reinterpret_cast<const char *>(items.data + items.size);
   const char *const codesEnd = reinterpret_cast<const char *>(codes.data + codes.size);
   TCodeCursor code(codes, part.codeFrom, part.checked);
-  std::size_t pos = part.itemFrom;
-  bool haveId = false;
-  std::int32_t lastId = 0;
-  TItemView item;
+  // A checked part takes each record's start from the index rather than from
+  // the record before, so that the reads of several records overlap; whether
+  // they agree is only noted on the way.
+  std::size_t pos = part.itemFrom;  // where the next record starts by the records
   std::size_t entry = part.entryFrom;
+  bool apart = false;                           // a start or an id out of place
+  std::int64_t lastId = std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1;
+  TItemView item;
   while (pos < part.itemTo) {
-    // Taking the start from the index rather than from the record before lets
-    // the reads of several records overlap.
     std::size_t at = pos;
     if (entry < part.entryTo) {
       at = static_cast<std::uint32_t>(I32(index.data + entry++ * 8 + 4));
-      if (at != pos) {
-        part.joins = false;
-        return;
-      }
+      apart |= at != pos;
     }
     if (!ReadItem(items, at, item)) {
       // A cut-off record ends the table, which only the last part may reach.
-      if (!part.last) part.joins = false;
+      if (!part.last || apart) part.joins = false;
       return;
     }
     pos = item.end;
     if (part.checked) {
-      if ((haveId && item.id <= lastId) || (!part.last && item.id >= part.stopId)) {
-        part.joins = false;
-        return;
-      }
-      haveId = true;
+      apart |= item.id <= lastId;
+      apart |= !part.last && item.id >= part.stopId;
       lastId = item.id;
     }
     if (item.type != 2) continue;
@@ -334,7 +338,7 @@ void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
     code.SkipBelow(part.stopId);
     if (pos != part.itemTo || code.Start() != part.codeTo) part.joins = false;
   }
-  if (!code.inOrder) part.joins = false;
+  if (apart || !code.inOrder) part.joins = false;
 }
 
 // The first run of the identifier index whose item id is at least id: its
