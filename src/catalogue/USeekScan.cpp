@@ -417,6 +417,7 @@ THits FindProducts(const TDB61 &db, const TQuery &q) {
   if (parts.size() == 1 && !parts[0].checked) ScanPart(items, codes, index, q, frequency, parts[0]);
 
   THits hits;
+  hits.parts = parts.size();
   std::size_t exact = 0, similar = 0;
   for (const TPart &p : parts) {
     exact += p.exact.size();
@@ -431,8 +432,8 @@ THits FindProducts(const TDB61 &db, const TQuery &q) {
   return hits;
 }
 
-void SetRecordsPerPart(std::size_t records) {
-  recordsPerPart = std::max<std::size_t>(1, records);
+std::size_t SetRecordsPerPart(std::size_t records) {
+  return recordsPerPart.exchange(std::max<std::size_t>(1, records));
 }
 
 }  // namespace seekscan

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct TQuery {
 // Item-table positions of the matching products, each list in table order.
 struct THits {
   std::vector<std::int64_t> exact, similar;
+  std::size_t parts = 1;  // the parts the tables were scanned in (1: one pass)
 };
 
 // The hits of q, as one merged pass over both tables from their starts gives
@@ -29,7 +31,7 @@ struct THits {
 THits FindProducts(const TDB61 &db, const TQuery &q);
 
 // Fewest item records per part; a smaller table is scanned on the calling
-// thread. Tests lower it to split a small catalogue.
-void SetRecordsPerPart(std::size_t records);
+// thread. Tests lower it to split a small catalogue. Gives the previous value.
+std::size_t SetRecordsPerPart(std::size_t records);
 
 }  // namespace seekscan
