@@ -48,11 +48,15 @@ std::string ColourIcons(const std::string &codes) {
 }
 
 std::string StripOuterTag(const std::string &text) {
+  return std::string(OuterTagContent(text));
+}
+
+std::string_view OuterTagContent(std::string_view text) {
   if (text.empty() || text[0] != '<') return text;
   const auto open = text.find('>');
-  if (open == std::string::npos) return std::string();
+  if (open == std::string_view::npos) return {};
   const auto close = text.find("</", open + 1);
-  if (close == std::string::npos) return std::string();
+  if (close == std::string_view::npos) return {};
   return text.substr(open + 1, close - open - 1);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "UDBrecords.h"
@@ -34,6 +35,8 @@ std::string ColourIcons(const std::string &codes);
 // Unchanged unless the text starts with "<"; then the part between the first
 // ">" and the next "</" (empty when either is missing): the text of a link cell.
 std::string StripOuterTag(const std::string &text);
+// The same without a copy: a view into text.
+std::string_view OuterTagContent(std::string_view text);
 
 // The ids of a comma list (blanks also separate, quotes allowed). An entry that
 // is no integer throws EConvertError.

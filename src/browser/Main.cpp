@@ -468,6 +468,7 @@ void TFormMain::LoadAll() {
     }
 
     if (Parameter.OwnBrand > 0) OwnBrand = DB->Brands.GetRecord(Parameter.OwnBrand);
+    DB->PrepareRelationIndex();  // meanwhile: the first item page finds it ready
 
     ShowProgress("Initializing favourites", 65);
     for (TAdvStringGrid *grid : {sgFavBrand, sgFavRes}) {

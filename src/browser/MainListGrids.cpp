@@ -271,18 +271,17 @@ std::string TFormMain::StripOuterTag(const std::string &text) {
 }
 
 void TFormMain::SortRowsByColumns(TAdvStringGrid *grid, int firstColumn, int secondColumn) {
-  // One key per row, built once; std::string compares bytes as unsigned char:
-  // character codes, a prefix first. Rows with equal keys keep their order.
+  // One key per row, built once; compared as bytes (unsigned char): character
+  // codes, a prefix first. Rows with equal keys keep their order.
   const int first = std::min(grid->FixedRows(), grid->RowCount());
-  std::vector<std::pair<std::string, int>> keys;
+  std::vector<std::string> keys;
   keys.reserve(static_cast<std::size_t>(grid->RowCount() - first));
-  for (int r = first; r < grid->RowCount(); ++r)
-    keys.emplace_back(StripOuterTag(grid->Cells(firstColumn, r)) + StripOuterTag(grid->Cells(secondColumn, r)), r);
-  std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-  std::vector<int> order;
-  order.reserve(keys.size());
-  for (const auto &k : keys) order.push_back(k.second);
-  grid->ReorderRows(order);
+  for (int r = first; r < grid->RowCount(); ++r) {
+    std::string key(listcells::OuterTagContent(grid->CellView(firstColumn, r)));
+    key += listcells::OuterTagContent(grid->CellView(secondColumn, r));
+    keys.push_back(std::move(key));
+  }
+  grid->SortByKeys(std::vector<std::string_view>(keys.begin(), keys.end()));
 }
 
 void TFormMain::FitPanelToGrid(TAdvStringGrid *grid, QWidget *panel) {

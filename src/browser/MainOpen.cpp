@@ -94,12 +94,10 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
   } else if (exact == 0 && similar == 1) {
     OpenItemPage(SeekSimilar[0]);
   } else {
-    // Copies: the page keeps the lists while the next search replaces them.
-    const TItemArray exactHits = SeekExact;
-    const TItemArray similarHits = SeekSimilar;
+    // The page copies the lists first thing: the next search replaces them.
     const std::string hint = SeekHint;
     TFormSeek *page =
-        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
+        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(SeekExact, SeekSimilar, text, hint); });
     FormSeek = page;
     QObject::connect(page, &QObject::destroyed, [page] {
       if (FormSeek == page) FormSeek = nullptr;

@@ -105,8 +105,10 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const s
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
 
-  FillList(sgExact, lblExact, pnlExact, exact, " exact matches.", "No exact matches.", false);
-  FillList(sgSimilar, lblSimilar, pnlSimilar, similar, " similar matches.", "No similar matches.", true);
+  // From the page's own copies: the lists given may be the search's, which
+  // the next search replaces.
+  FillList(sgExact, lblExact, pnlExact, Exact, " exact matches.", "No exact matches.", false);
+  FillList(sgSimilar, lblSimilar, pnlSimilar, Similar, " similar matches.", "No similar matches.", true);
 
   // The lists are sorted now: the panel shows the row that stands selected,
   // not the search's first hit.

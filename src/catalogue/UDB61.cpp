@@ -1,5 +1,8 @@
 #include "UDB61.h"
 
+#include <future>
+#include <system_error>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,11 +35,29 @@ TDB61::TDB61(const std::string &archivePath, const std::string &password)
 }
 
 TDB61::~TDB61() {
+  if (relationIndexBuild_.valid()) relationIndexBuild_.wait();
   CloseArchive();
   CloseImageArchive();
 }
 
+void TDB61::PrepareRelationIndex() {
+  if (relationIndexBuild_.valid() || relationIndex_.BuiltFromSize() == Relations.Size()) return;
+  try {
+    relationIndexBuild_ = std::async(std::launch::async, [this] { relationIndex_.Build(Relations); });
+  } catch (const std::system_error &) {
+    // no thread to be had: the first item page builds it
+  }
+}
+
 const TRelationIndex &TDB61::RelationIndex() {
+  if (relationIndexBuild_.valid()) {
+    try {
+      relationIndexBuild_.get();
+    } catch (...) {
+      // built again below, where a failure reaches the caller as before
+      relationIndex_ = TRelationIndex();
+    }
+  }
   if (relationIndex_.BuiltFromSize() != Relations.Size()) relationIndex_.Build(Relations);
   return relationIndex_;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +133,10 @@ class TDB61 {
   // Relations by item and by related item, built at the first call and again
   // when the relation table changed size.
   const TRelationIndex &RelationIndex();
+  // Starts building the relation index on a thread of its own, so that the
+  // first item page finds it ready; RelationIndex waits for it. Call once the
+  // catalogue is open (the tables are only read from then on).
+  void PrepareRelationIndex();
 
   // ---- per-row lists ----
   TStringList LanguageNames;
@@ -176,4 +181,5 @@ class TDB61 {
   std::string ImageArchivePath() const { return dataFolder_ + "images.zip"; }
   bool IsStorablePicture(const std::string &path) const;
   TRelationIndex relationIndex_;
+  std::future<void> relationIndexBuild_;
 };

@@ -5,13 +5,13 @@
 
 #include "UDB61.h"
 
-void TRelationIndex::Build(dbItem2Item &relations) {
+void TRelationIndex::Build(const dbItem2Item &relations) {
   records_.clear();
-  const std::int64_t keep = relations.Position();
-  relations.SetPosition(0);
+  // Through a position of its own: the table's read position and Rec stay,
+  // and the build may run beside other readers of the table.
+  std::int64_t pos = 0;
   recItem2Item r;
-  while (relations.ReadRecordTo(r)) records_.push_back(r);
-  relations.SetPosition(keep);
+  while (relations.ReadRecordAt(pos, r)) records_.push_back(r);
   BuildLookup(byItem_, records_, false);
   BuildLookup(byRelated_, records_, true);
   builtFromSize_ = relations.Size();

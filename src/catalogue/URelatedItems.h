@@ -16,7 +16,7 @@ class TDB61;
 // relation table in one pass, so a page needs no full scans.
 class TRelationIndex {
  public:
-  void Build(dbItem2Item &relations);
+  void Build(const dbItem2Item &relations);
   // Table size the index was built from (-1: never built).
   std::int64_t BuiltFromSize() const { return builtFromSize_; }
 

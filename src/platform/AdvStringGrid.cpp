@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 
 #include "Ansi.h"
@@ -22,6 +23,8 @@
 #include "Seams.h"
 
 namespace {
+constexpr std::size_t kPooledFrom = 256;      // rows from here on keep their cells in the row pool
+constexpr std::size_t kMaxLayouts = 50000;  // then the layout store starts again
 constexpr int kMarginX = 2;  // text inset from the cell's left edge
 constexpr int kMarginY = 2;
 constexpr int kCheckSize = 13;
@@ -75,7 +78,18 @@ TAdvStringGrid::Cell *TAdvStringGrid::At(int col, int row) {
 }
 
 void TAdvStringGrid::Invalidate() {
+  // A fill changes every cell of many rows: one request until it is painted;
+  // a hidden grid is painted whole when it shows.
+  if (updatePending_ || !viewport()->isVisible()) return;
+  updatePending_ = true;
   viewport()->update();
+}
+
+void TAdvStringGrid::UnpoolShortList() {
+  if (rows_.size() >= kPooledFrom || rowPool_.Live() == 0) return;
+  for (RowData &r : rows_)
+    if (r.cells.get_allocator().pool)
+      r.cells = CellVector(std::make_move_iterator(r.cells.begin()), std::make_move_iterator(r.cells.end()));
 }
 
 void TAdvStringGrid::UpdateGeometryLater() {
@@ -102,6 +116,19 @@ void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
   c->text = text;
   c->ForgetLayout();
   Invalidate();
+}
+
+void TAdvStringGrid::SetCells(int col, int row, std::string &&text) {
+  Cell *c = At(col, row);
+  if (!c || c->text == text) return;
+  c->text = std::move(text);
+  c->ForgetLayout();
+  Invalidate();
+}
+
+std::string_view TAdvStringGrid::CellView(int col, int row) const {
+  const Cell *c = At(col, row);
+  return c ? std::string_view(c->text) : std::string_view();
 }
 
 QString TAdvStringGrid::CellText(int col, int row) const {
@@ -180,9 +207,13 @@ void TAdvStringGrid::SetRowCount(int n) {
   if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
   rows_.resize(static_cast<std::size_t>(n));
   for (std::size_t i = old; i < rows_.size(); ++i) {
-    rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
+    if (i >= kPooledFrom)
+      rows_[i].cells = CellVector(static_cast<std::size_t>(colCount_), Cell(), TRowPoolAllocator<Cell>(&rowPool_));
+    else
+      rows_[i].cells.assign(static_cast<std::size_t>(colCount_), Cell());
     rows_[i].height = defaultRowHeight_;
   }
+  UnpoolShortList();
   row_ = std::min(row_, n - 1);
   sel_.Top = std::min(sel_.Top, n - 1);
   sel_.Bottom = std::min(sel_.Bottom, n - 1);
@@ -230,6 +261,7 @@ void TAdvStringGrid::RemoveRows(int row, int count) {
     fresh.height = defaultRowHeight_;
     rows_.push_back(fresh);
   }
+  UnpoolShortList();
   const int n = RowCount();
   row_ = std::min(row_, n - 1);
   sel_.Top = std::min(sel_.Top, n - 1);
@@ -269,28 +301,48 @@ void TAdvStringGrid::ReorderRows(const std::vector<int> &order) {
 
 void TAdvStringGrid::SortByColumn(int col) {
   if (col < 0 || col >= colCount_) return;
-  EndEdit(false);
   const int first = std::min(fixedRows_, RowCount());
-  // The first eight bytes as a number decide most comparisons without
-  // reaching into the rows; ties compare the whole texts. Same order as
-  // comparing the texts (byte order, stable).
+  std::vector<std::string_view> keys;
+  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
+  for (int r = first; r < RowCount(); ++r) keys.push_back(CellView(col, r));
+  SortByKeys(keys);
+}
+
+void TAdvStringGrid::SortByKeys(const std::vector<std::string_view> &texts) {
+  const int first = std::min(fixedRows_, RowCount());
+  if (texts.size() != rows_.size() - static_cast<std::size_t>(first)) return;
+  EndEdit(false);
+  // The first sixteen bytes as two numbers decide most comparisons; ties
+  // compare the rest of the texts, copied side by side so that a tie does not
+  // reach into the rows. Same order as comparing the texts (byte order,
+  // stable).
   struct Key {
-    std::uint64_t prefix;
-    const std::string *text;
+    std::uint64_t high, low;
+    std::size_t offset, size;
     int row;
   };
+  auto bytes = [](std::string_view t, std::size_t from) {
+    std::uint64_t v = 0;
+    for (std::size_t i = from; i < from + 8; ++i) v = (v << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+    return v;
+  };
   std::vector<Key> keys;
-  keys.reserve(rows_.size() - static_cast<std::size_t>(first));
-  for (int r = first; r < RowCount(); ++r) {
-    const std::string &t = rows_[static_cast<std::size_t>(r)].cells[static_cast<std::size_t>(col)].text;
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-      prefix = (prefix << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
-    keys.push_back({prefix, &t, r});
+  keys.reserve(texts.size());
+  std::string rest;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string_view t = texts[k];
+    keys.push_back({bytes(t, 0), bytes(t, 8), rest.size(), t.size(), first + static_cast<int>(k)});
+    if (t.size() > 16) rest.append(t.substr(16));
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return *a.text < *b.text;
+  const char *base = rest.data();
+  std::stable_sort(keys.begin(), keys.end(), [base](const Key &a, const Key &b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    // Equal first sixteen bytes (zero-padded): the rest, then the length.
+    const std::size_t restA = a.size > 16 ? a.size - 16 : 0, restB = b.size > 16 ? b.size - 16 : 0;
+    const int c = std::string_view(base + a.offset, restA).compare(std::string_view(base + b.offset, restB));
+    if (c != 0) return c < 0;
+    return a.size < b.size;
   });
   std::vector<int> order;
   order.reserve(keys.size());
@@ -409,7 +461,9 @@ int TAdvStringGrid::ContentHeight(int col, int row) const {
 // read are always laid out.
 namespace {
 constexpr qreal kNearWidest = 4;
-constexpr int kMeasuredPerColumn = 64;
+constexpr std::size_t kMeasuredPerColumn = 64;
+constexpr std::size_t kNearSorted = 512;
+constexpr std::size_t kParallelCells = 20000;  // below this, threads cost more than they save
 }  // namespace
 
 int TAdvStringGrid::SpanForSizing(int col, int row) const {
@@ -421,33 +475,94 @@ int TAdvStringGrid::SpanForSizing(int col, int row) const {
 int TAdvStringGrid::CellExtraWidth(const Cell &c) {
   int w = 2 * kMarginX;
   if (c.hasCheck) w += kCheckSize + kCheckGap;
-  if (c.hasButton) w += c.buttonW + kCheckGap;
+  if (c.button) w += c.button->w + kCheckGap;
   return w;
 }
 
 int TAdvStringGrid::CellHeightFor(const Cell &c, qreal textHeight) {
   int h = static_cast<int>(std::ceil(textHeight));
   if (c.hasCheck) h = std::max(h, kCheckSize);
-  if (c.hasButton) h = std::max(h, c.buttonH);
+  if (c.button) h = std::max(h, c.button->h);
   return h + 2 * kMarginY;
 }
 
-cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts) const {
+cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const {
   const Cell *c = At(col, row);
   if (!c || c->wordWrap) return {};
-  if (c->estimateGen == layoutGen_) return c->estimate;
+  if (c->estimateGen == layoutGen_) {
+    cellhtml::Estimate kept;
+    kept.ok = c->estimateOk;
+    kept.width = c->estimateWidth;
+    kept.height = c->estimateHeight;
+    return kept;
+  }
   const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
   const SizingFonts::Key key{fixed, c->fontStyles, c->fontSize};
-  cellhtml::WidthModel *model = nullptr;
-  for (const auto &[k, m] : fonts.models)
-    if (k == key) model = m;
-  if (!model) {
-    model = &cellhtml::WidthModel::For(CellFont(col, row));
-    fonts.models.emplace_back(key, model);
+  std::size_t index = 0;
+  while (index < fonts.models.size() && !(fonts.models[index].first == key)) ++index;
+  if (index == fonts.models.size()) {
+    if (pending) {  // fonts are made on the GUI thread
+      pending->keys.push_back(key);
+      cellhtml::Estimate later;
+      later.incomplete = true;
+      return later;
+    }
+    fonts.models.emplace_back(key, &cellhtml::WidthModel::For(CellFont(col, row)));
   }
-  c->estimate = cellhtml::EstimateCell(c->text, *model, fonts.iconSizes);
-  c->estimateGen = layoutGen_;
-  return c->estimate;
+  cellhtml::WidthModel &model = *fonts.models[index].second;
+  if (pending && pending->pairs.size() <= index) pending->pairs.resize(index + 1);
+  const cellhtml::Estimate e =
+      cellhtml::EstimateCell(c->text, model, fonts.iconSizes, pending ? &pending->pairs[index] : nullptr);
+  // Kept only where float holds it exactly (any list but a freak one).
+  if (!e.incomplete && static_cast<float>(e.width) == e.width && static_cast<float>(e.height) == e.height) {
+    c->estimateOk = e.ok;
+    c->estimateWidth = static_cast<float>(e.width);
+    c->estimateHeight = static_cast<float>(e.height);
+    c->estimateGen = layoutGen_;
+  }
+  return e;
+}
+
+// Long lists are estimated on several threads, each over its own rows.
+// Workers never make fonts or measure (Qt's text shaping belongs to the GUI
+// thread): what they miss is gathered, made here, and their unfinished rows
+// go again; what is still left after a few rounds is done here.
+void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
+                                            const std::function<bool(int, SizingPending *)> &estimateRow) const {
+  const std::size_t cells = static_cast<std::size_t>(std::max(0, rows - firstRow)) * static_cast<std::size_t>(cols);
+  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<int> todo;
+  if (cells < kParallelCells || threads < 2) {
+    for (int r = firstRow; r < rows; ++r) estimateRow(r, nullptr);
+    return;
+  }
+  for (int r = firstRow; r < rows; ++r) todo.push_back(r);
+  for (int round = 0; round < 3 && todo.size() * static_cast<std::size_t>(cols) >= kParallelCells; ++round) {
+    std::vector<SizingPending> pending(threads);
+    std::vector<std::vector<int>> again(threads);
+    std::vector<std::thread> workers;
+    const std::size_t share = (todo.size() + threads - 1) / threads;
+    for (unsigned t = 0; t < threads; ++t)
+      workers.emplace_back([&, t] {
+        const std::size_t from = t * share, to = std::min(todo.size(), from + share);
+        for (std::size_t i = from; i < to; ++i)
+          if (!estimateRow(todo[i], &pending[t])) again[t].push_back(todo[i]);
+      });
+    for (std::thread &w : workers) w.join();
+    // What the workers missed, made once here.
+    for (const SizingPending &p : pending) {
+      for (const SizingFonts::Key &key : p.keys) {
+        bool known = false;
+        for (const auto &m : fonts.models) known = known || m.first == key;
+        if (!known) fonts.models.emplace_back(key, &cellhtml::WidthModel::For(FontFor(key)));
+      }
+      for (std::size_t m = 0; m < p.pairs.size(); ++m)
+        for (std::uint32_t code : p.pairs[m]) fonts.models[m].second->Measure(code);
+    }
+    todo.clear();
+    for (const std::vector<int> &a : again) todo.insert(todo.end(), a.begin(), a.end());
+  }
+  for (int r : todo) estimateRow(r, nullptr);
 }
 
 void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW,
@@ -463,24 +578,35 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
   enum : std::uint8_t { kSkip, kEstimated, kLayOut };
   const std::size_t nRows = static_cast<std::size_t>(rows - firstRow);
   std::vector<std::vector<qreal>> width(static_cast<std::size_t>(cols - firstCol));
+  std::vector<std::vector<int>> content(width.size());  // the estimate as a column width
   std::vector<std::vector<std::uint8_t>> state(width.size());
   if (widths)
     for (std::size_t k = 0; k < width.size(); ++k) {
       width[k].assign(nRows, 0);
+      content[k].assign(nRows, 0);
       state[k].assign(nRows, kSkip);
     }
   std::vector<int> rowHeight(heights ? nRows : 0, 0);
   std::vector<std::uint8_t> rowLayOut(heights ? nRows : 0, 0);  // a cell needs its layout for its height
-  for (int r = firstRow; r < rows; ++r) {
+  // One row's estimates into the arrays; false when a worker met a font or a
+  // letter pair not measured yet (the row is done again after they are).
+  auto estimateRow = [&](int r, SizingPending *pending) {
     const std::size_t ri = static_cast<std::size_t>(r - firstRow);
+    if (heights) rowHeight[ri] = rowLayOut[ri] = 0;
+    bool complete = true;
     for (int c = firstCol; c < cols; ++c) {
       const int span = SpanForSizing(c, r);
       if (span < 1 || (!heights && span != 1)) continue;
-      const cellhtml::Estimate e = EstimateContent(c, r, fonts);
+      const cellhtml::Estimate e = EstimateContent(c, r, fonts, pending);
+      if (e.incomplete) {
+        complete = false;
+        continue;
+      }
       if (widths && span == 1) {
         const std::size_t ci = static_cast<std::size_t>(c - firstCol);
         state[ci][ri] = e.ok ? kEstimated : kLayOut;
         width[ci][ri] = e.width;
+        content[ci][ri] = static_cast<int>(std::ceil(e.width)) + CellExtraWidth(*At(c, r));
       }
       if (heights) {
         if (e.ok)
@@ -489,14 +615,17 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
           rowLayOut[ri] = 1;
       }
     }
-  }
+    return complete;
+  };
+  EstimateRowsInParallel(firstRow, rows, cols - firstCol, fonts, estimateRow);
 
   if (widths) {
     std::vector<std::pair<qreal, int>> near;  // estimate, row
-    std::unordered_set<std::string_view> measured;
+    std::unordered_set<std::string_view> measured, offEstimate;
     for (int c = firstCol; c < cols; ++c) {
       const std::vector<qreal> &est = width[static_cast<std::size_t>(c - firstCol)];
       const std::vector<std::uint8_t> &st = state[static_cast<std::size_t>(c - firstCol)];
+      const std::vector<int> &contentW = content[static_cast<std::size_t>(c - firstCol)];
       int w = 0;
       qreal widest = -1;
       for (std::size_t i = 0; i < nRows; ++i) {
@@ -512,25 +641,33 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
         if (est[i] >= widest - kNearWidest)
           near.emplace_back(est[i], r);
         else
-          w = std::max(w, static_cast<int>(std::ceil(est[i])) + CellExtraWidth(*At(c, r)));
+          w = std::max(w, contentW[i]);
       }
-      // Widest first; equal estimates keep row order, so the choice is stable.
-      std::stable_sort(near.begin(), near.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+      // Widest first, equal estimates in row order: the cells laid out are
+      // the same at every sizing. Only the first kNearSorted need an order.
+      const auto widerFirst = [](const auto &x, const auto &y) {
+        return x.first != y.first ? x.first > y.first : x.second < y.second;
+      };
+      const std::size_t sorted = std::min(near.size(), kNearSorted);
+      std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(sorted), near.end(), widerFirst);
       measured.clear();
+      offEstimate.clear();  // laid-out texts whose width is not their estimate
       bool suits = true;
-      for (const auto &[estimate, r] : near) {
+      for (std::size_t k = 0; k < near.size() && suits; ++k) {
+        const auto &[estimate, r] = near[k];
         const Cell &cell = *At(c, r);
-        if (static_cast<int>(measured.size()) >= kMeasuredPerColumn && !measured.count(cell.text)) {
-          w = std::max(w, static_cast<int>(std::ceil(estimate)) + CellExtraWidth(cell));
+        if (k < sorted && (measured.size() < kMeasuredPerColumn || measured.count(cell.text))) {
+          if (!measured.insert(cell.text).second) continue;  // its width is in already
+          const qreal laidOut = ScreenLayout(c, r).Size().width();
+          suits = std::abs(laidOut - estimate) <= kNearWidest / 2;
+          if (laidOut != estimate) offEstimate.insert(cell.text);
+          w = std::max(w, static_cast<int>(std::ceil(laidOut)) + CellExtraWidth(cell));
           continue;
         }
-        measured.insert(cell.text);
-        const qreal laidOut = ScreenLayout(c, r).Size().width();
-        if (std::abs(laidOut - estimate) > kNearWidest / 2) {
-          suits = false;
-          break;
-        }
-        w = std::max(w, static_cast<int>(std::ceil(laidOut)) + CellExtraWidth(cell));
+        // Not laid out: its estimate counts, unless its text was laid out and
+        // came out different.
+        if (offEstimate.empty() || !offEstimate.count(cell.text))
+          w = std::max(w, contentW[static_cast<std::size_t>(r - firstRow)]);
       }
       if (!suits) {
         w = 0;
@@ -548,7 +685,8 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
       int h = rowHeight[ri];
       if (rowLayOut[ri])  // after the widths: a wrapped cell breaks at its column's new width
         for (int c = firstCol; c < cols; ++c)
-          if (SpanForSizing(c, r) >= 1 && !EstimateContent(c, r, fonts).ok) h = std::max(h, ContentHeight(c, r));
+          if (SpanForSizing(c, r) >= 1 && !EstimateContent(c, r, fonts, nullptr).ok)
+            h = std::max(h, ContentHeight(c, r));
       h += extraH;
       if (exact || h > RowHeight(r)) SetRowHeight(r, h);
     }
@@ -781,17 +919,20 @@ bool TAdvStringGrid::MouseToCell(int x, int y, int &col, int &row) const {
 // ---- layout shared by painting and hit-testing --------------------------------------
 
 QFont TAdvStringGrid::CellFont(int col, int row) const {
-  const bool fixed = row < fixedRows_ || col < fixedCols_;
-  QFont f = fixed && fixedFontSet_ ? fixedFont_ : font();
   const Cell *c = At(col, row);
-  if (!c) return f;
-  if (c->fontStyles >= 0) {
-    f.setBold(c->fontStyles & StyleBold);
-    f.setItalic(c->fontStyles & StyleItalic);
-    f.setUnderline(c->fontStyles & StyleUnderline);
-    f.setStrikeOut(c->fontStyles & StyleStrikeOut);
+  const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
+  return FontFor(SizingFonts::Key{fixed, c ? c->fontStyles : -1, c ? c->fontSize : 0});
+}
+
+QFont TAdvStringGrid::FontFor(const SizingFonts::Key &key) const {
+  QFont f = key.fixed ? fixedFont_ : font();
+  if (key.styles >= 0) {
+    f.setBold(key.styles & StyleBold);
+    f.setItalic(key.styles & StyleItalic);
+    f.setUnderline(key.styles & StyleUnderline);
+    f.setStrikeOut(key.styles & StyleStrikeOut);
   }
-  if (c->fontSize > 0) f.setPointSize(c->fontSize);
+  if (key.size > 0) f.setPointSize(key.size);
   return f;
 }
 
@@ -810,32 +951,30 @@ int TAdvStringGrid::WrapWidth(int col, int row) const {
   for (int k = col; k < std::min(colCount_, col + c->spanX); ++k) width += ColWidth(k);
   width -= 2 * kMarginX;
   if (c->hasCheck) width -= kCheckSize + kCheckGap;
-  if (c->hasButton) width -= c->buttonW + kCheckGap;
+  if (c->button) width -= c->button->w + kCheckGap;
   return std::max(1, width);
 }
 
+// Layouts are kept by font, wrap width and text, not per cell: a long list
+// holds far fewer of them than cells, and only painted or measured ones.
 const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
   static const cellhtml::Layout kEmpty;
   const Cell *c = At(col, row);
   if (!c) return kEmpty;
-  const int wrap = WrapWidth(col, row);
-  if (!c->layout || c->layoutGen != layoutGen_ || c->layoutWrap != wrap) {
-    if (sharedLayoutsGen_ != layoutGen_) {
-      sharedLayouts_.clear();
-      layoutFonts_.clear();
-      sharedLayoutsGen_ = layoutGen_;
-    }
-    const QFont font = CellFont(col, row);
-    auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
-    if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
-    std::shared_ptr<cellhtml::Layout> &shared =
-        sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
-    if (!shared) shared = std::make_shared<cellhtml::Layout>(CellLayout(col, row));
-    c->layout = shared;
-    c->layoutGen = layoutGen_;
-    c->layoutWrap = wrap;
+  // Nobody holds a layout across two calls, so the store may start again here.
+  if (sharedLayoutsGen_ != layoutGen_ || sharedLayouts_.size() > kMaxLayouts) {
+    sharedLayouts_.clear();
+    layoutFonts_.clear();
+    sharedLayoutsGen_ = layoutGen_;
   }
-  return *c->layout;
+  const int wrap = WrapWidth(col, row);
+  const QFont font = CellFont(col, row);
+  auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
+  if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
+  std::unique_ptr<cellhtml::Layout> &shared =
+      sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
+  if (!shared) shared = std::make_unique<cellhtml::Layout>(CellLayout(col, row));
+  return *shared;
 }
 
 std::size_t TAdvStringGrid::LayoutKeyHash::operator()(const LayoutKey &k) const {
@@ -850,14 +989,14 @@ QRect TAdvStringGrid::CheckBoxRect(const QRect &cellRect) const {
 
 QRect TAdvStringGrid::ButtonRect(const QRect &cellRect, const Cell &cell) const {
   const int x = cellRect.left() + kMarginX + (cell.hasCheck ? kCheckSize + kCheckGap : 0);
-  return QRect(x, cellRect.top() + (cellRect.height() - cell.buttonH) / 2, cell.buttonW, cell.buttonH);
+  return QRect(x, cellRect.top() + (cellRect.height() - cell.button->h) / 2, cell.button->w, cell.button->h);
 }
 
 QPointF TAdvStringGrid::ContentOrigin(const QRect &cellRect, const Cell &cell,
                                       const cellhtml::Layout &layout) const {
   qreal x = cellRect.left() + kMarginX;
   if (cell.hasCheck) x += kCheckSize + kCheckGap;
-  if (cell.hasButton) x += cell.buttonW + kCheckGap;
+  if (cell.button) x += cell.button->w + kCheckGap;
   const qreal y = cellRect.top() + std::max<qreal>(0, (cellRect.height() - layout.Size().height()) / 2);
   return QPointF(x, y);
 }
@@ -1035,20 +1174,17 @@ void TAdvStringGrid::SetCheckBoxState(int col, int row, bool checked) {
 
 void TAdvStringGrid::AddButton(int col, int row, int width, int height, const QString &caption) {
   if (Cell *c = At(col, row)) {
-    c->hasButton = true;
-    c->buttonW = std::max(0, width);
-    c->buttonH = std::max(0, height);
-    c->buttonCaption = caption;
+    c->button = std::make_shared<const CellButton>(CellButton{std::max(0, width), std::max(0, height), caption});
   }
   Invalidate();
 }
 void TAdvStringGrid::RemoveButton(int col, int row) {
-  if (Cell *c = At(col, row)) c->hasButton = false;
+  if (Cell *c = At(col, row)) c->button.reset();
   Invalidate();
 }
 bool TAdvStringGrid::HasButton(int col, int row) const {
   const Cell *c = At(col, row);
-  return c && c->hasButton;
+  return c && c->button;
 }
 
 void TAdvStringGrid::SetCellWordWrap(int col, int row, bool on) {
@@ -1130,7 +1266,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
       painter.drawLine(box.left() + 5, box.bottom() - 3, box.right() - 2, box.top() + 3);
     }
   }
-  if (c->hasButton) {
+  if (c->button) {
     const QRect b = ButtonRect(rect, *c);
     painter.fillRect(b, ToQColor(clBtnFace));
     painter.setPen(QColor(128, 128, 128));
@@ -1139,13 +1275,14 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
     bf.setPixelSize(std::max(6, b.height()));
     painter.setFont(bf);
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(b, Qt::AlignCenter, c->buttonCaption);
+    painter.drawText(b, Qt::AlignCenter, c->button->caption);
   }
   layout.Paint(painter, ContentOrigin(rect, *c, layout), text, ToQColor(urlColor_), true);
   painter.restore();
 }
 
 void TAdvStringGrid::paintEvent(QPaintEvent *e) {
+  updatePending_ = false;
   FlushGeometry();
   QPainter p(viewport());
   // Only what is exposed: a grid sized to all its rows (a page that scrolls
@@ -1346,7 +1483,7 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
   pressCol_ = col;
   pressRow_ = row;
   const Cell *c = At(col, row);
-  if (c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos)) {
+  if (c->button && ButtonRect(CellRect(col, row), *c).contains(pos)) {
     pressOnButton_ = true;
     return;
   }
@@ -1372,7 +1509,7 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   if (pressOnButton_) {
     pressOnButton_ = false;
     const Cell *c = At(col, row);
-    if (c && c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos))
+    if (c && c->button && ButtonRect(CellRect(col, row), *c).contains(pos))
       Raise(OnButtonClick, this, col, row);
     return;
   }
@@ -1413,7 +1550,7 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
   if (MouseToCell(pos.x(), pos.y(), col, row)) {
     const Cell *c = At(col, row);
     hand = !AnchorAt(pos.x(), pos.y()).empty() ||
-           (c->hasButton && ButtonRect(CellRect(col, row), *c).contains(pos));
+           (c->button && ButtonRect(CellRect(col, row), *c).contains(pos));
   }
   viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());

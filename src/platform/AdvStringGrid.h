@@ -16,12 +16,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "CellHtml.h"
 #include "CellMeasure.h"
 #include "Graphics.h"
+#include "RowPool.h"
 
 class QLineEdit;
 
@@ -61,7 +63,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
 
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
+  std::string_view CellView(int col, int row) const;  // no copy; valid until the cell changes
   void SetCells(int col, int row, const std::string &text);
+  void SetCells(int col, int row, std::string &&text);  // takes a built text without copying it
   QString CellText(int col, int row) const;
   void SetCellText(int col, int row, const QString &text);
   std::vector<std::string> ColTexts(int col) const;  // every row, top to bottom
@@ -209,6 +213,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // Data rows ascending by the column's text (byte order, stable); fixed rows
   // stay. Heights, colours, fonts and the rest move with their rows.
   void SortByColumn(int col);
+  // Data rows ascending by keys[k], the key of row FixedRows() + k (byte
+  // order, stable); a key list of another length changes nothing.
+  void SortByKeys(const std::vector<std::string_view> &keys);
 
   // ---- the number the screens keep on the grid -------------------------------
   int Tag() const { return tag_; }
@@ -249,6 +256,11 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void changeEvent(QEvent *e) override;
 
  private:
+  struct CellButton {
+    int w = 0, h = 0;
+    QString caption;
+  };
+  // Long lists hold hundreds of thousands of these: kept small.
   struct Cell {
     std::string text;
     TColor color = clNone;
@@ -256,24 +268,18 @@ class TAdvStringGrid : public QAbstractScrollArea {
     int fontStyles = -1;  // -1: the grid font's
     int fontSize = 0;     // 0: the grid font's
     std::int64_t data = 0;
-    bool hasCheck = false, checked = false;
-    bool hasButton = false;
-    int buttonW = 0, buttonH = 0;
-    QString buttonCaption;
     int spanX = 1;
+    bool hasCheck = false, checked = false;
     bool wordWrap = false;
-    mutable std::shared_ptr<cellhtml::Layout> layout;  // screen layout cache
-    mutable unsigned layoutGen = 0;
-    mutable int layoutWrap = 0;  // the wrap width the cached layout was made for
-    mutable cellhtml::Estimate estimate;  // sizing's estimate, valid for estimateGen
+    mutable bool estimateOk = false;  // sizing's estimate (see CellMeasure.h), valid for estimateGen
+    mutable float estimateWidth = 0, estimateHeight = 0;  // exact: multiples of 1/64 pixel
     mutable unsigned estimateGen = 0;
-    void ForgetLayout() {
-      layout.reset();
-      estimateGen = 0;
-    }
+    std::shared_ptr<const CellButton> button;  // shared by copies of the row
+    void ForgetLayout() { estimateGen = 0; }
   };
+  using CellVector = std::vector<Cell, TRowPoolAllocator<Cell>>;
   struct RowData {
-    std::vector<Cell> cells;
+    CellVector cells;
     int height = 0;
     TColor color = clNone;
     bool mayHaveMerge = false;  // set by MergeCells: rows without one skip the merge search
@@ -292,9 +298,16 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::vector<std::pair<Key, cellhtml::WidthModel *>> models;
     std::vector<QSize> iconSizes;
   };
+  struct SizingPending {  // what a worker thread could not estimate yet
+    std::vector<SizingFonts::Key> keys;
+    std::vector<std::vector<std::uint32_t>> pairs;  // per model of SizingFonts::models
+  };
   void SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW, int extraH,
                  bool exact);
-  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts) const;
+  cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const;
+  void EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
+                              const std::function<bool(int, SizingPending *)> &estimateRow) const;
+  QFont FontFor(const SizingFonts::Key &key) const;
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
   static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
   static int CellHeightFor(const Cell &c, qreal textHeight);
@@ -313,6 +326,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void FlushGeometry() const;
   void UpdateScrollBars();
   void Invalidate();
+  // Rows of a short list go back to the heap, so the pool can return its chunks.
+  void UnpoolShortList();
   void SelectCellByUser(int col, int row, bool raiseEvent);
   void ScrollRowIntoView(int row);
   void MoveCurrentRow(int delta);
@@ -323,6 +338,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int ColumnEdgeAt(int x, int y) const;
   int MaxTopRow() const;
 
+  TRowPool rowPool_;  // the cells of long lists' rows; outlives rows_
   std::vector<RowData> rows_;
   int colCount_ = 2;
   std::vector<int> colWidths_;
@@ -354,6 +370,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   unsigned layoutGen_ = 1;
   bool inScrollUpdate_ = false;
   mutable bool geometryPending_ = false;
+  bool updatePending_ = false;  // a repaint was asked for and has not come yet
   // Cells with the same text, font and wrap width share one layout: list
   // columns repeat makers, kinds and captions on thousands of rows.
   struct LayoutKey {
@@ -366,7 +383,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
     std::size_t operator()(const LayoutKey &k) const;
   };
   mutable std::vector<QFont> layoutFonts_;
-  mutable std::unordered_map<LayoutKey, std::shared_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
+  mutable std::unordered_map<LayoutKey, std::unique_ptr<cellhtml::Layout>, LayoutKeyHash> sharedLayouts_;
   mutable unsigned sharedLayoutsGen_ = 0;
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;

@@ -10,8 +10,6 @@
 namespace cellhtml {
 namespace {
 
-constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
-
 // Qt keeps text widths in 1/64 pixel; sums of those are exact.
 std::int32_t Units(qreal width) {
   return static_cast<std::int32_t>(std::llround(width * 64));
@@ -88,7 +86,6 @@ WidthModel::WidthModel(const QFont &font) {
   bold.setBold(true);
   faces_[0] = std::make_unique<Face>(font);
   faces_[1] = std::make_unique<Face>(bold);
-  for (auto &f : faces_) f->advance.fill(kUnknown);
   textHeight_ = std::max(faces_[0]->metrics.height(), faces_[1]->metrics.height());
 }
 
@@ -106,7 +103,6 @@ std::int32_t WidthModel::Advance(Face &face, unsigned char c) {
 }
 
 std::int32_t WidthModel::Pair(Face &face, unsigned char a, unsigned char b) {
-  if (face.pair.empty()) face.pair.assign(256 * 256, kUnknown);
   std::int32_t &p = face.pair[a * 256u + b];
   if (p == kUnknown) {
     const std::string two{static_cast<char>(a), static_cast<char>(b)};
@@ -116,39 +112,57 @@ std::int32_t WidthModel::Pair(Face &face, unsigned char a, unsigned char b) {
 }
 
 qreal WidthModel::RunWidth(std::string_view text, bool bold) {
-  Face &face = *faces_[bold ? 1 : 0];
   std::int64_t units = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    units += Advance(face, c);
-    if (i > 0) units += Pair(face, static_cast<unsigned char>(text[i - 1]), c);
+  int prev = -1;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    units += Step(bold, prev, c);
+    prev = c;
   }
   return static_cast<qreal>(units) / 64;
 }
 
-Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes) {
+Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes,
+                      std::vector<std::uint32_t> *missing) {
   Estimate out;
+  bool incomplete = false;
   const qreal textHeight = model.TextHeight();
   // The parser's runs: a run ends where bold or the link changes and at a
   // break or a picture; each run is shaped alone.
-  std::string run;
+  std::int64_t run = 0;  // the open run's width in 1/64 pixel
+  int prev = -1;         // its last letter
   bool runOpen = false, runBold = false;
   int runLink = -1;
   int bold = 0, link = -1, links = 0;
   qreal x = 0, widest = 0, lineHeight = textHeight, height = 0;
   auto closeRun = [&] {
-    if (runOpen && !run.empty()) x += model.RunWidth(run, runBold);
-    run.clear();
+    if (runOpen) x += static_cast<qreal>(run) / 64;
+    run = 0;
+    prev = -1;
     runOpen = false;
   };
-  auto addChar = [&](char c) {
+  auto addChar = [&](char ch) {
     if (!runOpen || runBold != (bold > 0) || runLink != link) {
       closeRun();
       runOpen = true;
       runBold = bold > 0;
       runLink = link;
     }
-    run += c;
+    const auto c = static_cast<unsigned char>(ch);
+    if (missing) {
+      const std::int32_t step = model.Peek(runBold, prev, c);
+      if (step == WidthModel::kUnknown) {
+        // the pair needs the letter's own advance too: both are asked for
+        missing->push_back(WidthModel::Code(runBold, -1, c));
+        if (prev >= 0) missing->push_back(WidthModel::Code(runBold, prev, c));
+        incomplete = true;
+      } else {
+        run += step;
+      }
+    } else {
+      run += model.Step(runBold, prev, c);
+    }
+    prev = c;
   };
   auto newLine = [&] {
     closeRun();
@@ -205,6 +219,10 @@ Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vecto
     }
   }
   newLine();
+  if (incomplete) {
+    out.incomplete = true;
+    return out;
+  }
   out.ok = true;
   out.width = widest;
   out.height = height;

@@ -14,6 +14,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,34 @@ class WidthModel {
 
   // Width of one text run of Windows-1252 bytes, as the run is shaped alone.
   qreal RunWidth(std::string_view text, bool bold);
+  // The same, a letter at a time: what letter c adds after letter prev (-1:
+  // c starts the run), in 1/64 pixel.
+  std::int32_t Step(bool bold, int prev, unsigned char c) {
+    Face &face = *faces_[bold ? 1 : 0];
+    std::int32_t a = face.advance[c];
+    if (a == kUnknown) a = Advance(face, c);
+    if (prev < 0) return a;
+    std::int32_t p = face.pair[static_cast<unsigned>(prev) * 256u + c];
+    if (p == kUnknown) p = Pair(face, static_cast<unsigned char>(prev), c);
+    return a + p;
+  }
+  // For worker threads, which never measure: the same as Step when the
+  // values are known, else kUnknown.
+  std::int32_t Peek(bool bold, int prev, unsigned char c) const {
+    const Face &face = *faces_[bold ? 1 : 0];
+    const std::int32_t a = face.advance[c];
+    if (a == kUnknown || prev < 0) return a;
+    const std::int32_t p = face.pair[static_cast<unsigned>(prev) * 256u + c];
+    return p == kUnknown ? kUnknown : a + p;
+  }
+  static constexpr std::int32_t kUnknown = INT32_MIN;
+  // What Peek did not know, as one number; Measure (GUI thread) fills it in.
+  static std::uint32_t Code(bool bold, int prev, unsigned char c) {
+    return (bold ? 1u << 17 : 0u) | (static_cast<std::uint32_t>(prev + 1) << 8) | c;
+  }
+  void Measure(std::uint32_t code) {
+    Step((code >> 17) & 1u, static_cast<int>((code >> 8) & 511u) - 1, static_cast<unsigned char>(code & 255u));
+  }
   // The height of a text line (normal and bold text share it).
   qreal TextHeight() const { return textHeight_; }
 
@@ -35,7 +64,7 @@ class WidthModel {
 
  private:
   struct Face {
-    explicit Face(const QFont &f) : font(f), metrics(f) {}
+    explicit Face(const QFont &f) : font(f), metrics(f), pair(256 * 256, kUnknown) { advance.fill(kUnknown); }
     QFont font;
     QFontMetricsF metrics;
     std::array<std::int32_t, 256> advance;
@@ -50,6 +79,7 @@ class WidthModel {
 
 struct Estimate {
   bool ok = false;    // false: markup the estimate does not read; lay the cell out
+  bool incomplete = false;  // a letter or pair was not measured yet (see missing below)
   qreal width = 0;    // widest line, as Layout would give it (see above)
   qreal height = 0;   // exact: Layout's height
 };
@@ -58,6 +88,9 @@ struct Estimate {
 // without wrapping. Reads the markup the lists write (<a href="N">, </a>,
 // <b>, </b>, <BR>, <img src="idx:K">, <html>, line breaks); any other "<"
 // gives ok = false. iconSizes: the grid's image list.
-Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes);
+// With missing (worker threads), nothing is measured: what the model does not
+// know yet goes there as WidthModel::Code and the estimate is incomplete.
+Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes,
+                      std::vector<std::uint32_t> *missing = nullptr);
 
 }  // namespace cellhtml

@@ -138,4 +138,33 @@ TEST(RelatedItems, IndexGivesTheOrderOfTwoTableScansOnTheSampleCatalogue) {
   EXPECT_EQ(&db.RelationIndex(), &index);
 }
 
+
+TEST(RelatedItems, IndexBuiltOnItsOwnThreadIsTheSameAndLeavesTheTableAlone) {
+  TDB61 plain(testsupport::SampleCatalogueDir() + "db61.zip"), early(testsupport::SampleCatalogueDir() + "db61.zip");
+  ASSERT_EQ(plain.Open(), "");
+  ASSERT_EQ(early.Open(), "");
+  early.Relations.SetPosition(24);
+  early.Relations.ReadRecord();
+  early.PrepareRelationIndex();
+  // Readers of the table go on meanwhile through its own position.
+  ASSERT_TRUE(early.Relations.Locate(early.Relations.Rec.Item));
+  const std::int64_t readerAt = early.Relations.Position();
+  const TRelationIndex &a = plain.RelationIndex(), &b = early.RelationIndex();
+  EXPECT_EQ(early.Relations.Position(), readerAt);
+  ASSERT_EQ(a.Count(), b.Count());
+  for (std::size_t i = 0; i < a.Count(); ++i) {
+    const std::int32_t id = a.Record(static_cast<std::int32_t>(i)).Item;
+    EXPECT_EQ(Ids(a.ByItem(id).begin(), a.ByItem(id).end()), Ids(b.ByItem(id).begin(), b.ByItem(id).end()));
+    const std::int32_t rel = a.Record(static_cast<std::int32_t>(i)).Related;
+    EXPECT_EQ(Ids(a.ByRelated(rel).begin(), a.ByRelated(rel).end()),
+              Ids(b.ByRelated(rel).begin(), b.ByRelated(rel).end()));
+  }
+  // A catalogue closed while its index is being built waits for it.
+  for (int i = 0; i < 5; ++i) {
+    TDB61 gone(testsupport::SampleCatalogueDir() + "db61.zip");
+    ASSERT_EQ(gone.Open(), "");
+    gone.PrepareRelationIndex();
+  }
+}
+
 }  // namespace

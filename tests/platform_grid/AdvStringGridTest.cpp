@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -153,6 +155,31 @@ TEST(AdvStringGrid, SortCarriesEveryRowAttributeAndKeepsTheHeader) {
   for (int r = 0; r < 4; ++r) h.SetRowTexts(r, {keys[r][0], keys[r][1]});
   h.SortByColumn(0);
   EXPECT_EQ(h.ColTexts(1), (std::vector<std::string>{"2", "1", "3", "4"}));
+}
+
+TEST(AdvStringGrid, SortGivesTheTextOrderWhateverTheTextsShare) {
+  // Texts that agree in their first sixteen bytes, differ only in length or
+  // by zero bytes and high bytes, and repeat (stable): the order of a plain
+  // stable sort of the texts.
+  const std::string base = "Toner cartridge black";
+  std::vector<std::string> texts = {base,         base + " XL", base.substr(0, 16), base.substr(0, 15),
+                                    base.substr(0, 17), "",     std::string("ab\0", 3), "ab",
+                                    std::string("ab\0c", 4), "\xE9t\xE9", "Toner cartridge blacK", base,
+                                    base + "\x80", std::string(16, '\0'), std::string(17, '\0'), "Z"};
+  TAdvStringGrid g;
+  g.SetFixedRows(1);
+  g.SetColCount(2);
+  g.SetRowCount(static_cast<int>(texts.size()) + 1);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    g.SetCells(0, static_cast<int>(i) + 1, texts[i]);
+    g.SetCells(1, static_cast<int>(i) + 1, std::to_string(i));
+  }
+  std::vector<std::size_t> expected(texts.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](std::size_t a, std::size_t b) { return texts[a] < texts[b]; });
+  g.SortByColumn(0);
+  for (std::size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(g.Cells(1, static_cast<int>(k) + 1), std::to_string(expected[k])) << k;
 }
 
 TEST(AdvStringGrid, ClickOnADrawnLinkReportsItsHrefAndPlainTextDoesNot) {
