@@ -92,9 +92,11 @@ void BM_SeekByScan(benchmark::State &state, const char *query) {
 // not been searched yet (the brand list is taken then too).
 void BM_SeekFirstSearch(benchmark::State &state) {
   double total = 0;
+  std::unique_ptr<TDB61> db;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::unique_ptr<TDB61> db = benchcatalogue::Open();
+    db.reset();
+    db = benchcatalogue::Open();
     ResetSeekBrandList();
     state.ResumeTiming();
     const auto t0 = Clock::now();
