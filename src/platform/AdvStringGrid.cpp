@@ -557,7 +557,7 @@ void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, Si
         if (!known) fonts.models.emplace_back(key, &cellhtml::WidthModel::For(FontFor(key)));
       }
       for (std::size_t m = 0; m < p.pairs.size(); ++m)
-        for (std::uint32_t code : p.pairs[m]) fonts.models[m].second->Measure(code);
+        for (std::uint32_t code : p.pairs[m].codes) fonts.models[m].second->Measure(code);
     }
     todo.clear();
     for (const std::vector<int> &a : again) todo.insert(todo.end(), a.begin(), a.end());

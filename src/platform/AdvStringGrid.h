@@ -300,7 +300,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   };
   struct SizingPending {  // what a worker thread could not estimate yet
     std::vector<SizingFonts::Key> keys;
-    std::vector<std::vector<std::uint32_t>> pairs;  // per model of SizingFonts::models
+    std::vector<cellhtml::Missing> pairs;  // per model of SizingFonts::models
   };
   void SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW, int extraH,
                  bool exact);

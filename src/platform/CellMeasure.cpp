@@ -123,7 +123,7 @@ qreal WidthModel::RunWidth(std::string_view text, bool bold) {
 }
 
 Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes,
-                      std::vector<std::uint32_t> *missing) {
+                      Missing *missing) {
   Estimate out;
   bool incomplete = false;
   const qreal textHeight = model.TextHeight();
@@ -153,8 +153,8 @@ Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vecto
       const std::int32_t step = model.Peek(runBold, prev, c);
       if (step == WidthModel::kUnknown) {
         // the pair needs the letter's own advance too: both are asked for
-        missing->push_back(WidthModel::Code(runBold, -1, c));
-        if (prev >= 0) missing->push_back(WidthModel::Code(runBold, prev, c));
+        missing->Add(WidthModel::Code(runBold, -1, c));
+        if (prev >= 0) missing->Add(WidthModel::Code(runBold, prev, c));
         incomplete = true;
       } else {
         run += step;

@@ -77,6 +77,18 @@ class WidthModel {
   qreal textHeight_ = 0;
 };
 
+// What a worker's estimates asked for and the model did not know yet, each once.
+struct Missing {
+  std::vector<std::uint32_t> codes;  // WidthModel::Code
+  std::vector<bool> seen;
+  void Add(std::uint32_t code) {
+    if (seen.empty()) seen.assign(1u << 18, false);
+    if (seen[code]) return;
+    seen[code] = true;
+    codes.push_back(code);
+  }
+};
+
 struct Estimate {
   bool ok = false;    // false: markup the estimate does not read; lay the cell out
   bool incomplete = false;  // a letter or pair was not measured yet (see missing below)
@@ -89,8 +101,8 @@ struct Estimate {
 // <b>, </b>, <BR>, <img src="idx:K">, <html>, line breaks); any other "<"
 // gives ok = false. iconSizes: the grid's image list.
 // With missing (worker threads), nothing is measured: what the model does not
-// know yet goes there as WidthModel::Code and the estimate is incomplete.
+// know yet goes there and the estimate is incomplete.
 Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes,
-                      std::vector<std::uint32_t> *missing = nullptr);
+                      Missing *missing = nullptr);
 
 }  // namespace cellhtml
