@@ -299,7 +299,7 @@ void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
   // they agree is only noted on the way.
   std::size_t pos = part.itemFrom;  // where the next record starts by the records
   std::size_t entry = part.entryFrom;
-  bool apart = false;                           // a start or an id out of place
+  bool apart = false;  // a start or an id out of place
   std::int64_t lastId = std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1;
   TItemView item;
   while (pos < part.itemTo) {
@@ -310,8 +310,8 @@ void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
     }
     if (!ReadItem(items, at, item)) {
       // A cut-off record ends the table, which only the last part may reach.
-      if (!part.last || apart) part.joins = false;
-      return;
+      if (!part.last) part.joins = false;
+      break;
     }
     pos = item.end;
     if (part.checked) {
