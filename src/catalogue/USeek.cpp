@@ -310,4 +310,3 @@ void SeekItemsByScan(TDB61 &db, const std::string &text) {
   SeekBrandId = -1;
 }
 
-void ForgetSeekIndex() {}

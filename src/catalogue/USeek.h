@@ -36,10 +36,6 @@ void SeekItems(TDB61 &db, const std::string &text);
 // the tables' own record reads (the reference form of SeekItems).
 void SeekItemsByScan(TDB61 &db, const std::string &text);
 
-// The search keeps nothing of a catalogue between calls: there is nothing to
-// give back when one is freed. Kept for the callers that free catalogues.
-void ForgetSeekIndex();
-
 // The maker list of the search: every brand name in upper case, in BrandNameLess
 // order (UBrandList.h). SeekItems takes it from db's brand table at its first
 // call unless one was handed over, and keeps it for the run (a reload of the
