@@ -16,6 +16,7 @@
 #include "BenchCatalogue.h"
 #include "UDB61.h"
 #include "USeek.h"
+#include "USeekScan.h"
 
 namespace {
 
@@ -71,10 +72,9 @@ void BM_Seek(benchmark::State &state, const char *query) {
   state.counters["exact"] = static_cast<double>(SeekExact.size());
   state.counters["similar"] = static_cast<double>(SeekSimilar.size());
   state.counters["brand"] = SeekBrandId;
-  state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
 }
 
-// The reference form: one merged pass over the tables, no copy.
+// The reference form: one merged pass over the tables with the tables' own record reads.
 void BM_SeekByScan(benchmark::State &state, const char *query) {
   TDB61 &db = Catalogue();
   SeekItems(db, query);
@@ -88,19 +88,39 @@ void BM_SeekByScan(benchmark::State &state, const char *query) {
   state.counters["ratio"] = total / static_cast<double>(state.iterations()) / scan;
 }
 
-// The first search of a catalogue object, which makes the copy of the names.
+// The first search after an open, on a catalogue object of its own that has
+// not been searched yet (the brand list is taken then too).
 void BM_SeekFirstSearch(benchmark::State &state) {
-  TDB61 &db = Catalogue();
   double total = 0;
+  std::unique_ptr<TDB61> db;
   for (auto _ : state) {
-    ForgetSeekIndex();
+    state.PauseTiming();
+    db.reset();
+    db = benchcatalogue::Open();
+    ResetSeekBrandList();
+    state.ResumeTiming();
     const auto t0 = Clock::now();
-    SeekItems(db, "CX-510BK");
+    SeekItems(*db, "CX-510BK");
     total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   }
   state.counters["search_ms"] = total / static_cast<double>(state.iterations());
   state.counters["target_ms"] = 20;
-  state.counters["copy_MB"] = static_cast<double>(SeekIndexBytes()) / (1024.0 * 1024.0);
+}
+
+// The one pass on one thread that a damaged or unsorted catalogue gets.
+void BM_SeekOnePass(benchmark::State &state, const char *query) {
+  TDB61 &db = Catalogue();
+  SeekItems(db, query);
+  const double scan = ScanSeconds(db, query);
+  const std::size_t previous = seekscan::SetRecordsPerPart(std::size_t{1} << 40);
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SeekItems(db, query);
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  seekscan::SetRecordsPerPart(previous);
+  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / scan;
 }
 
 BENCHMARK_CAPTURE(BM_ByteScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
@@ -113,6 +133,7 @@ BENCHMARK_CAPTURE(BM_Seek, short_word_xl, "XL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, maker_alone, "Epson")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SeekByScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SeekByScan, short_word, "ink")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SeekFirstSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekOnePass, short_word, "ink")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SeekFirstSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -292,7 +292,6 @@ int main(int argc, char **argv) {
     std::printf("%-36s %10.1f  %-24s %s\n", f.name.c_str(), f.ms, f.target.c_str(), f.met ? "ok" : "MISSED");
   delete window;
   FormMain = nullptr;
-  ForgetSeekIndex();
   benchmark::Shutdown();
   return 0;
 }

@@ -29,19 +29,17 @@ struct Cursor {
   }
   std::int32_t I32() {
     if (!Need(4)) return 0;
-    std::uint32_t u = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&u, data + pos, 4);
-    } else {
-      for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(data[pos + i]) << (8 * i);
-    }
+    std::uint32_t u;
+    std::memcpy(&u, data + pos, sizeof u);  // one load where the loop would be four
+    if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap32(u);
     pos += 4;
     return static_cast<std::int32_t>(u);
   }
   double F64() {
     if (!Need(8)) return 0;
-    std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(data[pos + i]) << (8 * i);
+    std::uint64_t u;
+    std::memcpy(&u, data + pos, sizeof u);
+    if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap64(u);
     pos += 8;
     double d;
     std::memcpy(&d, &u, sizeof d);

@@ -18,10 +18,15 @@ namespace {
 // The catalogue has a handful of large entries; more threads only add handles.
 constexpr std::size_t kMostThreads = 8;
 std::atomic<std::size_t> threadLimit{kMostThreads};
+// A scan of every record (the search) is split over every core, up to this many.
+constexpr std::size_t kMostPoolThreads = 16;
+
+std::size_t Cores() {
+  return std::max(2u, std::thread::hardware_concurrency());
+}
 
 std::size_t ThreadCount(std::size_t jobs) {
-  const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
-  return std::min({cores, threadLimit.load(), jobs});
+  return std::min({Cores(), threadLimit.load(), jobs});
 }
 
 // Threads kept for the life of the program: an open starts none of its own
@@ -81,7 +86,7 @@ Pool &SharedPool() {
   const std::lock_guard lock(mutex);
   if (!pool || owner != ::getpid()) {
     Pool *const inherited = pool;
-    pool = new Pool(kMostThreads);
+    pool = new Pool(std::max(kMostThreads, std::min(Cores(), kMostPoolThreads)));
     pool->inherited = inherited;
     owner = ::getpid();
   }
@@ -220,7 +225,9 @@ void SetThreadLimit(std::size_t limit) {
   threadLimit = std::max<std::size_t>(1, limit);
 }
 
-void RunAll(const std::vector<std::function<void()>> &tasks) {
+namespace {
+
+void RunOnThreads(const std::vector<std::function<void()>> &tasks, std::size_t threads) {
   std::vector<std::exception_ptr> errors(tasks.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
@@ -232,9 +239,19 @@ void RunAll(const std::vector<std::function<void()>> &tasks) {
       }
     }
   };
-  OnThreads(ThreadCount(tasks.size()), work, [] {}, [] {});
+  OnThreads(threads, work, [] {}, [] {});
   for (const auto &e : errors)
     if (e) std::rethrow_exception(e);
+}
+
+}  // namespace
+
+void RunAll(const std::vector<std::function<void()>> &tasks) {
+  RunOnThreads(tasks, ThreadCount(tasks.size()));
+}
+
+void RunAllWide(const std::vector<std::function<void()>> &tasks) {
+  RunOnThreads(tasks, std::min({Cores(), SharedPool().Size(), tasks.size()}));
 }
 
 }  // namespace parallelopen

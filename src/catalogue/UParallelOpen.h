@@ -34,5 +34,8 @@ void SetThreadLimit(std::size_t limit);
 // Runs the tasks on several threads; once all have ended, the first task (in
 // order) that failed throws its error.
 void RunAll(const std::vector<std::function<void()>> &tasks);
+// The same on every core (up to the pool's size), whatever the thread limit:
+// for work split into many small parts that all read memory already loaded.
+void RunAllWide(const std::vector<std::function<void()>> &tasks);
 
 }  // namespace parallelopen

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
-#include <limits>
-#include <memory>
 #include <utility>
 
 #include "UBrandList.h"
 #include "UBusyCursor.h"
 #include "UDB61.h"
 #include "UParallelOpen.h"
+#include "USeekScan.h"
 #include "UTools.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -100,16 +98,13 @@ void AlphaNumInto(std::string &out, std::string_view text) {
 
 enum class TMatch { None, Words, Exact };
 
-struct TQuery {
-  std::string text;                // AlphaNumOnly of the rest
-  std::vector<std::string> words;  // the non-empty words of the rest
+using seekscan::TQuery;
 
-  bool AllWordsIn(std::string_view t) const {
-    for (const std::string &w : words)
-      if (t.find(w) == std::string_view::npos) return false;
-    return true;
-  }
-};
+bool AllWordsIn(const TQuery &q, std::string_view t) {
+  for (const std::string &w : q.words)
+    if (t.find(w) == std::string_view::npos) return false;
+  return true;
+}
 
 // A text holds every word of the query when it holds each word that no other
 // word contains: repeats and words inside longer ones ("A A A", "A1A1A1") need
@@ -197,258 +192,28 @@ void ScanProducts(TDB61 &db, std::int32_t brandId, Visit visit, Done done) {
   }
 }
 
-// ---- the copy of the normalised names and codes -------------------------------
-
-// Every product's normalised name (when it has no template) and codes but its
-// EANs, each between two '\n' in one text, so that one pass of a byte search
-// finds a word in all of them. Strings are in table order, a product's name
-// before its codes. EANs only ever match whole: they are kept sorted apart.
-struct TSeekIndex {
-  // The catalogue it was made from.
-  const TDB61 *db = nullptr;
-  const void *itemBytes = nullptr;
-  const void *codeBytes = nullptr;
-  std::int64_t itemSize = 0, codeSize = 0;
-  std::uint64_t fingerprint = 0;
-
-  std::string text;                          // "\n" s0 "\n" s1 "\n" ...
-  std::vector<std::uint32_t> starts;         // per string: its first character in text
-  std::vector<std::uint32_t> owners;         // per string: the product's ordinal
-  std::array<std::size_t, 256> frequency{};  // of every byte in text
-
-  struct TEan {
-    std::uint32_t start, length, owner;
-  };
-  std::string eanText;
-  std::vector<TEan> eans;  // sorted by their text
-
-  std::vector<std::int32_t> brands;     // per product: BrandId
-  std::vector<std::int64_t> positions;  // per product: its record's position in the item table
-  std::vector<std::uint8_t> marks;      // per product, for one search: a TMatch
-
-  std::string_view Ean(const TEan &e) const { return std::string_view(eanText).substr(e.start, e.length); }
-  std::string_view String(std::size_t s) const {
-    const std::size_t end = s + 1 < starts.size() ? starts[s + 1] - 1 : text.size() - 1;
-    return std::string_view(text).substr(starts[s], end - starts[s]);
-  }
-};
-
-std::unique_ptr<TSeekIndex> &Index() {
-  static std::unique_ptr<TSeekIndex> index;
-  return index;
-}
-
-std::uint64_t Sample(const TMemoryStream &s, std::uint64_t h) {
-  const std::string_view v = s.View();
-  constexpr std::size_t kProbes = 64;
-  for (std::size_t k = 0; k <= kProbes && !v.empty(); ++k) {
-    const std::size_t at = (v.size() - 1) * k / kProbes;
-    h = (h ^ static_cast<unsigned char>(v[at])) * 0x100000001B3ull;
-  }
-  return h;
-}
-
-// A few bytes of the tables, so that another catalogue at the same addresses is
-// not taken for the one the copy was made from.
-std::uint64_t Fingerprint(TDB61 &db) {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  h = Sample(db.Items.Stream, h);
-  h = Sample(db.Identifiers.Stream, h);
-  h = Sample(db.Items.Index, h);
-  return h;
-}
-
-bool IndexFits(const TSeekIndex &x, TDB61 &db) {
-  return x.db == &db && x.itemBytes == db.Items.Stream.Memory() && x.itemSize == db.Items.Stream.Size() &&
-         x.codeBytes == db.Identifiers.Stream.Memory() && x.codeSize == db.Identifiers.Stream.Size() &&
-         x.fingerprint == Fingerprint(db);
-}
-
-// Null when the catalogue is too large for 32-bit offsets (the scan is used then).
-TSeekIndex *IndexFor(TDB61 &db) {
-  std::unique_ptr<TSeekIndex> &index = Index();
-  if (index && IndexFits(*index, db)) return index.get();
-  index.reset();
-  auto x = std::make_unique<TSeekIndex>();
-  x->db = &db;
-  x->itemBytes = db.Items.Stream.Memory();
-  x->itemSize = db.Items.Stream.Size();
-  x->codeBytes = db.Identifiers.Stream.Memory();
-  x->codeSize = db.Identifiers.Stream.Size();
-  x->fingerprint = Fingerprint(db);
-  x->text.reserve(static_cast<std::size_t>(x->itemSize / 4 + x->codeSize / 2));
-  x->text += '\n';
-  constexpr std::size_t kLimit = std::numeric_limits<std::uint32_t>::max() / 2;
-  std::string buffer;
-  bool fits = true;
-  std::size_t productStrings = 0;  // where the current product's strings begin
-  auto add = [&](std::string_view raw, bool ean) {
-    AlphaNumInto(buffer, raw);
-    const auto owner = static_cast<std::uint32_t>(x->brands.size());
-    if (ean) {
-      x->eans.push_back(
-          {static_cast<std::uint32_t>(x->eanText.size()), static_cast<std::uint32_t>(buffer.size()), owner});
-      x->eanText += buffer;
-    } else {
-      // The same text twice in one product (a name that is its code) finds nothing more.
-      for (std::size_t s = productStrings; s < x->starts.size(); ++s)
-        if (x->String(s) == buffer) return;
-      x->starts.push_back(static_cast<std::uint32_t>(x->text.size()));
-      x->owners.push_back(owner);
-      x->text += buffer;
-      x->text += '\n';
-    }
-    if (x->text.size() > kLimit || x->eanText.size() > kLimit) fits = false;
-  };
-  ScanProducts(
-      db, -1,
-      [&](const recItem &item, const recIdentifier *code) {
-        if (!fits) return;
-        if (!code) {
-          productStrings = x->starts.size();
-          if (item.NameTemplate.empty()) add(item.LongText, false);
-        } else {
-          add(code->Text, code->Kind == 2);
-        }
-      },
-      [&](const recItem &item, std::int64_t position) {
-        x->brands.push_back(item.BrandId);
-        x->positions.push_back(position);
-      });
-  if (!fits || x->brands.size() > kLimit) return nullptr;
-  for (unsigned char c : x->text) ++x->frequency[c];
-  std::stable_sort(x->eans.begin(), x->eans.end(), [&](const TSeekIndex::TEan &a, const TSeekIndex::TEan &b) {
-    return x->Ean(a) < x->Ean(b);
-  });
-  x->marks.assign(x->brands.size(), 0);
-  x->text.shrink_to_fit();
-  x->eanText.shrink_to_fit();
-  index = std::move(x);
-  return index.get();
-}
-
-// The position in needle of its rarest byte in the text.
-std::size_t RarestByte(const TSeekIndex &x, std::string_view needle) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < needle.size(); ++i)
-    if (x.frequency[static_cast<unsigned char>(needle[i])] <
-        x.frequency[static_cast<unsigned char>(needle[best])])
-      best = i;
-  return best;
-}
-
-// Calls found(string number) for every string that holds needle, each once, in
-// ascending order. The search jumps from one occurrence of the needle's rarest
-// byte to the next.
-template <class Found>
-void FindInStrings(const TSeekIndex &x, std::string_view needle, Found found) {
-  if (needle.empty() || x.starts.empty()) return;
-  const char *const begin = x.text.data();
-  const char *const end = begin + x.text.size();
-  const std::size_t rare = RarestByte(x, needle);
-  const char key = needle[rare];
-  const std::size_t count = x.starts.size();
-  std::size_t string = 0;
-  std::size_t last = std::numeric_limits<std::size_t>::max();
-  for (const char *p = begin + rare; p < end;) {
-    const char *hit = static_cast<const char *>(std::memchr(p, key, static_cast<std::size_t>(end - p)));
-    if (!hit) break;
-    p = hit + 1;
-    const char *start = hit - rare;
-    if (static_cast<std::size_t>(end - start) < needle.size() || start[0] != needle[0] ||
-        start[needle.size() - 1] != needle.back() || std::memcmp(start, needle.data(), needle.size()) != 0)
-      continue;
-    const auto at = static_cast<std::uint32_t>(start - begin);
-    if (string + 1 < count && x.starts[string + 1] <= at) {
-      // Gallop to the string that holds the hit: hits may lie far apart.
-      std::size_t low = string + 1, step = 1;
-      while (low + step < count && x.starts[low + step] <= at) {
-        low += step;
-        step *= 2;
-      }
-      const auto first = x.starts.begin() + static_cast<std::ptrdiff_t>(low);
-      const auto past = x.starts.begin() + static_cast<std::ptrdiff_t>(std::min(low + step, count));
-      string = static_cast<std::size_t>(std::upper_bound(first, past, at) - x.starts.begin()) - 1;
-    }
-    if (string != last) {
-      found(string);
-      last = string;
-    }
-  }
-}
-
-void SearchIndex(TSeekIndex &x, const TQuery &q, std::int32_t brandId) {
-  std::fill(x.marks.begin(), x.marks.end(), static_cast<std::uint8_t>(TMatch::None));
-  auto ofMaker = [&](std::uint32_t owner) { return brandId == -1 || x.brands[owner] == brandId; };
-  auto mark = [&](std::uint32_t owner, TMatch m) {
-    std::uint8_t &slot = x.marks[owner];
-    slot = std::max(slot, static_cast<std::uint8_t>(m));
-  };
-
-  // EANs equal to the query.
-  const std::string_view query = q.text;
-  auto from = std::lower_bound(x.eans.begin(), x.eans.end(), query,
-                               [&](const TSeekIndex::TEan &e, std::string_view t) { return x.Ean(e) < t; });
-  auto to = std::upper_bound(from, x.eans.end(), query,
-                             [&](std::string_view t, const TSeekIndex::TEan &e) { return t < x.Ean(e); });
-  for (auto e = from; e != to; ++e)
-    if (ofMaker(e->owner)) mark(e->owner, TMatch::Exact);
-
-  // The query is its words run together, so a string equal to it holds every
-  // word too: both come from the strings that hold the rarest word.
-  if (q.words.empty()) return;
-  std::vector<std::string_view> words(q.words.begin(), q.words.end());
-  std::stable_sort(words.begin(), words.end(), [&](std::string_view a, std::string_view b) {
-    return x.frequency[static_cast<unsigned char>(a[RarestByte(x, a)])] <
-           x.frequency[static_cast<unsigned char>(b[RarestByte(x, b)])];
-  });
-  std::vector<std::uint32_t> hold;
-  FindInStrings(x, words[0], [&](std::size_t s) {
-    if (ofMaker(x.owners[s])) hold.push_back(static_cast<std::uint32_t>(s));
-  });
-  for (std::uint32_t s : hold)
-    if (x.String(s) == q.text) mark(x.owners[s], TMatch::Exact);
-  for (std::size_t w = 1; w < words.size() && !hold.empty(); ++w) {
-    const std::string_view word = words[w];
-    if (hold.size() < x.starts.size() / 16) {
-      std::erase_if(hold, [&](std::uint32_t s) { return x.String(s).find(word) == std::string_view::npos; });
-    } else {
-      std::vector<std::uint32_t> next;
-      std::size_t k = 0;
-      FindInStrings(x, word, [&](std::size_t s) {
-        while (k < hold.size() && hold[k] < s) ++k;
-        if (k < hold.size() && hold[k] == s) next.push_back(hold[k]);
-      });
-      hold.swap(next);
-    }
-  }
-  for (std::uint32_t s : hold) mark(x.owners[s], TMatch::Words);
-}
-
-// The marked products' records, in table order, read by the item table. The
+// The matching products' records, in table order, read by the item table. The
 // records of the last search are overwritten in place, which keeps their text
 // buffers: a long list costs no memory allocation per record the next time.
-// Reading tens of thousands of records is most of a search for a common word:
+// Reading tens of thousands of records is much of a search for a common word:
 // they are read in parts on several threads, each through its own position.
-void FillResults(TDB61 &db, const TSeekIndex &x) {
-  std::vector<std::uint32_t> exact, similar;  // product ordinals
-  for (std::size_t i = 0; i < x.marks.size(); ++i) {
-    if (x.marks[i] == static_cast<std::uint8_t>(TMatch::Exact))
-      exact.push_back(static_cast<std::uint32_t>(i));
-    else if (x.marks[i] == static_cast<std::uint8_t>(TMatch::Words))
-      similar.push_back(static_cast<std::uint32_t>(i));
-  }
-  SeekExact.resize(exact.size());
-  SeekSimilar.resize(similar.size());
+void FillResults(TDB61 &db, const seekscan::THits &hits) {
+  SeekExact.resize(hits.exact.size());
+  SeekSimilar.resize(hits.similar.size());
   const dbItem &items = db.Items;
-  constexpr std::size_t kPart = 4096;
+  constexpr std::size_t kPart = 1024;
   std::vector<std::function<void()>> parts;
-  for (auto [ordinals, list] : {std::pair{&exact, &SeekExact}, std::pair{&similar, &SeekSimilar}}) {
-    for (std::size_t from = 0; from < ordinals->size(); from += kPart) {
-      const std::size_t to = std::min(ordinals->size(), from + kPart);
-      parts.push_back([&items, &x, ordinals, list, from, to] {
+  for (auto [positions, list] : {std::pair{&hits.exact, &SeekExact}, std::pair{&hits.similar, &SeekSimilar}}) {
+    for (std::size_t from = 0; from < positions->size(); from += kPart) {
+      const std::size_t to = std::min(positions->size(), from + kPart);
+      parts.push_back([&items, positions, list, from, to] {
+        // The records lie apart in a table larger than the caches: ask for a
+        // few ahead while one is decoded.
+        constexpr std::size_t kAhead = 8;
+        const unsigned char *const bytes = items.Stream.Memory();
         for (std::size_t k = from; k < to; ++k) {
-          std::int64_t pos = x.positions[(*ordinals)[k]];
+          if (k + kAhead < to) __builtin_prefetch(bytes + (*positions)[k + kAhead]);
+          std::int64_t pos = (*positions)[k];
           items.ReadRecordAt(pos, (*list)[k]);
         }
       });
@@ -456,8 +221,8 @@ void FillResults(TDB61 &db, const TSeekIndex &x) {
   }
   if (parts.size() == 1)
     parts.front()();
-  else
-    parallelopen::RunAll(parts);
+  else if (!parts.empty())
+    parallelopen::RunAllWide(parts);
 }
 
 void SearchByScan(TDB61 &db, const TQuery &q, std::int32_t brandId) {
@@ -472,14 +237,14 @@ void SearchByScan(TDB61 &db, const TQuery &q, std::int32_t brandId) {
             AlphaNumInto(buffer, item.LongText);
             if (buffer == q.text)
               match = TMatch::Exact;
-            else if (q.AllWordsIn(buffer))
+            else if (AllWordsIn(q, buffer))
               match = TMatch::Words;
           }
         } else if (match != TMatch::Exact) {
           AlphaNumInto(buffer, code->Text);
           if (buffer == q.text)
             match = TMatch::Exact;
-          else if (match == TMatch::None && code->Kind != 2 && q.AllWordsIn(buffer))
+          else if (match == TMatch::None && code->Kind != 2 && AllWordsIn(q, buffer))
             match = TMatch::Words;
         }
       },
@@ -524,17 +289,15 @@ const std::vector<std::string> &SeekBrandList() {
 
 void SeekItems(TDB61 &db, const std::string &text) {
   TBusyCursor busy;
-  const TPrepared p = Prepare(db, text);
-  TSeekIndex *index = p.searchItems ? IndexFor(db) : nullptr;
-  if (index) {
-    SearchIndex(*index, p.query, SeekBrandId);
-    FillResults(db, *index);  // replaces both lists
-  } else {
+  TPrepared p = Prepare(db, text);
+  if (!p.searchItems) {
     SeekExact.clear();
     SeekSimilar.clear();
-    if (p.searchItems) SearchByScan(db, p.query, SeekBrandId);
+    return;
   }
-  if (p.searchItems) SeekBrandId = -1;
+  p.query.brandId = SeekBrandId;
+  FillResults(db, seekscan::FindProducts(db, p.query));  // replaces both lists
+  SeekBrandId = -1;
 }
 
 void SeekItemsByScan(TDB61 &db, const std::string &text) {
@@ -547,15 +310,3 @@ void SeekItemsByScan(TDB61 &db, const std::string &text) {
   SeekBrandId = -1;
 }
 
-void ForgetSeekIndex() {
-  Index().reset();
-}
-
-std::size_t SeekIndexBytes() {
-  const TSeekIndex *x = Index().get();
-  if (!x) return 0;
-  return x->text.capacity() + x->eanText.capacity() + x->starts.capacity() * sizeof(std::uint32_t) +
-         x->owners.capacity() * sizeof(std::uint32_t) + x->eans.capacity() * sizeof(TSeekIndex::TEan) +
-         x->brands.capacity() * sizeof(std::int32_t) + x->positions.capacity() * sizeof(std::int64_t) +
-         x->marks.capacity() + sizeof(TSeekIndex);
-}

@@ -27,21 +27,14 @@ extern std::string SeekHint;      // "     (ALIAS >>> Main)" when the maker is a
 // item, identifier, brand and relation tables of db: keep no scan of them open
 // across the call.
 //
-// The search works on a copy of the normalised product names and codes, made
-// at the first search of each catalogue object and kept beside it. It gives the
-// same lists as a scan of the tables (SeekItemsByScan) in a fraction of the time.
+// The products are found straight in the table bytes, on several threads for a
+// large catalogue (USeekScan.h): nothing is built at the first search and
+// nothing is kept beside the catalogue.
 void SeekItems(TDB61 &db, const std::string &text);
 
-// The same results by one merged pass over the item and identifier tables,
-// without the copy (the reference form of SeekItems).
+// The same results by one merged pass over the item and identifier tables with
+// the tables' own record reads (the reference form of SeekItems).
 void SeekItemsByScan(TDB61 &db, const std::string &text);
-
-// Drops the copy of the names and codes. The copy notices a different catalogue
-// by itself; the owner of the catalogue object may still call this when it frees
-// one, to give back the memory at once.
-void ForgetSeekIndex();
-// Bytes held by that copy; 0 when there is none.
-std::size_t SeekIndexBytes();
 
 // The maker list of the search: every brand name in upper case, in BrandNameLess
 // order (UBrandList.h). SeekItems takes it from db's brand table at its first

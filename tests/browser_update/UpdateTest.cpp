@@ -145,7 +145,6 @@ class UpdateTest : public ::testing::Test {
     ShellOpenHandler = oldShell;
     IsAdminHandler = oldAdmin;
     StartProgramHandler = oldStart;
-    ForgetSeekIndex();
     clock.reset();
   }
 

@@ -107,7 +107,6 @@ class SampleCatalogue : public ::testing::Test {
     Generate(dir_->str() + "/b", {"--seed", "8", "--items", "600"});
   }
   static void TearDownTestSuite() {
-    ForgetSeekIndex();
     delete dir_;
     dir_ = nullptr;
   }

@@ -48,7 +48,6 @@ TEST(RepeatedWords, GiveTheResultOfThePlainQuery) {
   const Result both = Seek(db, "black cyan");
   const Result black = Seek(db, "black");
   EXPECT_LT(both.similar.size(), black.similar.size());
-  ForgetSeekIndex();
   ResetSeekBrandList();
 }
 

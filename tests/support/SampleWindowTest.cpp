@@ -89,7 +89,6 @@ void SampleWindowTest::TearDown() {
   delete main;
   FormMain = nullptr;
   ConnectionStateHandler = nullptr;
-  ForgetSeekIndex();
   clock.reset();
 }
 
