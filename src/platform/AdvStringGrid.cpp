@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -496,8 +497,7 @@ cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts
     kept.height = c->estimateHeight;
     return kept;
   }
-  const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
-  const SizingFonts::Key key{fixed, c->fontStyles, c->fontSize};
+  const SizingFonts::Key key = FontKeyOf(col, row);
   std::size_t index = 0;
   while (index < fonts.models.size() && !(fonts.models[index].first == key)) ++index;
   if (index == fonts.models.size()) {
@@ -540,14 +540,32 @@ void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, Si
   for (int round = 0; round < 3 && todo.size() * static_cast<std::size_t>(cols) >= kParallelCells; ++round) {
     std::vector<SizingPending> pending(threads);
     std::vector<std::vector<int>> again(threads);
+    // Where a worker stopped short (an error, or no thread to be had): the
+    // rest of its share is done here like any unfinished row.
+    std::vector<std::size_t> stopped(threads, SIZE_MAX);
     std::vector<std::thread> workers;
     const std::size_t share = (todo.size() + threads - 1) / threads;
-    for (unsigned t = 0; t < threads; ++t)
-      workers.emplace_back([&, t] {
-        const std::size_t from = t * share, to = std::min(todo.size(), from + share);
-        for (std::size_t i = from; i < to; ++i)
-          if (!estimateRow(todo[i], &pending[t])) again[t].push_back(todo[i]);
-      });
+    const auto shareOf = [&](unsigned t) {
+      const std::size_t from = std::min(todo.size(), t * share);
+      return std::make_pair(from, std::min(todo.size(), from + share));
+    };
+    for (unsigned t = 0; t < threads; ++t) {
+      try {
+        workers.emplace_back([&, t] {
+          const auto [from, to] = shareOf(t);
+          std::size_t i = from;
+          try {
+            for (; i < to; ++i)
+              if (!estimateRow(todo[i], &pending[t])) again[t].push_back(todo[i]);
+          } catch (...) {
+            stopped[t] = i;
+          }
+        });
+      } catch (const std::system_error &) {
+        for (unsigned u = t; u < threads; ++u) stopped[u] = shareOf(u).first;
+        break;
+      }
+    }
     for (std::thread &w : workers) w.join();
     // What the workers missed, made once here.
     for (const SizingPending &p : pending) {
@@ -559,8 +577,13 @@ void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, Si
       for (std::size_t m = 0; m < p.pairs.size(); ++m)
         for (std::uint32_t code : p.pairs[m].codes) fonts.models[m].second->Measure(code);
     }
-    todo.clear();
-    for (const std::vector<int> &a : again) todo.insert(todo.end(), a.begin(), a.end());
+    std::vector<int> next;
+    for (unsigned t = 0; t < threads; ++t) {
+      next.insert(next.end(), again[t].begin(), again[t].end());
+      if (stopped[t] != SIZE_MAX)
+        for (std::size_t i = stopped[t]; i < shareOf(t).second; ++i) next.push_back(todo[i]);
+    }
+    todo.swap(next);
   }
   for (int r : todo) estimateRow(r, nullptr);
 }
@@ -621,7 +644,7 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
 
   if (widths) {
     std::vector<std::pair<qreal, int>> near;  // estimate, row
-    std::unordered_set<std::string_view> measured, offEstimate;
+    std::unordered_map<LaidOutKey, LaidOut, LaidOutKeyHash> laidOut;
     for (int c = firstCol; c < cols; ++c) {
       const std::vector<qreal> &est = width[static_cast<std::size_t>(c - firstCol)];
       const std::vector<std::uint8_t> &st = state[static_cast<std::size_t>(c - firstCol)];
@@ -650,24 +673,36 @@ void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, 
       };
       const std::size_t sorted = std::min(near.size(), kNearSorted);
       std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(sorted), near.end(), widerFirst);
-      measured.clear();
-      offEstimate.clear();  // laid-out texts whose width is not their estimate
+      // Texts laid out in this column, by font: cells with the same text take
+      // its width, each with its own check box or button beside it.
+      laidOut.clear();
+      std::size_t offEstimate = 0;  // laid-out texts whose width is not their estimate
       bool suits = true;
       for (std::size_t k = 0; k < near.size() && suits; ++k) {
         const auto &[estimate, r] = near[k];
         const Cell &cell = *At(c, r);
-        if (k < sorted && (measured.size() < kMeasuredPerColumn || measured.count(cell.text))) {
-          if (!measured.insert(cell.text).second) continue;  // its width is in already
-          const qreal laidOut = ScreenLayout(c, r).Size().width();
-          suits = std::abs(laidOut - estimate) <= kNearWidest / 2;
-          if (laidOut != estimate) offEstimate.insert(cell.text);
-          w = std::max(w, static_cast<int>(std::ceil(laidOut)) + CellExtraWidth(cell));
+        const LaidOutKey key{cell.text, FontKeyOf(c, r)};
+        if (k < sorted && (laidOut.size() < kMeasuredPerColumn || laidOut.count(key))) {
+          auto [it, added] = laidOut.try_emplace(key, LaidOut{});
+          if (added) {
+            it->second.width = ScreenLayout(c, r).Size().width();
+            it->second.offEstimate = it->second.width != estimate;
+            offEstimate += it->second.offEstimate;
+            suits = std::abs(it->second.width - estimate) <= kNearWidest / 2;
+          }
+          w = std::max(w, static_cast<int>(std::ceil(it->second.width)) + CellExtraWidth(cell));
           continue;
         }
         // Not laid out: its estimate counts, unless its text was laid out and
         // came out different.
-        if (offEstimate.empty() || !offEstimate.count(cell.text))
-          w = std::max(w, contentW[static_cast<std::size_t>(r - firstRow)]);
+        if (offEstimate > 0) {
+          const auto it = laidOut.find(key);
+          if (it != laidOut.end() && it->second.offEstimate) {
+            w = std::max(w, static_cast<int>(std::ceil(it->second.width)) + CellExtraWidth(cell));
+            continue;
+          }
+        }
+        w = std::max(w, contentW[static_cast<std::size_t>(r - firstRow)]);
       }
       if (!suits) {
         w = 0;
@@ -919,9 +954,19 @@ bool TAdvStringGrid::MouseToCell(int x, int y, int &col, int &row) const {
 // ---- layout shared by painting and hit-testing --------------------------------------
 
 QFont TAdvStringGrid::CellFont(int col, int row) const {
+  return FontFor(FontKeyOf(col, row));
+}
+
+TAdvStringGrid::SizingFonts::Key TAdvStringGrid::FontKeyOf(int col, int row) const {
   const Cell *c = At(col, row);
   const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
-  return FontFor(SizingFonts::Key{fixed, c ? c->fontStyles : -1, c ? c->fontSize : 0});
+  return SizingFonts::Key{fixed, c ? c->fontStyles : -1, c ? c->fontSize : 0};
+}
+
+std::size_t TAdvStringGrid::LaidOutKeyHash::operator()(const LaidOutKey &k) const {
+  return std::hash<std::string_view>()(k.text) ^
+         (static_cast<std::size_t>(k.font.styles + 1) * 0x9E3779B97F4A7C15ull) ^
+         (static_cast<std::size_t>(k.font.size) << 24) ^ (k.font.fixed ? 1u : 0u);
 }
 
 QFont TAdvStringGrid::FontFor(const SizingFonts::Key &key) const {

@@ -308,6 +308,19 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
                               const std::function<bool(int, SizingPending *)> &estimateRow) const;
   QFont FontFor(const SizingFonts::Key &key) const;
+  SizingFonts::Key FontKeyOf(int col, int row) const;
+  struct LaidOutKey {
+    std::string_view text;
+    SizingFonts::Key font;
+    bool operator==(const LaidOutKey &) const = default;
+  };
+  struct LaidOutKeyHash {
+    std::size_t operator()(const LaidOutKey &k) const;
+  };
+  struct LaidOut {
+    qreal width = 0;
+    bool offEstimate = false;
+  };
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
   static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
   static int CellHeightFor(const Cell &c, qreal textHeight);

@@ -148,4 +148,24 @@ TEST(CellMeasure, SizedGridMatchesLayingOutEveryCell) {
   }
 }
 
+
+TEST(CellMeasure, CellsSharingATextStillCountTheirOwnCheckBoxButtonAndFont) {
+  // Many rows with one text: it is laid out once, yet a later row's check
+  // box, button or bold font must still widen the column.
+  TAdvStringGrid sized, reference;
+  for (TAdvStringGrid *g : {&sized, &reference}) {
+    g->setFont(TestFont());
+    g->SetColCount(3);
+    g->SetRowCount(3000);
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < 3; ++c) g->SetCells(c, r, c == 0 ? "" : "same text");
+    g->AddCheckBox(0, 300, true);
+    g->AddButton(1, 400, 40, 16, "...");
+    g->SetFontStyles(2, 2800, TAdvStringGrid::StyleBold);
+  }
+  sized.AutoSizeCells(true, 2, 0);
+  SizeByLayingOutEveryCell(reference, 2);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(sized.ColWidth(c), reference.ColWidth(c)) << "column " << c;
+}
+
 }  // namespace
