@@ -413,9 +413,6 @@ void TFormMain::LoadAll() {
     // Detached pages go first: none may outlive the catalogue object it reads.
     FreeDetachedWindows();
     try {
-      // The item list's colour column is the old catalogue's as well.
-      ColourColumnCategory = 0;
-      ColourColumnName.clear();
       DB.reset();
     } catch (...) {
     }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -170,9 +171,6 @@ class TFormMain : public TForm {
   std::uint16_t ItemHeaderColCount = 0;
   // Language of the cached header: a reload in another language builds it anew.
   std::uint8_t ItemHeaderLanguage = 0;
-  // Category of the last item row built and its colour-column name.
-  std::int32_t ColourColumnCategory = 0;
-  std::string ColourColumnName;
   // Design-time look of every own list grid: banded rows, "Tahoma", silver grid
   // lines, ilColors as image list.
   void InitListGrid(TAdvStringGrid *grid);
@@ -180,6 +178,10 @@ class TFormMain : public TForm {
   void AddHeaderCell(TAdvStringGrid *grid, const std::string &caption);
   void SetupItemGrid(TAdvStringGrid *grid);
   void AddItemRow(TAdvStringGrid *grid, const recItem &item);
+  // The rows of many items at once: built from the catalogue first (a long
+  // list on several threads), then written in order. Rows that cannot be
+  // built are left out.
+  void AddItemRows(TAdvStringGrid *grid, std::span<const recItem> items);
   void FinishItemGrid(TAdvStringGrid *grid);
   void SortGrid(TAdvStringGrid *grid, int column);
   static std::string StripOuterTag(const std::string &text);

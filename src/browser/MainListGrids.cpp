@@ -2,49 +2,18 @@
 // captions, the item list with its nine columns, sorting and sizing.
 #include <QFont>
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "AdvStringGrid.h"
 #include "ColorIcons.h"
+#include "ItemRows.h"
 #include "ListCells.h"
 #include "Main.h"
 #include "UDB61.h"
 
-namespace {
-
-constexpr std::int32_t kQualifierColourColumn = 99902054;
-
-bool IsPrinter(std::int32_t category) {
-  return category >= 145100000 && category <= 145199999;
-}
-bool IsSupply(std::int32_t category) {
-  return category >= 145200000 && category <= 145499999;
-}
-bool HasDinCarma(std::int32_t category) {
-  return category >= 145200000 && category <= 145299999;
-}
-
-// Keeps a table's read position and current record across lookups that move it,
-// so a caller's own scan of that table goes on where it was.
-template <class Table>
-class KeepPlace {
- public:
-  explicit KeepPlace(Table &table) : table_(table), position_(table.Position()), rec_(table.Rec) {}
-  ~KeepPlace() {
-    table_.SetPosition(position_);
-    table_.Rec = rec_;
-  }
-  KeepPlace(const KeepPlace &) = delete;
-  KeepPlace &operator=(const KeepPlace &) = delete;
-
- private:
-  Table &table_;
-  std::int64_t position_;
-  decltype(Table::Rec) rec_;
-};
-
-}  // namespace
 
 void TFormMain::InitListGrid(TAdvStringGrid *grid) {
   if (ilColors.isEmpty()) ilColors = coloricons::MakeIconList();
@@ -133,109 +102,42 @@ void TFormMain::SetupItemGrid(TAdvStringGrid *grid) {
 }
 
 void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
-  const bool appended = grid->Tag() > 0;
-  if (appended) grid->AddRow();
-  const int row = grid->RowCount() - 1;
-  try {
-    if (!DB) throw Exception("no catalogue");
-    if (item.Category != ColourColumnCategory) {
-      ColourColumnCategory = item.Category;
-      ColourColumnName = DB->GetQualifierName(kQualifierColourColumn, item.Category);
-    }
-    grid->SetCells(0, row, std::to_string(item.Id));
-    grid->SetCells(1, row, std::string());
+  AddItemRows(grid, std::span<const recItem>(&item, 1));
+}
 
-    const recBrand &brand = DB->BrandOf(item.BrandId);
+void TFormMain::AddItemRows(TAdvStringGrid *grid, std::span<const recItem> items) {
+  if (items.empty()) return;
+  std::vector<std::optional<TItemRowTexts>> rows;
+  if (DB) rows = TItemRowBuilder(*DB, HasOwnBrand(), items).BuildAll(items);
+  const auto built = std::count_if(rows.begin(), rows.end(), [](const auto &r) { return r.has_value(); });
+  // A row that cannot be built leaves no trace; while the list has no row
+  // yet, its first data row is emptied again.
+  if (grid->Tag() == 0 && (rows.empty() || !rows.front())) grid->ClearRow(grid->RowCount() - 1);
+  if (built == 0) return;
+  int row = grid->Tag() > 0 ? grid->RowCount() : grid->RowCount() - 1;
+  grid->SetRowCount(row + static_cast<int>(built));
+  for (std::optional<TItemRowTexts> &texts : rows) {
+    if (!texts) continue;
+    auto &cells = texts->cells;
+    grid->SetCells(0, row, std::move(cells[0]));
+    grid->SetCells(1, row, std::string());
     grid->SetFontStyles(2, row, 0);
     grid->SetFontColors(2, row, Parameter.MainColor);
-    std::string c2 = listcells::Link(item.BrandId, brand.Name);
-    if (IsSupply(item.Category)) {
-      if (brand.Kind == "OEM")
-        c2 += "<BR>Original";
-      else if (brand.Kind == "COM")
-        c2 += "<BR>" + DB->GetText(99900697);
-      else if (brand.Kind == "GRP")
-        c2 += "<BR>" + DB->GetText(99900124);
-    }
-    grid->SetCells(2, row, c2);
-
-    std::string c3 = item.SKU;
-    if (!item.Code.empty()) c3 += "<BR><b>" + item.Code + "</b>";
-    grid->SetCells(3, row, c3);
+    grid->SetCells(2, row, std::move(cells[2]));
+    grid->SetCells(3, row, std::move(cells[3]));
     grid->SetFontStyles(3, row, 0);
     grid->SetFontStyles(4, row, 0);
-
-    const std::string name = DB->GetItemName(item);
-    std::string c4 = ColourColumnName == "SZ3"
-                         ? listcells::ColourIcons(item.SZ3) + " " + listcells::BoldLink(item.Id, name)
-                         : listcells::BoldLink(item.Id, name);
-    if (IsPrinter(item.Category)) c4 += "<BR>" + DB->GetText(item.Category);
-    grid->SetCells(4, row, c4);
-
-    // Group: the first hub with a long text; the last hub examined gives the
-    // DIN and Carma numbers of a printer.
-    recItemView hub;
-    bool anyRelation = false;
-    {
-      KeepPlace<dbItem2Item> keep(DB->Relations);
-      dbItem2Item &relations = DB->Relations;
-      if (relations.Locate(item.Id)) {
-        anyRelation = true;
-        while (true) {
-          const recItem2Item &rel = relations.Rec;
-          if (rel.Type == 6 && (rel.Subtype == 1 || rel.Subtype == 8)) {
-            hub = DB->Items.GetView(rel.Related);
-            if (!hub.LongText.empty()) break;
-          }
-          if (relations.Eof()) break;
-          recItem2Item next;
-          if (!relations.ReadRecordTo(next) || next.Item != item.Id) break;
-          relations.Rec = next;
-        }
-      }
-    }
-    std::string c5 = grid->Cells(5, row);
-    if (anyRelation) c5 = hub.LongText;
-    std::string_view first, second;
-    if (IsPrinter(item.Category)) {
-      first = hub.SZ2;
-      second = hub.SZ3;
-    } else if (HasDinCarma(item.Category)) {
-      first = item.SZ4;
-      second = item.SZ5;
-    }
-    std::string extra;
-    if (!first.empty()) (extra += listcells::Icon(listcells::kIconDin) + " ").append(first) += " ";
-    if (!second.empty()) (extra += listcells::Icon(listcells::kIconCarma) + " ").append(second);
-    if (!extra.empty()) c5 = "<html>" + c5 + "<BR>" + extra + "</html>";
-    grid->SetCells(5, row, c5);
+    grid->SetCells(4, row, std::move(cells[4]));
+    std::string c5 = texts->hasRelation ? std::move(cells[5]) : grid->Cells(5, row);
+    if (!texts->dinCarma.empty()) c5 = "<html>" + c5 + "<BR>" + texts->dinCarma + "</html>";
+    grid->SetCells(5, row, std::move(c5));
     grid->SetFontStyles(5, row, 0);
-
-    std::string c6;
-    const std::string consumables = brand.Kind == "COM" ? ConsumableLinks(item) : std::string();
-    if (!consumables.empty())
-      c6 = DB->GetText(99901911) + " " + consumables;
-    else if (HasOwnBrand())
-      c6 = ItemLinks(DB->GetItemComSupplies(item));
-    else
-      c6 = ItemLinks(item.LinkedIds);
-    const std::string ean = DB->GetItemEAN(item);
-    if (!ean.empty()) c6 = "<html>" + c6 + "<BR>" + ean + "</html>";
-    grid->SetCells(6, row, c6);
-
-    if (HasOwnBrand()) grid->SetCells(7, row, ItemLinks(item.LinkedIds));
-
-    const std::string prefix = std::to_string(item.Category).substr(0, 4);
-    grid->SetCells(8, row, prefix + brand.Name + (prefix == "1451" ? item.LongText : item.SKU));
-    grid->SetTag(grid->Tag() + 1);
-  } catch (...) {
-    // A row that cannot be built leaves no trace: an appended row goes, the
-    // grid's first data row is emptied again.
-    if (appended)
-      grid->RemoveRows(row, 1);
-    else
-      grid->ClearRow(row);
+    grid->SetCells(6, row, std::move(cells[6]));
+    if (HasOwnBrand()) grid->SetCells(7, row, std::move(cells[7]));
+    grid->SetCells(8, row, std::move(cells[8]));
+    ++row;
   }
+  grid->SetTag(grid->Tag() + static_cast<int>(built));
 }
 
 void TFormMain::FinishItemGrid(TAdvStringGrid *grid) {

@@ -156,14 +156,14 @@ void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t 
   TWaitCursor wait;
   ClearList(grid);
   TDB61 &db = *FormMain->DB;
+  std::vector<recItem> kept;
   for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
     recItemView head;
     if (std::int64_t at = pos; !db.Items.ReadViewAt(at, head)) continue;
     if (head.Type != 2 || head.Category < low || head.Category > high) continue;
-    recItem item;
-    db.Items.ReadRecordAt(pos, item);
-    AddRow(item);
+    db.Items.ReadRecordAt(pos, kept.emplace_back());
   }
+  FormMain->AddItemRows(sg, kept);
   FocusList();
 }
 
@@ -172,12 +172,14 @@ void TFormBrand::FilterWords(TAdvStringGrid *grid, const std::string &text) {
   ClearList(grid);
   TDB61 &db = *FormMain->DB;
   const std::vector<std::string> words = WordFilterWords(text);
+  std::vector<recItem> kept;
   for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
     recItem item;
     db.Items.ReadRecordAt(pos, item);
     if (item.Type != 2 || !PassesWordFilter(db, item, words)) continue;
-    AddRow(item);
+    kept.push_back(std::move(item));
   }
+  FormMain->AddItemRows(sg, kept);
   FocusList();
 }
 

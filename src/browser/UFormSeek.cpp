@@ -129,7 +129,7 @@ void TFormSeek::FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, co
   grid->SetRowCount(2);
   grid->ClearRow(1);
   grid->SetTag(0);
-  for (const recItem &item : items) FormMain->AddItemRow(grid, item);
+  FormMain->AddItemRows(grid, items);
 
   if (grid->Tag() == 0) {
     label->SetCaption(noneText);

@@ -106,7 +106,7 @@ void TFormNews::ShowNews() {
   sg->SetRowCount(2);
   sg->ClearRow(1);
   sg->SetTag(0);
-  for (const recItem &item : NewsItems(*FormMain->DB)) FormMain->AddItemRow(sg, item);
+  FormMain->AddItemRows(sg, NewsItems(*FormMain->DB));
 
   sg->AutoGrowCells(true, 0, 0);
 

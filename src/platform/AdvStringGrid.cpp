@@ -207,6 +207,10 @@ void TAdvStringGrid::SetRowCount(int n) {
   const std::size_t old = rows_.size();
   if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
   rows_.resize(static_cast<std::size_t>(n));
+  if (rows_.size() > std::max(old, kPooledFrom)) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(colCount_) * sizeof(Cell) + 15) / 16 * 16;
+    rowPool_.Reserve((rows_.size() - std::max(old, kPooledFrom)) * rowBytes);
+  }
   for (std::size_t i = old; i < rows_.size(); ++i) {
     if (i >= kPooledFrom)
       rows_[i].cells = CellVector(static_cast<std::size_t>(colCount_), Cell(), TRowPoolAllocator<Cell>(&rowPool_));

@@ -2,13 +2,38 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kChunk = 4u << 20;
 constexpr std::size_t kAlign = 16;
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kTouchedFrom = 32u << 20;  // smaller chunks are touched where they are used
+
+// One write per page; a huge page is faulted in whole by its first.
+void TouchPages(char *from, std::size_t size) {
+  for (std::size_t at = 0; at < size; at += kPage) *static_cast<volatile char *>(from + at) = 0;
+}
+
+void TouchInParallel(char *chunk, std::size_t size) {
+  const std::size_t threads = std::min<std::size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
+  const std::size_t slice = (size / threads + kHugePage - 1) / kHugePage * kHugePage;
+  std::vector<std::thread> workers;
+  std::size_t from = slice;  // the first slice is this thread's
+  try {
+    for (; from < size; from += slice)
+      workers.emplace_back(TouchPages, chunk + from, std::min(slice, size - from));
+  } catch (const std::system_error &) {
+    TouchPages(chunk + from, size - from);  // no more threads: the rest here
+  }
+  TouchPages(chunk, std::min(slice, size));
+  for (std::thread &w : workers) w.join();
+}
 }  // namespace
 
 TRowPool::~TRowPool() {
@@ -24,20 +49,27 @@ void *TRowPool::Take(std::size_t bytes) {
     ++live_;
     return p;
   }
-  if (bytes > left_) {
-    const std::size_t size = std::max(kChunk, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-    void *chunk = std::aligned_alloc(kHugePage, size);
-    if (!chunk) throw std::bad_alloc();
-    madvise(chunk, size, MADV_HUGEPAGE);  // a hint: without it the chunk is plain pages
-    chunks_.push_back(chunk);
-    next_ = static_cast<char *>(chunk);
-    left_ = size;
-  }
+  if (bytes > left_) NewChunk(bytes, false);
   void *p = next_;
   next_ += bytes;
   left_ -= bytes;
   ++live_;
   return p;
+}
+
+void TRowPool::Reserve(std::size_t bytes) {
+  if (bytes > left_) NewChunk(bytes, true);
+}
+
+void TRowPool::NewChunk(std::size_t bytes, bool touch) {
+  const std::size_t size = std::max(kChunk, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+  void *chunk = std::aligned_alloc(kHugePage, size);
+  if (!chunk) throw std::bad_alloc();
+  madvise(chunk, size, MADV_HUGEPAGE);  // a hint: without it the chunk is plain pages
+  if (touch && size >= kTouchedFrom) TouchInParallel(static_cast<char *>(chunk), size);
+  chunks_.push_back(chunk);
+  next_ = static_cast<char *>(chunk);
+  left_ = size;
 }
 
 void TRowPool::Give(void *p, std::size_t bytes) {

@@ -17,11 +17,16 @@ class TRowPool {
   ~TRowPool();
 
   void *Take(std::size_t bytes);
+  // Makes sure the next blocks worth bytes come from one chunk, and touches
+  // that chunk's pages on several threads first: a list of many rows would
+  // otherwise fault in its fresh pages one by one on the GUI thread.
+  void Reserve(std::size_t bytes);
   void Give(void *p, std::size_t bytes);
   std::size_t Live() const { return live_; }
 
  private:
   void Release();
+  void NewChunk(std::size_t bytes, bool touch);
 
   std::vector<void *> chunks_;
   char *next_ = nullptr;

@@ -195,6 +195,44 @@ TEST(ItemList, FirstRowReusesTheEmptyRowAndAFailedRowLeavesNothing) {
   }
 }
 
+// A long list is built on several threads and written at once: it must give
+// the rows that adding the items one by one gives, failed rows left out, in
+// order, with and without an own brand.
+TEST(ItemList, LongListGivesTheRowsOfOneByOne) {
+  for (const bool own : {true, false}) {
+    liststest::MainWindow w(own ? 20001001 : 0);
+    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    std::vector<recItem> products;
+    dbItem &items = w->DB->Items;
+    items.SetPosition(0);
+    recItem item;
+    while (items.ReadRecordTo(item))
+      if (item.Type == 2) products.push_back(item);
+    ASSERT_FALSE(products.empty());
+    recItem bad = items.GetRecord(10000001);
+    bad.LinkedIds = "10000003,abc";
+    std::vector<recItem> list{bad};  // a failed first row as well
+    while (list.size() < 9000) {
+      list.insert(list.end(), products.begin(), products.end());
+      list.push_back(bad);
+    }
+
+    auto together = NewItemGrid(*w);
+    w->AddItemRows(together.get(), list);
+    auto oneByOne = NewItemGrid(*w);
+    for (const recItem &i : list) w->AddItemRow(oneByOne.get(), i);
+
+    ASSERT_EQ(together->Tag(), oneByOne->Tag());
+    ASSERT_EQ(together->RowCount(), oneByOne->RowCount());
+    EXPECT_LT(together->Tag(), static_cast<int>(list.size()));
+    for (int r = 0; r < together->RowCount(); ++r)
+      for (int c = 0; c < together->ColCount(); ++c) {
+        ASSERT_EQ(together->Cells(c, r), oneByOne->Cells(c, r)) << "row " << r << " column " << c;
+        ASSERT_EQ(together->FontStyles(c, r), oneByOne->FontStyles(c, r)) << "row " << r << " column " << c;
+      }
+  }
+}
+
 TEST(ItemList, RowBuildingKeepsTheCallersPlaceInTheRelations) {
   liststest::MainWindow w;
   if (!w.ok()) GTEST_SKIP() << "generator not built";
