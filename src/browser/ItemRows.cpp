@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "BuiltRows.h"
 #include "ListCells.h"
 #include "UDB61.h"
-#include "UParallelOpen.h"
 
 namespace {
 
 constexpr std::int32_t kQualifierColourColumn = 99902054;
 constexpr std::int32_t kTextCompatible = 99900697, kTextGroup = 99900124, kTextSupplies = 99901911;
 
-// Below this many items a list is built on the calling thread.
-constexpr std::size_t kParallelFrom = 4096;
-constexpr std::size_t kChunk = 2048;
 
 bool IsPrinter(std::int32_t category) {
   return category >= 145100000 && category <= 145199999;
@@ -146,23 +143,8 @@ std::optional<TItemRowTexts> TItemRowBuilder::Build(const recItem &item) const {
 
 std::vector<std::optional<TItemRowTexts>> TItemRowBuilder::BuildAll(std::span<const recItem> items) const {
   std::vector<std::optional<TItemRowTexts>> rows(items.size());
-  auto build = [&](std::size_t from, std::size_t to) {
+  builtrows::ForSlices(items.size(), [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) rows[i] = Build(items[i]);
-  };
-  if (items.size() < kParallelFrom) {
-    build(0, items.size());
-    return rows;
-  }
-  std::vector<std::function<void()>> tasks;
-  for (std::size_t from = 0; from < items.size(); from += kChunk)
-    tasks.push_back([&, from] { build(from, std::min(items.size(), from + kChunk)); });
-  try {
-    parallelopen::RunAllWide(tasks);
-  } catch (...) {
-    // Build catches everything; a pool that could not run a part leaves it
-    // to this thread.
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (!rows[i]) rows[i] = Build(items[i]);
-  }
+  });
   return rows;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AdvStringGrid.h"
+#include "BuiltRows.h"
 #include "ColorIcons.h"
 #include "ItemRows.h"
 #include "ListCells.h"
@@ -107,18 +108,10 @@ void TFormMain::AddItemRow(TAdvStringGrid *grid, const recItem &item) {
 
 void TFormMain::AddItemRows(TAdvStringGrid *grid, std::span<const recItem> items) {
   if (items.empty()) return;
-  std::vector<std::optional<TItemRowTexts>> rows;
+  std::vector<std::optional<TItemRowTexts>> rows(items.size());
   if (DB) rows = TItemRowBuilder(*DB, HasOwnBrand(), items).BuildAll(items);
-  const auto built = std::count_if(rows.begin(), rows.end(), [](const auto &r) { return r.has_value(); });
-  // A row that cannot be built leaves no trace; while the list has no row
-  // yet, its first data row is emptied again.
-  if (grid->Tag() == 0 && (rows.empty() || !rows.front())) grid->ClearRow(grid->RowCount() - 1);
-  if (built == 0) return;
-  int row = grid->Tag() > 0 ? grid->RowCount() : grid->RowCount() - 1;
-  grid->SetRowCount(row + static_cast<int>(built));
-  for (std::optional<TItemRowTexts> &texts : rows) {
-    if (!texts) continue;
-    auto &cells = texts->cells;
+  builtrows::Write<TItemRowTexts>(grid, rows, [&](int row, TItemRowTexts &texts) {
+    auto &cells = texts.cells;
     grid->SetCells(0, row, std::move(cells[0]));
     grid->SetCells(1, row, std::string());
     grid->SetFontStyles(2, row, 0);
@@ -128,16 +121,14 @@ void TFormMain::AddItemRows(TAdvStringGrid *grid, std::span<const recItem> items
     grid->SetFontStyles(3, row, 0);
     grid->SetFontStyles(4, row, 0);
     grid->SetCells(4, row, std::move(cells[4]));
-    std::string c5 = texts->hasRelation ? std::move(cells[5]) : grid->Cells(5, row);
-    if (!texts->dinCarma.empty()) c5 = "<html>" + c5 + "<BR>" + texts->dinCarma + "</html>";
+    std::string c5 = texts.hasRelation ? std::move(cells[5]) : grid->Cells(5, row);
+    if (!texts.dinCarma.empty()) c5 = "<html>" + c5 + "<BR>" + texts.dinCarma + "</html>";
     grid->SetCells(5, row, std::move(c5));
     grid->SetFontStyles(5, row, 0);
     grid->SetCells(6, row, std::move(cells[6]));
     if (HasOwnBrand()) grid->SetCells(7, row, std::move(cells[7]));
     grid->SetCells(8, row, std::move(cells[8]));
-    ++row;
-  }
-  grid->SetTag(grid->Tag() + static_cast<int>(built));
+  });
 }
 
 void TFormMain::FinishItemGrid(TAdvStringGrid *grid) {

@@ -1,9 +1,14 @@
 #include "UFormCategory.h"
 
+#include <array>
+#include <optional>
 #include <set>
+#include <span>
+#include <unordered_map>
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
+#include "BuiltRows.h"
 #include "ListCells.h"
 #include "ListPageFrame.h"
 #include "Main.h"
@@ -115,54 +120,105 @@ void TFormCategory::sgBrandMouseMove(Qt::KeyboardModifiers shift, int x, int y) 
   FormMain->sgMouseMove(sgBrand, shift, x, y);
 }
 
+namespace {
+
+using TCategoryRow = std::array<std::string, 9>;
+
+// What the rows of a fill share, read on the GUI thread: the catalogue's
+// lookups that keep caches run there only.
+struct TCategoryRowShared {
+  std::unordered_map<std::int32_t, std::optional<recBrand>> brands;
+  std::string supplies;
+
+  TCategoryRowShared(TDB61 &db, std::span<const std::int32_t> brandIds) {
+    supplies = db.GetText(99901911);
+    for (std::int32_t id : brandIds)
+      if (auto [it, fresh] = brands.try_emplace(id); fresh) {
+        try {
+          it->second = db.BrandOf(id);
+        } catch (...) {
+        }
+      }
+  }
+};
+
+// Any thread. Empty where a damaged link list stops the row: it is left out.
+std::optional<TCategoryRow> BuildCategoryRow(const TDB61 &db, const TCategoryRowShared &shared,
+                                             const recItem &item) {
+  try {
+    const auto brand = shared.brands.find(item.BrandId);
+    if (brand == shared.brands.end() || !brand->second) return std::nullopt;
+    const std::string name = db.GetItemName(item);
+    const std::string consumables = listcells::ConsumableLinks(db.GetItemRefs(item), db.Items);
+    std::string links = consumables.empty() ? listcells::ItemLinks(item.LinkedIds, db.Items)
+                                            : shared.supplies + " " + consumables;
+    return TCategoryRow{std::to_string(item.Id),
+                        std::string(),
+                        listcells::Link(item.BrandId, brand->second->Name),
+                        item.SKU,
+                        item.Code,
+                        listcells::Link(item.Id, name),
+                        db.GetItemEAN(item),
+                        std::move(links),
+                        name};
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
   TWaitCursor wait;
   TDB61 &db = *FormMain->DB;
   ClearList(sg);
   const std::vector<std::string> words = text.empty() ? std::vector<std::string>() : WordFilterWords(text);
   const dbItem &items = db.Items;
+  const std::span<const std::int32_t> positions = db.ProductsOfCategory(CategoryItem.Id);
   // Tested in place; only the rows kept are decoded.
-  recItemView candidate;
-  recItem item;
-  for (std::int64_t pos : db.ProductsOfCategory(CategoryItem.Id)) {
-    if (std::int64_t at = pos; !items.ReadViewAt(at, candidate)) continue;
-    if (brandId > -1 && candidate.BrandId != brandId) continue;
-    if (!text.empty() && !PassesWordFilter(db, candidate, words)) continue;
-    items.ReadRecordAt(pos, item);
-    AddRow(item);
-  }
+  std::vector<std::int32_t> keptBrand(positions.size());
+  std::vector<char> kept(positions.size(), 0);
+  builtrows::ForSlices(positions.size(), [&](std::size_t from, std::size_t to) {
+    recItemView candidate;
+    for (std::size_t i = from; i < to; ++i) {
+      if (std::int64_t at = positions[i]; !items.ReadViewAt(at, candidate)) continue;
+      if (brandId > -1 && candidate.BrandId != brandId) continue;
+      if (!text.empty() && !PassesWordFilter(db, candidate, words)) continue;
+      kept[i] = 1;
+      keptBrand[i] = candidate.BrandId;
+    }
+  });
+  std::vector<std::int64_t> keptAt;
+  std::vector<std::int32_t> brandIds;
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    if (kept[i]) keptAt.push_back(positions[i]), brandIds.push_back(keptBrand[i]);
+
+  const TCategoryRowShared shared(db, brandIds);
+  std::vector<std::optional<TCategoryRow>> rows(keptAt.size());
+  builtrows::ForSlices(keptAt.size(), [&](std::size_t from, std::size_t to) {
+    recItem item;
+    for (std::size_t i = from; i < to; ++i) {
+      std::int64_t at = keptAt[i];
+      items.ReadRecordAt(at, item);
+      rows[i] = BuildCategoryRow(db, shared, item);
+    }
+  });
+  WriteRows(rows);
   FinishList(sg);
 }
 
 void TFormCategory::AddRow(const recItem &item) {
   TDB61 &db = *FormMain->DB;
-  const bool appended = sg->Tag() > 0;
-  if (appended) sg->AddRow();
-  const int row = sg->RowCount() - 1;
-  try {
-    const recBrand &brand = db.BrandOf(item.BrandId);
-    const std::string name = db.GetItemName(item);
-    const std::string consumables = FormMain->ConsumableLinks(item);
-    const std::string links =
-        consumables.empty() ? FormMain->ItemLinks(item.LinkedIds) : db.GetText(99901911) + " " + consumables;
-    sg->SetCells(0, row, std::to_string(item.Id));
-    sg->SetCells(1, row, std::string());
-    sg->SetCells(2, row, listcells::Link(item.BrandId, brand.Name));
-    sg->SetCells(3, row, item.SKU);
-    sg->SetCells(4, row, item.Code);
-    sg->SetCells(5, row, listcells::Link(item.Id, name));
-    sg->SetCells(6, row, db.GetItemEAN(item));
-    sg->SetCells(7, row, links);
-    sg->SetCells(8, row, name);
+  const TCategoryRowShared shared(db, std::span<const std::int32_t>(&item.BrandId, 1));
+  std::vector<std::optional<TCategoryRow>> rows{BuildCategoryRow(db, shared, item)};
+  WriteRows(rows);
+}
+
+void TFormCategory::WriteRows(std::vector<std::optional<TCategoryRow>> &rows) {
+  builtrows::Write<TCategoryRow>(sg, rows, [this](int row, TCategoryRow &cells) {
+    for (int c = 0; c < 9; ++c) sg->SetCells(c, row, std::move(cells[static_cast<std::size_t>(c)]));
     sg->SetRowColor(row, clWhite);
-    sg->SetTag(sg->Tag() + 1);
-  } catch (...) {
-    // A damaged link list leaves no half-built row behind.
-    if (appended)
-      sg->RemoveRows(row, 1);
-    else
-      sg->ClearRow(row);
-  }
+  });
 }
 
 void TFormCategory::FinishList(TAdvStringGrid *grid) {

@@ -2,8 +2,11 @@
 // The page of one category, opened by TFormMain::OpenCategoryPage: the brands
 // with products of exactly that category on the left, the chosen brand's
 // products in the middle, the detail panel of the selected one on the right.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -26,6 +29,7 @@ class TFormCategory : public TListPage {
   // word filter when text is not empty.
   void FillList(std::int32_t brandId, const std::string &text);
   void AddRow(const recItem &item);
+  void WriteRows(std::vector<std::optional<std::array<std::string, 9>>> &rows);
   void FinishList(TAdvStringGrid *grid);
 
   void sgBrandClick();

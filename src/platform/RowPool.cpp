@@ -13,7 +13,7 @@ constexpr std::size_t kHugePage = 2u << 20;
 constexpr std::size_t kChunk = 4u << 20;
 constexpr std::size_t kAlign = 16;
 constexpr std::size_t kPage = 4096;
-constexpr std::size_t kTouchedFrom = 32u << 20;  // smaller chunks are touched where they are used
+constexpr std::size_t kTouchedFrom = 8u << 20;  // smaller chunks are touched where they are used
 
 // One write per page; a huge page is faulted in whole by its first.
 void TouchPages(char *from, std::size_t size) {

@@ -31,6 +31,34 @@ TEST(RowPool, BlocksAreAlignedDistinctAndReused) {
   pool.Give(again, 64);
 }
 
+TEST(RowPool, ReservedRoomServesTheNextBlocksFromOneChunk) {
+  TRowPool pool;
+  void *before = pool.Take(96);
+  pool.Reserve(40000 * 880);  // large enough to be touched on several threads
+  std::vector<char *> blocks;
+  for (int i = 0; i < 40000; ++i) blocks.push_back(static_cast<char *>(pool.Take(880)));
+  for (int i = 1; i < 40000; ++i) ASSERT_EQ(blocks[i] - blocks[i - 1], 880) << i;  // one run, no gaps
+  for (char *b : blocks) b[0] = b[879] = 'x';  // writable to the end
+  EXPECT_EQ(pool.Live(), 40001u);
+  pool.Reserve(880);  // room enough left: nothing changes
+  EXPECT_EQ(static_cast<char *>(pool.Take(880)) - blocks.back(), 880);
+  for (char *b : blocks) pool.Give(b, 880);
+  pool.Give(before, 96);
+  EXPECT_EQ(pool.Live(), 1u);
+}
+
+// A long fill grows the grid once and keeps every cell written.
+TEST(RowPool, LongFillInOneStepKeepsEveryCell) {
+  TAdvStringGrid g;
+  g.SetColCount(9);
+  g.SetRowCount(200001);
+  for (int r = 1; r < g.RowCount(); r += 997) g.SetCells(r % 9, r, "cell " + std::to_string(r));
+  for (int r = 1; r < g.RowCount(); r += 997) ASSERT_EQ(g.Cells(r % 9, r), "cell " + std::to_string(r));
+  EXPECT_EQ(g.Cells(3, 200000), "");
+  g.SetRowCount(1);
+  EXPECT_EQ(g.RowCount(), 1);
+}
+
 // The grid beside a plain table of what it should hold.
 struct Model {
   std::vector<std::vector<std::string>> rows;
