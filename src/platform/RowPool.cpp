@@ -65,8 +65,10 @@ void TRowPool::NewChunk(std::size_t bytes, bool touch) {
   const std::size_t size = std::max(kChunk, (bytes + kHugePage - 1) / kHugePage * kHugePage);
   void *chunk = std::aligned_alloc(kHugePage, size);
   if (!chunk) throw std::bad_alloc();
-  madvise(chunk, size, MADV_HUGEPAGE);  // a hint: without it the chunk is plain pages
-  if (touch && size >= kTouchedFrom) TouchInParallel(static_cast<char *>(chunk), size);
+  if (touch && size >= kTouchedFrom)
+    TouchInParallel(static_cast<char *>(chunk), size);
+  else
+    madvise(chunk, size, MADV_HUGEPAGE);  // a hint: without it the chunk is plain pages
   chunks_.push_back(chunk);
   next_ = static_cast<char *>(chunk);
   left_ = size;

@@ -17,9 +17,11 @@ class TRowPool {
   ~TRowPool();
 
   void *Take(std::size_t bytes);
-  // Makes sure the next blocks worth bytes come from one chunk, and touches
-  // that chunk's pages on several threads first: a list of many rows would
-  // otherwise fault in its fresh pages one by one on the GUI thread.
+  // Makes sure the next blocks worth bytes come from one chunk. A large one
+  // is touched on several threads first, in plain pages: faulting in fresh
+  // memory one page after another on the GUI thread costs more than filling
+  // it, and a huge page's first touch, where the system hands out memory it
+  // has not used yet, costs several times a plain page's.
   void Reserve(std::size_t bytes);
   void Give(void *p, std::size_t bytes);
   std::size_t Live() const { return live_; }
