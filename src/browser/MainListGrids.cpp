@@ -10,6 +10,7 @@
 #include "AdvStringGrid.h"
 #include "BuiltRows.h"
 #include "ColorIcons.h"
+#include "ExchangeOrder.h"
 #include "ItemRows.h"
 #include "ListCells.h"
 #include "Main.h"
@@ -164,7 +165,7 @@ std::string TFormMain::StripOuterTag(const std::string &text) {
 
 void TFormMain::SortRowsByColumns(TAdvStringGrid *grid, int firstColumn, int secondColumn) {
   // One key per row, built once; compared as bytes (unsigned char): character
-  // codes, a prefix first. Rows with equal keys keep their order.
+  // codes, a prefix first. Equal keys end where the exchange sort leaves them.
   const int first = std::min(grid->FixedRows(), grid->RowCount());
   std::vector<std::string> keys;
   keys.reserve(static_cast<std::size_t>(grid->RowCount() - first));
@@ -173,7 +174,9 @@ void TFormMain::SortRowsByColumns(TAdvStringGrid *grid, int firstColumn, int sec
     key += listcells::OuterTagContent(grid->CellView(secondColumn, r));
     keys.push_back(std::move(key));
   }
-  grid->SortByKeys(std::vector<std::string_view>(keys.begin(), keys.end()));
+  std::vector<int> order = ExchangeSortOrder(std::vector<std::string_view>(keys.begin(), keys.end()));
+  for (int &r : order) r += first;
+  grid->ReorderRows(order);
 }
 
 void TFormMain::FitPanelToGrid(TAdvStringGrid *grid, QWidget *panel) {

@@ -1,8 +1,9 @@
 // The two-column row sort of the list pages against the exchange sort it
-// replaced: the same order wherever keys differ, rows whole with their
-// attributes, ties in the order the page filled them.
+// replaced: the same order, equal keys included, rows whole with their
+// attributes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,8 @@ struct Row {
   int height = 20;  // 0: hidden
 };
 
-// The former sort: an exchange sort on keys rebuilt at every comparison. Its
-// order is the reference wherever no two keys are equal.
-std::vector<int> ExchangeSortOrder(const std::vector<Row> &rows) {
+// The former sort: an exchange sort on keys rebuilt at every comparison.
+std::vector<int> RunExchangeSort(const std::vector<Row> &rows) {
   std::vector<int> order;
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) order.push_back(i);
   auto key = [&](int i) {
@@ -61,31 +61,44 @@ std::string Key(const Row &r) {
 
 class ListSortTest : public testsupport::SampleWindowTest {};
 
-TEST_F(ListSortTest, GivesTheExchangeSortsOrderForDistinctKeys) {
+TEST_F(ListSortTest, GivesTheExchangeSortsOrder) {
   const std::string notice = "<b>More than 500 records, please refine the filter</b>";
   const struct {
     const char *name;
     std::vector<Row> rows;
   } cases[] = {
       {"links, markup and plain text",
-       {{"<a href=\"7\">Beta</a>", "X1"}, {"Alpha", "Z"}, {"<a href=\"3\">beta</a>", "A"}, {"<b>Beta</b>", "X0"}}},
+       {{"<a href=\"7\">Beta</a>", "X1"},
+        {"Alpha", "Z"},
+        {"<a href=\"3\">beta</a>", "A"},
+        {"<b>Beta</b>", "X0"}}},
       {"character codes: upper case, digits, bytes above 127",
        {{"b", "1"}, {"B", "1"}, {"\xC9lan", ""}, {"9", "9"}, {"zz", ""}, {"", "a"}}},
       {"a prefix before its longer keys", {{"ab", "c"}, {"a", "b"}, {"a", ""}, {"abc", ""}}},
-      {"hidden rows move with their keys",
-       {{"d", "", 0}, {"c", ""}, {"b", "", 0}, {"a", ""}, {"e", "", 0}}},
-      {"notice rows where the keys put them",
-       {{"m", "1"}, {notice, ""}, {"a", "2"}, {"", ""}, {"z", "3"}}},
+      {"hidden rows move with their keys", {{"d", "", 0}, {"c", ""}, {"b", "", 0}, {"a", ""}, {"e", "", 0}}},
+      {"notice rows where the keys put them", {{"m", "1"}, {notice, ""}, {"a", "2"}, {"", ""}, {"z", "3"}}},
       {"already sorted", {{"a", "1"}, {"a", "2"}, {"b", "1"}}},
       {"reversed", {{"c", ""}, {"b", ""}, {"a", ""}}},
       {"one row", {{"a", ""}}},
+      // "a"+"b" and "ab"+"" make the same key; so do a link and its plain text.
+      {"ties, one of them hidden",
+       {{"b", "1"},
+        {"ab", ""},
+        {"<a href=\"2\">b</a>", "1"},
+        {"c", ""},
+        {"a", "b", 0},
+        {"b", "1"},
+        {"", "ab"},
+        {"<b>c</b>", ""}}},
+      {"ties around smaller keys",
+       {{"b", ""}, {"b", ""}, {"a", ""}, {"b", ""}, {"a", ""}, {"c", ""}, {"b", ""}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     TAdvStringGrid grid;
     Fill(grid, c.rows);
     main->SortRowsByColumns(&grid, 1, 2);
-    EXPECT_EQ(GridOrder(grid), ExchangeSortOrder(c.rows));
+    EXPECT_EQ(GridOrder(grid), RunExchangeSort(c.rows));
     EXPECT_EQ(grid.Cells(1, 0), "first") << "the header row stays";
     for (int r = 1; r < grid.RowCount(); ++r) {
       const int n = std::stoi(grid.Cells(0, r));
@@ -97,39 +110,23 @@ TEST_F(ListSortTest, GivesTheExchangeSortsOrderForDistinctKeys) {
   }
 }
 
-TEST_F(ListSortTest, TiedKeysKeepTheOrderTheyWereFilledIn) {
-  // "a"+"b" and "ab"+"" make the same key; so do a link and its plain text.
-  const std::vector<Row> rows = {{"b", "1"},  {"ab", ""},         {"<a href=\"2\">b</a>", "1"},
-                                 {"c", ""},   {"a", "b", 0},      {"b", "1"},
-                                 {"", "ab"},  {"<b>c</b>", ""}};
-  TAdvStringGrid grid;
-  Fill(grid, rows);
-  main->SortRowsByColumns(&grid, 1, 2);
-  const std::vector<int> order = GridOrder(grid);
-  std::vector<std::string> keys, reference;
-  for (int n : order) keys.push_back(Key(rows[static_cast<std::size_t>(n)]));
-  for (int n : ExchangeSortOrder(rows)) reference.push_back(Key(rows[static_cast<std::size_t>(n)]));
-  EXPECT_EQ(keys, reference) << "the same keys in the same order";
-  EXPECT_EQ(order, (std::vector<int>{1, 4, 6, 0, 2, 5, 3, 7}));
-  EXPECT_EQ(grid.RowHeight(2), 0) << "the hidden tie stays hidden";
-
-  // A page-sized list of few distinct keys: ties in fill order all the way.
+TEST_F(ListSortTest, APageSizedListOfFewKeys) {
   std::vector<Row> many;
-  for (int i = 0; i < 300; ++i) many.push_back({std::string(1, static_cast<char>('a' + (i * 7) % 3)), ""});
+  for (int i = 0; i < 300; ++i)
+    many.push_back({std::string(1, static_cast<char>('a' + (i * 7) % 3)), "", i % 5 ? 20 : 0});
   TAdvStringGrid big;
   Fill(big, many);
   main->SortRowsByColumns(&big, 1, 2);
-  const std::vector<int> bigOrder = GridOrder(big);
-  for (std::size_t k = 1; k < bigOrder.size(); ++k) {
-    const Row &a = many[static_cast<std::size_t>(bigOrder[k - 1])], &b = many[static_cast<std::size_t>(bigOrder[k])];
-    ASSERT_TRUE(a.first < b.first || (a.first == b.first && bigOrder[k - 1] < bigOrder[k])) << "at " << k;
-  }
+  EXPECT_EQ(GridOrder(big), RunExchangeSort(many));
+  for (int r = 1; r < big.RowCount(); ++r)
+    EXPECT_EQ(big.RowHeight(r), many[static_cast<std::size_t>(std::stoi(big.Cells(0, r)))].height)
+        << "row " << r;
 }
 
-// The category page fills the products in table order and sorts them by maker
-// and part number: every page of the sample catalogue comes out in key order,
-// equal keys in table order.
-TEST_F(ListSortTest, CategoryPagesOfTheSampleCatalogueComeOutInKeyOrder) {
+// The category page fills the products in table order (ascending ids) and
+// sorts them by maker and part number: every page of the sample catalogue
+// comes out as the exchange sort leaves those rows.
+TEST_F(ListSortTest, CategoryPagesOfTheSampleCatalogueComeOutAsTheExchangeSortLeavesThem) {
   TDB61 &db = *main->DB;
   std::vector<recItem> categories;
   db.Items.SetPosition(0);
@@ -137,7 +134,7 @@ TEST_F(ListSortTest, CategoryPagesOfTheSampleCatalogueComeOutInKeyOrder) {
   while (db.Items.ReadRecordTo(item))
     if (item.Type == 1 && item.Category == 2001) categories.push_back(item);
   ASSERT_FALSE(categories.empty());
-  int pages = 0;
+  int pages = 0, tied = 0;
   for (const recItem &category : categories) {
     main->OpenCategoryPage(category);
     auto *page = dynamic_cast<TFormCategory *>(CurrentPage());
@@ -148,21 +145,24 @@ TEST_F(ListSortTest, CategoryPagesOfTheSampleCatalogueComeOutInKeyOrder) {
     if (grid->Tag() < 2) continue;
     ++pages;
     const bool printers = category.Id >= 145100000 && category.Id <= 145199999;
-    std::string last;
-    std::int64_t lastId = -1;
+    std::vector<std::pair<std::int64_t, Row>> filled;  // id, keys
+    std::vector<std::int64_t> shown;
     for (int r = 1; r < grid->RowCount(); ++r) {
-      const std::string key = listcells::StripOuterTag(grid->Cells(2, r)) +
-                              listcells::StripOuterTag(grid->Cells(printers ? 8 : 3, r));
-      const std::int64_t id = std::stoll(grid->Cells(0, r));
-      EXPECT_LE(last, key) << category.LongText << " row " << r;
-      if (key == last) {
-        EXPECT_LT(lastId, id) << category.LongText << ": a tie out of table order";
-      }
-      last = key;
-      lastId = id;
+      shown.push_back(std::stoll(grid->Cells(0, r)));
+      filled.push_back({shown.back(), {grid->Cells(2, r), grid->Cells(printers ? 8 : 3, r)}});
     }
+    std::sort(filled.begin(), filled.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Row> rows;
+    for (const auto &f : filled) rows.push_back(f.second);
+    std::vector<std::int64_t> expected;
+    for (int n : RunExchangeSort(rows)) expected.push_back(filled[static_cast<std::size_t>(n)].first);
+    EXPECT_EQ(shown, expected) << category.LongText;
+    for (int r = 2; r < grid->RowCount(); ++r)
+      tied += Key({grid->Cells(2, r - 1), grid->Cells(printers ? 8 : 3, r - 1)}) ==
+              Key({grid->Cells(2, r), grid->Cells(printers ? 8 : 3, r)});
   }
   EXPECT_GT(pages, 0);
+  EXPECT_GT(tied, 0) << "the sample should hold equal keys, or ties go unchecked";
 }
 
 }  // namespace
