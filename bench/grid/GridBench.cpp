@@ -1,6 +1,7 @@
 // The list grid alone on long lists shaped like the item lists (links, line
 // breaks, bold codes, colour icons): filling, sizing (first and again),
-// sorting. build/vimora_grid_bench [--benchmark_filter=...]
+// sorting, and the two-column sort's order with many equal keys.
+// build/vimora_grid_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
