@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace {
@@ -20,17 +19,20 @@ void TouchPages(char *from, std::size_t size) {
   for (std::size_t at = 0; at < size; at += kPage) *static_cast<volatile char *>(from + at) = 0;
 }
 
-void TouchInParallel(char *chunk, std::size_t size) {
+// Touching only saves the faults later: a thread that cannot be started, for
+// want of threads or memory, leaves its slice to this one.
+void TouchInParallel(char *chunk, std::size_t size) noexcept {
   const std::size_t threads = std::min<std::size_t>(8, std::max(1u, std::thread::hardware_concurrency()));
   const std::size_t slice = (size / threads + kHugePage - 1) / kHugePage * kHugePage;
   std::vector<std::thread> workers;
   std::size_t from = slice;  // the first slice is this thread's
   try {
+    workers.reserve(threads);
     for (; from < size; from += slice)
       workers.emplace_back(TouchPages, chunk + from, std::min(slice, size - from));
-  } catch (const std::system_error &) {
-    TouchPages(chunk + from, size - from);  // no more threads: the rest here
+  } catch (...) {
   }
+  if (from < size) TouchPages(chunk + from, size - from);
   TouchPages(chunk, std::min(slice, size));
   for (std::thread &w : workers) w.join();
 }
@@ -63,13 +65,15 @@ void TRowPool::Reserve(std::size_t bytes) {
 
 void TRowPool::NewChunk(std::size_t bytes, bool touch) {
   const std::size_t size = std::max(kChunk, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+  if (chunks_.size() == chunks_.capacity())
+    chunks_.reserve(chunks_.size() * 2 + 4);  // then recording it cannot fail
   void *chunk = std::aligned_alloc(kHugePage, size);
   if (!chunk) throw std::bad_alloc();
+  chunks_.push_back(chunk);
   if (touch && size >= kTouchedFrom)
     TouchInParallel(static_cast<char *>(chunk), size);
   else
     madvise(chunk, size, MADV_HUGEPAGE);  // a hint: without it the chunk is plain pages
-  chunks_.push_back(chunk);
   next_ = static_cast<char *>(chunk);
   left_ = size;
 }
