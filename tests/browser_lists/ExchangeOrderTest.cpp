@@ -8,18 +8,11 @@
 #include <vector>
 
 #include "ExchangeOrder.h"
+#include "TestSupport.h"
 
 namespace {
 
-std::vector<int> RunExchangeSort(const std::vector<std::string_view> &keys) {
-  std::vector<int> order;
-  for (int i = 0; i < static_cast<int>(keys.size()); ++i) order.push_back(i);
-  for (std::size_t i = 0; i < order.size(); ++i)
-    for (std::size_t j = i + 1; j < order.size(); ++j)
-      if (keys[static_cast<std::size_t>(order[i])] > keys[static_cast<std::size_t>(order[j])])
-        std::swap(order[i], order[j]);
-  return order;
-}
+using testsupport::RunExchangeSort;
 
 std::vector<std::string_view> Views(const std::vector<std::string> &texts) {
   return std::vector<std::string_view>(texts.begin(), texts.end());

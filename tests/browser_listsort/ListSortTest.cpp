@@ -11,6 +11,7 @@
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "SampleWindowTest.h"
+#include "TestSupport.h"
 #include "UFormCategory.h"
 
 namespace {
@@ -20,18 +21,15 @@ struct Row {
   int height = 20;  // 0: hidden
 };
 
-// The former sort: an exchange sort on keys rebuilt at every comparison.
+std::string Key(const Row &r) {
+  return listcells::StripOuterTag(r.first) + listcells::StripOuterTag(r.second);
+}
+
+// The former sort, on the rows' keys.
 std::vector<int> RunExchangeSort(const std::vector<Row> &rows) {
-  std::vector<int> order;
-  for (int i = 0; i < static_cast<int>(rows.size()); ++i) order.push_back(i);
-  auto key = [&](int i) {
-    const Row &r = rows[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
-    return listcells::StripOuterTag(r.first) + listcells::StripOuterTag(r.second);
-  };
-  for (std::size_t i = 0; i < order.size(); ++i)
-    for (std::size_t j = i + 1; j < order.size(); ++j)
-      if (key(static_cast<int>(i)) > key(static_cast<int>(j))) std::swap(order[i], order[j]);
-  return order;
+  std::vector<std::string> keys;
+  for (const Row &r : rows) keys.push_back(Key(r));
+  return testsupport::RunExchangeSort(std::vector<std::string_view>(keys.begin(), keys.end()));
 }
 
 // A grid as the category page leaves it: a header row, then one row per
@@ -53,10 +51,6 @@ std::vector<int> GridOrder(const TAdvStringGrid &grid) {
   std::vector<int> order;
   for (int r = 1; r < grid.RowCount(); ++r) order.push_back(std::stoi(grid.Cells(0, r)));
   return order;
-}
-
-std::string Key(const Row &r) {
-  return listcells::StripOuterTag(r.first) + listcells::StripOuterTag(r.second);
 }
 
 class ListSortTest : public testsupport::SampleWindowTest {};

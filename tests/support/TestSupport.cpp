@@ -201,4 +201,14 @@ int RunTestAsNormalUser(const std::string &testName) {
   if (::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+std::vector<int> RunExchangeSort(const std::vector<std::string_view> &keys) {
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) order.push_back(i);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (std::size_t j = i + 1; j < order.size(); ++j)
+      if (keys[static_cast<std::size_t>(order[i])] > keys[static_cast<std::size_t>(order[j])])
+        std::swap(order[i], order[j]);
+  return order;
+}
+
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -44,6 +45,11 @@ inline constexpr unsigned kNormalTestUser = 65534;
 // forked copy cannot run.
 int RunTestAsNormalUser(const std::string &testName);
 bool RunningAsNormalUserCopy();
+
+// The lists' former two-column sort, run as it was (for each i, each later j:
+// exchange when key(i) > key(j)): the reference for its faster replacement.
+// order[k] is the index into keys of the key it leaves at k.
+std::vector<int> RunExchangeSort(const std::vector<std::string_view> &keys);
 
 // Paths of the build tree (tools, the built program).
 std::string BinaryDir();
