@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "UBrandList.h"
-#include "UBusyCursor.h"
 #include "UDB61.h"
 #include "UParallelOpen.h"
 #include "USeekScan.h"
 #include "UTools.h"
+#include "platform/core/BusyCursor.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 
