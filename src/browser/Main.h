@@ -283,8 +283,9 @@ class TFormMain : public TForm {
   // Lowest y of printed content, above the footer.
   int PrintContentBottom() const { return PrintScaleY(1440); }
 
-  // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
-  // POS settings page: starts the kiosk when its start button is enabled.
+  // ---- point-of-sale start (pos/UFormPOSIntern.cpp) -----------------------------
+  // The "-POS" start: starts the kiosk when the POS settings page's start button
+  // is enabled. It lives with that page, whose rules enable the button.
   void StartKioskWhenReady();
 
   // ---- log-off poll, program update start, help (MainTimers.cpp) ----------------
