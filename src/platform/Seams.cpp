@@ -167,10 +167,6 @@ TWaitCursor::~TWaitCursor() {
 
 namespace seams {
 
-void SetMessageHandler(MessageHandler handler) {
-  g_handler = std::move(handler);
-}
-
 int DefaultAnswer(TMsgDlgButtons buttons) {
   if (buttons & mbOK) return mrOk;
   if (buttons & mbCancel) return mrCancel;
@@ -235,16 +231,6 @@ QStringList ScriptedMessages::Texts() const {
 QDateTime Now() {
   if (g_clock) return g_virtualStart.addMSecs(g_virtualNow);
   return QDateTime::currentDateTime();
-}
-
-std::int64_t TickCount() {
-  if (g_clock) return g_virtualNow;
-  static QElapsedTimer started = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return started.elapsed();
 }
 
 void Sleep(int ms) {
