@@ -288,7 +288,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   const Cell *At(int col, int row) const;
   Cell *At(int col, int row);
   const cellhtml::Layout &ScreenLayout(int col, int row) const;
-  // Sizing (AutoSize..., AutoGrowCells): see the .cpp.
+  // Sizing (AutoSize..., AutoGrowCells): see grid/Sizing.cpp.
   struct SizingFonts {
     struct Key {
       bool fixed;
@@ -307,6 +307,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const;
   void EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
                               const std::function<bool(int, SizingPending *)> &estimateRow) const;
+  void MeasureMissed(SizingFonts &fonts, const std::vector<SizingPending> &pending) const;
   QFont FontFor(const SizingFonts::Key &key) const;
   SizingFonts::Key FontKeyOf(int col, int row) const;
   struct LaidOutKey {
@@ -321,12 +322,19 @@ class TAdvStringGrid : public QAbstractScrollArea {
     qreal width = 0;
     bool offEstimate = false;
   };
+  struct SizingPass;
+  bool EstimateSizingRow(SizingPass &pass, int row, SizingPending *pending) const;
+  bool LayOutNearWidest(SizingPass &pass, int col, int &width) const;
+  int SizedColumnWidth(SizingPass &pass, int col) const;
+  int SizedRowHeight(SizingPass &pass, int row) const;
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
   static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
   static int CellHeightFor(const Cell &c, qreal textHeight);
   // Width a wrapped cell's text may take (0: the cell does not wrap).
   int WrapWidth(int col, int row) const;
   QPointF ContentOrigin(const QRect &cellRect, const Cell &cell, const cellhtml::Layout &layout) const;
+  TColor PaintedBackground(const Cell &cell, int col, int row, int bandOrdinal) const;
+  void PaintRow(QPainter &p, const QRect &area, int row, int y, int bandOrdinal) const;
   QRect CheckBoxRect(const QRect &cellRect) const;
   QRect ButtonRect(const QRect &cellRect, const Cell &cell) const;
   int ColLeft(int col) const;  // viewport x of a column's left edge
