@@ -83,19 +83,10 @@ bool TAdvStringGrid::CheckBoxState(int col, int row) const {
   const Cell *c = At(col, row);
   return c && c->hasCheck && c->checked;
 }
-void TAdvStringGrid::SetCheckBoxState(int col, int row, bool checked) {
-  if (Cell *c = At(col, row)) c->checked = checked;
-  Invalidate();
-}
-
 void TAdvStringGrid::AddButton(int col, int row, int width, int height, const QString &caption) {
   if (Cell *c = At(col, row)) {
     c->button = std::make_shared<const CellButton>(CellButton{std::max(0, width), std::max(0, height), caption});
   }
-  Invalidate();
-}
-void TAdvStringGrid::RemoveButton(int col, int row) {
-  if (Cell *c = At(col, row)) c->button.reset();
   Invalidate();
 }
 bool TAdvStringGrid::HasButton(int col, int row) const {
@@ -117,9 +108,5 @@ void TAdvStringGrid::MergeCells(int col, int row, int spanX) {
   if (!c) return;
   c->spanX = std::clamp(spanX, 1, colCount_ - col);
   if (c->spanX > 1) rows_[static_cast<std::size_t>(row)].mayHaveMerge = true;
-  Invalidate();
-}
-void TAdvStringGrid::SplitCell(int col, int row) {
-  if (Cell *c = At(col, row)) c->spanX = 1;
   Invalidate();
 }

@@ -115,11 +115,6 @@ void TAdvStringGrid::ClearRow(int row) {
   Invalidate();
 }
 
-void TAdvStringGrid::ClearNormalCells() {
-  for (int r = std::min(fixedRows_, RowCount()); r < RowCount(); ++r)
-    for (int c = fixedCols_; c < colCount_; ++c) SetCells(c, r, std::string());
-}
-
 void TAdvStringGrid::ClearAll() {
   for (RowData &r : rows_) {
     for (Cell &c : r.cells) c = Cell();

@@ -25,13 +25,6 @@ void TAdvStringGrid::SetRow(int row) {
   Invalidate();
 }
 
-void TAdvStringGrid::SetCol(int col) {
-  if (col < 0 || col >= colCount_) return;
-  col_ = col;
-  if (!rowSelect_) sel_ = TGridRect{col, row_, col, row_};
-  Invalidate();
-}
-
 void TAdvStringGrid::SetSelection(const TGridRect &r) {
   sel_ = r;
   if (r.Top <= r.Bottom && r.Top >= 0 && r.Top < RowCount()) {

@@ -44,10 +44,6 @@ void TAdvStringGrid::SetFixedFont(const QFont &f) {
   Invalidate();
 }
 
-void TAdvStringGrid::SetFixedColor(TColor c) {
-  fixedColor_ = c;
-  Invalidate();
-}
 void TAdvStringGrid::SetGridLineColor(TColor c) {
   gridLineColor_ = c;
   Invalidate();

@@ -360,7 +360,3 @@ void TAdvStringGrid::AutoSizeColumns(bool doFixedCols, int padding) {
   UpdateGeometryLater();
 }
 
-void TAdvStringGrid::AutoSizeRows(bool doFixedRows, int padding) {
-  SizeCells(doFixedRows, true, false, true, 0, padding, true);
-  UpdateGeometryLater();
-}
