@@ -15,11 +15,6 @@ namespace {
 // A signal younger than this closes the program; an older one is left over.
 constexpr int kLogOffFreshSeconds = 10 * 60;
 
-std::string FolderOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string NameOf(const std::string &path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

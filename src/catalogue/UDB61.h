@@ -13,10 +13,10 @@
 #include "UDBrecords.h"
 #include "UItemIndex.h"
 #include "ULineList.h"
-#include "UPictureView.h"
 #include "URelatedItems.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PictureView.h"
 #include "platform/core/Streams.h"
 #include "platform/core/ZipForge.h"
 

@@ -1,7 +1,6 @@
 #include "UFormSetup.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -40,11 +39,6 @@ constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(kParameterRecordS
 constexpr std::array<int, 7> kLanguageTags = {49, 44, 33, 31, 39, 34, 46};
 constexpr std::array<const char *, 7> kLanguageCaptions = {"Deutsch",  "English", "Francais", "Nederlands",
                                                            "Italiano", "Espanol", "Svenska"};
-
-bool FileExists(const std::string &name) {
-  struct stat st {};
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Messages carry paths (UTF-8) and catalogue texts (Windows-1252).
 QString MessageText(const std::string &text) {

@@ -3,6 +3,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SpecialFolders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -158,6 +159,18 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
 }
 bool AnsiSameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && AnsiCompareText(a, b) == 0;
+}
+
+// ---- files ---------------------------------------------------------------------
+
+bool FileExists(const std::string &path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FolderOf(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // ---- dates ---------------------------------------------------------------------

@@ -58,6 +58,15 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 // Upper case of one Windows-1252 byte.
 unsigned char AnsiUpperChar(unsigned char c);
 
+// ---- files ---------------------------------------------------------------------
+
+// True when path names a regular file, after symbolic links; false for "", a
+// folder, or a path that cannot be looked at.
+bool FileExists(const std::string &path);
+// The folder part of path with its trailing "/" ("/opt/vimora/" for
+// "/opt/vimora/vimora"); "" when path names no folder.
+std::string FolderOf(const std::string &path);
+
 // ---- dates ---------------------------------------------------------------------
 
 // Days since 1899-12-30; the fraction is the time of day.
