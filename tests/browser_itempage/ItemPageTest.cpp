@@ -315,6 +315,21 @@ TEST_F(ItemPage, IgnoreLinksAndCategoryChoicesInAnyOrder) {
   }
 }
 
+// Nothing fills the article-number column on this page: it stays hidden,
+// also with a reseller chosen.
+TEST_F(ItemPage, ArticleColumnHiddenWhileEmpty) {
+  const recItem printer = Item(oem, 145110000);
+  Relate(Item(com, 145210000, 'T'), printer, 0, 1);
+  for (const std::uint16_t reseller : {std::uint16_t(65535), std::uint16_t(1)}) {
+    main->Reseller = reseller;
+    main->ClosePageByCaption(main->ItemPageCaption(printer));
+    TFormItemMore *page = Open(printer);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->sgFit->ColWidth(2), 0) << reseller;
+    EXPECT_GT(page->sgFit->ColWidth(3), 0);
+  }
+}
+
 TEST_F(ItemPage, FirstFocusAndWheelMoveTheScrollBox) {
   const recItem printer = Item(oem, 145110000);
   for (int i = 0; i < 60; ++i) Relate(Item(com, 145210000, 'T'), printer, 0, 1);
