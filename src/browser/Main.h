@@ -322,8 +322,9 @@ class TFormMain : public TForm {
   // as far as the room (page units) allows; scaled by fit when even the
   // screen's are too wide.
   std::vector<double> PrintColumnWidths(TAdvStringGrid *grid, double room, double fit);
-  // Lines the row prints in, its cells wrapped within their printed widths.
-  int PrintRowLines(int row);
+  // The row's printed height in page units, its cells wrapped within their
+  // printed widths.
+  int PrintRowHeight(int row);
   // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
   // pixels when it is above 0.
   void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);

@@ -18,8 +18,13 @@ constexpr double kPageHeight = 1500.0;
 // Left edge of the cell frames, relative to a column's text.
 constexpr double kCellIndent = 10.0;
 constexpr double kColumnGap = 5.0;
-// Distance of a cell's lines from one another.
+// Distance of a cell's lines from one another, and what a row adds to them
+// (a row of one line is 18 high).
 constexpr double kLineStep = 12.0;
+constexpr int kLinePad = 6;
+// The next column's frame starts kCellIndent before its text, so it covers
+// this much of a column's right end: a text ends that far before the width.
+constexpr double kCoveredEnd = kCellIndent - kColumnGap;
 // The right margin mirrors the left one: frames start 50 units from the edge.
 constexpr double kRightMargin = 50.0;
 
@@ -222,7 +227,7 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
   for (int r = FirstDataRow(grid); r < grid->RowCount(); ++r) {
     if (grid->RowHeight(r) <= 0) continue;
     // A row whose cells wrap on paper grows by their extra lines.
-    const int height = PrintScaleY(grid->RowHeight(r) + kLineStep * (PrintRowLines(r) - 1));
+    const int height = PrintScaleY(PrintRowHeight(r));
     // A row taller than a page is printed all the same, at the top of one.
     if (rowOnPage && y + height > PrintContentBottom()) {
       canvas.Brush = TPrintBrush{clWhite, pbsSolid};
@@ -254,8 +259,7 @@ std::vector<double> TFormMain::PrintColumnWidths(TAdvStringGrid *grid, double ro
     ++shown;
   }
   if (fit < 1.0 || shown == 0) return widths;
-  // How much wider each column's widest line is than the column (page units;
-  // the frame starts kCellIndent before the text and ends at the width).
+  // How much wider each column's widest line is than the column (page units).
   TPrinterCanvas &canvas = Printer().Canvas();
   const TFontStyles style = canvas.Font.Style;
   std::vector<double> want(n, 0.0);
@@ -268,7 +272,7 @@ std::vector<double> TFormMain::PrintColumnWidths(TAdvStringGrid *grid, double ro
       for (const std::string &line : CellLines(grid->Cells(static_cast<int>(c), r)))
         widest = std::max(widest, canvas.TextWidth(AnsiToQString(line)) / ScaleX);
       if (grid->HasCheckBox(static_cast<int>(c), r)) widest += 14;
-      want[c] = std::max(want[c], widest + 2 - widths[c]);
+      want[c] = std::max(want[c], widest + kCoveredEnd + 2 - widths[c]);
     }
   }
   canvas.Font.Style = style;
@@ -288,25 +292,33 @@ std::vector<double> TFormMain::PrintColumnWidths(TAdvStringGrid *grid, double ro
   return widths;
 }
 
-int TFormMain::PrintRowLines(int r) {
+int TFormMain::PrintRowHeight(int r) {
   TAdvStringGrid *grid = printGrid_;
-  int extra = 0;
+  int extra = 0, most = 1;
+  bool wraps = false;
   for (int c = 0; c < grid->ColCount(); ++c) {
     const double w = printWidths_[static_cast<std::size_t>(c)];
     if (w <= 0) continue;
     const std::string text = grid->Cells(c, r);
-    const int room = PrintScaleX(w) - (grid->HasCheckBox(c, r) ? PrintScaleY(10) + PrintScaleX(4) : 0);
+    const int room = PrintScaleX(w - kCoveredEnd * printFit_) -
+                     (grid->HasCheckBox(c, r) ? PrintScaleY(10) + PrintScaleX(4) : 0);
     const int wrapped = static_cast<int>(WrappedCellLines(text, std::max(1, room)).size());
     extra = std::max(extra, wrapped - static_cast<int>(CellLines(text).size()));
+    most = std::max(most, wrapped);
+    wraps = wraps || grid->CellWordWrap(c, r);
   }
-  return 1 + extra;
+  // A row as tall as its cells wrapped on screen takes the lines they need on
+  // the wider paper; any other row grows by the lines its cells add there.
+  const int rowHeight = grid->RowHeight(r);
+  if (wraps) return static_cast<int>(kLineStep) * most + kLinePad;
+  return rowHeight + static_cast<int>(kLineStep) * extra;
 }
 
 void TFormMain::PrintGridRow(int r) {
   TAdvStringGrid *grid = printGrid_;
   TPrinterCanvas &canvas = Printer().Canvas();
   const int y = *printY_;
-  const int rowHeight = grid->RowHeight(r) + kLineStep * (PrintRowLines(r) - 1);
+  const int rowHeight = PrintRowHeight(r);
   int cx = *printX_;
   for (int c = 0; c < grid->ColCount(); ++c) {
     const double w = printWidths_[static_cast<std::size_t>(c)];
@@ -333,7 +345,8 @@ void TFormMain::PrintGridRow(int r) {
       canvas.Brush = TPrintBrush{fill, pbsSolid};
       textX += side + PrintScaleX(4);
     }
-    PrintCellLines(grid->Cells(c, r), textX, y, frame, std::max(1, frame.right() - textX));
+    const int textRight = cx + PrintScaleX(w - kCoveredEnd * printFit_);
+    PrintCellLines(grid->Cells(c, r), textX, y, frame, std::max(1, textRight - textX));
     cx += PrintScaleX(w + kColumnGap * printFit_);
   }
 }

@@ -294,7 +294,8 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
         }
       ASSERT_NE(value, nullptr);
       EXPECT_EQ(lines.join(' '), QString::fromStdString(c.rows[r][1]));
-      EXPECT_GE(value->rect.left() - 5 * 5, label->rect.right()) << "the label column is as wide as its text";
+      // The value's frame starts 10 units before its text.
+      EXPECT_GE(value->rect.left() - 5 * 10, label->rect.right()) << "the label column is as wide as its text";
       if (r == 0) {
         EXPECT_GE(lines.size(), c.lines);
       }
