@@ -466,7 +466,11 @@ void TFormItemMore::lblIgnClick(TLabel *sender) {
     for (TList &l : lists_)
       if (l.hiddenBrands.erase(brandId)) Refilter(l);
   }
-  SetIgnoreCaption(*list, FormMain->IgnoreBrandCaption(FormMain->DB->Brands.GetRecord(brandId)));
+  // Every link that names the brand offers the other action now, so that none
+  // undoes what it does not say.
+  const std::string caption = FormMain->IgnoreBrandCaption(FormMain->DB->Brands.GetRecord(brandId));
+  for (const TList &l : lists_)
+    if (&l == list || (l.ignore->Tag() == brandId && !l.ignore->Caption().isEmpty())) SetIgnoreCaption(l, caption);
 }
 
 void TFormItemMore::lblIgnoredItemsClick() {

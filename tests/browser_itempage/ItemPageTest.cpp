@@ -402,8 +402,15 @@ TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
   const recItem c = Item(com2, 145210000, 'T');
   Relate(printer, supply, 0, 1);
   for (const recItem &x : {a, b, c}) Relate(supply, x, 0, 3);
+  Relate(supply, a, 0, 4);
   TFormItemMore *page = Open(supply);
   ASSERT_NE(page, nullptr);
+  // The similar list's link names the same brand first.
+  page->sgSim->SelectRows(1, 1);
+  page->sgClick(page->sgSim);
+  EXPECT_EQ(page->lblIgnSim->Caption().toStdString(), "Ignore " + BrandName(com));
+  page->sgFit->SelectRows(1, 1);
+  page->sgClick(page->sgFit);
   TAdvStringGrid *ident = page->sgIdent;
   int rowA = -1;
   for (int r = 1; r < ident->RowCount(); ++r)
@@ -420,6 +427,13 @@ TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
   EXPECT_TRUE(main->IsIgnoredBrand(com));
   EXPECT_EQ(ShownIds(ident), std::vector<std::int32_t>({c.Id}));
   EXPECT_EQ(page->lblIgnIdent->Caption().toStdString(), "Show " + BrandName(com) + " again");
+  EXPECT_EQ(page->lblIgnSim->Caption(), page->lblIgnIdent->Caption()) << "every link naming the brand";
+  // Shown again: the rows come back at once; ignored again: gone again.
+  page->lblIgnClick(page->lblIgnIdent);
+  EXPECT_FALSE(main->IsIgnoredBrand(com));
+  EXPECT_EQ(ShownIds(ident).size(), 3u);
+  page->lblIgnClick(page->lblIgnIdent);
+  EXPECT_EQ(ShownIds(ident), std::vector<std::int32_t>({c.Id}));
 
   // The printer's own brand is no compatible one: nothing to ignore.
   page->sgFit->SelectRows(1, 1);

@@ -255,7 +255,7 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
   };
   const std::vector<Case> cases = {
       {"narrow on screen, room on paper", {{"Speed (pages per minute)", category}, {"Category", "15"}}, 1},
-      {"wrapped on screen, room on paper", {{"Fits", name}}, 1},
+      {"wrapped on screen, room on paper", {{"Fits", name}, {"Plain", "1"}}, 1},
       {"wider than the page", {{"Fits", longer}, {"Category", category}}, 2},
   };
   for (const Case &c : cases) {
@@ -301,7 +301,11 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
       }
       if (next) {
         ASSERT_NE(next, nullptr);
-        EXPECT_GT(next->rect.top(), value->rect.top() + 4 * 12 * (lines.size() - 1)) << "the row grew";
+        // The first row wraps on screen (36 high): on paper it takes the lines
+        // it needs, 12 units each and 6 more.
+        if (r == 0) {
+          EXPECT_EQ(next->rect.top() - label->rect.top(), 4 * (12 * lines.size() + 6));
+        }
       }
     }
   }
