@@ -222,7 +222,7 @@ void TFormItemMore::FillLists() {
     l.grid->SetTag(0);
     // The name column is measured afresh, not from its stretched width.
     l.grid->SetStretchColumn(-1);
-    l.grid->SetColWidth(6, l.grid->DefaultColWidth());
+    l.grid->SetColWidth(6, 1);
     // The lists are built anew: every item of a shown brand is in them again.
     l.hiddenBrands.clear();
   }
