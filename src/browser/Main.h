@@ -315,10 +315,20 @@ class TFormMain : public TForm {
   int *printX_ = nullptr;
   int *printY_ = nullptr;
   double printFit_ = 1.0;
+  // Printed width of each column in page units (0: not printed).
+  std::vector<double> printWidths_;
   void PrintGridRow(int row);
+  // Column widths for the page: the screen's, each widened to its widest text
+  // as far as the room (page units) allows; scaled by fit when even the
+  // screen's are too wide.
+  std::vector<double> PrintColumnWidths(TAdvStringGrid *grid, double room, double fit);
+  // The row's printed height in page units, its cells wrapped within their
+  // printed widths.
+  int PrintRowHeight(int row);
   // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
   // pixels when it is above 0.
   void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);
+  std::vector<QString> WrappedCellLines(const std::string &text, int wrapWidth);
 
   std::vector<TFormExternal *> externals_;
   bool started_ = false;
