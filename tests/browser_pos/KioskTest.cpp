@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "KioskFixture.h"
+#include "QuickTaps.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UTools.h"
@@ -240,6 +241,35 @@ TEST_F(Kiosk, OnScreenKeyboardFiltersAndArrowsShowEveryRow) {
   EXPECT_LT(brands->TopRow(), rows - 1);
   for (int press = 0; press < rows; ++press) Tap(kiosk->imgBrandSU);
   EXPECT_EQ(brands->TopRow(), 1);
+}
+
+TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(800, 600));
+  Start();
+  kiosk->show();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgBrandAll);
+  // Taps 50 ms apart, well inside the double-click time.
+  testsupport::QuickTaps(kiosk->Key('7'), 1, 50);
+  testsupport::QuickTaps(kiosk->Key('0'), 3, 50);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "7000");
+  testsupport::QuickTaps(kiosk->pnlKeyBack, 2, 50);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "70");
+  testsupport::QuickTaps(kiosk->pnlKeyBack, 2, 50);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "");
+
+  // Two quick presses on the down arrow go as far as two slow ones.
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  Tap(kiosk->imgBrandSD);
+  Tap(kiosk->imgBrandSD);
+  const int twoPages = brands->TopRow();
+  ASSERT_GT(twoPages, 1);
+  brands->SetTopRow(1);
+  testsupport::QuickTaps(kiosk->imgBrandSD, 2, 50);
+  EXPECT_EQ(brands->TopRow(), twoPages);
+  kiosk->hide();
 }
 
 TEST_F(Kiosk, OnlyTheOperatorCloses) {

@@ -130,7 +130,7 @@ void TFormPOS::AddResultButton(const recItem &item, int index) {
       }
     }
   }
-  auto *img = new TImage(panel);
+  auto *img = new TTouchImage(panel);
   img->setObjectName(QString("img%1").arg(index));
   img->SetTag(index);
   ::SetBounds(img, bevel, bevel, w, h);
