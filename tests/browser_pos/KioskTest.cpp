@@ -1,8 +1,8 @@
 // The kiosk as a customer meets it: layout and scaling, the press feedback and
 // the timers on the virtual clock, both routes to a result, the on-screen
 // keyboard and arrows, the picture shown, and the close requests it refuses.
-#include <QCloseEvent>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QSet>
 #include <fstream>
 
@@ -364,6 +364,19 @@ TEST_F(Kiosk, ADownloadForAResultNoLongerSelectedIsStoredButNotShown) {
   EXPECT_EQ(kiosk->imgResultItem->Picture(), before);
   TImageScrollBox probe;
   EXPECT_TRUE(main->DB->LoadItemPicture(probe, otherPicture));
+
+  // A failed transfer stores nothing and leaves a file of that name alone.
+  other.PictureId = otherPicture + 1;
+  const std::string lying = main->DataPath + std::to_string(other.PictureId) + ".jpg";
+  { std::ofstream(lying, std::ios::binary) << jpeg; }
+  item.URL = kiosk->PictureUrl(other);
+  TWebCopyResult failed;
+  failed.HttpStatus = 404;
+  failed.Error = "HTTP status 404";
+  failed.TargetPath = lying;
+  kiosk->WebCopyFileDone(item, failed);
+  EXPECT_TRUE(std::filesystem::exists(lying));
+  EXPECT_FALSE(main->DB->LoadItemPicture(probe, other.PictureId));
 }
 
 }  // namespace
