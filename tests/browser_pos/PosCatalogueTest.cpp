@@ -64,12 +64,12 @@ class PosCatalogue : public ::testing::Test {
                                            Brand(kBig, "Big Maker", "OEM", 3), Brand(600, "Group", "GRP")});
     recItem hub = Item(H, kOem, 145130000);
     hub.Type = 1;
-    Fill(db->Items, std::vector<recItem>{Item(P2, kOem, 145132000), Item(PT, kOem, 145142000), hub, Item(O1, kOem, 145221000),
-                                         Item(O2, kOem, 145222000, 'T'), Item(K1, kCom1, 145221000),
-                                         Item(K2, kCom2, 145221000), Item(K3, kCom3, 145221000),
-                                         Item(P, kOem, 145131000), Item(PB, kBig, 145131000),
-                                         Item(N1, kBig, 145221000, 'T'), Item(N2, kBig, 145221000, 'T'),
-                                         Item(F1, kBig, 145221000)});
+    Fill(db->Items, std::vector<recItem>{Item(P2, kOem, 145132000), Item(PT, kOem, 145142000), hub,
+                                         Item(O1, kOem, 145221000), Item(O2, kOem, 145222000, 'T'),
+                                         Item(K1, kCom1, 145221000), Item(K2, kCom2, 145221000),
+                                         Item(K3, kCom3, 145221000), Item(P, kOem, 145131000),
+                                         Item(PB, kBig, 145131000), Item(N1, kBig, 145221000, 'T'),
+                                         Item(N2, kBig, 145221000, 'T'), Item(F1, kBig, 145221000)});
     // Sorted by Item, as stored; the printer's hub link is the table's last record.
     Fill(db->Relations, std::vector<recItem2Item>{
                             Rel(O1, P, 0, 1),   // O1 fits P
@@ -201,7 +201,8 @@ TEST_F(PosCatalogue, ResultCandidatesOnceEachKeptByBrandAndOrdered) {
 TEST_F(PosCatalogue, ResultsWithEqualKeysComeInTheExchangeSortsOrder) {
   // Found as N1 N2 F1. F1 is exchanged with N1 first, then N2 and N1 are equal
   // and stay: F1 N2 N1 (a stable sort would give F1 N1 N2).
-  const std::vector<recItem> results = pos::ResultItems(*db, Offer(true, {}), kBig, Item(PB, kBig, 145131000), false);
+  const std::vector<recItem> results =
+      pos::ResultItems(*db, Offer(true, {}), kBig, Item(PB, kBig, 145131000), false);
   EXPECT_EQ(Ids(results), (std::vector<std::int32_t>{F1, N2, N1}));
 }
 

@@ -76,7 +76,8 @@ QByteArray RealJpeg() {
 QByteArray NoisyJpeg() {
   QImage image(200, 150, QImage::Format_RGB32);
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb((x * 73 + y * 31) % 256, (x * y) % 256, (x ^ y) % 256));
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 73 + y * 31) % 256, (x * y) % 256, (x ^ y) % 256));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -22,7 +22,8 @@ inline void QuickTaps(QWidget *w, int count, int gapMs) {
   // Past QTest's own clock, so no earlier test event joins the first tap.
   int t = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval + 1000;
   for (int i = 0; i < count; ++i, t += gapMs) {
-    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {},
+                        t);
     qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
                         t + 5);
     QApplication::processEvents();
