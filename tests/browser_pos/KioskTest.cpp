@@ -260,12 +260,16 @@ TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   testsupport::QuickTaps(kiosk->pnlKeyBack, 2, 50);
   EXPECT_EQ(kiosk->edtBrand->Text(), "");
 
-  // Two quick presses on the down arrow go as far as two slow ones.
+  // Two quick presses on the down arrow go as far as two slow ones (on a list
+  // cut to three rows, so that there are pages enough).
   TAdvStringGrid *brands = kiosk->sgBrand;
+  brands->resize(brands->width(), 3 * brands->DefaultRowHeight() + 2);
   Tap(kiosk->imgBrandSD);
+  const int onePage = brands->TopRow();
   Tap(kiosk->imgBrandSD);
   const int twoPages = brands->TopRow();
-  ASSERT_GT(twoPages, 1);
+  ASSERT_GT(twoPages, onePage);
+  ASSERT_GT(onePage, 1);
   brands->SetTopRow(1);
   testsupport::QuickTaps(kiosk->imgBrandSD, 2, 50);
   EXPECT_EQ(brands->TopRow(), twoPages);
