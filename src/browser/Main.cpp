@@ -77,6 +77,7 @@ static void InitMainWindowResources() {
 TFormMain::TFormMain(QWidget *owner) : TForm(owner) {
   InitMainWindowResources();
   setObjectName("FormMain");
+  StartedAt = seams::Now();
   if (!FormMain) FormMain = this;
   IgnoredBrands = std::make_unique<TStringList>();
   WorkList = std::make_unique<TStringList>();
@@ -365,7 +366,7 @@ void TFormMain::tmrStartTimer() {
               .substr(0, 157) +
           DataPath);
 
-    EraseFile(DataPath + "LogOff.intern");
+    EraseLeftUpdateFiles();
 
     if (Parameter.BuildNumber == 24) SetAlign(imgAppLogo, alRight);
 
