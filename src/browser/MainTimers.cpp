@@ -56,13 +56,17 @@ void TFormMain::EraseLeftUpdateFiles() {
     EraseFile(signal);
   // A program update stays until the program it installed runs: a copy of its
   // version or a newer one.
-  const std::string update = ReadSetting(kProgramUpdateSetting);
-  if (update.empty()) return;
-  const std::string version = GetFileVersionText(update);
-  if (version == "-1" || FolderOf(update) != DataPath ||
-      PadVersion(version) <= PadVersion(GetFileVersionText(ProgramFilePath()))) {
-    if (version != "-1" && FolderOf(update) == DataPath) EraseFile(update);
-    WriteSetting(kProgramUpdateSetting, "");
+  try {
+    const std::string update = ReadSetting(kProgramUpdateSetting);
+    if (update.empty()) return;
+    const std::string version = GetFileVersionText(update);
+    const bool ours = FolderOf(update) == DataPath;
+    if (version == "-1" || !ours || PadVersion(version) <= PadVersion(GetFileVersionText(ProgramFilePath()))) {
+      if (version != "-1" && ours) EraseFile(update);
+      WriteSetting(kProgramUpdateSetting, "");
+    }
+  } catch (const std::exception &) {
+    // A settings file that cannot be read or written never stops the start.
   }
 }
 
@@ -77,8 +81,12 @@ void TFormMain::tmrUpdateAppTimer2() {
     MessageDlg("The program update " + NameOf(file) + " cannot be installed: " + refused + ".", mtError, mbOK);
     return;
   }
-  // The next start of the program it installs erases it.
-  WriteSetting(kProgramUpdateSetting, file);
+  // The next start of the program it installs erases it; without the note it
+  // only stays.
+  try {
+    WriteSetting(kProgramUpdateSetting, file);
+  } catch (const std::exception &) {
+  }
   if (IsAdmin()) {
     // The window closes only once the update runs; else the catalogue stays open.
     std::string fault = MakeProgramUpdateRunnable(file);
