@@ -668,9 +668,10 @@ void TFormSetup::InstallSteps() {
 
   WriteBatchFiles();
 
-  // "LogOff.intern" stays: the replace never waits for running copies here,
-  // so they learn of the update at their next poll, which ignores a signal
-  // older than the copy (the program started at Finish); it goes once stale.
+  // "LogOff.intern" stays: a replace here does not wait for running copies,
+  // so a copy that has not polled since the signal was written must still
+  // find it. The poll passes over a signal older than the copy (the program
+  // started at Finish), and erases it once stale.
   if (InstalledFound && OlderInstallation) {
     try {
       TouchOwnFile(AppDir + "LogOff.MES");
