@@ -67,6 +67,7 @@ static void InitMainWindowResources() {
 TFormMain::TFormMain(QWidget *owner) : TForm(owner) {
   InitMainWindowResources();
   setObjectName("FormMain");
+  StartedAt = seams::Now();
   if (!FormMain) FormMain = this;
   IgnoredBrands = std::make_unique<TStringList>();
   WorkList = std::make_unique<TStringList>();
@@ -355,7 +356,7 @@ void TFormMain::tmrStartTimer() {
               .substr(0, 157) +
           DataPath);
 
-    EraseFile(DataPath + "LogOff.intern");
+    EraseLeftUpdateFiles();
 
     if (Parameter.BuildNumber == 24) SetAlign(imgAppLogo, alRight);
 

@@ -390,8 +390,22 @@ std::string DateToStr(TDateTime value) {
 // ---- seams ---------------------------------------------------------------------
 
 std::function<bool(const std::string &)> ShellOpenHandler = [](const std::string &) { return false; };
+namespace {
+std::string &InstallFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void SetInstallFolder(const std::string &folder) {
+  InstallFolder() = folder;
+}
+
 std::function<bool()> IsAdminHandler = [] {
   if (RunsAsRoot()) return true;
+  // An installer started from a CD or a shared folder installs into a folder
+  // of its own choosing.
+  if (!InstallFolder().empty()) return CanCreateFolder(InstallFolder());
   // A normal user installs into their own folders, which they can write; a
   // program in a folder they cannot write is a system-wide installation.
   const std::string program = ProgramFilePath();

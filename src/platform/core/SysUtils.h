@@ -101,7 +101,11 @@ extern std::function<bool(const std::string &)> ShellOpenHandler;
 // "May install into the program folder". Default: true for root; for anyone
 // else true unless the running program lies in a folder they cannot write (a
 // system-wide installation) or their program-files folder cannot be created.
+// Once an installer has named the program folder it would use
+// (SetInstallFolder), true when this user may create or write that folder,
+// wherever the running file lies.
 extern std::function<bool()> IsAdminHandler;
+void SetInstallFolder(const std::string &folder);
 // Starts the program file with these arguments, directly (no shell), and lets it
 // run on its own; true when it started. Default: does nothing and gives false.
 // The desktop layer installs its own.
