@@ -331,6 +331,8 @@ void TFormMain::tmrStartTimer() {
   try {
     tmrStart->SetEnabled(false);
     hide();
+    // Before the window is made minimised: it keeps the size it is made with.
+    FitToWorkArea();
     SetWindowState(wsMinimized);
 
     const std::string program = ParamStr(0);
