@@ -376,7 +376,10 @@ void TFormMain::tmrStartTimer() {
 
     LoadAll();
     if (!terminating_) {
-      if (DB) edtSeek->SetText(DB->GetText(99900165) + ": <F2>");
+      if (DB) {
+        SeekPrompt = Ansi(DB->GetText(99900165) + ": <F2>");
+        edtSeek->SetText(SeekPrompt);
+      }
       edtSeek->SelectAll();
       edtSeek->SetFocus();
 

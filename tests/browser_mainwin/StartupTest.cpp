@@ -151,6 +151,7 @@ TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPl
   // Captions and colours from the catalogue and the record.
   const QString seek = AnsiToQString(form->DB->GetText(99900165)) + ": <F2>";
   EXPECT_EQ(form->edtSeek->Text(), seek);
+  EXPECT_EQ(form->SeekPrompt, seek);
   EXPECT_EQ(form->edtSeek->selectedText(), seek);
   EXPECT_EQ(form->lblBrands->Caption(), AnsiToQString(form->DB->GetText(99900127)));
   EXPECT_EQ(form->lblHelp->Caption(), AnsiToQString(form->DB->GetText(99900126)));
