@@ -109,6 +109,15 @@ void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::stri
 void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &shownId) {
   std::int32_t id = 0;
   if (!TryStrToInt(grid->Cells(0, grid->Selection().Top), id)) id = 0;
+  if (id == 0) {
+    // An empty list shows no item: not the empty record, nor a picture of it,
+    // nor the one of the item shown before.
+    shownId = 0;
+    if (!panel) return;
+    panel->tmrShowImg->SetEnabled(false);
+    ::SetVisible(panel, false);
+    return;
+  }
   if (id == shownId) return;
   shownId = id;
   if (!panel) return;

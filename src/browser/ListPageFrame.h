@@ -53,8 +53,8 @@ TAddressBlock CreateAddressBlock(TPanel *top, int addressHeight, TNotifyEvent on
 // pixels; without, the address takes the logo's place.
 void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::string &address, bool hasLogo);
 
-// The item of the list's selected row (0 when it holds no number) in the
-// detail panel, when it is not the one shown already.
+// The item of the list's selected row in the detail panel, when it is not the
+// one shown already; a row without an item (an empty list) hides the panel.
 void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &shownId);
 
 // The brand, reseller and category pages: the title bar, the frame's

@@ -167,16 +167,15 @@ void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t 
   FocusList();
 }
 
-void TFormBrand::FilterWords(TAdvStringGrid *grid, const std::string &text) {
+void TFormBrand::FilterWords(TAdvStringGrid *grid, const TWordFilter &filter) {
   TWaitCursor wait;
   ClearList(grid);
   TDB61 &db = *FormMain->DB;
-  const std::vector<std::string> words = WordFilterWords(text);
   std::vector<recItem> kept;
   for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
     recItem item;
     db.Items.ReadRecordAt(pos, item);
-    if (item.Type != 2 || !PassesWordFilter(db, item, words)) continue;
+    if (item.Type != 2 || !PassesWordFilter(db, item, filter)) continue;
     kept.push_back(std::move(item));
   }
   FormMain->AddItemRows(sg, kept);
@@ -204,12 +203,13 @@ void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {
 
 void TFormBrand::tmrSeekTimer() {
   tmrSeek->SetEnabled(false);
-  const std::string text = edtFilter->AnsiText();
-  if (text.empty()) return;
+  // Blanks or signs alone leave the list as an emptied edit does.
+  const TWordFilter filter = TypedWordFilter(edtFilter->Text());
+  if (filter.Empty()) return;
   ForgetCategory();
-  FilterWords(sg, text);
+  FilterWords(sg, filter);
   FinishList(sg);
-  Subtitle = text;
+  Subtitle = edtFilter->AnsiText();
 }
 
 void TFormBrand::sgGrpClick() {

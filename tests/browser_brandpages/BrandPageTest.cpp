@@ -10,6 +10,7 @@
 #include "UFormBrand.h"
 #include "UFormIndex.h"
 #include "UFormItem.h"
+#include "UFormReseller.h"
 #include "UHome.h"
 #include "WebCopy.h"
 
@@ -144,21 +145,32 @@ TEST_F(BrandPage, WordFilterOverTheBrandsProducts) {
     Skus skus;
   } cases[] = {
       {"cartridge", {"ZT-100", "ZI-100"}},
-      {"   ", {"Q-100", "Q-200", "ZK-100", "ZT-100", "ZI-100"}},
-      {"-", {"Q-100", "Q-200", "ZK-100", "ZT-100", "ZI-100"}},
       {"-toner", {"ZT-100"}},
       {"Toner - cartridge", {"ZT-100"}},  // a pasted name
       {"quanta q200", {"Q-200"}},
       {"zx", {}},
+      {"ｔｏｎｅｒ", {"ZT-100"}},  // full-width letters have 1252 forms
+      {"Тонер", {}},              // these have none
+      {"toner Тонер", {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     page->edtFilter->SetText(c.text);
     page->tmrSeekTimer();
     EXPECT_EQ(SkusOf(page->sg), c.skus);
-    EXPECT_EQ(page->Subtitle, c.text);
+    EXPECT_EQ(page->Subtitle, page->edtFilter->AnsiText());
     // Not limited to the category chosen before, which is forgotten.
     EXPECT_EQ(page->LastCode, 0);
+  }
+  // Blanks and signs alone filter by nothing: the list stays as it is.
+  page->edtFilter->SetText("ink");
+  page->tmrSeekTimer();
+  for (const char *text : {"   ", "-", " - / "}) {
+    SCOPED_TRACE(text);
+    page->edtFilter->SetText(text);
+    page->tmrSeekTimer();
+    EXPECT_EQ(SkusOf(page->sg), (Skus{"ZI-100"}));
+    EXPECT_EQ(page->Subtitle, "ink");
   }
   // The same category can be chosen again after a filter run.
   page->TreeSelect(145210000);
@@ -167,6 +179,46 @@ TEST_F(BrandPage, WordFilterOverTheBrandsProducts) {
   // An emptied edit leaves the list as it is.
   page->tmrSeekTimer();
   EXPECT_EQ(SkusOf(page->sg), (Skus{"ZT-100"}));
+}
+
+TEST_F(BrandPage, ListWithoutItemsLeavesTheDetailPanelEmpty) {
+  int fetched = 0;
+  const TFormItem *watched = nullptr;
+  TFormItem::StartDownloads = [&](TFormItem &panel) { fetched += &panel == watched; };
+  TFormBrand *brand = Open(Maker);
+  ASSERT_NE(brand, nullptr);
+  main->OpenResellerPage(Shop);
+  auto *reseller = Current<TFormReseller>();
+  ASSERT_NE(reseller, nullptr);
+  // An item shown, then a filter that matches nothing, before its picture's
+  // turn (the filter run as its timer runs it).
+  for (TAddressListPage *page : std::initializer_list<TAddressListPage *>{brand, reseller}) {
+    SCOPED_TRACE(page->Caption().toStdString());
+    watched = page->FormItem;
+    page->edtFilter->SetText("toner");
+    page->tmrSeek->OnTimer();
+    ASSERT_EQ(page->ShownItemId, Toner.Id);
+    EXPECT_FALSE(page->FormItem->isHidden());
+    for (const char *nothing : {"zzz", "Тонер"}) {
+      page->edtFilter->SetText(nothing);
+      page->tmrSeek->OnTimer();
+      EXPECT_EQ(page->sg->Tag(), 0);
+      EXPECT_EQ(page->ShownItemId, 0);
+      EXPECT_TRUE(page->FormItem->isHidden());
+      EXPECT_EQ(page->FormItem->Item.Id, Toner.Id) << "no empty record shown";
+    }
+    clock->Advance(1000);
+    EXPECT_EQ(fetched, 0) << "no picture, not even the one of the item shown before";
+    // The next item shows again.
+    page->edtFilter->SetText("toner");
+    page->tmrSeek->OnTimer();
+    EXPECT_EQ(page->ShownItemId, Toner.Id);
+    EXPECT_FALSE(page->FormItem->isHidden());
+    clock->Advance(1000);
+    EXPECT_EQ(fetched, 1);
+    fetched = 0;
+  }
+  TFormItem::StartDownloads = nullptr;
 }
 
 TEST_F(BrandPage, FilterRunsHalfASecondAfterTheLastKeyOrOnEnter) {
