@@ -33,6 +33,7 @@ TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
   CreatePageTitleBar(0);
   CreateAddressTop(142, 98, [this] { lblFavClick(); });
   lblIgnore = CreateLink(pnlTop, "lblIgnore", 371, 62, [this] { lblIgnoreClick(); });
+  Address.ignore = lblIgnore;
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
   pnl = AdoptFrame(frame);
@@ -80,10 +81,10 @@ void TFormBrand::Init(const recBrand &brand) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  ShowOwner(BrandRec.Name, BrandRec.Address, BrandRec.PictureId);
-
+  // The links first: the top panel makes room for them.
   lblFav->SetCaption(FavouriteCaption());
   UpdateIgnoreLink();
+  ShowOwner(BrandRec.Name, BrandRec.Address, BrandRec.PictureId);
 
   const std::vector<LeftRow> rows = ScanItems();
   for (std::size_t i = 0; i < rows.size(); ++i) {

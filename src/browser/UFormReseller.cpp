@@ -70,8 +70,9 @@ void TFormReseller::Init(const recReseller &reseller) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  ShowOwner(ResellerRec.Name, ResellerRec.Address, ResellerRec.PictureId);
+  // The link first: the top panel makes room for it.
   lblFav->SetCaption(FavouriteCaption());
+  ShowOwner(ResellerRec.Name, ResellerRec.Address, ResellerRec.PictureId);
 
   FormMain->AddHeaderCell(sg, "ID");
   FormMain->AddHeaderCell(sg, "$ARTIKEL");

@@ -1,7 +1,10 @@
 // The brand page: the left list of a maker and of a compatible brand, the
 // tree's ranges, the word filter and its triggers, the favourite and ignore
 // links, and the logo download.
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
@@ -42,10 +45,9 @@ TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
   EXPECT_FALSE(page->CompatibleMode);
   EXPECT_EQ(page->Caption(), "Zorvat");
   EXPECT_EQ(page->memoAddr->LineCount(), 3);
-  // No logo: the address moves left and the block fits its three lines.
+  // No logo: the address moves left (the block's height: TopPanelWithoutLogo...).
   EXPECT_TRUE(page->img->isHidden());
   EXPECT_EQ(page->memoAddr->x(), 50);
-  EXPECT_EQ(page->pnlTop->height(), 3 * 13 + 43);
   ASSERT_EQ(page->sgGrp->RowCount(), 1);
   EXPECT_EQ(page->sgGrp->Cells(0, 0), "Quanta Series");
   const std::multiset<std::string> codes(page->CategoryCodes.begin(), page->CategoryCodes.end());
@@ -96,6 +98,50 @@ TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
   tree->sgClick(kitRow);
   EXPECT_EQ(SkusOf(page->sg), (Skus{"ZK-100"}));
   EXPECT_EQ(page->Subtitle, "Maintenance kits");
+}
+
+TEST_F(BrandPage, TopPanelWithoutLogoHoldsTheAddressLinesAndTheLinks) {
+  recBrand oneLine = Compatible;
+  oneLine.Id = NextId();
+  oneLine.Name = "Tintenfass";
+  oneLine.Address = "Minolux";
+  AddBrand(oneLine);
+  recReseller bare;
+  bare.Id = 4712;
+  bare.Name = "Druckerhaus Weber";
+  AddReseller(bare);
+  recReseller shop = Shop;
+  shop.Id = 4713;
+  shop.Name = "Papierwelt Nord";
+  shop.Address = "Am Markt 5\r\n24103 Kiel\r\nGermany\r\nOpen Mo-Sa\r\nwww.papierwelt.example";
+  AddReseller(shop);
+  std::vector<TAddressListPage *> pages;
+  for (const recBrand &b : {Maker, Compatible, oneLine}) pages.push_back(Open(b));
+  for (const recReseller &r : {Shop, bare, shop}) {
+    main->OpenResellerPage(r);
+    pages.push_back(Current<TFormReseller>());
+  }
+  for (TAddressListPage *page : pages) {
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->Caption().toStdString());
+    page->resize(1000, 600);
+    RealignControls(page);
+    ASSERT_TRUE(page->img->isHidden());
+    // The last address line as drawn lies inside the memo, whole.
+    QTextCursor end(page->memoAddr->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(page->memoAddr->cursorRect(end).bottom(), page->memoAddr->viewport()->height());
+    EXPECT_LE(page->memoAddr->geometry().bottom(), page->pnlTop->height());
+    // Every link shown lies inside the panel.
+    for (QLabel *link : page->pnlTop->findChildren<QLabel *>(QRegularExpression("^lbl(Fav|Ignore)$"))) {
+      if (!link->isVisibleTo(page->pnlTop)) continue;
+      SCOPED_TRACE(link->objectName().toStdString());
+      EXPECT_FALSE(link->text().isEmpty());
+      EXPECT_LT(link->geometry().bottom(), page->pnlTop->height());
+    }
+    // And no taller than it needs.
+    EXPECT_LT(page->pnlTop->height(), 142);
+  }
 }
 
 TEST_F(BrandPage, CompatibleBrandListsTheMakersItsReferencesName) {
