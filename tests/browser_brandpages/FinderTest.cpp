@@ -151,14 +151,22 @@ TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   w->imgBackClick();
   EXPECT_FALSE(w->isVisible());
 
-  // A favourite whose brand left the catalogue: no name, no letter, no failure.
-  main->AddFavouriteBrands("99999");
-  for (int r = 0; r < main->sgFavBrand->RowCount(); ++r)
-    if (main->sgFavBrand->Cells(1, r) == "99999") main->sgFavBrand->SetRow(r);
-  main->sgFavBrandClick();
-  EXPECT_EQ(w->pnlLetter->Caption(), "");
-  EXPECT_EQ(w->PageIndex(), 1);
-  EXPECT_EQ(w->sgBrand->Cells(1, 0), "");
+}
+
+TEST_F(Finder, FavouriteWhoseBrandLeftTheCatalogueIsNotShownUntilItComesBack) {
+  const std::int32_t gone = NextId();
+  main->AddFavouriteBrands(std::to_string(gone));
+  EXPECT_FALSE(main->IsFavouriteBrand(gone));
+  for (int r = 0; r < main->sgFavBrand->RowCount(); ++r) EXPECT_FALSE(main->sgFavBrand->Cells(0, r).empty());
+  EXPECT_NE(ReadSetting("favourite brand").find(std::to_string(gone)), std::string::npos);
+  // A later catalogue that has it: the load builds the list from the setting.
+  recBrand back;
+  back.Id = gone;
+  back.Name = "Zebulon";
+  back.Kind = "OEM";
+  AddBrand(back);
+  main->AddFavouriteBrands(ReadSetting("favourite brand"));
+  EXPECT_TRUE(main->IsFavouriteBrand(gone));
 }
 
 TEST_F(Finder, SeriesStandAboveAHalfHeightTreeElseTheTreeFillsThePage) {
