@@ -217,6 +217,8 @@ void TFormWizard::ShowLetter(const std::string &letter) {
   ShowPage(0);
   ResetList(sg, 3);
   pnlLetter->SetCaption(letter);
+  // The letter box names the page; no brand's title from an earlier opening.
+  lblTitle->SetCaption("");
   struct Brand {
     std::string name;
     std::int32_t id;
