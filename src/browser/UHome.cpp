@@ -1,5 +1,6 @@
 #include "UHome.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Ansi.h"
@@ -105,6 +106,8 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   lbLastUpdate = AddCaption("lbLastUpdate", 194, "Last update");
   lblLastUpdate = AddValue("lblLastUpdate", 194);
   lblCheckUpdate = AddCaption("lblCheckUpdate", 216, "Check for new update now.");
+  lblCheckUpdate->SetAutoSize(false);
+  lblCheckUpdate->SetWordWrap(true);
   lblCheckUpdate->Font().SetStyle(fsUnderline);
   lblCheckUpdate->Font().SetColor(RGBColor(0x29, 0x29, 0x29));
   lblCheckUpdate->OnClick = [this] { lblCheckUpdateClick(); };
@@ -122,6 +125,10 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   lblBrandsCompatible = AddValue("lblBrandsCompatible", 367);
   lblResellerTitle = AddCaption("lblResellerTitle", 389, "Reseller");
   lblReseller = AddValue("lblReseller", 389);
+  for (QWidget *row : pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (row->y() > lblCheckUpdate->y()) rowsBelowLink_.emplace_back(row, row->y());
+  static_cast<TAlignHost *>(pnlMain)->OnResize = [this] { LayOutUpdateLink(); };
+  LayOutUpdateLink();
 
   // The poll runs from the page's creation on and is never stopped.
   tmrUpdateCheck = new TTimer(this, 30000);
@@ -132,6 +139,25 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   tmrCheckInitialUpdate->setObjectName("tmrCheckInitialUpdate");
   tmrCheckInitialUpdate->OnTimer = [this] { tmrCheckInitialUpdateTimer(); };
   WebCopy = new TWebCopy(this);
+}
+
+void TFormHome::SetUpdateCaption(const std::string &ansiCaption) {
+  lblCheckUpdate->SetCaption(ansiCaption);
+  LayOutUpdateLink();
+}
+
+void TFormHome::LayOutUpdateLink() {
+  TLabel *link = lblCheckUpdate;
+  const QRect picture = imgMain->DrawRect();
+  const int right = picture.isEmpty() ? ::ClientWidth(pnlMain) - 8 : imgMain->x() + picture.left() - 10;
+  const int room = std::max(100, right - link->x());
+  // A text that fits stays one line as wide as it is, so that the click
+  // area ends with it.
+  const int natural = link->fontMetrics().horizontalAdvance(link->text()) + 1;
+  const int width = std::min(natural, room);
+  link->resize(width, link->heightForWidth(width));
+  const int extra = std::max(0, link->height() - link->fontMetrics().height());
+  for (const auto &[row, top] : rowsBelowLink_) ::SetTop(row, top + extra);
 }
 
 TLabel *TFormHome::AddCaption(const char *name, int top, const char *text) {
@@ -175,6 +201,7 @@ void TFormHome::ShowHome() {
   } catch (...) {
     // Without "home.jpg" the picture stays empty.
   }
+  LayOutUpdateLink();
 
   lblTitle->SetColor(param.MainColor);
   lblTitle->SetColorTo(param.GradientEndColor);
