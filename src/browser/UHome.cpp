@@ -7,6 +7,7 @@
 #include "ConnectionState.h"
 #include "ImagePictureView.h"
 #include "Main.h"
+#include "PageTitleBar.h"
 #include "Tabs.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
@@ -34,27 +35,18 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   SetClientSize(658, 531);
   SetColor(clWhite);
 
-  pnl = new TPanel(this);
-  pnl->setObjectName("pnl");
-  ::SetAlign(pnl, alTop);
-  ::SetHeight(pnl, 49);
+  TTitleBarLayout bar;
+  bar.panelHeight = 49;
+  bar.top = 12;
+  bar.indent = 40;
+  bar.fontHeight = 18;
+  bar.icons = false;
+  const TTitleBar title = CreateTitleBar(this, "pnl", bar);
+  pnl = title.panel;
   pnl->SetColor(clWhite);
-  lblTitle = new TGradientLabel(pnl, "Home");
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 12, ClientWidth() - 20, 26);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->SetIndent(40);
-  lblTitle->Font().SetName("Verdana");
-  lblTitle->Font().SetHeight(18);
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
-  img = new TImage(lblTitle);
-  img->setObjectName("img");
-  ::SetBounds(img, 8, 1, 24, 24);
-  try {
-    img->LoadFromFile(":/mainwin/home.png");
-  } catch (...) {
-  }
+  lblTitle = title.title;
+  lblTitle->SetCaption("Home");
+  img = AddTitleIcon(lblTitle, "img", ":/mainwin/home.png");
   lblImpress = new TLabel(lblTitle, "About");
   lblImpress->setObjectName("lblImpress");
   lblImpress->Font().SetColor(clWhite);
