@@ -90,6 +90,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void AutoSizeCells(bool doFixed, int extraWidth, int extraHeight);  // exact fit
   void AutoGrowCells(bool doFixed, int extraWidth, int extraHeight);  // only enlarges
   void AutoSizeColumns(bool doFixedCols, int padding);
+  // Threads sizing may use for a long list: 0 (the default) as many as the
+  // machine has, up to 8; 1 this thread only. For tests and benchmarks.
+  static void SetSizingThreads(unsigned threads);
   int ContentWidth(int col, int row) const;  // what sizing measures
   int ContentHeight(int col, int row) const;
   int TextWidth(const std::string &text) const;  // plain text in the grid font

@@ -3,6 +3,7 @@
 // cells that decide a column's width.
 #include <QFontMetrics>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -45,7 +46,12 @@ constexpr qreal kNearWidest = 4;
 constexpr std::size_t kMeasuredPerColumn = 64;
 constexpr std::size_t kNearSorted = 512;
 constexpr std::size_t kParallelCells = 20000;  // below this, threads cost more than they save
+std::atomic<unsigned> sizingThreads{0};
 }  // namespace
+
+void TAdvStringGrid::SetSizingThreads(unsigned threads) {
+  sizingThreads = threads;
+}
 
 int TAdvStringGrid::SpanForSizing(int col, int row) const {
   int bc, br;
@@ -123,7 +129,8 @@ void TAdvStringGrid::MeasureMissed(SizingFonts &fonts, const std::vector<SizingP
 void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
                                             const std::function<bool(int, SizingPending *)> &estimateRow) const {
   const std::size_t cells = static_cast<std::size_t>(std::max(0, rows - firstRow)) * static_cast<std::size_t>(cols);
-  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  const unsigned threads =
+      sizingThreads ? sizingThreads.load() : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   std::vector<int> todo;
   if (cells < kParallelCells || threads < 2) {
     for (int r = firstRow; r < rows; ++r) estimateRow(r, nullptr);
