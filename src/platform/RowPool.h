@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TRowPool {
@@ -30,7 +31,7 @@ class TRowPool {
   void Release();
   void NewChunk(std::size_t bytes, bool touch);
 
-  std::vector<void *> chunks_;
+  std::vector<std::pair<void *, std::size_t>> chunks_;  // mapped, with their sizes
   char *next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t live_ = 0;

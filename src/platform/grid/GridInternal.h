@@ -24,4 +24,8 @@ void Raise(const F &handler, A &&...args) {
   SafeCall([&] { copy(std::forward<A>(args)...); });
 }
 
+// Memory freed by a long list (its cells, the texts built for it) goes back
+// to the system instead of staying with the heap for later.
+void GiveBackFreedMemory() noexcept;
+
 }  // namespace gridinternal
