@@ -96,6 +96,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // Threads sizing may use for a long list: 0 (the default) as many as the
   // machine has, up to 8; 1 this thread only. For tests and benchmarks.
   static void SetSizingThreads(unsigned threads);
+  // Bytes every grid of the program holds for its cells' texts and long
+  // lists' rows (what a closed page gives back).
+  static std::size_t CellStoreBytes();
   int ContentWidth(int col, int row) const;  // what sizing measures
   int ContentHeight(int col, int row) const;
   int TextWidth(const std::string &text) const;  // plain text in the grid font

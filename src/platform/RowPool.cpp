@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -14,6 +15,7 @@ constexpr std::size_t kChunk = 4u << 20;
 constexpr std::size_t kAlign = 16;
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kTouchedFrom = 8u << 20;  // smaller chunks are touched where they are used
+std::atomic<std::size_t> heldInAll{0};
 
 // One write per page; a huge page is faulted in whole by its first.
 void TouchPages(char *from, std::size_t size) {
@@ -38,6 +40,10 @@ void TouchInParallel(char *chunk, std::size_t size) noexcept {
   for (std::thread &w : workers) w.join();
 }
 }  // namespace
+
+std::size_t TRowPool::HeldInAll() {
+  return heldInAll;
+}
 
 TRowPool::~TRowPool() {
   Release();
@@ -79,6 +85,7 @@ void TRowPool::NewChunk(std::size_t bytes, bool touch) {
     munmap(reinterpret_cast<void *>(aligned + size), end - aligned - size);
   void *chunk = reinterpret_cast<void *>(aligned);
   chunks_.push_back({chunk, size});
+  heldInAll += size;
   if (touch && size >= kTouchedFrom)
     TouchInParallel(static_cast<char *>(chunk), size);
   else
@@ -95,7 +102,10 @@ void TRowPool::Give(void *p, std::size_t bytes) {
 }
 
 void TRowPool::Release() {
-  for (const auto &[chunk, size] : chunks_) munmap(chunk, size);
+  for (const auto &[chunk, size] : chunks_) {
+    munmap(chunk, size);
+    heldInAll -= size;
+  }
   chunks_.clear();
   free_.clear();
   next_ = nullptr;

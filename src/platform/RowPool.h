@@ -26,6 +26,8 @@ class TRowPool {
   void Reserve(std::size_t bytes);
   void Give(void *p, std::size_t bytes);
   std::size_t Live() const { return live_; }
+  // Bytes of chunks every pool of the program holds now.
+  static std::size_t HeldInAll();
 
  private:
   void Release();

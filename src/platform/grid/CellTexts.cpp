@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,7 +14,12 @@ constexpr std::size_t kFirstChunk = 4096;
 constexpr std::size_t kMappedFrom = 256u << 10;  // smaller chunks come from the heap
 constexpr std::size_t kSlot = std::size_t{1} << 20;
 constexpr std::size_t kMaxSlots = 4096;  // 32-bit offsets
+std::atomic<std::size_t> heldInAll{0};
 }  // namespace
+
+std::size_t TCellTexts::HeldInAll() {
+  return heldInAll;
+}
 
 TCellTexts::~TCellTexts() {
   Clear();
@@ -21,6 +27,7 @@ TCellTexts::~TCellTexts() {
 
 void TCellTexts::Clear() {
   for (const Chunk &c : chunks_) {
+    heldInAll -= c.size;
     if (c.mapped)
       munmap(c.data, c.size);
     else
@@ -65,6 +72,7 @@ void TCellTexts::NewChunk(std::size_t atLeast) {
     if (!chunk.data) throw std::bad_alloc();
   }
   chunks_.push_back(chunk);
+  heldInAll += size;
   for (std::size_t s = 0; s < slots; ++s) slots_.push_back(chunk.data + s * kSlot);
   next_ = chunk.data;
   left_ = size;

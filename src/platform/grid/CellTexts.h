@@ -26,6 +26,8 @@ class TCellTexts {
   std::size_t Stored() const { return stored_; }  // bytes added since the last Clear
   std::size_t Mapped() const { return mapped_; }  // bytes of chunks held
   void Clear();
+  // Bytes of chunks every store of the program holds now.
+  static std::size_t HeldInAll();
   void Swap(TCellTexts &other) noexcept;
 
  private:

@@ -46,9 +46,23 @@ TAdvStringGrid::~TAdvStringGrid() {
   if (wasLong) GiveBackFreedMemory();
 }
 
+std::size_t TAdvStringGrid::CellStoreBytes() {
+  return TRowPool::HeldInAll() + TCellTexts::HeldInAll();
+}
+
 void gridinternal::GiveBackFreedMemory() noexcept {
 #ifdef __GLIBC__
   malloc_trim(0);
+#endif
+}
+
+void gridinternal::KeepHeapsTrimmed() noexcept {
+#ifdef __GLIBC__
+  static const bool once = [] {
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    return true;
+  }();
+  (void)once;
 #endif
 }
 
@@ -258,7 +272,10 @@ void TAdvStringGrid::SetRowCount(int n) {
   }
   rows_.resize(static_cast<std::size_t>(n));
   CompactTextsIfWasteful();
-  if (rows_.size() >= kPooledFrom || old >= kPooledFrom) GiveBackAfterFill();
+  if (rows_.size() >= kPooledFrom || old >= kPooledFrom) {
+    KeepHeapsTrimmed();
+    GiveBackAfterFill();
+  }
   if (rows_.size() > std::max(old, kPooledFrom)) {
     const std::size_t rowBytes = (static_cast<std::size_t>(colCount_) * sizeof(Cell) + 15) / 16 * 16;
     rowPool_.Reserve((rows_.size() - std::max(old, kPooledFrom)) * rowBytes);
