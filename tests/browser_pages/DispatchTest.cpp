@@ -106,9 +106,9 @@ TEST_F(PagesTest, SearchDispatchByHitCount) {
   EXPECT_EQ(FormSeek, seek);
   EXPECT_EQ(TabCaption(5), "Search 'CX-510BK'");
   ASSERT_EQ(seek->Exact.size(), 1u);
-  EXPECT_EQ(seek->Exact[0].Id, 10000003);
+  EXPECT_EQ(seek->Exact[0], 10000003);
   ASSERT_EQ(seek->Similar.size(), 1u);
-  EXPECT_EQ(seek->Similar[0].Id, 16000001);
+  EXPECT_EQ(seek->Similar[0], 16000001);
 
   // Nothing: the catalogue's message with the text exactly as typed.
   Search("  zzzqqq");
