@@ -100,7 +100,7 @@ double ExtractOnThreadsSeconds(const std::string &path) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The best of a few extractions, as close as can be to the open measured.
+// The best of a few extractions, each taken just before an open.
 struct Baselines {
   double one = 1e9, wide = 1e9;
 };
@@ -109,8 +109,9 @@ void Measure(Baselines &b, const std::string &path, std::int64_t &bytes) {
   b.wide = std::min(b.wide, ExtractOnThreadsSeconds(path));
 }
 
-void Ratios(benchmark::State &state, const Baselines &b, double open, double target) {
-  const double perOpen = open / static_cast<double>(state.iterations());
+// Best against best: other work on the machine only ever adds time.
+void Ratios(benchmark::State &state, const Baselines &b, double bestOpen, double target) {
+  const double perOpen = bestOpen;
   state.counters["open_ratio"] = perOpen / b.wide;
   state.counters["open_ratio_1t"] = perOpen / b.one;
   state.counters["target"] = target;
@@ -137,11 +138,11 @@ long ResidentBytes() {
 void BM_OpenWithIndexes(benchmark::State &state) {
   const std::string path = FreshCopy(true);
   std::int64_t bytes = 0;
-  double open = 0;
+  double open = 1e9;
   Baselines b;
   for (auto _ : state) {
     Measure(b, path, bytes);
-    open += OpenSeconds(path);
+    open = std::min(open, OpenSeconds(path));
   }
   Ratios(state, b, open, 1.0);
   state.counters["entries_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -149,14 +150,14 @@ void BM_OpenWithIndexes(benchmark::State &state) {
 
 void BM_OpenWithoutIndexes(benchmark::State &state) {
   std::int64_t bytes = 0;
-  double open = 0;
+  double open = 1e9;
   Baselines b;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = FreshCopy(false);
     Measure(b, path, bytes);
     state.ResumeTiming();
-    open += OpenSeconds(path);
+    open = std::min(open, OpenSeconds(path));
   }
   Ratios(state, b, open, 1.5);
 }
@@ -216,8 +217,8 @@ void BM_LocateOfTheOpenCatalogue(benchmark::State &state) {
 
 // Memory first, before other runs leave freed memory behind in the process.
 BENCHMARK(BM_OpenResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenWithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GetRecordOfTheOpenCatalogue);
 BENCHMARK(BM_LocateOfTheOpenCatalogue);
 

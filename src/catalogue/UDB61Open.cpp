@@ -3,11 +3,15 @@
 // several threads too, and what was built goes back in one archive write, which
 // like every write takes the archive's place only once it is whole.
 #include <atomic>
+#include <bit>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "UDB61.h"
 #include "UTools.h"
@@ -18,6 +22,9 @@ namespace {
 struct TEntryJob {
   std::string name;
   TMemoryStream *target = nullptr;
+  // Runs on the thread that extracted the entry (or found it missing), so that
+  // what is done with one entry runs beside the extraction of the others.
+  std::function<void(const TEntryJob &)> after;
   bool found = false;
   std::exception_ptr error;
 };
@@ -58,6 +65,7 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
         TZFArchiveItem item;
         job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
         if (job.found) zip->ExtractToStream(job.name, *job.target);
+        if (job.after) job.after(job);
       } catch (...) {
         job.error = std::current_exception();
         zip.reset();  // the next entry opens the archive afresh
@@ -95,6 +103,49 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
   }
 }
 
+// The length of the item table's whole records from its start, as
+// WholeRecordsSize gives it, walked in parts on the pool: the item index's
+// positions cut the table, and each part's records must end where the next
+// part begins, else the table is walked in one go. The items are the largest
+// table and the last to be extracted: this walk is what the open waits for.
+std::int64_t WholeItemsSize(const dbItem &items) {
+  constexpr std::size_t kParts = 8, kFewestEntries = 16384;
+  const std::string_view index = items.Index.View();
+  const std::size_t entries = index.size() / 8;
+  const auto size = items.Size();
+  if (entries < kFewestEntries) return items.WholeRecordsSize();
+  std::vector<std::int64_t> starts = {0};
+  for (std::size_t k = 1; k < kParts; ++k) {
+    std::uint32_t pos = 0;
+    std::memcpy(&pos, index.data() + entries * k / kParts * 8 + 4, sizeof pos);
+    if constexpr (std::endian::native == std::endian::big) pos = __builtin_bswap32(pos);
+    if (pos <= starts.back() || pos >= size) return items.WholeRecordsSize();
+    starts.push_back(pos);
+  }
+  starts.push_back(size);
+  std::vector<char> joins(kParts, 0);
+  std::int64_t whole = 0;
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t k = 0; k < kParts; ++k)
+    tasks.push_back([&, k] {
+      recItemView v;
+      std::int64_t pos = starts[k];
+      if (k + 1 < kParts) {
+        while (pos < starts[k + 1] && items.ReadViewAt(pos, v)) {
+        }
+        joins[k] = pos == starts[k + 1];
+        return;
+      }
+      std::int64_t end = pos;
+      while (pos < size && items.ReadViewAt(pos, v)) end = pos;
+      whole = end;
+      joins[k] = 1;
+    });
+  threadpool::RunAll(tasks);
+  for (const char j : joins)
+    if (!j) return items.WholeRecordsSize();
+  return whole;
+}
 
 // Calls f for every record of key's run (where Locate would start, then on
 // while the key holds, the table's last record included) until f gives false.
@@ -131,19 +182,23 @@ void TDB61::LoadEntries() {
     TMemoryStream &stream;
     const char *name;
     std::uint8_t progress;
+    std::function<void(const TEntryJob &)> after = nullptr;
   };
+  // A record cut off at a table's end would read as an empty record in every
+  // scan; the table ends before it instead.
+  const auto dropTail = [](auto &table) { return [&table](const TEntryJob &) { table.DropCutOffTail(); }; };
   const Entry tables[] = {
-      {Brands.Stream, dbnames::kBrand, 6},
-      {Items.Stream, dbnames::kItem, 15},
-      {Relations.Stream, dbnames::kItem2Item, 30},
+      {Brands.Stream, dbnames::kBrand, 6, dropTail(Brands)},
+      {Items.Stream, dbnames::kItem, 15},  // once its index is there too
+      {Relations.Stream, dbnames::kItem2Item, 30, dropTail(Relations)},
       {Relations.StreamVV, dbnames::kItem2ItemVV, 31},
-      {Descriptors.Stream, dbnames::kDescriptor, 33},
-      {Identifiers.Stream, dbnames::kIdentifier, 36},
-      {Qualifiers.Stream, dbnames::kQualifier, 39},
-      {Resellers.Stream, dbnames::kReseller, 41},
-      {ResellerItems.Stream, dbnames::kResellerItem, 48},
-      {Languages.Stream, dbnames::kLanguage, 49},
-      {Statistics.Stream, dbnames::kStatistics, 50},
+      {Descriptors.Stream, dbnames::kDescriptor, 33, dropTail(Descriptors)},
+      {Identifiers.Stream, dbnames::kIdentifier, 36, dropTail(Identifiers)},
+      {Qualifiers.Stream, dbnames::kQualifier, 39, dropTail(Qualifiers)},
+      {Resellers.Stream, dbnames::kReseller, 41, dropTail(Resellers)},
+      {ResellerItems.Stream, dbnames::kResellerItem, 48, dropTail(ResellerItems)},
+      {Languages.Stream, dbnames::kLanguage, 49, dropTail(Languages)},
+      {Statistics.Stream, dbnames::kStatistics, 50, dropTail(Statistics)},
   };
   struct IndexEntry {
     TMemoryStream &index;
@@ -161,56 +216,54 @@ void TDB61::LoadEntries() {
   };
   enum { kComSupplies, kEan, kRefs };
   TMemoryStream listBytes[3];
+  // The lists are read into their lines as soon as they are extracted; one
+  // that is missing leaves its lines to be built below.
+  const auto readLines = [](TLineList &lines, bool always) {
+    return [&lines, always](const TEntryJob &job) {
+      if (job.found || always) lines.SetText(job.target->View());
+      job.target->Clear();
+    };
+  };
   const Entry lists[] = {
-      {listBytes[kComSupplies], dbnames::kComSupplies, 87},
-      {listBytes[kEan], dbnames::kEan, 89},
-      {listBytes[kRefs], dbnames::kRefItem, 95},
+      {listBytes[kComSupplies], dbnames::kComSupplies, 87, readLines(ComSuppliesLines, true)},
+      {listBytes[kEan], dbnames::kEan, 89, readLines(EanLines, false)},
+      {listBytes[kRefs], dbnames::kRefItem, 95, readLines(RefLines, false)},
   };
 
   std::vector<TEntryJob> jobs;
   std::vector<std::uint8_t> progress;
-  auto add = [&](TMemoryStream &stream, const char *name, std::uint8_t percent) {
+  auto add = [&](TMemoryStream &stream, const char *name, std::uint8_t percent,
+                 std::function<void(const TEntryJob &)> after) {
     stream.Clear();
-    jobs.push_back({name, &stream, false, nullptr});
+    jobs.push_back({name, &stream, std::move(after), false, nullptr});
     progress.push_back(percent);
   };
-  for (const auto &t : tables) add(t.stream, t.name, t.progress);
-  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress);
-  for (const auto &l : lists) add(l.stream, l.name, l.progress);
+  for (const auto &t : tables) add(t.stream, t.name, t.progress, t.after);
+  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress, nullptr);
+  for (const auto &l : lists) add(l.stream, l.name, l.progress, l.after);
 
   missingTables_.clear();
   std::size_t reported = 0;
-  ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
-    if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
-    if (job.name == dbnames::kRefItem) Progress(93);
-    Progress(progress[reported++]);
-  });
+  try {
+    ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
+      if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
+      if (job.name == dbnames::kRefItem) Progress(93);
+      Progress(progress[reported++]);
+    });
+  } catch (...) {
+    // Lists read past the failure or not: none is kept from a failed open.
+    ComSuppliesLines.Clear();
+    EanLines.Clear();
+    RefLines.Clear();
+    throw;
+  }
   const auto found = [&](const char *name) {
     for (const auto &job : jobs)
       if (job.name == name) return job.found;
     return false;
   };
-
-  // A record cut off at a table's end would read as an empty record in every
-  // scan; the table ends before it instead.
-  Brands.DropCutOffTail();
-  Items.DropCutOffTail();
-  Relations.DropCutOffTail();
-  Descriptors.DropCutOffTail();
-  Identifiers.DropCutOffTail();
-  Qualifiers.DropCutOffTail();
-  Resellers.DropCutOffTail();
-  ResellerItems.DropCutOffTail();
-  Languages.DropCutOffTail();
-  Statistics.DropCutOffTail();
-
-  ComSuppliesLines.SetText(listBytes[kComSupplies].View());
-  listBytes[kComSupplies].Clear();
+  Items.Stream.SetSize(WholeItemsSize(Items));
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);
-  if (haveEan) EanLines.SetText(listBytes[kEan].View());
-  if (haveRefs) RefLines.SetText(listBytes[kRefs].View());
-  listBytes[kEan].Clear();
-  listBytes[kRefs].Clear();
 
   // Missing or empty indexes are built; the EAN lines need the identifier
   // index and the reference lines the relation index, so each runs after its
