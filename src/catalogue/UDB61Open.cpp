@@ -344,10 +344,15 @@ void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &e
   // Best effort: what is not stored is built again at the next open.
   try {
     OpenArchive(TZipForge::kOpenReadWrite);
-    for (const auto &[name, stream] : entries) {
-      try {
-        archive_->AddFromStream(name, *stream);
-      } catch (...) {
+    try {
+      archive_->AddFromStreams(entries);
+    } catch (...) {
+      // one after the other then, leaving out any that cannot be added
+      for (const auto &[name, stream] : entries) {
+        try {
+          archive_->AddFromStream(name, *stream);
+        } catch (...) {
+        }
       }
     }
   } catch (...) {
