@@ -2,6 +2,7 @@
 // (the open mostly waits on inflating), missing indexes and lists are built on
 // several threads too, and what was built goes back in one archive write, which
 // like every write takes the archive's place only once it is whole.
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
@@ -103,41 +104,56 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
   }
 }
 
-// The length of the item table's whole records from its start, as
-// WholeRecordsSize gives it, walked in parts on the pool: the item index's
-// positions cut the table, and each part's records must end where the next
-// part begins, else the table is walked in one go. The items are the largest
-// table and the last to be extracted: this walk is what the open waits for.
-std::int64_t WholeItemsSize(const dbItem &items) {
+// Record starts that cut the item table into parts, from the item index: 0,
+// the starts, the table's end. Only 0 and the end when the index is too short
+// or its positions do not go up inside the table; whether the parts really
+// join is for their readers to check.
+std::vector<std::int64_t> ItemCuts(const dbItem &items) {
   constexpr std::size_t kParts = 8, kFewestEntries = 16384;
   const std::string_view index = items.Index.View();
   const std::size_t entries = index.size() / 8;
-  const auto size = items.Size();
-  if (entries < kFewestEntries) return items.WholeRecordsSize();
-  std::vector<std::int64_t> starts = {0};
-  for (std::size_t k = 1; k < kParts; ++k) {
-    std::uint32_t pos = 0;
-    std::memcpy(&pos, index.data() + entries * k / kParts * 8 + 4, sizeof pos);
-    if constexpr (std::endian::native == std::endian::big) pos = __builtin_bswap32(pos);
-    if (pos <= starts.back() || pos >= size) return items.WholeRecordsSize();
-    starts.push_back(pos);
+  const std::int64_t size = items.Size();
+  std::vector<std::int64_t> cuts = {0};
+  if (entries >= kFewestEntries) {
+    for (std::size_t k = 1; k < kParts; ++k) {
+      std::uint32_t pos = 0;
+      std::memcpy(&pos, index.data() + entries * k / kParts * 8 + 4, sizeof pos);
+      if constexpr (std::endian::native == std::endian::big) pos = __builtin_bswap32(pos);
+      if (pos <= cuts.back() || pos >= size) {
+        cuts.resize(1);
+        break;
+      }
+      cuts.push_back(pos);
+    }
   }
-  starts.push_back(size);
-  std::vector<char> joins(kParts, 0);
+  cuts.push_back(size);
+  return cuts;
+}
+
+// The length of the item table's whole records from its start, as
+// WholeRecordsSize gives it, walked in the parts of ItemCuts on the pool: each
+// part's records must end where the next part begins, else the table is
+// walked in one go. The items are the largest table and the last to be
+// extracted: this walk is what the open waits for.
+std::int64_t WholeItemsSize(const dbItem &items) {
+  const std::vector<std::int64_t> cuts = ItemCuts(items);
+  const std::size_t parts = cuts.size() - 1;
+  if (parts < 2) return items.WholeRecordsSize();
+  std::vector<char> joins(parts, 0);
   std::int64_t whole = 0;
   std::vector<std::function<void()>> tasks;
-  for (std::size_t k = 0; k < kParts; ++k)
+  for (std::size_t k = 0; k < parts; ++k)
     tasks.push_back([&, k] {
       recItemView v;
-      std::int64_t pos = starts[k];
-      if (k + 1 < kParts) {
-        while (pos < starts[k + 1] && items.ReadViewAt(pos, v)) {
+      std::int64_t pos = cuts[k];
+      if (k + 1 < parts) {
+        while (pos < cuts[k + 1] && items.ReadViewAt(pos, v)) {
         }
-        joins[k] = pos == starts[k + 1];
+        joins[k] = pos == cuts[k + 1];
         return;
       }
       std::int64_t end = pos;
-      while (pos < size && items.ReadViewAt(pos, v)) end = pos;
+      while (pos < cuts[k + 1] && items.ReadViewAt(pos, v)) end = pos;
       whole = end;
       joins[k] = 1;
     });
@@ -265,78 +281,107 @@ void TDB61::LoadEntries() {
   Items.Stream.SetSize(WholeItemsSize(Items));
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);
 
-  // Missing or empty indexes are built; the EAN lines need the identifier
-  // index and the reference lines the relation index, so each runs after its
-  // index in one task. Tasks touch different tables, or read through their own
-  // positions.
+  // Missing or empty indexes are built first, each on a thread; then the
+  // missing per-row lists, in parts of the item table where its index cuts
+  // it (one walk when the parts do not join). Tasks touch different tables,
+  // or read through their own positions.
   std::vector<std::pair<std::string, TStream *>> built;
   std::vector<std::function<void()>> tasks;
-  std::function<void()> beforeEan = [] {}, beforeRefs = [] {};
   for (const auto &ix : indexes) {
     if (ix.index.Size() != 0) continue;  // found and not empty
     built.emplace_back(ix.name, &ix.index);
-    if (&ix.index == &Identifiers.Index && !haveEan)
-      beforeEan = ix.build;
-    else if (&ix.index == &Relations.Index && !haveRefs)
-      beforeRefs = ix.build;
-    else
-      tasks.push_back(ix.build);
-  }
-  if (!haveEan) {
-    tasks.push_back([&] {
-      beforeEan();
-      BuildEanLines();
-      listBytes[kEan].WriteString(EanLines.Text());
-    });
-    built.emplace_back(dbnames::kEan, &listBytes[kEan]);
-  }
-  if (!haveRefs) {
-    tasks.push_back([&] {
-      beforeRefs();
-      BuildRefLines();
-      listBytes[kRefs].WriteString(RefLines.Text());
-    });
-    built.emplace_back(dbnames::kRefItem, &listBytes[kRefs]);
+    tasks.push_back(ix.build);
   }
   threadpool::RunAll(tasks);
+  struct TListBuild {
+    bool missing;
+    TLineList &lines;
+    std::string (TDB61::*lineOf)(const recItem &) const;
+    void (TDB61::*whole)();
+    TMemoryStream &bytes;
+    const char *name;
+  };
+  const TListBuild builds[] = {
+      {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, listBytes[kEan], dbnames::kEan},
+      {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, listBytes[kRefs], dbnames::kRefItem},
+  };
+  const std::vector<std::int64_t> cuts = ItemCuts(Items);
+  const std::size_t parts = cuts.size() - 1;
+  std::vector<std::vector<TLineList>> partLines(std::size(builds), std::vector<TLineList>(parts));
+  std::vector<std::vector<char>> joined(std::size(builds), std::vector<char>(parts, 0));
+  tasks.clear();
+  for (std::size_t l = 0; l < std::size(builds); ++l) {
+    if (!builds[l].missing) continue;
+    built.emplace_back(builds[l].name, &builds[l].bytes);
+    for (std::size_t k = 0; k < parts; ++k)
+      tasks.push_back([&, l, k] {
+        const TListBuild &list = builds[l];
+        TLineList &out = partLines[l][k];
+        recItem item;
+        std::int64_t pos = cuts[k];
+        const bool last = k + 1 == parts;
+        while (pos < (last ? Items.Size() : cuts[k + 1])) {
+          // A record that cannot be read ends the table, which only the last part may reach.
+          if (!Items.ReadRecordAt(pos, item) && !last) return;
+          out.Add((this->*list.lineOf)(item));
+        }
+        joined[l][k] = last || pos == cuts[k + 1];
+      });
+  }
+  threadpool::RunAll(tasks);
+  for (std::size_t l = 0; l < std::size(builds); ++l) {
+    const TListBuild &list = builds[l];
+    if (!list.missing) continue;
+    if (std::all_of(joined[l].begin(), joined[l].end(), [](char j) { return j != 0; })) {
+      list.lines.Clear();
+      for (const TLineList &part : partLines[l]) list.lines.Append(part);
+    } else {
+      (this->*list.whole)();
+    }
+    list.bytes.WriteString(list.lines.Text());
+  }
   StoreEntries(built);
+}
+
+std::string TDB61::EanLineOf(const recItem &item) const {
+  std::string line;
+  if (item.Type == 2) {
+    ForRun(
+        Identifiers, item.Id, [](const recIdentifier &r) { return r.ItemId; },
+        [&line](const recIdentifier &r) {
+          if (r.Kind == 2 && r.Flag == 0 && !r.Text.empty()) {
+            line = r.Text;
+            return false;
+          }
+          return true;
+        });
+  }
+  return line;
+}
+
+std::string TDB61::RefLineOf(const recItem &item) const {
+  std::string text;
+  if (item.Type == 2) {
+    ForRun(
+        Relations, item.Id, [](const recItem2Item &r) { return r.Item; },
+        [&text](const recItem2Item &r) {
+          if (r.Type == 0 && r.Subtype == 5) text += "," + IntToStr(r.Related);
+          return true;
+        });
+  }
+  std::string_view line = text.empty() ? std::string_view() : std::string_view(text).substr(1);
+  if (line.size() > 1000) line = line.substr(0, 1000);
+  return std::string(line);
 }
 
 void TDB61::BuildEanLines() {
   EanLines.Clear();
-  ForEachItem(Items, [this](const recItem &item) {
-    std::string line;
-    if (item.Type == 2) {
-      ForRun(
-          Identifiers, item.Id, [](const recIdentifier &r) { return r.ItemId; },
-          [&line](const recIdentifier &r) {
-            if (r.Kind == 2 && r.Flag == 0 && !r.Text.empty()) {
-              line = r.Text;
-              return false;
-            }
-            return true;
-          });
-    }
-    EanLines.Add(line);
-  });
+  ForEachItem(Items, [this](const recItem &item) { EanLines.Add(EanLineOf(item)); });
 }
 
 void TDB61::BuildRefLines() {
   RefLines.Clear();
-  ForEachItem(Items, [this](const recItem &item) {
-    std::string text;
-    if (item.Type == 2) {
-      ForRun(
-          Relations, item.Id, [](const recItem2Item &r) { return r.Item; },
-          [&text](const recItem2Item &r) {
-            if (r.Type == 0 && r.Subtype == 5) text += "," + IntToStr(r.Related);
-            return true;
-          });
-    }
-    std::string_view line = text.empty() ? std::string_view() : std::string_view(text).substr(1);
-    if (line.size() > 1000) line = line.substr(0, 1000);
-    RefLines.Add(line);
-  });
+  ForEachItem(Items, [this](const recItem &item) { RefLines.Add(RefLineOf(item)); });
 }
 
 void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries) {
