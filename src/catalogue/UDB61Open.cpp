@@ -246,17 +246,44 @@ void TDB61::LoadEntries() {
       {listBytes[kRefs], dbnames::kRefItem, 95, readLines(RefLines, false)},
   };
 
+  // A missing or empty index is built as soon as it and its table are both
+  // extracted (the table's tail dropped), beside the other extractions; the
+  // item index only once the item table is measured, below.
+  struct TPair {
+    const Entry *table;
+    const IndexEntry *index;
+    std::atomic<int> waiting{2};
+    bool built = false;
+  };
+  TPair pairs[] = {{&tables[0], &indexes[0]}, {&tables[2], &indexes[2]}, {&tables[4], &indexes[3]},
+                   {&tables[5], &indexes[4]}, {&tables[8], &indexes[5]}};
+  const auto arrive = [](TPair &pair) {
+    if (--pair.waiting != 0 || pair.index->index.Size() != 0) return;
+    pair.index->build();
+    pair.built = true;
+  };
+  const auto pairOf = [&](const void *entry) -> TPair * {
+    for (TPair &pair : pairs)
+      if (pair.table == entry || pair.index == entry) return &pair;
+    return nullptr;
+  };
+
   std::vector<TEntryJob> jobs;
   std::vector<std::uint8_t> progress;
   auto add = [&](TMemoryStream &stream, const char *name, std::uint8_t percent,
-                 std::function<void(const TEntryJob &)> after) {
+                 std::function<void(const TEntryJob &)> after, TPair *pair) {
     stream.Clear();
+    if (pair)
+      after = [after = std::move(after), pair, &arrive](const TEntryJob &job) {
+        if (after) after(job);
+        arrive(*pair);
+      };
     jobs.push_back({name, &stream, std::move(after), false, nullptr});
     progress.push_back(percent);
   };
-  for (const auto &t : tables) add(t.stream, t.name, t.progress, t.after);
-  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress, nullptr);
-  for (const auto &l : lists) add(l.stream, l.name, l.progress, l.after);
+  for (const auto &t : tables) add(t.stream, t.name, t.progress, t.after, pairOf(&t));
+  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress, nullptr, pairOf(&ix));
+  for (const auto &l : lists) add(l.stream, l.name, l.progress, l.after, nullptr);
 
   missingTables_.clear();
   std::size_t reported = 0;
@@ -281,13 +308,16 @@ void TDB61::LoadEntries() {
   Items.Stream.SetSize(WholeItemsSize(Items));
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);
 
-  // Missing or empty indexes are built first, each on a thread; then the
-  // missing per-row lists, in parts of the item table where its index cuts
+  // The item index is built if missing; then the missing per-row lists, in parts of the item table where its index cuts
   // it (one walk when the parts do not join). Tasks touch different tables,
   // or read through their own positions.
   std::vector<std::pair<std::string, TStream *>> built;
   std::vector<std::function<void()>> tasks;
   for (const auto &ix : indexes) {
+    if (const TPair *pair = pairOf(&ix)) {
+      if (pair->built) built.emplace_back(ix.name, &ix.index);
+      continue;
+    }
     if (ix.index.Size() != 0) continue;  // found and not empty
     built.emplace_back(ix.name, &ix.index);
     tasks.push_back(ix.build);
