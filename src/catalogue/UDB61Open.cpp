@@ -104,20 +104,20 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
   }
 }
 
-// Record starts that cut the item table into parts, from the item index: 0,
-// the starts, the table's end. Only 0 and the end when the index is too short
+// Record starts that cut the item table into about that many parts, from the
+// item index: 0, the starts, the table's end. Only 0 and the end when the index is too short
 // or its positions do not go up inside the table; whether the parts really
 // join is for their readers to check.
-std::vector<std::int64_t> ItemCuts(const dbItem &items) {
-  constexpr std::size_t kParts = 8, kFewestEntries = 16384;
+std::vector<std::int64_t> ItemCuts(const dbItem &items, std::size_t parts) {
+  constexpr std::size_t kFewestEntries = 16384;
   const std::string_view index = items.Index.View();
   const std::size_t entries = index.size() / 8;
   const std::int64_t size = items.Size();
   std::vector<std::int64_t> cuts = {0};
   if (entries >= kFewestEntries) {
-    for (std::size_t k = 1; k < kParts; ++k) {
+    for (std::size_t k = 1; k < parts; ++k) {
       std::uint32_t pos = 0;
-      std::memcpy(&pos, index.data() + entries * k / kParts * 8 + 4, sizeof pos);
+      std::memcpy(&pos, index.data() + entries * k / parts * 8 + 4, sizeof pos);
       if constexpr (std::endian::native == std::endian::big) pos = __builtin_bswap32(pos);
       if (pos <= cuts.back() || pos >= size) {
         cuts.resize(1);
@@ -136,7 +136,7 @@ std::vector<std::int64_t> ItemCuts(const dbItem &items) {
 // walked in one go. The items are the largest table and the last to be
 // extracted: this walk is what the open waits for.
 std::int64_t WholeItemsSize(const dbItem &items) {
-  const std::vector<std::int64_t> cuts = ItemCuts(items);
+  const std::vector<std::int64_t> cuts = ItemCuts(items, 8);
   const std::size_t parts = cuts.size() - 1;
   if (parts < 2) return items.WholeRecordsSize();
   std::vector<char> joins(parts, 0);
@@ -161,6 +161,29 @@ std::int64_t WholeItemsSize(const dbItem &items) {
   for (const char j : joins)
     if (!j) return items.WholeRecordsSize();
   return whole;
+}
+
+// Without an item index: the item table measured as WholeRecordsSize does and
+// its index written as BuildIndex writes it once the tail is dropped, in one
+// walk, leaving the table's record and position as BuildIndex leaves them.
+void MeasureAndIndexItems(dbItem &items) {
+  std::string index;
+  recItemView v;
+  std::int64_t pos = 0, whole = 0, last = -1;
+  while (pos < items.Size()) {
+    const std::int64_t at = pos;
+    if (!items.ReadViewAt(pos, v)) break;
+    const auto k = static_cast<std::uint32_t>(v.Id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(at));
+    for (const std::uint32_t word : {k, p})
+      for (int i = 0; i < 4; ++i) index += static_cast<char>(word >> (8 * i));
+    whole = pos;
+    last = at;
+  }
+  items.Stream.SetSize(whole);
+  items.Index.Clear();
+  items.Index.WriteString(index);
+  if (last >= 0) items.ReadRecordAt(last, items.Rec);
+  items.SetPosition(items.Size());
 }
 
 // Calls f for every record of key's run (where Locate would start, then on
@@ -305,24 +328,22 @@ void TDB61::LoadEntries() {
       if (job.name == name) return job.found;
     return false;
   };
-  Items.Stream.SetSize(WholeItemsSize(Items));
+  const bool indexItems = Items.Index.Size() == 0;
+  if (indexItems)
+    MeasureAndIndexItems(Items);
+  else
+    Items.Stream.SetSize(WholeItemsSize(Items));
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);
 
-  // The item index is built if missing; then the missing per-row lists, in parts of the item table where its index cuts
-  // it (one walk when the parts do not join). Tasks touch different tables,
-  // or read through their own positions.
+  // The missing per-row lists, in parts of the item table where its index
+  // cuts it (one walk when the parts do not join). Tasks read through their
+  // own positions.
   std::vector<std::pair<std::string, TStream *>> built;
   std::vector<std::function<void()>> tasks;
   for (const auto &ix : indexes) {
-    if (const TPair *pair = pairOf(&ix)) {
-      if (pair->built) built.emplace_back(ix.name, &ix.index);
-      continue;
-    }
-    if (ix.index.Size() != 0) continue;  // found and not empty
-    built.emplace_back(ix.name, &ix.index);
-    tasks.push_back(ix.build);
+    const TPair *pair = pairOf(&ix);
+    if (pair ? pair->built : &ix.index == &Items.Index && indexItems) built.emplace_back(ix.name, &ix.index);
   }
-  threadpool::RunAll(tasks);
   struct TListBuild {
     bool missing;
     TLineList &lines;
@@ -335,7 +356,9 @@ void TDB61::LoadEntries() {
       {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, listBytes[kEan], dbnames::kEan},
       {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, listBytes[kRefs], dbnames::kRefItem},
   };
-  const std::vector<std::int64_t> cuts = ItemCuts(Items);
+  // The lines read the identifier and relation tables all over: many small
+  // parts on every core.
+  const std::vector<std::int64_t> cuts = ItemCuts(Items, 32);
   const std::size_t parts = cuts.size() - 1;
   std::vector<std::vector<TLineList>> partLines(std::size(builds), std::vector<TLineList>(parts));
   std::vector<std::vector<char>> joined(std::size(builds), std::vector<char>(parts, 0));
@@ -358,7 +381,7 @@ void TDB61::LoadEntries() {
         joined[l][k] = last || pos == cuts[k + 1];
       });
   }
-  threadpool::RunAll(tasks);
+  threadpool::RunAllWide(tasks);
   for (std::size_t l = 0; l < std::size(builds); ++l) {
     const TListBuild &list = builds[l];
     if (!list.missing) continue;
