@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <exception>
-#include <filesystem>
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
@@ -34,15 +33,6 @@ const char *const kDefaultFavouriteBrands =
     "20000229,20000264,20000499,20000513,20000593,20000728,20000746,20000849,20001164,20000984,"
     "20000861,20000886,20001018,20001074,20001076,20001099,20001122,20001214,20001237,20001240,"
     "20001289,20000920,20001434,20001453,20001484,20001535";
-
-bool FileExists(const std::string &path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-std::string FolderOf(const std::string &file) {
-  return std::filesystem::path(file).parent_path().string();
-}
 
 // Where the start looks for "db61.zip": beside the program, else the folder of
 // the settings (the user's, else the machine's), which may not hold it.
@@ -95,6 +85,7 @@ static void InitMainWindowResources() {
 TFormMain::TFormMain(QWidget *owner) : TForm(owner) {
   InitMainWindowResources();
   setObjectName("FormMain");
+  StartedAt = seams::Now();
   if (!FormMain) FormMain = this;
   IgnoredBrands = std::make_unique<TStringList>();
   WorkList = std::make_unique<TStringList>();
@@ -343,7 +334,7 @@ void TFormMain::FormCreate() {
 
 void TFormMain::OpenCatalogueAhead() {
   try {
-    const std::string folder = CatalogueFolder(AddBackslash(FolderOf(ParamStr(0))));
+    const std::string folder = CatalogueFolder(FolderOf(ParamStr(0)));
     if (!FileExists(folder + "db61.zip")) return;
     auto ahead = std::make_unique<TCatalogueAhead>(folder + "db61.zip", StartLanguage());
     if (ahead->Started()) catalogueAhead_ = std::move(ahead);
@@ -363,7 +354,7 @@ void TFormMain::tmrStartTimer() {
     SetWindowState(wsMinimized);
 
     const std::string program = ParamStr(0);
-    ExeDir = AddBackslash(FolderOf(program));
+    ExeDir = FolderOf(program);
     ReadParamRecord(program, ExeImageSize, Parameter);
 
     DataPath = CatalogueFolder(ExeDir);
@@ -385,7 +376,7 @@ void TFormMain::tmrStartTimer() {
               .substr(0, 157) +
           DataPath);
 
-    EraseFile(DataPath + "LogOff.intern");
+    EraseLeftUpdateFiles();
 
     if (Parameter.BuildNumber == 24) SetAlign(imgAppLogo, alRight);
 
