@@ -174,8 +174,12 @@ void MeasureAndIndexItems(dbItem &items) {
     const std::int64_t at = pos;
     if (!items.ReadViewAt(pos, v)) break;
     const auto k = static_cast<std::uint32_t>(v.Id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(at));
-    for (const std::uint32_t word : {k, p})
-      for (int i = 0; i < 4; ++i) index += static_cast<char>(word >> (8 * i));
+    char entry[8];
+    for (int i = 0; i < 4; ++i) {
+      entry[i] = static_cast<char>(k >> (8 * i));
+      entry[4 + i] = static_cast<char>(p >> (8 * i));
+    }
+    index.append(entry, sizeof entry);
     whole = pos;
     last = at;
   }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "build_config.h"
 #include "platform/core/SysUtils.h"
@@ -417,8 +418,8 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
 namespace {
 
 // An archive in memory holding bytes as its one entry, deflated as asked, open
-// for reading; null and error set when that fails.
-zip_t *DeflatedAlone(const std::string &bytes, zip_int32_t method, zip_uint32_t level, std::string &error) {
+// for reading; null and error set when that fails. bytes need not outlive it.
+zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t level, std::string &error) {
   zip_error_t ze;
   zip_error_init(&ze);
   zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
@@ -430,15 +431,13 @@ zip_t *DeflatedAlone(const std::string &bytes, zip_int32_t method, zip_uint32_t 
     return nullptr;
   }
   zip_source_keep(buffer);  // the written bytes outlive the writer
-  void *copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
-  zip_source_t *src = (copy || bytes.empty()) ? zip_source_buffer(writer, copy, bytes.size(), copy ? 1 : 0) : nullptr;
-  if (copy && src) std::memcpy(copy, bytes.data(), bytes.size());
-  if (!src) std::free(copy);
+  // Read only by the writer's close below: no copy of bytes is needed.
+  zip_source_t *src = zip_source_buffer(writer, bytes.empty() ? nullptr : bytes.data(), bytes.size(), 0);
   const zip_int64_t idx = src ? zip_file_add(writer, "entry", src, 0) : -1;
   if (src && idx < 0) zip_source_free(src);
   const bool added = idx >= 0 && zip_set_file_compression(writer, static_cast<zip_uint64_t>(idx), method, level) == 0;
   if (!added || zip_close(writer) != 0) {
-    error = copy || bytes.empty() ? zip_strerror(writer) : "out of memory";
+    error = zip_strerror(writer);
     zip_discard(writer);
     zip_source_free(buffer);
     zip_error_fini(&ze);
@@ -470,6 +469,10 @@ void TZipForge::AddFromStreams(const std::vector<std::pair<std::string, TStream 
   for (std::size_t i = 0; i < entries.size(); ++i)
     tasks.push_back([&, i] {
       TStream &source = *entries[i].second;
+      if (const auto *memory = dynamic_cast<const TMemoryStream *>(&source)) {
+        deflated[i] = DeflatedAlone(memory->View(), ZIP_CM_DEFLATE, level, errors[i]);
+        return;
+      }
       source.SetPosition(0);
       std::string bytes(static_cast<std::size_t>(source.Size()), '\0');
       source.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
