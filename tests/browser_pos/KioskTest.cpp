@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QSet>
 #include <fstream>
+#include <set>
 
 #include "KioskFixture.h"
 #include "QuickTaps.h"
@@ -274,6 +275,75 @@ TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   testsupport::QuickTaps(kiosk->imgBrandSD, 2, 50);
   EXPECT_EQ(brands->TopRow(), twoPages);
   kiosk->hide();
+}
+
+// Down to the end and back on both lists: every page is a full one, the last
+// included, and every kept row is shown whole on the way.
+TEST_F(Kiosk, ArrowsStopAtAFullLastPage) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlHP");
+  struct List {
+    TAdvStringGrid *grid;
+    TImage *up, *down;
+    int column;
+  };
+  const List lists[] = {{kiosk->sgBrand, kiosk->imgBrandSU, kiosk->imgBrandSD, 1},
+                        {kiosk->sgItem, kiosk->imgItemSU, kiosk->imgItemSD, 2}};
+  const int fit = kiosk->sgBrand->maximumViewportSize().height() / kiosk->sgBrand->DefaultRowHeight();
+  ASSERT_EQ(fit, 12);
+  struct Case {
+    int entries;
+    bool everyOtherFiltered;
+  };
+  const Case cases[] = {{fit - 1, false}, {fit, false}, {fit + 1, false}, {3 * fit + 5, false}, {4 * fit, true}};
+  for (const List &l : lists) {
+    TAdvStringGrid *g = l.grid;
+    const int room = g->maximumViewportSize().height();
+    ASSERT_EQ(room / g->DefaultRowHeight(), fit);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << g->objectName().toStdString() << " " << c.entries << " entries"
+                                      << (c.everyOtherFiltered ? ", every other filtered away" : ""));
+      g->SetRowCount(c.entries + 1);
+      for (int r = 1; r <= c.entries; ++r) {
+        g->SetCells(0, r, std::to_string(r));
+        g->SetCells(l.column, r, (c.everyOtherFiltered && r % 2 == 0 ? "SKIP " : "KEEP ") + std::to_string(r));
+      }
+      kiosk->FilterGrid(g, c.everyOtherFiltered ? "KEEP" : "", l.column);
+      std::vector<int> kept;
+      for (int r = 1; r <= c.entries; ++r)
+        if (g->RowHeight(r) > 0) kept.push_back(r);
+      const int page = std::min<int>(fit, static_cast<int>(kept.size()));
+      // The top row that shows the last kept rows as one full page (row 1
+      // when they all fit).
+      const int lastTop = kept[kept.size() - static_cast<std::size_t>(page)];
+      // Kept rows shown whole from the top row.
+      const auto shown = [&] {
+        std::vector<int> rows;
+        for (int r = g->TopRow(), used = 0; r < g->RowCount() && used + g->RowHeight(r) <= room; ++r)
+          if (g->RowHeight(r) > 0) used += g->RowHeight(r), rows.push_back(r);
+        return rows;
+      };
+      std::set<int> seen;
+      for (int press = 0; press <= c.entries; ++press) {
+        const std::vector<int> rows = shown();
+        EXPECT_EQ(static_cast<int>(rows.size()), page) << "top row " << g->TopRow();
+        seen.insert(rows.begin(), rows.end());
+        const int before = g->TopRow();
+        Tap(l.down);
+        if (g->TopRow() == before) break;
+      }
+      EXPECT_EQ(g->TopRow(), lastTop);
+      EXPECT_EQ(seen.size(), kept.size());
+      for (int press = 0; press <= c.entries && g->TopRow() > 1; ++press) {
+        Tap(l.up);
+        EXPECT_EQ(static_cast<int>(shown().size()), page) << "top row " << g->TopRow();
+      }
+      EXPECT_EQ(g->TopRow(), 1);
+    }
+  }
 }
 
 TEST_F(Kiosk, OnlyTheOperatorCloses) {
