@@ -9,6 +9,7 @@
 
 #include "KioskFixture.h"
 #include "QuickTaps.h"
+#include "ResultButtonText.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UTools.h"
@@ -342,6 +343,85 @@ TEST_F(Kiosk, ArrowsStopAtAFullLastPage) {
         EXPECT_EQ(static_cast<int>(shown().size()), page) << "top row " << g->TopRow();
       }
       EXPECT_EQ(g->TopRow(), 1);
+    }
+  }
+}
+
+// A result label is read whole inside its button: one line at its place in the
+// keys' font when it fits, else wrapped (smaller only when it must), never
+// into the blank at the right edge; the sample's own labels as well.
+TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
+  Choose(true, true, {"Refillo"});
+  for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    Tap("pnlCartridge");
+    Tap("pnlHP");
+    ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+    const QFont font = kiosk->Key('A')->font();
+    QSize picture;
+    // Every button of every cartridge's result page keeps its right edge blank.
+    for (int r = 1; r < kiosk->sgItem->RowCount(); ++r) {
+      kiosk->sgItemClick(r);
+      for (int i = 0; i < static_cast<int>(kiosk->Results.size()); ++i) {
+        // Buttons of earlier pages are freed later, and lose their names first.
+        auto *button = kiosk->sbResult->findChild<QWidget *>(QString("pnl%1").arg(i), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(button, nullptr);
+        auto *img = button->findChild<TImage *>(QString("img%1").arg(i));
+        ASSERT_NE(img, nullptr);
+        const QImage &pic = img->Picture();
+        picture = pic.size();
+        const QRgb blank = pic.pixel(pic.width() - 2, pic.height() / 2);
+        for (int x = pic.width() - static_cast<int>(kiosk->ButtonHeight * 0.2); x < pic.width() - 1; ++x)
+          for (int y = 1; y < pic.height() - 1; ++y)
+            ASSERT_EQ(pic.pixel(x, y), blank) << "text at x " << x << " of button " << i << ", row " << r;
+      }
+    }
+    ASSERT_FALSE(picture.isEmpty());
+    const int k = kiosk->ButtonHeight;
+
+    const int right = static_cast<int>(k * 0.2);
+    const QPoint first(static_cast<int>(k * 1.3), (picture.height() + font.pixelSize()) / 4);
+    const int width = picture.width() - right - first.x();
+    const QFontMetrics keyMetrics(font);
+    // Words added until the label is about that many lines wide.
+    const auto label = [&](double lines) {
+      QString text = "Refillo RF-510BK";
+      for (int n = 0; keyMetrics.horizontalAdvance(text) < lines * width; ++n)
+        text += QString(" word%1,").arg(n);
+      return text;
+    };
+    struct Case {
+      const char *what;
+      QString text;
+      bool keyFont, elided;
+    };
+    const Case cases[] = {
+        {"short", "Refillo RF-510BK Ink cartridge black", true, false},
+        {"two lines", label(1.3), true, false},
+        {"three lines", label(2.5), false, false},
+        {"one long word", QString(static_cast<int>(2.5 * width / keyMetrics.horizontalAdvance('W')), 'W'), false,
+         false},
+        {"far too long", label(12), false, true},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      const pos::TButtonText t = pos::LayOutButtonText(c.text, font, picture, first, right);
+      ASSERT_FALSE(t.Lines.isEmpty());
+      EXPECT_EQ(t.Font.pixelSize() == font.pixelSize(), c.keyFont) << t.Font.pixelSize();
+      EXPECT_EQ(t.Elided, c.elided);
+      if (c.text.size() < 40) {
+        EXPECT_EQ(t.Lines, QStringList{c.text});
+        EXPECT_EQ(t.Box.topLeft(), first);
+      }
+      const QFontMetrics fm(t.Font);
+      EXPECT_LE(t.Box.x() + t.Box.width(), picture.width() - right);
+      EXPECT_GE(t.Box.y(), 0);
+      EXPECT_LE(t.Box.y() + static_cast<int>(t.Lines.size() - 1) * t.LineStep + fm.height(), picture.height());
+      for (const QString &line : t.Lines) EXPECT_LE(fm.horizontalAdvance(line), t.Box.width()) << line.toStdString();
+      if (!c.elided) EXPECT_EQ(t.Lines.join("").remove(' '), QString(c.text).remove(' '));
+      else EXPECT_TRUE(t.Lines.last().endsWith(QChar(0x2026)));
     }
   }
 }
