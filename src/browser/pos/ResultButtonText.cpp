@@ -42,7 +42,7 @@ TButtonText LayOutButtonText(const QString &text, const QFont &font, QSize pictu
   {
     const QFontMetrics fm(font);
     if (fm.horizontalAdvance(text) <= width) {
-      // The usual case: one line at its own place, as every short label.
+      // One line at its usual place whenever it fits.
       t.Lines = QStringList{text};
       t.LineStep = fm.lineSpacing();
       t.Box = QRect(first.x(), first.y(), width, std::max(1, picture.height() - first.y()));
