@@ -26,6 +26,7 @@
 #include "Forms.h"
 #include "Tabs.h"
 #include "Main.h"
+#include "Seams.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UFormCategory.h"
@@ -285,6 +286,8 @@ int main(int argc, char **argv) {
   IsolateEnvironment();
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // The window as on a desktop, not cut to the offscreen platform's small screen.
+  seams::SetWorkAreaForTests(QRect(0, 0, 1920, 1080));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%-36s %10s  %-24s %s\n", "figure", "ms", "target", "");

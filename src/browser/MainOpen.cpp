@@ -73,7 +73,7 @@ void TFormMain::imgGoClick() {
   // A failing search or page shows nothing.
   try {
     if (!DB) return;
-    const std::string typed = edtSeek->AnsiText();
+    const std::string typed = SeekText();
     SeekItems(*DB, Trim(typed));
     OpenSeekResults(typed);
   } catch (...) {
