@@ -322,6 +322,8 @@ void TFormMain::tmrStartTimer() {
   try {
     tmrStart->SetEnabled(false);
     hide();
+    // Before the window is made minimised: it keeps the size it is made with.
+    FitToWorkArea();
     SetWindowState(wsMinimized);
 
     const std::string program = ParamStr(0);
@@ -365,7 +367,10 @@ void TFormMain::tmrStartTimer() {
 
     LoadAll();
     if (!terminating_) {
-      if (DB) edtSeek->SetText(DB->GetText(99900165) + ": <F2>");
+      if (DB) {
+        SeekPrompt = Ansi(DB->GetText(99900165) + ": <F2>");
+        edtSeek->SetText(SeekPrompt);
+      }
       edtSeek->SelectAll();
       edtSeek->SetFocus();
 

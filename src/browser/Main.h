@@ -158,7 +158,13 @@ class TFormMain : public TForm {
   void lblMouseMove(TLabel *sender);
   void tmrLabelUnderlineTimer();
   void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+  // A click into the search field (or its frame) focuses it; while it holds
+  // its prompt the prompt is selected, so that typing replaces it.
   void edtSeekClick();
+  // The search field's prompt, shown in it at the start ("Search: <F2>").
+  QString SeekPrompt;
+  // The search field's text without its prompt, as 1252 bytes.
+  std::string SeekText() const;
   void pnlAZResize();
   void pnlMainResize();
   // The page shown in tab sheet index (docked or detached), or null.

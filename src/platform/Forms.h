@@ -62,6 +62,12 @@ class TForm : public QWidget, public TAlignHost {
   // Constraints.MinWidth / MinHeight.
   void SetMinSize(int width, int height);
   void CenterOnScreen();
+  // A window (not maximised, not full screen) never stands larger than the
+  // screen's work area: its size, and its minimum size with it, are cut to the
+  // area, frame included. Done whenever it is shown, placed while shown or
+  // restored.
+  void FitToWorkArea();
+  void setVisible(bool visible) override;
 
   TWindowState WindowState() const;
   void SetWindowState(TWindowState state);

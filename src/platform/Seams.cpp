@@ -77,6 +77,7 @@ std::vector<seams::detail::ClockTimer *> &Timers() {
   return timers;
 }
 std::optional<QSize> g_screenSize;
+std::optional<QRect> g_workArea;
 int g_timerHold = 0;
 
 void NotifyClockChanged() {
@@ -334,12 +335,17 @@ QSize ScreenSize() {
 
 QRect ScreenWorkArea() {
   if (g_screenSize) return QRect(QPoint(0, 0), *g_screenSize);
+  if (g_workArea) return *g_workArea;
   if (QScreen *s = QGuiApplication::primaryScreen()) return s->availableGeometry();
   return QRect(0, 0, 1024, 768);
 }
 
 void SetScreenSizeForTests(std::optional<QSize> size) {
   g_screenSize = size;
+}
+
+void SetWorkAreaForTests(std::optional<QRect> area) {
+  g_workArea = area;
 }
 
 namespace detail {

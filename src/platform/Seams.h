@@ -178,10 +178,13 @@ bool VirtualTimeActive();
 
 // ---- screen ----------------------------------------------------------------------
 
-// Size and usable area of the primary screen; tests may fix it.
+// Size and usable area of the primary screen; tests may fix it. A fixed screen
+// size is also the work area; without one, a work area fixed on its own wins
+// over the platform's.
 QSize ScreenSize();
 QRect ScreenWorkArea();
 void SetScreenSizeForTests(std::optional<QSize> size);
+void SetWorkAreaForTests(std::optional<QRect> area);
 
 // ---- for TTimer ------------------------------------------------------------------
 

@@ -2,8 +2,8 @@
 // lines, retries, failures, reloads and the placement saved at close.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
-
 #include <QPointer>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +158,7 @@ TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPl
   // Captions and colours from the catalogue and the record.
   const QString seek = AnsiToQString(form->DB->GetText(99900165)) + ": <F2>";
   EXPECT_EQ(form->edtSeek->Text(), seek);
+  EXPECT_EQ(form->SeekPrompt, seek);
   EXPECT_EQ(form->edtSeek->selectedText(), seek);
   EXPECT_EQ(form->lblBrands->Caption(), AnsiToQString(form->DB->GetText(99900127)));
   EXPECT_EQ(form->lblHelp->Caption(), AnsiToQString(form->DB->GetText(99900126)));
@@ -412,6 +413,35 @@ TEST_F(MainWindowStartup, PosModeFromTheFirstArgumentKeepsTheWindowMinimised) {
     form->Close();
     // POS mode never stores the placement.
     EXPECT_EQ(ReadSetting("WinWidth").empty(), pos);
+  }
+}
+
+TEST_F(MainWindowStartup, WindowNeverOpensLargerThanTheWorkArea) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("WinWidth", "1600");
+  WriteSetting("WinHeight", "1200");
+  // A small screen with a panel at its bottom; both modes, and the saved
+  // placement of a larger screen.
+  const QRect area(0, 0, 1024, 728);
+  const QRect desktop = seams::ScreenWorkArea();
+  struct Restore {
+    QRect area;
+    ~Restore() { seams::SetWorkAreaForTests(area); }
+  } restore{desktop};
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-POS"}, std::vector<std::string>{}}) {
+    SCOPED_TRACE(args.empty() ? "window" : "POS");
+    TearDown();
+    SetUp();
+    seams::SetWorkAreaForTests(area);
+    Start(args);
+    ASSERT_TRUE(ends.empty());
+    // A minimised window shows no frame yet: as the user restores it.
+    form->SetWindowState(wsNormal);
+    QCoreApplication::processEvents();
+    const QSize frame = form->frameGeometry().size() - form->size();
+    EXPECT_LE(form->Width() + frame.width(), area.width());
+    EXPECT_LE(form->Height() + frame.height(), area.height());
+    EXPECT_GE(form->Width(), 1000) << "the whole width is still used";
   }
 }
 
