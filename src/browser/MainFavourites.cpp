@@ -191,14 +191,14 @@ std::string TFormMain::IgnoreBrandCaption(const recBrand &brand) {
 void TFormMain::lblBrandsClick() {
   if (!BrandLookup || !DB) return;
   const QPoint at = lblBrands->mapToGlobal(QPoint(lblBrands->x(), lblBrands->y()));
-  BrandLookup->move(at);
+  BrandLookup->PlaceInWorkArea(at);
   if (BrandLookup->ShowModal() == mrOk) OpenBrandPage(DB->Brands.GetRecord(BrandLookup->SelectedId));
 }
 
 void TFormMain::lblResellerClick() {
   if (!ResellerLookup || !DB) return;
   const QPoint at = lblReseller->mapToGlobal(QPoint(lblReseller->x(), lblReseller->y()));
-  ResellerLookup->move(at);
+  ResellerLookup->PlaceInWorkArea(at);
   if (ResellerLookup->ShowModal() == mrOk)
     OpenResellerPage(DB->Resellers.GetRecord(ResellerLookup->SelectedId));
 }
