@@ -88,6 +88,10 @@ class TLabel : public QLabel {
   void SetWordWrap(bool wrap);
   void SetAlignment(TAlignment alignment);
   void SetLayout(TTextLayout layout);
+  // A one-line caption too long for the label's width ends in "..." and shows
+  // whole as the tool tip; Caption() stays whole.
+  void SetEndEllipsis(bool on);
+  bool CaptionElided() const;
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
 
@@ -99,6 +103,8 @@ class TLabel : public QLabel {
 
  protected:
   void changeEvent(QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
@@ -109,11 +115,13 @@ class TLabel : public QLabel {
  private:
   void Fit();
   void ApplyAlignment();
+  void UpdateToolTip();
   TAlignment alignment_ = taLeftJustify;
   TTextLayout layout_ = tlTop;
   int tag_ = 0;
   bool autoSize_ = true;
   bool pressed_ = false;
+  bool endEllipsis_ = false;
 };
 
 // A one-line text field.
