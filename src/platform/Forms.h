@@ -36,8 +36,6 @@ class TForm : public QWidget, public TAlignHost {
   void Show();
   void Hide() { hide(); }
   void Close() { close(); }
-  bool Visible() const { return isVisible(); }
-  void SetVisible(bool visible) { visible ? Show() : hide(); }
 
   // Runs until ModalResult is set (or the window is closed: mrCancel); the form
   // is hidden again afterwards.

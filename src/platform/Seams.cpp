@@ -168,10 +168,6 @@ TWaitCursor::~TWaitCursor() {
 
 namespace seams {
 
-void SetMessageHandler(MessageHandler handler) {
-  g_handler = std::move(handler);
-}
-
 int DefaultAnswer(TMsgDlgButtons buttons) {
   if (buttons & mbOK) return mrOk;
   if (buttons & mbCancel) return mrCancel;
@@ -236,16 +232,6 @@ QStringList ScriptedMessages::Texts() const {
 QDateTime Now() {
   if (g_clock) return g_virtualStart.addMSecs(g_virtualNow);
   return QDateTime::currentDateTime();
-}
-
-std::int64_t TickCount() {
-  if (g_clock) return g_virtualNow;
-  static QElapsedTimer started = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return started.elapsed();
 }
 
 void Sleep(int ms) {

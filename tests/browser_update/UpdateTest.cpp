@@ -404,6 +404,19 @@ TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
     EXPECT_EQ(fs::exists(update), c.stays);
     EXPECT_EQ(ReadSetting("ProgramUpdate"), c.stays ? update : "");
   }
+
+  // The setting names a file outside the data folder (edited, or an old data
+  // folder): the note goes, the file is never touched.
+  testsupport::TempDir elsewhere;
+  const std::string foreign = elsewhere.file("SETUP62.BIN");
+  WriteAll(foreign, Distributable());
+  WriteAll(own, TinyProgram("6.2.0.0"));
+  WriteSetting("ProgramUpdate", foreign);
+  ProgramFilePathHandler = [own] { return own; };
+  main->EraseLeftUpdateFiles();
+  ProgramFilePathHandler = nullptr;
+  EXPECT_TRUE(fs::exists(foreign));
+  EXPECT_EQ(ReadSetting("ProgramUpdate"), "");
 }
 
 TEST_F(UpdateTest, FailedOrUnusableProgramDownloadIsNeverOpened) {
