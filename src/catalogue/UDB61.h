@@ -184,9 +184,12 @@ class TDB61 {
   std::string EanLineOf(const recItem &item) const;
   std::string RefLineOf(const recItem &item) const;
   void StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries);
-  // StoreEntries on a thread of its own, from copies of the streams; on the
-  // calling thread when no thread can be had.
-  void StoreEntriesBehind(const std::vector<std::pair<std::string, TStream *>> &entries);
+  // An entry whose bytes the store writes into the stream it is given.
+  using TMadeEntry = std::pair<std::string, std::function<void(TMemoryStream &)>>;
+  // StoreEntries on a thread of its own, from copies of the streams, then the
+  // made entries; on the calling thread when no thread can be had.
+  void StoreEntriesBehind(const std::vector<std::pair<std::string, TStream *>> &entries,
+                          std::vector<TMadeEntry> made = {});
   // Closes the archive without waiting for a store (after reading).
   void DropArchive();
   std::string BuildItemName(const recItem &item);

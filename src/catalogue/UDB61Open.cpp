@@ -357,12 +357,11 @@ void TDB61::LoadEntries() {
     TLineList &lines;
     std::string (TDB61::*lineOf)(const recItem &) const;
     void (TDB61::*whole)();
-    TMemoryStream &bytes;
     const char *name;
   };
   const TListBuild builds[] = {
-      {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, listBytes[kEan], dbnames::kEan},
-      {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, listBytes[kRefs], dbnames::kRefItem},
+      {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, dbnames::kEan},
+      {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, dbnames::kRefItem},
   };
   // The lines read the identifier and relation tables all over: many small
   // parts on every core.
@@ -373,7 +372,6 @@ void TDB61::LoadEntries() {
   tasks.clear();
   for (std::size_t l = 0; l < std::size(builds); ++l) {
     if (!builds[l].missing) continue;
-    built.emplace_back(builds[l].name, &builds[l].bytes);
     for (std::size_t k = 0; k < parts; ++k)
       tasks.push_back([&, l, k] {
         const TListBuild &list = builds[l];
@@ -390,19 +388,27 @@ void TDB61::LoadEntries() {
       });
   }
   threadpool::RunAllWide(tasks);
+  // The lists' stored text is made by the store from the parts (each line
+  // ends in CR LF, so the parts' texts join into the whole list's text).
+  std::vector<TMadeEntry> made;
   for (std::size_t l = 0; l < std::size(builds); ++l) {
     const TListBuild &list = builds[l];
     if (!list.missing) continue;
     if (std::all_of(joined[l].begin(), joined[l].end(), [](char j) { return j != 0; })) {
       list.lines.Clear();
       for (const TLineList &part : partLines[l]) list.lines.Append(part);
+      auto parts = std::make_shared<std::vector<TLineList>>(std::move(partLines[l]));
+      made.emplace_back(list.name, [parts](TMemoryStream &out) {
+        for (const TLineList &part : *parts) out.WriteString(part.Text());
+      });
     } else {
       (this->*list.whole)();
+      auto text = std::make_shared<std::string>(list.lines.Text());
+      made.emplace_back(list.name, [text](TMemoryStream &out) { out.WriteString(*text); });
     }
-    list.bytes.WriteString(list.lines.Text());
   }
   // The open's users need not wait for the archive write.
-  StoreEntriesBehind(built);
+  StoreEntriesBehind(built, std::move(made));
 }
 
 std::string TDB61::EanLineOf(const recItem &item) const {
@@ -476,8 +482,9 @@ void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &e
   CloseArchive();
 }
 
-void TDB61::StoreEntriesBehind(const std::vector<std::pair<std::string, TStream *>> &entries) {
-  if (!StoreBack || archiveBytes_ || entries.empty()) return;
+void TDB61::StoreEntriesBehind(const std::vector<std::pair<std::string, TStream *>> &entries,
+                               std::vector<TMadeEntry> made) {
+  if (!StoreBack || archiveBytes_ || (entries.empty() && made.empty())) return;
   WaitForStore();
   // The catalogue's own streams are read by its users from here on: the store
   // gets copies, and an archive handle of its own.
@@ -491,10 +498,17 @@ void TDB61::StoreEntriesBehind(const std::vector<std::pair<std::string, TStream 
     copies->names.push_back(entries[i].first);
     copies->streams[i].LoadFromStream(*entries[i].second);
   }
-  auto store = [copies, path = archivePath_, password = password_] {
-    std::vector<std::pair<std::string, TStream *>> own;
-    for (std::size_t i = 0; i < copies->names.size(); ++i) own.emplace_back(copies->names[i], &copies->streams[i]);
+  auto later = std::make_shared<std::vector<TMadeEntry>>(std::move(made));
+  auto store = [copies, later, path = archivePath_, password = password_] {
     try {
+      // The made entries after the others, as they were added before.
+      copies->streams.resize(copies->names.size() + later->size());
+      for (std::size_t i = 0; i < later->size(); ++i) {
+        copies->names.push_back((*later)[i].first);
+        (*later)[i].second(copies->streams[copies->names.size() - 1]);
+      }
+      std::vector<std::pair<std::string, TStream *>> own;
+      for (std::size_t i = 0; i < copies->names.size(); ++i) own.emplace_back(copies->names[i], &copies->streams[i]);
       TZipForge zip;
       zip.FileName = path;
       zip.Password = password;
