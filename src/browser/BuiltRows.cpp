@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "UParallelOpen.h"
+#include "platform/core/ThreadPool.h"
 
 namespace builtrows {
 
@@ -23,7 +23,7 @@ void ForSlices(std::size_t count, const std::function<void(std::size_t, std::siz
       done[k] = 1;
     });
   try {
-    parallelopen::RunAllWide(tasks);
+    threadpool::RunAllWide(tasks);
   } catch (...) {
     // A pool that could not run a slice leaves it to this thread.
     for (std::size_t k = 0; k < done.size(); ++k)

@@ -2,13 +2,99 @@
 // (the open mostly waits on inflating), missing indexes and lists are built on
 // several threads too, and what was built goes back in one archive write, which
 // like every write takes the archive's place only once it is whole.
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "UDB61.h"
-#include "UParallelOpen.h"
 #include "UTools.h"
+#include "platform/core/ThreadPool.h"
 
 namespace {
+
+struct TEntryJob {
+  std::string name;
+  TMemoryStream *target = nullptr;
+  bool found = false;
+  std::exception_ptr error;
+};
+
+// Extracts each job's entry (exact name) into its target from position 0, on
+// several threads with a read-only handle of the archive each (the file, or
+// archiveBytes when set). done(job) runs on the calling thread for every job
+// in order as soon as it is extracted; the first job (in order) that failed
+// throws its error there instead, and the targets of the jobs after it are
+// left empty.
+void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const std::string> &archiveBytes,
+                    const std::string &password, std::vector<TEntryJob> &jobs,
+                    const std::function<void(const TEntryJob &)> &done) {
+  std::mutex mutex;
+  std::condition_variable finishedOne;
+  std::vector<char> finished(jobs.size(), 0);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopping{false};
+
+  const auto work = [&] {
+    std::unique_ptr<TZipForge> zip;
+    for (;;) {
+      if (stopping) return;
+      const std::size_t i = next++;
+      if (i >= jobs.size()) return;
+      TEntryJob &job = jobs[i];
+      try {
+        if (!zip) {
+          auto opened = std::make_unique<TZipForge>();
+          opened->FileName = archivePath;
+          opened->Bytes = archiveBytes;
+          opened->Password = password;
+          opened->Options.ShareMode = smShareDenyNone;
+          opened->OpenArchive(TZipForge::kOpenRead);
+          zip = std::move(opened);
+        }
+        job.target->SetPosition(0);
+        TZFArchiveItem item;
+        job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
+        if (job.found) zip->ExtractToStream(job.name, *job.target);
+      } catch (...) {
+        job.error = std::current_exception();
+        zip.reset();  // the next entry opens the archive afresh
+      }
+      {
+        const std::lock_guard lock(mutex);
+        finished[i] = 1;
+      }
+      finishedOne.notify_all();
+    }
+  };
+  std::size_t failed = jobs.size();
+  const auto wait = [&] {
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+      {
+        std::unique_lock lock(mutex);
+        finishedOne.wait(lock, [&] { return finished[i] != 0; });
+      }
+      if (jobs[i].error) {
+        failed = i;
+        std::rethrow_exception(jobs[i].error);
+      }
+      done(jobs[i]);
+    }
+  };
+  try {
+    threadpool::Run(threadpool::Threads(jobs.size()), work, wait, [&] { stopping = true; });
+  } catch (...) {
+    // As an open one entry after the other: nothing read past the failure.
+    for (std::size_t i = failed + 1; i < jobs.size(); ++i) {
+      jobs[i].target->Clear();
+      jobs[i].found = false;
+    }
+    throw;
+  }
+}
+
 
 // Calls f for every record of key's run (where Locate would start, then on
 // while the key holds, the table's last record included) until f gives false.
@@ -81,7 +167,7 @@ void TDB61::LoadEntries() {
       {listBytes[kRefs], dbnames::kRefItem, 95},
   };
 
-  std::vector<parallelopen::TEntryJob> jobs;
+  std::vector<TEntryJob> jobs;
   std::vector<std::uint8_t> progress;
   auto add = [&](TMemoryStream &stream, const char *name, std::uint8_t percent) {
     stream.Clear();
@@ -94,7 +180,7 @@ void TDB61::LoadEntries() {
 
   missingTables_.clear();
   std::size_t reported = 0;
-  parallelopen::ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const parallelopen::TEntryJob &job) {
+  ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
     if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
     if (job.name == dbnames::kRefItem) Progress(93);
     Progress(progress[reported++]);
@@ -159,7 +245,7 @@ void TDB61::LoadEntries() {
     });
     built.emplace_back(dbnames::kRefItem, &listBytes[kRefs]);
   }
-  parallelopen::RunAll(tasks);
+  threadpool::RunAll(tasks);
   StoreEntries(built);
 }
 

@@ -8,11 +8,11 @@
 #include "UBrandList.h"
 #include "UBusyCursor.h"
 #include "UDB61.h"
-#include "UParallelOpen.h"
 #include "USeekScan.h"
 #include "UTools.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/ThreadPool.h"
 
 TItemArray SeekExact;
 TItemArray SeekSimilar;
@@ -222,7 +222,7 @@ void FillResults(TDB61 &db, const seekscan::THits &hits) {
   if (parts.size() == 1)
     parts.front()();
   else if (!parts.empty())
-    parallelopen::RunAllWide(parts);
+    threadpool::RunAllWide(parts);
 }
 
 void SearchByScan(TDB61 &db, const TQuery &q, std::int32_t brandId) {

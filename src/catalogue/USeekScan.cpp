@@ -14,7 +14,7 @@
 #endif
 
 #include "UDB61.h"
-#include "UParallelOpen.h"
+#include "platform/core/ThreadPool.h"
 
 namespace seekscan {
 
@@ -406,7 +406,7 @@ THits FindProducts(const TDB61 &db, const TQuery &q) {
     std::vector<std::function<void()>> tasks;
     tasks.reserve(parts.size());
     for (TPart &p : parts) tasks.push_back([&, part = &p] { ScanPart(items, codes, index, q, frequency, *part); });
-    parallelopen::RunAllWide(tasks);
+    threadpool::RunAllWide(tasks);
     joined = std::all_of(parts.begin(), parts.end(), [](const TPart &p) { return p.joins; });
   }
   if (!joined) {

@@ -51,7 +51,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void SetRowCount(int n);  // at least 1; new rows get the default height
   int FixedRows() const { return fixedRows_; }
   void SetFixedRows(int n);
-  int FixedCols() const { return fixedCols_; }
   void SetFixedCols(int n);
   void AddRow();                        // one empty row at the end
   void InsertRows(int row, int count);  // empty rows before `row`
@@ -72,7 +71,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   std::vector<std::string> RowTexts(int row) const;
   void SetRowTexts(int row, const std::vector<std::string> &texts);  // from column 0
   void ClearRow(int row);                                            // texts and cell attributes of one row
-  void ClearNormalCells();                                           // texts of every non-fixed cell
   void ClearAll();                                                   // texts and attributes of every cell
   QString PlainCellText(int col, int row) const;                     // without markup, lines "\n"
 
@@ -83,7 +81,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void SetRowHeight(int row, int height);  // 0 hides the row
   int DefaultRowHeight() const { return defaultRowHeight_; }
   void SetDefaultRowHeight(int h);  // as the original: every row takes it
-  int DefaultColWidth() const { return defaultColWidth_; }
   void SetDefaultColWidth(int w);  // every column takes it
   int StretchColumn() const { return stretchColumn_; }
   void SetStretchColumn(int col);  // -1 none, kStretchLast the last column
@@ -93,7 +90,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void AutoSizeCells(bool doFixed, int extraWidth, int extraHeight);  // exact fit
   void AutoGrowCells(bool doFixed, int extraWidth, int extraHeight);  // only enlarges
   void AutoSizeColumns(bool doFixedCols, int padding);
-  void AutoSizeRows(bool doFixedRows, int padding);
   int ContentWidth(int col, int row) const;  // what sizing measures
   int ContentHeight(int col, int row) const;
   int TextWidth(const std::string &text) const;  // plain text in the grid font
@@ -113,13 +109,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
 
   // ---- selection ----------------------------------------------------------
   int Row() const { return row_; }
-  int Col() const { return col_; }
   void SetRow(int row);  // current row; selects it and scrolls it into view
-  void SetCol(int col);
   TGridRect Selection() const { return sel_; }
   void SetSelection(const TGridRect &r);
   void SelectRows(int top, int count);  // count 0: nothing selected
-  bool RowSelect() const { return rowSelect_; }
   void SetRowSelect(bool on);
 
   // ---- look ---------------------------------------------------------------
@@ -132,10 +125,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QFont FixedFont() const { return fixedFont_; }
   void SetFixedFont(const QFont &f);
   TColor FixedColor() const { return fixedColor_; }
-  void SetFixedColor(TColor c);
   TColor GridLineColor() const { return gridLineColor_; }
   void SetGridLineColor(TColor c);
-  bool HorzLines() const { return horzLines_; }
   void SetHorzLines(bool on);
   bool VertLines() const { return vertLines_; }
   void SetVertLines(bool on);
@@ -145,11 +136,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void SetSelectionColor(TColor c);
   TColor SelectionTextColor() const { return selectionTextColor_; }
   void SetSelectionTextColor(TColor c);
-  bool ShowSelection() const { return showSelection_; }
   void SetShowSelection(bool on);
-  TColor URLColor() const { return urlColor_; }
   void SetURLColor(TColor c);
-  bool WordWrap() const { return false; }  // lines come from the markup, but see SetCellWordWrap
   void SetHintShowCells(bool on) { hintShowCells_ = on; }
   bool HintShowCells() const { return hintShowCells_; }
   void SetHintShowLargeText(bool on) { hintShowLargeText_ = on; }
@@ -158,9 +146,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QString HintAt(int x, int y) const;
   // The user may drag a column's right edge in the fixed rows.
   void SetColSizing(bool on);
-  bool ColSizing() const { return colSizing_; }
   void SetEditing(bool on) { editing_ = on; }  // cells may be edited where OnCanEditCell allows
-  bool Editing() const { return editing_; }
   // The icons that "<img src=\"idx:K\">" names (the main window's ilColors).
   void SetGridImages(const QList<QPixmap> &images);
   const QList<QPixmap> &GridImages() const { return images_; }
@@ -182,10 +168,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void RemoveCheckBox(int col, int row);
   bool HasCheckBox(int col, int row) const;
   bool CheckBoxState(int col, int row) const;
-  void SetCheckBoxState(int col, int row, bool checked);
   // A small button drawn before the cell's text; clicks raise OnButtonClick.
   void AddButton(int col, int row, int width, int height, const QString &caption);
-  void RemoveButton(int col, int row);
   bool HasButton(int col, int row) const;
   // The cell's text breaks into lines at its width (painting, hit-testing and
   // sizing alike); off by default. Its row keeps the height it is given.
@@ -194,7 +178,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // The cell takes spanX columns of its row (cut at the grid's edge); the
   // covered cells are not drawn.
   void MergeCells(int col, int row, int spanX);
-  void SplitCell(int col, int row);
 
   // ---- what painting and printing use --------------------------------------
   QFont CellFont(int col, int row) const;         // fixed or grid font with the cell's own style and size
@@ -288,7 +271,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   const Cell *At(int col, int row) const;
   Cell *At(int col, int row);
   const cellhtml::Layout &ScreenLayout(int col, int row) const;
-  // Sizing (AutoSize..., AutoGrowCells): see the .cpp.
+  // Sizing (AutoSize..., AutoGrowCells): see grid/Sizing.cpp.
   struct SizingFonts {
     struct Key {
       bool fixed;
@@ -307,6 +290,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   cellhtml::Estimate EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const;
   void EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
                               const std::function<bool(int, SizingPending *)> &estimateRow) const;
+  void MeasureMissed(SizingFonts &fonts, const std::vector<SizingPending> &pending) const;
   QFont FontFor(const SizingFonts::Key &key) const;
   SizingFonts::Key FontKeyOf(int col, int row) const;
   struct LaidOutKey {
@@ -321,12 +305,19 @@ class TAdvStringGrid : public QAbstractScrollArea {
     qreal width = 0;
     bool offEstimate = false;
   };
+  struct SizingPass;
+  bool EstimateSizingRow(SizingPass &pass, int row, SizingPending *pending) const;
+  bool LayOutNearWidest(SizingPass &pass, int col, int &width) const;
+  int SizedColumnWidth(SizingPass &pass, int col) const;
+  int SizedRowHeight(SizingPass &pass, int row) const;
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
   static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
   static int CellHeightFor(const Cell &c, qreal textHeight);
   // Width a wrapped cell's text may take (0: the cell does not wrap).
   int WrapWidth(int col, int row) const;
   QPointF ContentOrigin(const QRect &cellRect, const Cell &cell, const cellhtml::Layout &layout) const;
+  TColor PaintedBackground(const Cell &cell, int col, int row, int bandOrdinal) const;
+  void PaintRow(QPainter &p, const QRect &area, int row, int y, int bandOrdinal) const;
   QRect CheckBoxRect(const QRect &cellRect) const;
   QRect ButtonRect(const QRect &cellRect, const Cell &cell) const;
   int ColLeft(int col) const;  // viewport x of a column's left edge

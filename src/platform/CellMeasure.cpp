@@ -111,17 +111,6 @@ std::int32_t WidthModel::Pair(Face &face, unsigned char a, unsigned char b) {
   return p;
 }
 
-qreal WidthModel::RunWidth(std::string_view text, bool bold) {
-  std::int64_t units = 0;
-  int prev = -1;
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    units += Step(bold, prev, c);
-    prev = c;
-  }
-  return static_cast<qreal>(units) / 64;
-}
-
 Estimate EstimateCell(std::string_view cell, WidthModel &model, const std::vector<QSize> &iconSizes,
                       Missing *missing) {
   Estimate out;

@@ -25,10 +25,8 @@ class WidthModel {
  public:
   explicit WidthModel(const QFont &font);
 
-  // Width of one text run of Windows-1252 bytes, as the run is shaped alone.
-  qreal RunWidth(std::string_view text, bool bold);
-  // The same, a letter at a time: what letter c adds after letter prev (-1:
-  // c starts the run), in 1/64 pixel.
+  // What letter c adds to a text run of Windows-1252 bytes, shaped alone,
+  // after letter prev (-1: c starts the run), in 1/64 pixel.
   std::int32_t Step(bool bold, int prev, unsigned char c) {
     Face &face = *faces_[bold ? 1 : 0];
     std::int32_t a = face.advance[c];

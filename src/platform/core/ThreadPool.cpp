@@ -1,17 +1,17 @@
-#include "UParallelOpen.h"
+#include "ThreadPool.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
-#include "platform/core/ZipForge.h"
-
-namespace parallelopen {
+namespace threadpool {
 
 namespace {
 
@@ -25,13 +25,7 @@ std::size_t Cores() {
   return std::max(2u, std::thread::hardware_concurrency());
 }
 
-std::size_t ThreadCount(std::size_t jobs) {
-  return std::min({Cores(), threadLimit.load(), jobs});
-}
-
-// Threads kept for the life of the program: an open starts none of its own
-// (starting threads costs more than a small catalogue's whole open). A task is
-// a function and its argument, so that posting one allocates nothing.
+// A task is a function and its argument, so that posting one allocates nothing.
 class Pool {
  public:
   struct Task {
@@ -115,11 +109,10 @@ struct Runs {
   }
 };
 
-// Runs work count times at once on the pool (on the calling thread alone when
-// the pool has no thread), calls wait on the calling thread meanwhile, then
-// stop, and returns once every run of work has ended, also when wait throws.
-void OnThreads(std::size_t count, const std::function<void()> &work, const std::function<void()> &wait,
-               const std::function<void()> &stop) {
+}  // namespace
+
+void Run(std::size_t count, const std::function<void()> &work, const std::function<void()> &wait,
+         const std::function<void()> &stop) {
   Pool &pool = SharedPool();
   if (pool.Size() == 0) {
     work();
@@ -152,77 +145,16 @@ void OnThreads(std::size_t count, const std::function<void()> &work, const std::
   wait();
 }
 
-}  // namespace
-
-void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const std::string> &archiveBytes,
-                    const std::string &password, std::vector<TEntryJob> &jobs,
-                    const std::function<void(const TEntryJob &)> &done) {
-  std::mutex mutex;
-  std::condition_variable finishedOne;
-  std::vector<char> finished(jobs.size(), 0);
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stopping{false};
-
-  const auto work = [&] {
-    std::unique_ptr<TZipForge> zip;
-    for (;;) {
-      if (stopping) return;
-      const std::size_t i = next++;
-      if (i >= jobs.size()) return;
-      TEntryJob &job = jobs[i];
-      try {
-        if (!zip) {
-          auto opened = std::make_unique<TZipForge>();
-          opened->FileName = archivePath;
-          opened->Bytes = archiveBytes;
-          opened->Password = password;
-          opened->Options.ShareMode = smShareDenyNone;
-          opened->OpenArchive(TZipForge::kOpenRead);
-          zip = std::move(opened);
-        }
-        job.target->SetPosition(0);
-        TZFArchiveItem item;
-        job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
-        if (job.found) zip->ExtractToStream(job.name, *job.target);
-      } catch (...) {
-        job.error = std::current_exception();
-        zip.reset();  // the next entry opens the archive afresh
-      }
-      {
-        const std::lock_guard lock(mutex);
-        finished[i] = 1;
-      }
-      finishedOne.notify_all();
-    }
-  };
-  std::size_t failed = jobs.size();
-  const auto wait = [&] {
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-      {
-        std::unique_lock lock(mutex);
-        finishedOne.wait(lock, [&] { return finished[i] != 0; });
-      }
-      if (jobs[i].error) {
-        failed = i;
-        std::rethrow_exception(jobs[i].error);
-      }
-      done(jobs[i]);
-    }
-  };
-  try {
-    OnThreads(ThreadCount(jobs.size()), work, wait, [&] { stopping = true; });
-  } catch (...) {
-    // As an open one entry after the other: nothing read past the failure.
-    for (std::size_t i = failed + 1; i < jobs.size(); ++i) {
-      jobs[i].target->Clear();
-      jobs[i].found = false;
-    }
-    throw;
-  }
-}
-
 void SetThreadLimit(std::size_t limit) {
   threadLimit = std::max<std::size_t>(1, limit);
+}
+
+std::size_t Threads(std::size_t parts) {
+  return std::min({Cores(), threadLimit.load(), parts});
+}
+
+std::size_t WideThreads(std::size_t parts) {
+  return std::min({Cores(), SharedPool().Size(), parts});
 }
 
 namespace {
@@ -239,7 +171,7 @@ void RunOnThreads(const std::vector<std::function<void()>> &tasks, std::size_t t
       }
     }
   };
-  OnThreads(threads, work, [] {}, [] {});
+  Run(threads, work, [] {}, [] {});
   for (const auto &e : errors)
     if (e) std::rethrow_exception(e);
 }
@@ -247,11 +179,11 @@ void RunOnThreads(const std::vector<std::function<void()>> &tasks, std::size_t t
 }  // namespace
 
 void RunAll(const std::vector<std::function<void()>> &tasks) {
-  RunOnThreads(tasks, ThreadCount(tasks.size()));
+  RunOnThreads(tasks, Threads(tasks.size()));
 }
 
 void RunAllWide(const std::vector<std::function<void()>> &tasks) {
-  RunOnThreads(tasks, std::min({Cores(), SharedPool().Size(), tasks.size()}));
+  RunOnThreads(tasks, WideThreads(tasks.size()));
 }
 
-}  // namespace parallelopen
+}  // namespace threadpool

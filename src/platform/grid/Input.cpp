@@ -1,0 +1,358 @@
+// Selection, mouse and keyboard, hints, and the user's column sizing.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
+#include <cstdlib>
+
+#include "AdvStringGrid.h"
+#include "GridInternal.h"
+
+using namespace gridinternal;
+
+void TAdvStringGrid::SetRowSelect(bool on) {
+  rowSelect_ = on;
+  Invalidate();
+}
+
+void TAdvStringGrid::SetRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  row_ = row;
+  sel_ = TGridRect{rowSelect_ ? 0 : col_, row, rowSelect_ ? colCount_ - 1 : col_, row};
+  ScrollRowIntoView(row);
+  Invalidate();
+}
+
+void TAdvStringGrid::SetSelection(const TGridRect &r) {
+  sel_ = r;
+  if (r.Top <= r.Bottom && r.Top >= 0 && r.Top < RowCount()) {
+    row_ = r.Top;
+    col_ = std::clamp(r.Left, 0, colCount_ - 1);
+  }
+  Invalidate();
+}
+
+void TAdvStringGrid::SelectRows(int top, int count) {
+  if (count <= 0) {
+    sel_ = TGridRect{0, top, colCount_ - 1, top - 1};
+  } else {
+    sel_ = TGridRect{0, top, colCount_ - 1, top + count - 1};
+    if (top >= 0 && top < RowCount()) row_ = top;
+  }
+  Invalidate();
+}
+
+void TAdvStringGrid::ScrollRowIntoView(int row) {
+  if (row < fixedRows_ || row >= RowCount()) return;
+  if (row < topRow_) {
+    SetTopRow(row);
+    return;
+  }
+  // scroll down until the row's bottom is inside the data area
+  const int avail = DataAreaHeight();
+  if (avail <= 0) return;
+  int top = topRow_;
+  auto bottomOf = [&](int t) {
+    int s = 0;
+    for (int r = t; r <= row; ++r) s += RowHeight(r);
+    return s;
+  };
+  while (top < row && bottomOf(top) > avail) ++top;
+  if (top != topRow_) SetTopRow(top);
+}
+
+void TAdvStringGrid::SelectCellByUser(int col, int row, bool raiseEvent) {
+  const TGridRect before = sel_;
+  row_ = row;
+  col_ = col;
+  sel_ = TGridRect{rowSelect_ ? 0 : col, row, rowSelect_ ? colCount_ - 1 : col, row};
+  ScrollRowIntoView(row);
+  Invalidate();
+  const bool changed = before.Left != sel_.Left || before.Top != sel_.Top || before.Right != sel_.Right ||
+                       before.Bottom != sel_.Bottom;
+  if (raiseEvent && changed) Raise(OnSelectionChanged, this, sel_.Left, sel_.Top, sel_.Right, sel_.Bottom);
+}
+
+void TAdvStringGrid::MoveCurrentRow(int delta) {
+  const int first = std::min(fixedRows_, RowCount() - 1);
+  int r = row_;
+  int steps = std::abs(delta);
+  const int dir = delta > 0 ? 1 : -1;
+  int target = r;
+  while (steps > 0) {
+    int next = target + dir;
+    while (next >= first && next < RowCount() && RowHeight(next) <= 0) next += dir;
+    if (next < first || next >= RowCount()) break;
+    target = next;
+    --steps;
+  }
+  if (target == row_ || target < first) return;
+  QPointer<TAdvStringGrid> self(this);
+  SelectCellByUser(col_, target, true);
+  if (self) Raise(OnClick, this);
+}
+
+// ---- mouse and keyboard ------------------------------------------------------------------
+
+void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
+  FlushGeometry();
+  QPointer<TAdvStringGrid> self(this);
+  const QPoint pos = e->position().toPoint();
+  if (editor_) EndEdit(true);
+  setFocus(Qt::MouseFocusReason);
+  Raise(OnMouseDown, this, e->button(), e->modifiers(), pos.x(), pos.y());
+  if (!self) return;
+  pressedAnchor_.clear();
+  pressOnButton_ = false;
+  pressCol_ = pressRow_ = -1;
+  if (e->button() != Qt::LeftButton) return;
+  sizingCol_ = ColumnEdgeAt(pos.x(), pos.y());
+  if (sizingCol_ >= 0) {
+    sizingStartX_ = pos.x();
+    sizingStartW_ = ColWidth(sizingCol_);
+    return;
+  }
+  int col, row;
+  if (!MouseToCell(pos.x(), pos.y(), col, row)) return;
+  pressCol_ = col;
+  pressRow_ = row;
+  const Cell *c = At(col, row);
+  if (c->button && ButtonRect(CellRect(col, row), *c).contains(pos)) {
+    pressOnButton_ = true;
+    return;
+  }
+  pressedAnchor_ = AnchorAt(pos.x(), pos.y());
+  if (row >= fixedRows_ && col >= fixedCols_) SelectCellByUser(col, row, true);
+}
+
+void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  const QPoint pos = e->position().toPoint();
+  Raise(OnMouseUp, this, e->button(), e->modifiers(), pos.x(), pos.y());
+  if (!self) return;
+  if (sizingCol_ >= 0 && e->button() == Qt::LeftButton) {
+    sizingCol_ = -1;
+    return;
+  }
+  if (e->button() != Qt::LeftButton || pressCol_ < 0) return;
+  int col, row;
+  const bool onCell = MouseToCell(pos.x(), pos.y(), col, row);
+  const int pc = pressCol_, pr = pressRow_;
+  pressCol_ = pressRow_ = -1;
+  if (!onCell || col != pc || row != pr) return;
+  if (pressOnButton_) {
+    pressOnButton_ = false;
+    const Cell *c = At(col, row);
+    if (c && c->button && ButtonRect(CellRect(col, row), *c).contains(pos))
+      Raise(OnButtonClick, this, col, row);
+    return;
+  }
+  const std::string anchor = pressedAnchor_;
+  pressedAnchor_.clear();
+  Raise(OnClickCell, this, row, col);
+  if (!self) return;
+  Raise(OnClick, this);
+  if (!self) return;
+  if (!anchor.empty() && AnchorAt(pos.x(), pos.y()) == anchor) {
+    bool autoHandle = true;  // reported to the screen only: links are never opened here
+    Raise(OnAnchorClick, this, row, col, anchor, autoHandle);
+  }
+}
+
+void TAdvStringGrid::mouseDoubleClickEvent(QMouseEvent *e) {
+  QPointer<TAdvStringGrid> self(this);
+  Raise(OnDblClick, this);
+  if (!self) return;
+  int col, row;
+  const QPoint pos = e->position().toPoint();
+  if (MouseToCell(pos.x(), pos.y(), col, row)) BeginEdit(col, row);
+}
+
+void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
+  const QPoint pos = e->position().toPoint();
+  if (sizingCol_ >= 0) {
+    SetColWidth(sizingCol_, std::max(1, sizingStartW_ + pos.x() - sizingStartX_));
+    return;
+  }
+  if (ColumnEdgeAt(pos.x(), pos.y()) >= 0) {
+    viewport()->setCursor(Qt::SplitHCursor);
+    Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());
+    return;
+  }
+  int col, row;
+  bool hand = false;
+  if (MouseToCell(pos.x(), pos.y(), col, row)) {
+    const Cell *c = At(col, row);
+    hand = !AnchorAt(pos.x(), pos.y()).empty() ||
+           (c->button && ButtonRect(CellRect(col, row), *c).contains(pos));
+  }
+  viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());
+}
+
+void TAdvStringGrid::wheelEvent(QWheelEvent *e) {
+  FlushGeometry();
+  QPointer<TAdvStringGrid> self(this);
+  bool handled = false;
+  const QPoint pos = e->position().toPoint();
+  const int dy = e->angleDelta().y();
+  if (dy > 0) Raise(OnMouseWheelUp, this, e->modifiers(), pos, handled);
+  if (dy < 0) Raise(OnMouseWheelDown, this, e->modifiers(), pos, handled);
+  if (!self) return;
+  if (handled) {
+    e->accept();
+    return;
+  }
+  QAbstractScrollArea::wheelEvent(e);
+}
+
+int TAdvStringGrid::WindowsKeyCode(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Escape:
+      return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 13;
+    case Qt::Key_Backspace:
+      return 8;
+    case Qt::Key_Tab:
+      return 9;
+    case Qt::Key_Space:
+      return 32;
+    case Qt::Key_PageUp:
+      return 33;
+    case Qt::Key_PageDown:
+      return 34;
+    case Qt::Key_End:
+      return 35;
+    case Qt::Key_Home:
+      return 36;
+    case Qt::Key_Left:
+      return 37;
+    case Qt::Key_Up:
+      return 38;
+    case Qt::Key_Right:
+      return 39;
+    case Qt::Key_Down:
+      return 40;
+    case Qt::Key_Insert:
+      return 45;
+    case Qt::Key_Delete:
+      return 46;
+    default:
+      return 0;
+  }
+}
+
+void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
+  FlushGeometry();
+  if (editor_ && e->key() == Qt::Key_Escape) {  // from the editor: cancel
+    EndEdit(false);
+    e->accept();
+    return;
+  }
+  QPointer<TAdvStringGrid> self(this);
+  int key = WindowsKeyCode(e->key());
+  if (key != 0) {
+    Raise(OnKeyDown, this, key, e->modifiers());
+    if (!self) return;
+    if (key == 0) {
+      e->accept();
+      return;
+    }
+  }
+  switch (e->key()) {
+    case Qt::Key_Up:
+      MoveCurrentRow(-1);
+      break;
+    case Qt::Key_Down:
+      MoveCurrentRow(1);
+      break;
+    case Qt::Key_PageUp:
+      MoveCurrentRow(-std::max(1, VisibleRowCount()));
+      break;
+    case Qt::Key_PageDown:
+      MoveCurrentRow(std::max(1, VisibleRowCount()));
+      break;
+    case Qt::Key_Home:
+      MoveCurrentRow(-RowCount());
+      break;
+    case Qt::Key_End:
+      MoveCurrentRow(RowCount());
+      break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int dir = e->key() == Qt::Key_Left ? -1 : 1;
+      if (rowSelect_) {
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dir * 20);
+        break;
+      }
+      int c = col_ + dir;
+      while (c >= fixedCols_ && c < colCount_ && ColWidth(c) <= 0) c += dir;
+      if (c >= fixedCols_ && c < colCount_) {
+        SelectCellByUser(c, row_, true);
+        if (self) Raise(OnClick, this);
+      }
+      break;
+    }
+    case Qt::Key_F2:
+      BeginEdit(col_, row_);
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(e);
+      return;
+  }
+  e->accept();
+}
+
+void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
+  int key = WindowsKeyCode(e->key());
+  if (key != 0) Raise(OnKeyUp, this, key, e->modifiers());
+  QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+QString TAdvStringGrid::HintAt(int x, int y) const {
+  int col, row;
+  if (!(hintShowCells_ || hintShowLargeText_) || !MouseToCell(x, y, col, row)) return {};
+  const QRect rect = CellRect(col, row);
+  const bool cutOff = ContentWidth(col, row) > rect.width() || ContentHeight(col, row) > rect.height();
+  if (!hintShowCells_ && !cutOff) return {};
+  const QString tip = PlainCellText(col, row);
+  return tip.trimmed().isEmpty() ? QString() : tip;
+}
+
+bool TAdvStringGrid::viewportEvent(QEvent *e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto *he = static_cast<QHelpEvent *>(e);
+    const QString tip = HintAt(he->pos().x(), he->pos().y());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(he->globalPos(), tip, viewport());
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
+}
+
+void TAdvStringGrid::SetColSizing(bool on) {
+  colSizing_ = on;
+}
+
+// The column whose right edge lies under x in the fixed rows; -1 when none.
+int TAdvStringGrid::ColumnEdgeAt(int x, int y) const {
+  if (!colSizing_) return -1;
+  int fixedH = 0;
+  for (int r = 0; r < std::min(fixedRows_, RowCount()); ++r) fixedH += RowHeight(r);
+  if (y < 0 || y >= fixedH) return -1;
+  for (int c = colCount_ - 1; c >= 0; --c) {
+    if (ColWidth(c) <= 0) continue;
+    const int right = ColLeft(c) + ColWidth(c);
+    if (std::abs(x - right) <= 3) return c;
+  }
+  return -1;
+}
