@@ -2,7 +2,8 @@
 // start from real tables, indexes and lists instead of from nothing:
 //   fuzz_seeds DB61_ZIP TABLES_DIR DB61_DIR
 // fuzz_tables: every table and index entry, read as the target reads its
-// input, once with its own index and once with an index built from it.
+// input, once with its own index and once with an index built from it, and
+// its first 256 bytes (a table cut off inside a record).
 // fuzz_db61: the archive itself, and its entries in the target's structured
 // form (all of them, without indexes and lists, in German). An entry too long
 // for a two-byte length is cut there, as the target would read it.
@@ -57,7 +58,8 @@ int main(int argc, char **argv) {
   for (std::size_t e = 0; e < kFirstList; ++e) {
     const std::string &bytes = entries[kEntries[e]];
     ok = ok && Write(tables / (std::string(kEntries[e]) + ".own-index"), 1, bytes) &&
-         Write(tables / (std::string(kEntries[e]) + ".built-index"), 0, bytes);
+         Write(tables / (std::string(kEntries[e]) + ".built-index"), 0, bytes) &&
+         Write(tables / (std::string(kEntries[e]) + ".head"), 0, bytes.substr(0, 256));
   }
   std::string structured;
   for (std::size_t e = 0; e < kCount; ++e) {
