@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <random>
 #include <stdexcept>
@@ -129,18 +130,22 @@ const std::string &SampleCatalogueDir() {
 
 const std::string &SampleCatalogueDir(const std::vector<std::string> &options) {
   // Folders and paths live to the end of the program: callers keep the path.
-  static auto *made = new std::map<std::vector<std::string>, std::string>;
+  struct Made {
+    std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+    std::string path = dir->str() + "/";
+  };
+  static auto *made = new std::map<std::vector<std::string>, Made>;
   const auto found = made->find(options);
-  if (found != made->end()) return found->second;
-  auto *dir = new TempDir;
-  std::vector<std::string> args = {"--out", dir->str()};
+  if (found != made->end()) return found->second.path;
+  const Made &sample = (*made)[options];
+  std::vector<std::string> args = {"--out", sample.dir->str()};
   args.insert(args.end(), options.begin(), options.end());
   try {
     RunSampleGenerator(args);
   } catch (const std::exception &e) {
     ADD_FAILURE() << e.what();
   }
-  return (*made)[options] = dir->str() + "/";
+  return sample.path;
 }
 
 std::string BinaryDir() {
