@@ -1,7 +1,7 @@
 #pragma once
 // Hands pictures of the catalogue object to a picture control.
 #include "ExtCtrls.h"
-#include "UPictureView.h"
+#include "platform/core/PictureView.h"
 
 class TImagePictureView : public IPictureView {
  public:

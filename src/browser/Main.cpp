@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <exception>
-#include <filesystem>
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
@@ -33,15 +32,6 @@ const char *const kDefaultFavouriteBrands =
     "20000229,20000264,20000499,20000513,20000593,20000728,20000746,20000849,20001164,20000984,"
     "20000861,20000886,20001018,20001074,20001076,20001099,20001122,20001214,20001237,20001240,"
     "20001289,20000920,20001434,20001453,20001484,20001535";
-
-bool FileExists(const std::string &path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-std::string FolderOf(const std::string &file) {
-  return std::filesystem::path(file).parent_path().string();
-}
 
 QString Ansi(const std::string &text) {
   return AnsiToQString(text);
@@ -77,6 +67,7 @@ static void InitMainWindowResources() {
 TFormMain::TFormMain(QWidget *owner) : TForm(owner) {
   InitMainWindowResources();
   setObjectName("FormMain");
+  StartedAt = seams::Now();
   if (!FormMain) FormMain = this;
   IgnoredBrands = std::make_unique<TStringList>();
   WorkList = std::make_unique<TStringList>();
@@ -334,7 +325,7 @@ void TFormMain::tmrStartTimer() {
     SetWindowState(wsMinimized);
 
     const std::string program = ParamStr(0);
-    ExeDir = AddBackslash(FolderOf(program));
+    ExeDir = FolderOf(program);
     ReadParamRecord(program, ExeImageSize, Parameter);
 
     if (FileExists(ExeDir + "db61.zip")) {
@@ -365,7 +356,7 @@ void TFormMain::tmrStartTimer() {
               .substr(0, 157) +
           DataPath);
 
-    EraseFile(DataPath + "LogOff.intern");
+    EraseLeftUpdateFiles();
 
     if (Parameter.BuildNumber == 24) SetAlign(imgAppLogo, alRight);
 

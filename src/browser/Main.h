@@ -6,6 +6,7 @@
 // Other parts of the window live in files of their own and declare their
 // methods in their own block below (keep one block per file, so additions
 // merge cleanly).
+#include <QDateTime>
 #include <QList>
 #include <QPixmap>
 #include <array>
@@ -288,11 +289,18 @@ class TFormMain : public TForm {
   void StartKioskWhenReady();
 
   // ---- log-off poll, program update start, help (MainTimers.cpp) ----------------
-  // Every 3 s: a "LogOff.intern" younger than 10 minutes closes the window, an
-  // older one is erased.
+  // Every 3 s: a "LogOff.intern" younger than 10 minutes and written after
+  // this copy started closes the window; one older than 10 minutes is erased.
   void tmrLogOffTimer();
+  // At start-up: erases a stale "LogOff.intern" (a fresh one is left for the
+  // copies that ran before this one), and a program update that has been
+  // installed.
+  void EraseLeftUpdateFiles();
+  // When this copy started (seams::Now).
+  QDateTime StartedAt;
   // Opens FormHome->UpdateAppFile with the shell and closes (administrator), or
-  // says how to install it and opens its folder.
+  // says how to install it and opens its folder. A download that is no update
+  // of this product is erased.
   void tmrUpdateAppTimer2();
   void lblHelpClick();
   // Update description of the last update check (the data folder's
@@ -315,10 +323,20 @@ class TFormMain : public TForm {
   int *printX_ = nullptr;
   int *printY_ = nullptr;
   double printFit_ = 1.0;
+  // Printed width of each column in page units (0: not printed).
+  std::vector<double> printWidths_;
   void PrintGridRow(int row);
+  // Column widths for the page: the screen's, each widened to its widest text
+  // as far as the room (page units) allows; scaled by fit when even the
+  // screen's are too wide.
+  std::vector<double> PrintColumnWidths(TAdvStringGrid *grid, double room, double fit);
+  // The row's printed height in page units, its cells wrapped within their
+  // printed widths.
+  int PrintRowHeight(int row);
   // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
   // pixels when it is above 0.
   void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);
+  std::vector<QString> WrappedCellLines(const std::string &text, int wrapWidth);
 
   std::vector<TFormExternal *> externals_;
   bool started_ = false;

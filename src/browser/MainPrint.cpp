@@ -18,6 +18,13 @@ constexpr double kPageHeight = 1500.0;
 // Left edge of the cell frames, relative to a column's text.
 constexpr double kCellIndent = 10.0;
 constexpr double kColumnGap = 5.0;
+// Distance of a cell's lines from one another, and what a row adds to them
+// (a row of one line is 18 high).
+constexpr double kLineStep = 12.0;
+constexpr int kLinePad = 6;
+// The next column's frame starts kCellIndent before its text, so it covers
+// this much of a column's right end: a text ends that far before the width.
+constexpr double kCoveredEnd = kCellIndent - kColumnGap;
 // The right margin mirrors the left one: frames start 50 units from the edge.
 constexpr double kRightMargin = 50.0;
 
@@ -136,7 +143,7 @@ bool TFormMain::PrintGridHasContent(TAdvStringGrid *grid) const {
   return false;
 }
 
-void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth) {
+std::vector<QString> TFormMain::WrappedCellLines(const std::string &text, int wrapWidth) {
   TPrinterCanvas &canvas = Printer().Canvas();
   std::vector<QString> lines;
   for (const std::string &line : CellLines(text)) {
@@ -158,6 +165,12 @@ void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRe
     }
     lines.push_back(current);
   }
+  return lines;
+}
+
+void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth) {
+  TPrinterCanvas &canvas = Printer().Canvas();
+  const std::vector<QString> lines = WrappedCellLines(text, wrapWidth);
   for (std::size_t i = 0; i < lines.size(); ++i)
     canvas.TextOut(cx, y + PrintScaleY(12.0 * static_cast<double>(i)), lines[i], clip);
 }
@@ -188,12 +201,16 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
   printY_ = &y;
   printFit_ = fit;
 
+  const QFont face = grid->font();
+  canvas.Font.Name = face.family();
+  canvas.Font.Height = PrintScaleY(14 * fit);
+  canvas.Font.Style = face.italic() ? fsItalic : 0u;
+  printWidths_ = PrintColumnWidths(grid, room, fit);
+
   const bool header = grid->FixedRows() > 0;
   const int headerHeight = header ? PrintScaleY(grid->RowHeight(0)) : 0;
   PrintRoomFor(y, PrintScaleY(25) + headerHeight + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
 
-  const QFont face = grid->font();
-  canvas.Font.Name = face.family();
   canvas.Font.Height = PrintScaleY(14);
   canvas.Font.Style = fsBold | (face.italic() ? fsItalic : 0u);
   canvas.Font.Color = clBlack;
@@ -209,7 +226,8 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
   bool rowOnPage = false;
   for (int r = FirstDataRow(grid); r < grid->RowCount(); ++r) {
     if (grid->RowHeight(r) <= 0) continue;
-    const int height = PrintScaleY(grid->RowHeight(r));
+    // A row whose cells wrap on paper grows by their extra lines.
+    const int height = PrintScaleY(PrintRowHeight(r));
     // A row taller than a page is printed all the same, at the top of one.
     if (rowOnPage && y + height > PrintContentBottom()) {
       canvas.Brush = TPrintBrush{clWhite, pbsSolid};
@@ -228,14 +246,82 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
   y += PrintScaleY(25);
 }
 
+std::vector<double> TFormMain::PrintColumnWidths(TAdvStringGrid *grid, double room, double fit) {
+  const auto n = static_cast<std::size_t>(grid->ColCount());
+  std::vector<double> widths(n, 0.0);
+  double used = 0;
+  int shown = 0;
+  for (std::size_t c = 0; c < n; ++c) {
+    const int w = grid->ColWidth(static_cast<int>(c));
+    if (w <= 0) continue;
+    widths[c] = w * fit;
+    used += widths[c];
+    ++shown;
+  }
+  if (fit < 1.0 || shown == 0) return widths;
+  // How much wider each column's widest line is than the column (page units).
+  TPrinterCanvas &canvas = Printer().Canvas();
+  const TFontStyles style = canvas.Font.Style;
+  std::vector<double> want(n, 0.0);
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    if (grid->RowHeight(r) <= 0) continue;
+    canvas.Font.Style = r < grid->FixedRows() ? (style | fsBold) : style;
+    for (std::size_t c = 0; c < n; ++c) {
+      if (widths[c] <= 0) continue;
+      double widest = 0;
+      for (const std::string &line : CellLines(grid->Cells(static_cast<int>(c), r)))
+        widest = std::max(widest, canvas.TextWidth(AnsiToQString(line)) / ScaleX);
+      if (grid->HasCheckBox(static_cast<int>(c), r)) widest += 14;
+      want[c] = std::max(want[c], widest + kCoveredEnd + 2 - widths[c]);
+    }
+  }
+  canvas.Font.Style = style;
+  // The room left goes to the columns that want it, the smallest wishes in
+  // full first, the rest shared evenly; what still does not fit wraps.
+  double spare = room - used - kColumnGap * (shown - 1);
+  std::vector<std::size_t> order;
+  for (std::size_t c = 0; c < n; ++c)
+    if (want[c] > 0) order.push_back(c);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return want[a] < want[b]; });
+  for (std::size_t i = 0; i < order.size() && spare > 0; ++i) {
+    const double share = spare / static_cast<double>(order.size() - i);
+    const double grow = std::min(want[order[i]], share);
+    widths[order[i]] += grow;
+    spare -= grow;
+  }
+  return widths;
+}
+
+int TFormMain::PrintRowHeight(int r) {
+  TAdvStringGrid *grid = printGrid_;
+  int extra = 0, most = 1;
+  bool wraps = false;
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    const double w = printWidths_[static_cast<std::size_t>(c)];
+    if (w <= 0) continue;
+    const std::string text = grid->Cells(c, r);
+    const int room = PrintScaleX(w - kCoveredEnd * printFit_) -
+                     (grid->HasCheckBox(c, r) ? PrintScaleY(10) + PrintScaleX(4) : 0);
+    const int wrapped = static_cast<int>(WrappedCellLines(text, std::max(1, room)).size());
+    extra = std::max(extra, wrapped - static_cast<int>(CellLines(text).size()));
+    most = std::max(most, wrapped);
+    wraps = wraps || grid->CellWordWrap(c, r);
+  }
+  // A row as tall as its cells wrapped on screen takes the lines they need on
+  // the wider paper; any other row grows by the lines its cells add there.
+  const int rowHeight = grid->RowHeight(r);
+  if (wraps) return static_cast<int>(kLineStep) * most + kLinePad;
+  return rowHeight + static_cast<int>(kLineStep) * extra;
+}
+
 void TFormMain::PrintGridRow(int r) {
   TAdvStringGrid *grid = printGrid_;
   TPrinterCanvas &canvas = Printer().Canvas();
   const int y = *printY_;
-  const int rowHeight = grid->RowHeight(r);
+  const int rowHeight = PrintRowHeight(r);
   int cx = *printX_;
   for (int c = 0; c < grid->ColCount(); ++c) {
-    const int w = grid->ColWidth(c);
+    const double w = printWidths_[static_cast<std::size_t>(c)];
     if (w <= 0) continue;
     TColor fill = grid->Colors(c, r);
     if (fill == clNone) fill = grid->RowColor(r);
@@ -243,7 +329,7 @@ void TFormMain::PrintGridRow(int r) {
     canvas.Brush = TPrintBrush{fill, pbsSolid};
     canvas.Font.Color = grid->CellTextColor(c, r);
     const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
-                      QPoint(cx + PrintScaleX(w * printFit_), y + PrintScaleY(rowHeight - 2)));
+                      QPoint(cx + PrintScaleX(w), y + PrintScaleY(rowHeight - 2)));
     canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
     int textX = cx;
     if (grid->HasCheckBox(c, r)) {
@@ -259,8 +345,9 @@ void TFormMain::PrintGridRow(int r) {
       canvas.Brush = TPrintBrush{fill, pbsSolid};
       textX += side + PrintScaleX(4);
     }
-    PrintCellLines(grid->Cells(c, r), textX, y, frame, grid->CellWordWrap(c, r) ? frame.right() - textX : 0);
-    cx += PrintScaleX((w + kColumnGap) * printFit_);
+    const int textRight = cx + PrintScaleX(w - kCoveredEnd * printFit_);
+    PrintCellLines(grid->Cells(c, r), textX, y, frame, std::max(1, textRight - textX));
+    cx += PrintScaleX(w + kColumnGap * printFit_);
   }
 }
 
@@ -275,13 +362,13 @@ void TFormMain::PrintGridHeader() {
   canvas.Brush = TPrintBrush{LightenColor(Parameter.MainColor, 30), pbsSolid};
   int cx = *printX_;
   for (int c = 0; c < grid->ColCount(); ++c) {
-    const int w = grid->ColWidth(c);
+    const double w = printWidths_[static_cast<std::size_t>(c)];
     if (w <= 0) continue;
     const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
-                      QPoint(cx + PrintScaleX(w * printFit_), y + PrintScaleY(rowHeight - 2)));
+                      QPoint(cx + PrintScaleX(w), y + PrintScaleY(rowHeight - 2)));
     if (grid->VertLines()) canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
     PrintCellLines(grid->Cells(c, 0), cx, y, frame, 0);
-    cx += PrintScaleX((w + kColumnGap) * printFit_);
+    cx += PrintScaleX(w + kColumnGap * printFit_);
   }
   y += PrintScaleY(rowHeight);
   canvas.Brush = TPrintBrush{clWhite, pbsSolid};

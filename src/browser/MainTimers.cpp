@@ -9,16 +9,15 @@
 #include "UHome.h"
 #include "UTools.h"
 #include "UpdateFiles.h"
+#include "platform/core/CommandLine.h"
 
 namespace {
 
 // A signal younger than this closes the program; an older one is left over.
 constexpr int kLogOffFreshSeconds = 10 * 60;
 
-std::string FolderOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+// The program update that was handed to the installer.
+constexpr const char kProgramUpdateSetting[] = "ProgramUpdate";
 
 std::string NameOf(const std::string &path) {
   const std::size_t slash = path.find_last_of('/');
@@ -38,19 +37,54 @@ void TFormMain::tmrLogOffTimer() {
     EraseFile(file);
     return;
   }
-  // An installer waits to replace the program file.
+  // The signal stays after the installation so that every copy's poll sees
+  // it; the program started after it (by the installer) is the new one.
+  if (modified <= StartedAt) return;
+  // An installer replaces the program file.
   Close();
+}
+
+void TFormMain::EraseLeftUpdateFiles() {
+  const std::string signal = DataPath + "LogOff.intern";
+  const QFileInfo info(QString::fromLocal8Bit(signal.data(), static_cast<qsizetype>(signal.size())));
+  if (info.exists() && info.isFile() && seams::Now().addSecs(-kLogOffFreshSeconds) >= info.lastModified())
+    EraseFile(signal);
+  // A program update stays until the program it installed runs: a copy of its
+  // version or a newer one.
+  try {
+    const std::string update = ReadSetting(kProgramUpdateSetting);
+    if (update.empty()) return;
+    const std::string version = GetFileVersionText(update);
+    const bool ours = FolderOf(update) == DataPath;
+    if (version == "-1" || !ours || PadVersion(version) <= PadVersion(GetFileVersionText(ProgramFilePath()))) {
+      if (version != "-1" && ours) EraseFile(update);
+      WriteSetting(kProgramUpdateSetting, "");
+    }
+  } catch (const std::exception &) {
+    // A settings file that cannot be read or written never stops the start.
+  }
 }
 
 void TFormMain::tmrUpdateAppTimer2() {
   tmrUpdateApp->SetEnabled(false);
   const std::string file = FormHome ? FormHome->UpdateAppFile : std::string();
   if (file.empty()) return;
+  // Only a distributable of this product is kept, and started; anything else
+  // the server sent goes at once.
+  if (std::string refused = ProgramUpdateFault(file, Parameter.ProductName.str()); !refused.empty()) {
+    EraseFile(file);
+    MessageDlg("The program update " + NameOf(file) + " cannot be installed: " + refused + ".", mtError, mbOK);
+    return;
+  }
+  // The next start of the program it installs erases it; without the note it
+  // only stays.
+  try {
+    WriteSetting(kProgramUpdateSetting, file);
+  } catch (const std::exception &) {
+  }
   if (IsAdmin()) {
-    // Only a distributable of this product is started, and the window closes
-    // only once it runs; else the catalogue stays open.
-    std::string fault = ProgramUpdateFault(file, Parameter.ProductName.str());
-    if (fault.empty()) fault = MakeProgramUpdateRunnable(file);
+    // The window closes only once the update runs; else the catalogue stays open.
+    std::string fault = MakeProgramUpdateRunnable(file);
     if (fault.empty() && !(StartProgramHandler && StartProgramHandler(file, {}))) fault = "it could not be started";
     if (!fault.empty()) {
       MessageDlg("The program update " + NameOf(file) + " cannot be installed: " + fault + ".", mtError, mbOK);

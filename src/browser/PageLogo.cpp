@@ -6,6 +6,7 @@
 
 #include "ImageScrollBox.h"
 #include "Main.h"
+#include "PictureStore.h"
 #include "UDB61.h"
 #include "UHome.h"
 #include "WebCopy.h"
@@ -69,10 +70,7 @@ void TPageLogo::FileDone(const TWebCopyItem &item, const TWebCopyResult &result)
     if (index < started_) --started_;
   }
   TDB61 *db = FormMain->DB.get();
-  // A failed transfer leaves nothing to add (and an old file of that name is
-  // not this logo); a reload meanwhile made the transfer another catalogue's.
-  if (!result.Ok || !db || db != db_ || item.URL != Address()) return;
-  db->AddImageFile(result.TargetPath.empty() ? db->DataFolder() + std::to_string(pictureId_) + ".jpg"
-                                             : result.TargetPath);
-  Load(pictureId_, false);
+  // A reload meanwhile made the transfer another catalogue's.
+  if (!db || db != db_ || item.URL != Address()) return;
+  if (StoreDownloadedPicture(*db, result)) Load(pictureId_, false);
 }

@@ -8,6 +8,7 @@
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
+#include "PictureStore.h"
 #include "Seams.h"
 #include "UDB61.h"
 #include "UHome.h"
@@ -150,10 +151,10 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
   WebCopy->ShowDialog = false;
   // A picture is a few hundred kilobytes; a huge answer is no picture.
   WebCopy->MaxBytes = TDB61::kMaxPictureBytes;
-  WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &) {
+  WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &result) {
     for (std::size_t i = 0; i < DownloadQueue.size(); ++i)
       if (DownloadQueue[i].Started && DownloadQueue[i].Address == item.URL) {
-        WebCopyFileDone(static_cast<int>(i));
+        WebCopyFileDone(static_cast<int>(i), result);
         return;
       }
   };
@@ -427,16 +428,14 @@ void TFormItem::RunDownloads() {
   }
 }
 
-void TFormItem::WebCopyFileDone(int index) {
+void TFormItem::WebCopyFileDone(int index, const TWebCopyResult &result) {
   if (index < 0 || index >= static_cast<int>(DownloadQueue.size())) {
     DownloadQueue.clear();
     return;
   }
-  if (DownloadQueue[index].Address == PictureAddress()) {
-    TDB61 &db = *FormMain->DB;
-    db.AddImageFile(db.DataFolder() + std::to_string(Item.PictureId) + ".jpg");
+  // A picture that arrives after the panel moved on stays in the data folder.
+  if (DownloadQueue[index].Address == PictureAddress() && StoreDownloadedPicture(*FormMain->DB, result))
     ShowPicture(false);
-  }
   DownloadQueue.erase(DownloadQueue.begin() + index);
 }
 

@@ -17,6 +17,7 @@
 
 class TAdvStringGrid;
 class TWebCopy;
+struct TWebCopyResult;
 
 class TFormItem : public TForm {
  public:
@@ -36,8 +37,9 @@ class TFormItem : public TForm {
   bool AddRow(const std::string &label, const std::string &value, std::int32_t linkId);
 
   void tmrShowImgTimer();
-  // The downloader's end of queue entry index (successful or not).
-  void WebCopyFileDone(int index);
+  // The downloader's end of queue entry index (successful or not): the shown
+  // item's picture is stored and shown when its transfer succeeded.
+  void WebCopyFileDone(int index, const TWebCopyResult &result);
   void lblZoomClick();
   void imgImageMouseUp();
   void pnlMoreClick();

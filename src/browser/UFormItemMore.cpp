@@ -1,5 +1,9 @@
 #include "UFormItemMore.h"
 
+#include <QEvent>
+#include <QResizeEvent>
+#include <QTimer>
+
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
@@ -19,6 +23,13 @@ namespace {
 constexpr std::int32_t kSpecialBrandA = 20000512, kSpecialBrandB = 20000271;
 // Sort key of the notice row: after every item row.
 const char *const kNoticeSortKey = "\xFF\xFF";
+
+// Gap between a list panel's edge and its grid, heading and ignore link.
+constexpr int kListMargin = 10;
+
+bool IsNoticeRow(const TAdvStringGrid *grid, int row) {
+  return grid->CellView(9, row) == kNoticeSortKey;
+}
 
 bool IsPrinterCategory(std::int32_t category) {
   return category >= 145100000 && category <= 145199999;
@@ -76,9 +87,12 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TScrollListPage(owner) {
     grid = l.grid;
     ignore = new TLabel(panel);
     ignore->setObjectName(QString::fromStdString("lblIgn" + n));
-    ::SetBounds(ignore, std::max(0, ::ClientWidth(panel) - 310), 4, 300, 15);
-    ::SetAnchors(ignore, akTop | akRight);
+    ::SetBounds(ignore, kListMargin, 4, 0, 15);
     ignore->SetAlignment(taRightJustify);
+    // The caption is shown whole: the link keeps to its text's width at the
+    // panel's right edge, whatever the panel's width.
+    panel->installEventFilter(this);
+    grid->installEventFilter(this);
     ignore->Font().SetStyle(fsUnderline);
     ::SetCursor(ignore, crHandPoint);
     ignore->OnClick = [this, ignore] { lblIgnClick(ignore); };
@@ -95,15 +109,15 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TScrollListPage(owner) {
   makeList("ConFit", pnlConFit, lblConFit, lblIgnConFit, sgConFit);
   sgConFit->SetFontColor(clMaroon);
   pnlConFit->SetColor(kNoticeColour);
-  lists_ = {TList{pnlFit, lblFit, lblIgnFit, sgFit}, TList{pnlIdent, lblIdent, lblIgnIdent, sgIdent},
-            TList{pnlSim, lblSim, lblIgnSim, sgSim}, TList{pnlConFit, lblConFit, lblIgnConFit, sgConFit}};
+  lists_ = {TList{pnlFit, lblFit, lblIgnFit, sgFit, {}, 0}, TList{pnlIdent, lblIdent, lblIgnIdent, sgIdent, {}, 0},
+            TList{pnlSim, lblSim, lblIgnSim, sgSim, {}, 0}, TList{pnlConFit, lblConFit, lblIgnConFit, sgConFit, {}, 0}};
 
   CreateFirstFocusTimer(pnlFit, sgFit);
 }
 
-const TFormItemMore::TList *TFormItemMore::ListOf(const QObject *gridOrLabel) const {
-  for (const TList &l : lists_)
-    if (l.grid == gridOrLabel || l.ignore == gridOrLabel) return &l;
+TFormItemMore::TList *TFormItemMore::ListOf(const QObject *gridOrLabel) {
+  for (TList &l : lists_)
+    if (l.grid == gridOrLabel || l.ignore == gridOrLabel || l.panel == gridOrLabel) return &l;
   return nullptr;
 }
 
@@ -134,6 +148,8 @@ void TFormItemMore::Init(const recItem &item) {
   lblConFit->SetCaption(db.GetText(50074237));
 
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
+  // The title stops before the print icon (the detach icon lies right of it).
+  lblTitle->SetTextRightMargin(lblTitle->x() + lblTitle->width() - imgPrint->x() + 4);
   for (const TList &l : lists_) {
     l.heading->Font().SetColor(param.FontColor);
     l.ignore->Font().SetColor(param.FontColor);
@@ -158,7 +174,10 @@ void TFormItemMore::Init(const recItem &item) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, true, [this](std::int32_t c) { CategorySelected(c); });
 
-  for (const TList &l : lists_) l.ignore->SetCaption("");
+  for (TList &l : lists_) {
+    SetIgnoreCaption(l, std::string());
+    l.hiddenBrands.clear();
+  }
   SetupRelatedGrid(sgFit);
   for (TAdvStringGrid *g : {sgIdent, sgSim, sgConFit}) {
     g->SetColCount(sgFit->ColCount());
@@ -193,30 +212,36 @@ void TFormItemMore::FillLists() {
   ignoredIds_.clear();
   // A refill starts from the whole lists: the tree's choice goes with its shading.
   if (FormIndex) FormIndex->ClearSelection();
+  range_.reset();
   CategoryCodes.Clear();
   categorySet_.clear();
-  for (const TList &l : lists_) {
+  for (TList &l : lists_) {
     l.grid->SetRowCount(2);
     l.grid->ClearRow(1);
     l.grid->SetRowHeight(1, l.grid->DefaultRowHeight());
     l.grid->SetTag(0);
+    // The name column is measured afresh, not from its stretched width.
+    l.grid->SetStretchColumn(-1);
+    l.grid->SetColWidth(6, 1);
+    // The lists are built anew: every item of a shown brand is in them again.
+    l.hiddenBrands.clear();
   }
 
   const TRelatedItems related = FindRelatedItems(db, P);
-  const std::array<TList, 4> &lists = lists_;
   for (int l = 0; l < kRelatedListCount; ++l) {
     for (const recItem &x : related.Lists[static_cast<std::size_t>(l)]) {
       if (!ShowIgnored && FormMain->IsIgnoredBrand(x.BrandId)) {
         ignoredIds_.insert(x.Id);
         continue;
       }
-      AddRelatedRow(lists[static_cast<std::size_t>(l)].grid, x);
+      AddRelatedRow(lists_[static_cast<std::size_t>(l)].grid, x);
     }
   }
   IgnoredCount = static_cast<std::int32_t>(ignoredIds_.size());
 
-  for (const TList &l : lists) {
+  for (TList &l : lists_) {
     l.grid->AutoGrowCells(true, 2, 0);
+    l.nameWidth = l.grid->ColWidth(6);
     FinishRelatedList(l.grid, l.panel);
   }
 
@@ -234,7 +259,7 @@ void TFormItemMore::FillLists() {
   }
 
   bool anyList = false;
-  for (const TList &l : lists) anyList = anyList || l.grid->Tag() >= 1;
+  for (const TList &l : lists_) anyList = anyList || l.grid->Tag() >= 1;
   for (QWidget *w : std::initializer_list<QWidget *>{pnlIndex, pnlItem, imgPrint, imgExt})
     ::SetVisible(w, anyList);
   if (!anyList) {
@@ -280,6 +305,7 @@ void TFormItemMore::AddRelatedRow(TAdvStringGrid *grid, const recItem &x) {
   grid->SetCells(0, row, tagText);
   grid->SetCells(1, row, std::to_string(x.Id));
   grid->SetCells(3, row, listcells::Link(x.BrandId, brand.Name));
+  grid->SetCellData(3, row, x.BrandId);
   grid->SetCells(4, row, x.SKU);
   grid->SetCells(5, row, x.Code);
   grid->SetCells(6, row, FormMain->ColourIcons(x.SZ3) + " " + listcells::Link(x.Id, name));
@@ -290,12 +316,22 @@ void TFormItemMore::AddRelatedRow(TAdvStringGrid *grid, const recItem &x) {
 }
 
 void TFormItemMore::FinishRelatedList(TAdvStringGrid *grid, TPanel *panel) {
+  TList *list = ListOf(grid);
   if (grid->Tag() > 0) {
+    // Stretched from its own width each time, so that a narrower window
+    // narrows it again.
+    if (list && list->nameWidth > 0) grid->SetColWidth(6, list->nameWidth);
     grid->SetStretchColumn(6);
-    if (FormMain->Reseller > 65534) grid->SetColWidth(2, 0);
+    // The article-number column is never filled here: hidden while it holds
+    // nothing, reseller or not.
+    bool articles = false;
+    for (int r = grid->FixedRows(); r < grid->RowCount() && !articles; ++r) articles = !grid->CellView(2, r).empty();
+    if (!articles) grid->SetColWidth(2, 0);
     FormMain->SortGrid(grid, 9);
     for (int c : {1, 8, 9}) grid->SetColWidth(c, 0);
-    grid->SelectRows(1, 1);
+    int first = grid->FixedRows();
+    while (first < grid->RowCount() - 1 && grid->RowHeight(first) == 0) ++first;
+    grid->SelectRows(first, 1);
     const std::string special = FormMain->DB->GetText(99900124);
     for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
       const std::string tag = grid->Cells(0, r);
@@ -303,28 +339,92 @@ void TFormItemMore::FinishRelatedList(TAdvStringGrid *grid, TPanel *panel) {
                            : tag == special    ? SpecialBrandColour
                                                : clWhite);
     }
-    // Room for the horizontal scroll bar too, so it never covers the last row.
-    const int bar = grid->HorizontalScrollBarShown() ? grid->HorizontalScrollBarHeight() : 0;
-    ::SetHeight(panel, SumOfRowHeights(grid) + 30 + bar);
   }
   ::SetVisible(panel, grid->Tag() >= 1);
+  if (list && grid->Tag() > 0) FitPanel(*list);
+}
+
+void TFormItemMore::FitPanel(const TList &list) {
+  TAdvStringGrid *grid = list.grid;
+  // The width the grid has once its panel is laid out in the box: a hidden
+  // panel keeps the width it had when it was last shown.
+  const int gridWidth = ::ClientWidth(sb->Client()) - (list.panel->width() - grid->width());
+  const int room = gridWidth - 2 * grid->frameWidth();
+  long columns = 0;
+  for (int c = 0; c < grid->ColCount(); ++c) columns += c == 6 ? std::max(0, list.nameWidth) : grid->ColWidth(c);
+  // Room for the horizontal scroll bar too, so it never covers the last row.
+  const int bar = columns > room ? grid->HorizontalScrollBarHeight() : 0;
+  const int height = SumOfRowHeights(grid) + 30 + bar;
+  if (list.panel->height() != height) ::SetHeight(list.panel, height);
+}
+
+void TFormItemMore::SetIgnoreCaption(const TList &list, const std::string &caption) {
+  list.ignore->SetCaption(caption);
+  PlaceIgnoreLink(list);
+}
+
+void TFormItemMore::PlaceIgnoreLink(const TList &list) {
+  const int panelWidth = list.panel->width();
+  const int text = list.ignore->Caption().isEmpty()
+                       ? 0
+                       : list.ignore->fontMetrics().horizontalAdvance(list.ignore->Caption()) + 2;
+  const int left = std::max(kListMargin, panelWidth - kListMargin - text);
+  ::SetBounds(list.ignore, left, 4, std::max(0, panelWidth - kListMargin - left), 15);
+  // The heading gives way to the link rather than lie under it.
+  const int headingRoom = text > 0 ? left - kListMargin - 8 : panelWidth - 2 * kListMargin;
+  ::SetWidth(list.heading, std::max(0, headingRoom));
+  list.ignore->raise();
+}
+
+bool TFormItemMore::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::Resize) {
+    if (TList *list = ListOf(watched)) {
+      const auto *resize = static_cast<QResizeEvent *>(event);
+      if (watched == list->panel && resize->size().width() != resize->oldSize().width()) PlaceIgnoreLink(*list);
+      // A grid of another width may need a scroll bar where it had none (or
+      // the other way round): its panel is fitted again once the layout has
+      // settled.
+      if (watched == list->grid && resize->size().width() != resize->oldSize().width() && !refitPending_) {
+        refitPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+          refitPending_ = false;
+          for (const TList &l : lists_)
+            if (l.grid->Tag() > 0 && !l.panel->isHidden()) FitPanel(l);
+        });
+      }
+    }
+  }
+  return TScrollListPage::eventFilter(watched, event);
 }
 
 void TFormItemMore::CategorySelected(std::int32_t code) {
-  const TCategoryRange range = CategoryRange(code);
-  for (const TList &l : lists_) FilterByRange(l.grid, range);
+  range_ = CategoryRange(code);
+  for (const TList &l : lists_) FilterByRange(l.grid, *range_);
   for (const TList &l : lists_) FinishRelatedList(l.grid, l.panel);
 }
 
 void TFormItemMore::FilterByRange(TAdvStringGrid *grid, const TCategoryRange &range) {
   TWaitCursor wait;
+  const TList *list = ListOf(grid);
   int shown = 0;
   for (int r = 1; r < grid->RowCount(); ++r) {
-    const bool in = range.ContainsText(grid->Cells(8, r));
+    // The notice says the list was cut; the items beyond it may lie in any
+    // category, so it stays.
+    bool in = IsNoticeRow(grid, r) || range.ContainsText(grid->Cells(8, r));
+    if (in && list) {
+      const auto brand = static_cast<std::int32_t>(grid->CellData(3, r));
+      in = !(list->hiddenBrands.count(brand) && FormMain->IsIgnoredBrand(brand));
+    }
     grid->SetRowHeight(r, in ? grid->DefaultRowHeight() : 0);
     shown += in;
   }
   grid->SetTag(shown);
+}
+
+void TFormItemMore::Refilter(TList &list) {
+  // Before any choice of the tree every category is in range.
+  FilterByRange(list.grid, range_ ? *range_ : TCategoryRange{0, 999999999});
+  FinishRelatedList(list.grid, list.panel);
 }
 
 void TFormItemMore::ShowInPanel(const recItem &item) {
@@ -337,7 +437,7 @@ void TFormItemMore::ShowInPanel(const recItem &item) {
 }
 
 void TFormItemMore::sgClick(TAdvStringGrid *sender) {
-  const TList *list = ListOf(sender);
+  TList *list = ListOf(sender);
   if (!list) return;
   std::int32_t id = 0;
   if (!TryStrToInt(sender->Cells(1, sender->Selection().Top), id)) return;
@@ -346,27 +446,31 @@ void TFormItemMore::sgClick(TAdvStringGrid *sender) {
   ShowInPanel(item);
   ShownItemId = id;
   const recBrand brand = FormMain->DB->Brands.GetRecord(item.BrandId);
-  list->ignore->SetCaption(FormMain->IgnoreBrandCaption(brand));
   list->ignore->SetTag(item.BrandId);
+  SetIgnoreCaption(*list, FormMain->IgnoreBrandCaption(brand));
 }
 
 void TFormItemMore::lblIgnClick(TLabel *sender) {
-  const TList *list = ListOf(sender);
+  TList *list = ListOf(sender);
   if (!list) return;
+  // The link acts on the brand it names, whatever row is selected now.
   const std::int32_t brandId = sender->Tag();
   if (brandId <= 0) return;
   if (!FormMain->IsIgnoredBrand(brandId)) {
     FormMain->AddIgnoredBrand(brandId);
-    TAdvStringGrid *grid = list->grid;
-    const std::string brandLink = grid->Cells(3, grid->Selection().Top);
-    for (int r = 1; r < grid->RowCount(); ++r)
-      if (grid->Cells(3, r) == brandLink) grid->SetRowHeight(r, 0);
-    FinishRelatedList(grid, list->panel);
+    list->hiddenBrands.insert(brandId);
+    Refilter(*list);
   } else {
+    // Shown again: its rows come back wherever a link of this page hid them.
     FormMain->RemoveIgnoredBrand(brandId);
+    for (TList &l : lists_)
+      if (l.hiddenBrands.erase(brandId)) Refilter(l);
   }
-  const recItem shown = FormItem ? FormItem->Item : P;
-  sender->SetCaption(FormMain->IgnoreBrandCaption(FormMain->DB->Brands.GetRecord(shown.BrandId)));
+  // Every link that names the brand offers the other action now, so that none
+  // undoes what it does not say.
+  const std::string caption = FormMain->IgnoreBrandCaption(FormMain->DB->Brands.GetRecord(brandId));
+  for (const TList &l : lists_)
+    if (&l == list || (l.ignore->Tag() == brandId && !l.ignore->Caption().isEmpty())) SetIgnoreCaption(l, caption);
 }
 
 void TFormItemMore::lblIgnoredItemsClick() {

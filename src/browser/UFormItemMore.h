@@ -4,6 +4,7 @@
 // up to four lists of related items in the middle (fit, ident, sim, confit).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,12 +15,11 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
+#include "UFormIndex.h"
 #include "platform/core/Classes.h"
 
 class TAdvStringGrid;
 class TFormItem;
-class TFormIndex;
-struct TCategoryRange;
 
 class TFormItemMore : public TScrollListPage {
  public:
@@ -38,6 +38,8 @@ class TFormItemMore : public TScrollListPage {
   // shows while the list has rows.
   void FinishRelatedList(TAdvStringGrid *grid, TPanel *panel);
   void CategorySelected(std::int32_t code);
+  // Shows the rows of the grid whose category lies in the range (the notice
+  // row always), less those of the brands its ignore link has hidden.
   void FilterByRange(TAdvStringGrid *grid, const TCategoryRange &range);
 
   void sgClick(TAdvStringGrid *sender);
@@ -76,18 +78,37 @@ class TFormItemMore : public TScrollListPage {
   TFormItem *FormItem = nullptr;
   TFormIndex *FormIndex = nullptr;
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
   struct TList {
     TPanel *panel;
     TLabel *heading;
     TLabel *ignore;
     TAdvStringGrid *grid;
+    // Brands whose rows the list's ignore link has hidden on this page.
+    std::set<std::int32_t> hiddenBrands;
+    // The name column's width before it is stretched.
+    int nameWidth = 0;
   };
   // fit, ident, sim, confit: the order the lists are filled and printed in.
   std::array<TList, 4> lists_{};
-  const TList *ListOf(const QObject *gridOrLabel) const;
+  TList *ListOf(const QObject *gridOrLabel);
   bool IsPrinterPage() const;
   void ShowInPanel(const recItem &item);
+  // Rows shown by the tree's choice and the hidden brands, then the list
+  // finished again.
+  void Refilter(TList &list);
+  // The panel as tall as the list's rows, with room for a horizontal scroll
+  // bar only when the list, at the width it is shown at, needs one.
+  void FitPanel(const TList &list);
+  // The ignore link at the panel's right edge, as wide as its caption.
+  void PlaceIgnoreLink(const TList &list);
+  void SetIgnoreCaption(const TList &list, const std::string &caption);
+  // The category of the tree's choice; none until one is made.
+  std::optional<TCategoryRange> range_;
+  bool refitPending_ = false;
   // Ids of the distinct items left out for an ignored brand in this fill.
   std::set<std::int32_t> ignoredIds_;
   std::set<std::string> categorySet_;

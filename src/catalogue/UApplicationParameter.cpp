@@ -157,3 +157,14 @@ void UpdateSetting(const std::string &name,
                    const std::function<std::string(const std::string *current)> &change) {
   OpenSettingsForWriting(name).UpdateString(name, change);
 }
+
+std::string ProductNameFault(const std::string &productName) {
+  bool control = false;
+  for (unsigned char c : productName)
+    if (c < 32 || c == 127) control = true;
+  if (productName.empty() || productName == "." || productName == ".." || control ||
+      productName.find_first_of("/\\") != std::string::npos)
+    return "The product name \"" + (control ? std::string("?") : productName) +
+           "\" cannot name the program's folders.";
+  return std::string();
+}

@@ -78,6 +78,10 @@ TApplicationParameter DecodeParamRecord(const std::array<unsigned char, kParamet
 // The plain record of this build's defaults (the build settings' kParam* values).
 TApplicationParameter DefaultParameterRecord();
 
+// Why a product name (as a file name, UTF-8) cannot name the program's folders:
+// empty, ".", "..", a path separator or a control character; empty when it can.
+std::string ProductNameFault(const std::string &productName);
+
 // ---- the program's settings (HKEY_CURRENT_USER) -------------------------------------
 
 // "\Software\" + product name, cut to 110 characters. Until a record is read it

@@ -455,11 +455,14 @@ bool TDB61::IsStorablePicture(const std::string &path) const {
     ok = done == bytes.size();
   }
   ::close(fd);
-  if (!ok || bytes.size() < 3) return false;
+  if (!ok || bytes.size() < 5) return false;
+  const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   // Every JPEG starts with the start-of-image marker and the next marker's FF.
-  if (static_cast<unsigned char>(bytes[0]) != 0xFF || static_cast<unsigned char>(bytes[1]) != 0xD8 ||
-      static_cast<unsigned char>(bytes[2]) != 0xFF)
-    return false;
+  if (at(0) != 0xFF || at(1) != 0xD8 || at(2) != 0xFF) return false;
+  // A whole one ends with the end-of-image marker. The decoder fills a cut
+  // picture's missing part with grey and reports no failure, so without this
+  // a half picture would be kept for good.
+  if (at(bytes.size() - 2) != 0xFF || at(bytes.size() - 1) != 0xD9) return false;
   try {
     return !PictureDecodes || PictureDecodes(bytes);
   } catch (...) {

@@ -13,10 +13,10 @@
 #include "UDBrecords.h"
 #include "UItemIndex.h"
 #include "ULineList.h"
-#include "UPictureView.h"
 #include "URelatedItems.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/PictureView.h"
 #include "platform/core/Streams.h"
 #include "platform/core/ZipForge.h"
 
@@ -103,8 +103,9 @@ class TDB61 {
   // Entry "<pictureId>.jpg" of "images.zip"; false on any failure (view unchanged).
   bool LoadItemPicture(IPictureView &view, std::int32_t pictureId);
   // Moves a downloaded file into "images.zip" under its file name when it is a
-  // JPEG picture of at most kMaxPictureBytes that decodes (anything else, such
-  // as a proxy's HTML page, is never stored); the file is erased in every case;
+  // whole JPEG picture of at most kMaxPictureBytes that decodes (anything else,
+  // such as a proxy's HTML page or a cut picture, is never stored, so it is
+  // fetched again next time); the file is erased in every case;
   // failures are swallowed. Running copies take turns: the archive is locked
   // from its open to its close.
   void AddImageFile(const std::string &path);

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "UBrandList.h"
-#include "UBusyCursor.h"
 #include "UDB61.h"
 #include "USeekScan.h"
 #include "UTools.h"
+#include "platform/core/BusyCursor.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/ThreadPool.h"

@@ -23,7 +23,7 @@ extern std::string SeekHint;      // "     (ALIAS >>> Main)" when the maker is a
 
 // Searches the catalogue db for text (the search field without surrounding
 // blanks) and fills the four results. Never throws for any text; shows the busy
-// cursor (UBusyCursor.h) while it runs. May move the read positions of the
+// cursor (platform/core/BusyCursor.h) while it runs. May move the read positions of the
 // item, identifier, brand and relation tables of db: keep no scan of them open
 // across the call.
 //

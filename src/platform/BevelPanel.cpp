@@ -64,3 +64,11 @@ void TBevelPanel::paintEvent(QPaintEvent *event) {
   }
   TPanel::paintEvent(event);
 }
+
+void TBevelPanel::mouseDoubleClickEvent(QMouseEvent *event) {
+  TPanel::mousePressEvent(event);
+}
+
+void TTouchImage::mouseDoubleClickEvent(QMouseEvent *event) {
+  TImage::mousePressEvent(event);
+}

@@ -2,6 +2,11 @@
 // A panel with the original's full bevel: an outer and an inner frame, each
 // raised, lowered or none, both BevelWidth pixels wide. The frames narrow the
 // client area as they do there. The touch screens use it for their buttons.
+//
+// A touch button has no double click: a press that follows the last one
+// within the double-click time is a press of its own and clicks on release, so
+// quick taps on one key ("7000") all count. OnDblClick is never called.
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 
 class TBevelPanel : public TPanel {
@@ -20,10 +25,21 @@ class TBevelPanel : public TPanel {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
 
  private:
   void Apply();
   TBevelCut outer_ = bvRaised;
   TBevelCut inner_ = bvNone;
   int width_ = 1;
+};
+
+// A picture used as a touch key (the kiosk's arrows and result buttons): every
+// press counts, as on TBevelPanel.
+class TTouchImage : public TImage {
+ public:
+  explicit TTouchImage(QWidget *parent = nullptr) : TImage(parent) {}
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
 };

@@ -1,6 +1,8 @@
 #include "DirectoryEdit.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QResizeEvent>
 
@@ -56,7 +58,15 @@ void TAdvDirectoryEdit::SetColor(TColor color) {
 }
 
 void TAdvDirectoryEdit::Browse() {
-  const std::optional<QString> chosen = seams::AskDirectory(dialogTitle_, Text());
+  // A folder still to be made (a first install's suggestion): the dialog opens
+  // at the nearest part of it that exists, not at the current folder.
+  QString start = QDir::cleanPath(Text());
+  while (!start.isEmpty() && !QFileInfo(start).isDir()) {
+    const QString parent = QFileInfo(start).path();
+    if (parent == start) break;
+    start = parent;
+  }
+  const std::optional<QString> chosen = seams::AskDirectory(dialogTitle_, Text().isEmpty() ? Text() : start);
   if (chosen) SetText(*chosen);
 }
 

@@ -143,7 +143,30 @@ TGradientLabel::TGradientLabel(QWidget *parent, const QString &caption) : QWidge
 
 void TGradientLabel::SetCaption(const QString &caption) {
   caption_ = caption;
+  UpdateToolTip();
   update();
+}
+void TGradientLabel::SetTextRightMargin(int pixels) {
+  rightMargin_ = std::max(0, pixels);
+  UpdateToolTip();
+  update();
+}
+QRect TGradientLabel::TextRect() const {
+  return rect().adjusted(indent_, 0, -rightMargin_, 0);
+}
+bool TGradientLabel::CaptionElided() const {
+  return rightMargin_ > 0 && QFontMetrics(font()).horizontalAdvance(caption_) > TextRect().width();
+}
+void TGradientLabel::UpdateToolTip() {
+  if (rightMargin_ > 0) setToolTip(CaptionElided() ? caption_ : QString());
+}
+void TGradientLabel::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  UpdateToolTip();
+}
+void TGradientLabel::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::FontChange) UpdateToolTip();
+  QWidget::changeEvent(event);
 }
 void TGradientLabel::SetCaption(const std::string &ansiCaption) {
   SetCaption(AnsiToQString(ansiCaption));
@@ -176,7 +199,10 @@ void TGradientLabel::paintEvent(QPaintEvent *) {
   Qt::Alignment h = alignment_ == taCenter         ? Qt::AlignHCenter
                     : alignment_ == taRightJustify ? Qt::AlignRight
                                                    : Qt::AlignLeft;
-  p.drawText(rect().adjusted(indent_, 0, 0, 0), h | Qt::AlignVCenter, caption_);
+  const QRect text = TextRect();
+  const QString shown =
+      rightMargin_ > 0 ? p.fontMetrics().elidedText(caption_, Qt::ElideRight, std::max(0, text.width())) : caption_;
+  p.drawText(text, h | Qt::AlignVCenter, shown);
 }
 
 void TGradientLabel::mouseReleaseEvent(QMouseEvent *event) {

@@ -85,6 +85,11 @@ class TGradientLabel : public QWidget {
   int Indent() const { return indent_; }
   void SetIndent(int pixels);
   void SetAlignment(TAlignment alignment);
+  // The text stops this many pixels before the right edge (controls may lie
+  // there); a caption too long for the rest ends in "..." and shows whole as
+  // the tool tip.
+  void SetTextRightMargin(int pixels);
+  bool CaptionElided() const;
   TFont Font() { return TFont(this); }
 
   TNotifyEvent OnClick;
@@ -92,8 +97,13 @@ class TGradientLabel : public QWidget {
  protected:
   void paintEvent(QPaintEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void changeEvent(QEvent *event) override;
 
  private:
+  QRect TextRect() const;
+  void UpdateToolTip();
+  int rightMargin_ = 0;
   QString caption_;
   TColor from_ = clNavy;
   TColor to_ = clWhite;

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "UPictureView.h"
+#include "platform/core/PictureView.h"
 
 // True when the bytes decode as a JPEG picture (within the reader's allocation
 // limit, so a small file that claims a huge picture fails).

@@ -8,7 +8,7 @@
 
 #include "Ansi.h"
 #include "Seams.h"
-#include "UBusyCursor.h"
+#include "platform/core/BusyCursor.h"
 #include "platform/core/SysUtils.h"
 
 namespace {

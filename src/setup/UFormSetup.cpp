@@ -41,11 +41,6 @@ constexpr std::array<int, 7> kLanguageTags = {49, 44, 33, 31, 39, 34, 46};
 constexpr std::array<const char *, 7> kLanguageCaptions = {"Deutsch",  "English", "Francais", "Nederlands",
                                                            "Italiano", "Espanol", "Svenska"};
 
-bool FileExists(const std::string &name) {
-  struct stat st {};
-  return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Messages carry paths (UTF-8) and catalogue texts (Windows-1252).
 QString MessageText(const std::string &text) {
   const QString utf8 = QString::fromUtf8(text);
@@ -103,17 +98,6 @@ QImage SetupPicture() {
   return picture;
 }
 }  // namespace
-
-std::string ProductNameFault(const std::string &productName) {
-  bool control = false;
-  for (unsigned char c : productName)
-    if (c < 32 || c == 127) control = true;
-  if (productName.empty() || productName == "." || productName == ".." || control ||
-      productName.find_first_of("/\\") != std::string::npos)
-    return "The product name \"" + (control ? std::string("?") : productName) +
-           "\" cannot name the program's folders.";
-  return std::string();
-}
 
 std::string ShellQuote(const std::string &argument) {
   std::string out = "'";
@@ -346,6 +330,10 @@ void TFormSetup::SetParameterRecord(std::int32_t size) {
   ReadParamRecord(ParamStr(0), ImageSize, Parameter);
 }
 
+std::string TFormSetup::IconPath() const {
+  return AppDir + Parameter.ProgramBaseName.str() + ".png";
+}
+
 std::string TFormSetup::ProductPathName() const {
   return AnsiToQString(Parameter.ProductName.str()).toStdString();
 }
@@ -410,6 +398,9 @@ void TFormSetup::SetWords() {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
 
+  // The rights that count are those on the folder the install would use, not
+  // on the folder the distributable lies in (a CD, a shared download folder).
+  if (!Uninstall) SetInstallFolder(Trim(edtAppDir->Path()));
   if (!IsAdmin()) {
     MessageDlg(
         QStringLiteral("You don't have admin rights on this computer.This is necessary to install into the "
@@ -493,7 +484,14 @@ void TFormSetup::ShowStep(const QString &text) {
 
 void TFormSetup::WriteLogOffFile() {
   SetStepText("write log off file");
-  TouchOwnFile(DataDir + "LogOff.intern");
+  const std::string file = DataDir + "LogOff.intern";
+  TouchOwnFile(file);
+  // Running copies compare this time with their own start, on the same clock.
+  const std::int64_t ms = seams::Now().toMSecsSinceEpoch();
+  const timespec at{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  const timespec times[2] = {at, at};
+  if (::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    throw EInOutError("Cannot write file \"" + file + "\". " + SysErrorMessage(errno));
 }
 
 void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
@@ -588,6 +586,9 @@ void TFormSetup::InstallSteps() {
     olderLanguage = settings.Language();
   }
 
+  // A removal still waiting for the next log-on would delete what is copied now.
+  CancelPendingRemoval(product, AppDir);
+
   if (InstalledFound) {
     EraseFile(AppDir + "LogOff.MES");
     EraseFile(DataDir + "LogOff.MES");
@@ -628,11 +629,16 @@ void TFormSetup::InstallSteps() {
   ReplaceLoop();
 
   ShowStep("create start menu");
+  // Every link shows the program's icon; links without one still work.
+  try {
+    WriteProgramIcon(IconPath());
+  } catch (const std::exception &) {
+  }
   CreateProgramGroup(product);
   SetStepText("create program link");
-  CreateProgramsShortcut(ExePath, product + "\\" + product);
+  CreateProgramsShortcut(ExePath, product + "\\" + product, IconPath());
   // The script is written as "StartPOS.BAT"; names differ by case here.
-  CreateProgramsShortcut(AppDir + "StartPOS.BAT", product + "\\" + product + " POS Screen");
+  CreateProgramsShortcut(AppDir + "StartPOS.BAT", product + "\\" + product + " POS Screen", IconPath());
 
   ShowStep("write registry keys");
   WriteSetting("Directory", AppDir);
@@ -653,18 +659,18 @@ void TFormSetup::InstallSteps() {
   RegWriteString(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString", "\"" + ExePath + "\" -UNINSTALL");
 
   SetStepText("create uninstall link");
-  CreateProgramsShortcut(AppDir + "UnInstall.BAT", product + "\\Uninstall " + product);
+  CreateProgramsShortcut(AppDir + "UnInstall.BAT", product + "\\Uninstall " + product, IconPath());
 
   WriteBatchFiles();
 
-  if (InstalledFound) {
-    ShowStep("delete log off file");
-    EraseFile(DataDir + "LogOff.intern");
-    if (OlderInstallation) {
-      try {
-        TouchOwnFile(AppDir + "LogOff.MES");
-      } catch (...) {
-      }
+  // "LogOff.intern" stays: a replace here does not wait for running copies,
+  // so a copy that has not polled since the signal was written must still
+  // find it. The poll passes over a signal older than the copy (the program
+  // started at Finish), and erases it once stale.
+  if (InstalledFound && OlderInstallation) {
+    try {
+      TouchOwnFile(AppDir + "LogOff.MES");
+    } catch (...) {
     }
   }
 
@@ -730,7 +736,7 @@ void TFormSetup::WriteBatchFiles() {
 
 void TFormSetup::btnCloseClick() {
   if (cbDesktopIcon->isChecked() && !cbDesktopIcon->isHidden())
-    CreateDesktopShortcut(ExePath, ProductPathName());
+    CreateDesktopShortcut(ExePath, ProductPathName(), IconPath());
   if (cbLaunch->isChecked() && !cbLaunch->isHidden()) {
     if (LaunchHandler) LaunchHandler(ExePath);
   }
@@ -786,17 +792,25 @@ void TFormSetup::RemoveSteps() {
   }
 
   // Run later as whoever uninstalls (root included): written into a private
-  // folder of its own, never under a name another user could plant.
-  const std::string folder = MakePrivateFolder(TempFolder(), "vimora-uninstall-");
+  // folder of its own, never under a name another user could plant, and kept
+  // where a boot does not empty it.
+  const std::string folder = MakePendingRemovalFolder();
   BatchPath = folder + "uninstall2.bat";
   lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
   std::vector<std::string> lines;
   // Only a full path: a relative one would delete in whatever folder is current.
-  // Only the files the install made, so nothing else in the folder goes.
-  if (!AppDir.empty() && AppDir[0] == '/') {
-    lines.push_back("rm -f -- " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
-                    ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT"));
-    lines.push_back("rmdir -- " + ShellQuote(AppDir));
+  // Only the files the install made, so nothing else in the folder goes; and
+  // none of them when a program newer than this script is there (installed
+  // again since).
+  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
+  if (removesFolder) {
+    const std::string icon = IconPath();
+    lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");
+    lines.push_back("  rm -f -- " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
+                    ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT") + " " +
+                    ShellQuote(icon));
+    lines.push_back("  rmdir -- " + ShellQuote(AppDir));
+    lines.push_back("fi");
   }
   lines.push_back("rmdir -- " + ShellQuote(AddBackslash(GetSpecialFolder(CSIDL_PROGRAMS)) + product));
   lines.push_back("rm -f -- " + ShellQuote(BatchPath));
@@ -804,20 +818,17 @@ void TFormSetup::RemoveSteps() {
   WriteRemovalScript(lines);
 
   lblUninstallInfo->SetCaption("write runonce");
-  WriteRunOnce(product, BatchPath);
+  WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
 
   lblUninstallInfo->SetCaption("Almost finished, waiting for customer reply.");
-  if (MessageDlg("The system has to reboot to complete the uninstall. Reboot now?", mtConfirmation,
-                 mbYes | mbNo) == mrYes) {
+  if (MessageDlg("The program folder is deleted to complete the uninstall.\rYes: delete it now.\rNo: delete "
+                 "it at the next log-on.",
+                 mtConfirmation, mbYes | mbNo) == mrYes) {
     if (RebootHandler) RebootHandler(RunOnceCommand(RunOnceEntryPath(product), BatchPath));
   }
 }
 
 void TFormSetup::WriteRemovalScript(const std::vector<std::string> &lines) {
-  const int fd = CreateNewFile(BatchPath, 0700);
-  const std::string text = ScriptText(lines);
-  const bool ok = WriteWhole(fd, text.data(), text.size());
-  const int err = errno;
-  if (::close(fd) != 0 || !ok)
-    throw EInOutError("Cannot write file \"" + BatchPath + "\". " + SysErrorMessage(ok ? errno : err));
+  // Through a new file renamed into place, so the script is whole or absent.
+  WriteFileReplacing(BatchPath, ScriptText(lines), 0700);
 }

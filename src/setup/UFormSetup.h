@@ -28,9 +28,6 @@ inline constexpr const char kUninstallKeyBase[] =
 // One argument quoted for a POSIX shell: '...' with ' written as '\''.
 std::string ShellQuote(const std::string &argument);
 
-// Why a product name cannot name the program's folders (empty, ".", "..", a
-// path separator or a control character); empty when it can.
-std::string ProductNameFault(const std::string &productName);
 
 class TFormSetup : public TForm {
  public:
@@ -80,6 +77,8 @@ class TFormSetup : public TForm {
                        unsigned mode = 0644);
   void WriteLogOffFile();
 
+  // The program's icon beside the program file.
+  std::string IconPath() const;
   // Product name as a file-system name (UTF-8).
   std::string ProductPathName() const;
   // Full path of the deferred removal script of the last removal, in a

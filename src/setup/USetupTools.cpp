@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <unistd.h>
 
 #include "UTools.h"
 #include "platform/core/SafeFiles.h"
@@ -21,14 +27,79 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
+// XDG_DESKTOP_DIR of user-dirs.dirs: "$HOME/..." or a full path, in double
+// quotes; empty when the file does not set it.
+std::string DesktopFromUserDirs(const std::string &home) {
+  const std::string config = UserConfigFolder();
+  if (config.empty()) return std::string();
+  std::ifstream in(config + "/user-dirs.dirs");
+  std::string found;
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_DESKTOP_DIR=\"";
+    const auto start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    const auto end = line.find('"', start + key.size());
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(start + key.size(), end - start - key.size());
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+      value = home.empty() ? std::string() : home + value.substr(5);
+    if (!value.empty() && value[0] == '/') found = value;  // the last setting counts
+  }
+  return found;
+}
+
 std::string DesktopFolder() {
   const std::string fromEnv = GetEnvVar("XDG_DESKTOP_DIR");
-  if (!fromEnv.empty()) return fromEnv;
-  const QString located = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  if (!located.isEmpty()) return located.toStdString();
+  if (!fromEnv.empty() && fromEnv[0] == '/') return fromEnv;
   const std::string home = HomeFolder();
+  const std::string fromFile = DesktopFromUserDirs(home);
+  if (!fromFile.empty()) return fromFile;
   return home.empty() ? std::string() : home + "/Desktop";
 }
+
+std::string UnescapeDesktopString(const std::string &text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c == 's' ? ' ' : c;
+  }
+  return out;
+}
+
+// Keys of a desktop entry's main group, values unescaped; empty when unreadable.
+std::map<std::string, std::string> ReadDesktopEntry(const std::string &path) {
+  std::map<std::string, std::string> keys;
+  std::ifstream in(path);
+  bool main = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] == '[') {
+      main = line == "[Desktop Entry]";
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!main || eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    std::string value = line.substr(eq + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    keys[key] = UnescapeDesktopString(value);
+  }
+  return keys;
+}
+
+std::string NormalFolder(const std::string &folder) {
+  std::string normal = fs::path(folder).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+constexpr const char kPendingRemovalPrefix[] = "vimora-uninstall-";
+constexpr const char kRemovesKey[] = "X-Vimora-Removes";
+constexpr const char kScriptKey[] = "X-Vimora-Script";
 
 // String values of desktop entries: "\" doubled, control characters escaped.
 std::string EscapeDesktopString(const std::string &text) {
@@ -103,7 +174,8 @@ std::string QuoteDesktopExecArgument(const std::string &argument) {
   return out;
 }
 
-std::string DesktopEntryText(const std::string &target, const std::string &displayName) {
+std::string DesktopEntryText(const std::string &target, const std::string &displayName,
+                             const std::string &icon) {
   const std::string &name = displayName;
   return "[Desktop Entry]\n"
          "Type=Application\n"
@@ -112,20 +184,54 @@ std::string DesktopEntryText(const std::string &target, const std::string &displ
          EscapeDesktopString(name) +
          "\n"
          "Exec=" +
-         QuoteDesktopExecArgument(target) +
-         "\n"
+         QuoteDesktopExecArgument(target) + "\n" + (icon.empty() ? std::string() : "Icon=" + EscapeDesktopString(icon) + "\n") +
          "Terminal=false\n";
 }
 
-void CreateShellLink(const std::string &target, const std::string &linkName, int csidl) {
+void WriteProgramIcon(const std::string &path) {
+  // A supplies cartridge: body, label and outlet.
+  QImage icon(128, 128, QImage::Format_ARGB32);
+  icon.fill(Qt::transparent);
+  {
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 60, 90), 4));
+    QLinearGradient body(0, 0, 128, 0);
+    body.setColorAt(0, QColor(70, 120, 190));
+    body.setColorAt(1, QColor(40, 80, 150));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(22, 10, 84, 100), 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 250, 245));
+    p.drawRoundedRect(QRectF(34, 30, 60, 40), 4, 4);
+    const QColor inks[] = {QColor(0, 170, 230), QColor(220, 0, 130), QColor(250, 220, 0)};
+    for (int i = 0; i < 3; ++i) {
+      p.setBrush(inks[i]);
+      p.drawEllipse(QRectF(40 + i * 17, 42, 14, 14));
+    }
+    p.setBrush(QColor(40, 60, 90));
+    p.drawRect(QRectF(52, 108, 24, 12));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!icon.save(&buffer, "PNG")) throw EInOutError("Cannot write file \"" + path + "\". No picture");
+  WriteFileReplacing(path, bytes.toStdString(), 0644);
+}
+
+void CreateShellLink(const std::string &target, const std::string &linkName, int csidl,
+                     const std::string &icon) {
   const std::string folder = GetSpecialFolder(csidl);
   if (folder.empty()) throw Exception("No folder for links of kind " + IntToStr(csidl));
+  // The desktop always exists where links are made; here it may not yet.
+  if (csidl == CSIDL_DESKTOP && !ForceFolders(folder))
+    throw EInOutError("Unable to create directory " + folder);
   const std::string file = folder + "/" + LinkFileName(linkName);
   std::string display = linkName;
   const auto slash = display.find_last_of('\\');
   if (slash != std::string::npos) display = display.substr(slash + 1);
   // Mode 0755, so desktops trust it.
-  WriteFileReplacing(file, DesktopEntryText(target, display), 0755);
+  WriteFileReplacing(file, DesktopEntryText(target, display, icon), 0755);
 }
 
 std::string CreateProgramGroup(const std::string &groupName) {
@@ -140,18 +246,18 @@ std::string CreateProgramGroup(const std::string &groupName) {
   }
 }
 
-int CreateProgramsShortcut(const std::string &target, const std::string &linkName) {
+int CreateProgramsShortcut(const std::string &target, const std::string &linkName, const std::string &icon) {
   try {
-    CreateShellLink(target, linkName, CSIDL_PROGRAMS);
+    CreateShellLink(target, linkName, CSIDL_PROGRAMS, icon);
     return 0;
   } catch (...) {
     return -1;
   }
 }
 
-int CreateDesktopShortcut(const std::string &target, const std::string &linkName) {
+int CreateDesktopShortcut(const std::string &target, const std::string &linkName, const std::string &icon) {
   try {
-    CreateShellLink(target, linkName, CSIDL_DESKTOP);
+    CreateShellLink(target, linkName, CSIDL_DESKTOP, icon);
     return 0;
   } catch (...) {
     return -1;
@@ -187,7 +293,7 @@ std::vector<std::string> RunOnceCommand(const std::string &entry, const std::str
   return {"/bin/sh", "-c", "rm -f -- \"$1\" || exit 0; exec /bin/sh \"$0\"", script, entry};
 }
 
-void WriteRunOnce(const std::string &name, const std::string &script) {
+void WriteRunOnce(const std::string &name, const std::string &script, const std::string &removes) {
   const std::string entry = RunOnceEntryPath(name);
   if (entry.empty()) throw Exception("No folder for log-on entries");
   ForceFolders(fs::path(entry).parent_path().string());
@@ -207,6 +313,39 @@ void WriteRunOnce(const std::string &name, const std::string &script) {
       exec +
       "\n"
       "NoDisplay=true\n"
-      "Terminal=false\n";
+      "Terminal=false\n" +
+      std::string(kScriptKey) + "=" + EscapeDesktopString(script) + "\n" +
+      (removes.empty() ? std::string() : std::string(kRemovesKey) + "=" + EscapeDesktopString(removes) + "\n");
   WriteFileReplacing(entry, text, 0644);
+}
+
+std::string MakePendingRemovalFolder() {
+  const std::string state = StateFolder();
+  if (state.empty() || !ForceFolders(state, 0700)) throw EInOutError("Unable to create directory " + state);
+  return MakePrivateFolder(state, kPendingRemovalPrefix);
+}
+
+bool CancelPendingRemoval(const std::string &name, const std::string &folder) {
+  const std::string entry = RunOnceEntryPath(name);
+  struct stat st {};
+  if (entry.empty() || ::lstat(entry.c_str(), &st) != 0) return false;
+  auto keys = ReadDesktopEntry(entry);
+  const std::string removes = keys[kRemovesKey];
+  // An entry of an older removal names no folder: it may be this one.
+  if (!removes.empty() && NormalFolder(removes) != NormalFolder(folder)) return false;
+  if (::unlink(entry.c_str()) != 0 && errno != ENOENT)
+    throw EInOutError("Cannot erase file \"" + entry + "\". " + SysErrorMessage(errno));
+  // Only a script in a private folder of ours: the entry may have been edited.
+  const fs::path script = keys[kScriptKey];
+  const fs::path parent = script.parent_path();
+  const std::string state = StateFolder();
+  if (script.is_absolute() && script.filename() == "uninstall2.bat" && !state.empty() &&
+      NormalFolder(parent.parent_path().string()) == NormalFolder(state) &&
+      parent.filename().string().rfind(kPendingRemovalPrefix, 0) == 0 && ::lstat(parent.c_str(), &st) == 0 &&
+      S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+    if (::lstat(script.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(script.c_str());
+    ::rmdir(parent.c_str());
+  }
+  return true;
 }

@@ -22,11 +22,16 @@ std::string GetSpecialFolder(int csidl);
 // appended.
 std::string LinkFileName(const std::string &linkName);
 // Writes GetSpecialFolder(csidl) + "/" + LinkFileName(linkName), a desktop entry
-// that runs target (mode 0755, so desktops trust it). Exception when the folder
-// is unknown or the file cannot be written.
-void CreateShellLink(const std::string &target, const std::string &linkName, int csidl);
+// that runs target and shows icon (a full path; none when empty), mode 0755 so
+// desktops trust it. The desktop folder is created when missing. Exception when
+// the folder is unknown or the file cannot be written.
+void CreateShellLink(const std::string &target, const std::string &linkName, int csidl,
+                     const std::string &icon = std::string());
 // The text of that desktop entry (displayName in UTF-8).
-std::string DesktopEntryText(const std::string &target, const std::string &displayName);
+std::string DesktopEntryText(const std::string &target, const std::string &displayName,
+                             const std::string &icon = std::string());
+// Writes the program's icon (PNG) to path, through a new file renamed into place.
+void WriteProgramIcon(const std::string &path);
 // One Exec argument with the desktop-entry quoting rules, ready for the file.
 std::string QuoteDesktopExecArgument(const std::string &argument);
 
@@ -34,8 +39,10 @@ std::string QuoteDesktopExecArgument(const std::string &argument);
 // empty when that fails.
 std::string CreateProgramGroup(const std::string &groupName);
 // 0 when the link was written, -1 otherwise.
-int CreateProgramsShortcut(const std::string &target, const std::string &linkName);
-int CreateDesktopShortcut(const std::string &target, const std::string &linkName);
+int CreateProgramsShortcut(const std::string &target, const std::string &linkName,
+                           const std::string &icon = std::string());
+int CreateDesktopShortcut(const std::string &target, const std::string &linkName,
+                          const std::string &icon = std::string());
 // Moves a file or folder into the trash, without asking; false when it is
 // missing or cannot be moved.
 bool DeleteToRecycleBin(const std::string &path);
@@ -44,8 +51,17 @@ std::string GetEnvVar(const std::string &name);
 
 // Run once at the next log-on: a freedesktop autostart entry (in
 // AutostartFolder) named after name that removes itself, then runs the shell
-// script. Written by rename.
-void WriteRunOnce(const std::string &name, const std::string &script);
+// script, which removes the program folder removes (empty: none). Written by
+// rename.
+void WriteRunOnce(const std::string &name, const std::string &script, const std::string &removes = std::string());
 std::string RunOnceEntryPath(const std::string &name);
+// A new private folder for a removal script that waits for the next log-on,
+// under StateFolder (a boot may empty the temporary folder); with a trailing "/".
+std::string MakePendingRemovalFolder();
+// Cancels a waiting removal of name when it would remove folder or names no
+// folder: its entry goes, and its script with its private folder when they are
+// where MakePendingRemovalFolder puts them. True when one was cancelled;
+// EInOutError when the entry stays.
+bool CancelPendingRemoval(const std::string &name, const std::string &folder);
 // The entry's command as an argument list.
 std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script);

@@ -1,20 +1,11 @@
 #include "UVersion53SettingsFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "UTools.h"
 #include "ZelUtilities.h"
-
-namespace {
-bool FileExists(const std::string &name) {
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-}  // namespace
 
 int TSettingsFile::Open(const std::string &folder) {
   folder_ = AddBackslash(Trim(folder));

@@ -1,10 +1,14 @@
 // The brand page: the left list of a maker and of a compatible brand, the
 // tree's ranges, the word filter and its triggers, the favourite and ignore
 // links, and the logo download.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QTest>
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
+#include "LocalHttpServer.h"
 #include "PageLogo.h"
 #include "UDB61.h"
 #include "UFormBrand.h"
@@ -289,6 +293,42 @@ TEST_F(BrandPage, MissingLogoIsFetchedOnceAfterThePageIsHosted) {
   EXPECT_FALSE(canon->img->Empty());
   QCoreApplication::processEvents();
   EXPECT_EQ(starts, 1);
+  TPageLogo::StartDownloads = nullptr;
+}
+
+TEST_F(BrandPage, DownloadedLogoIsStoredAndShown) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  const recBrand bellmark = db.Brands.GetRecord(20000499);
+  TImageScrollBox probe;
+  ASSERT_FALSE(db.LoadItemPicture(probe, bellmark.PictureId)) << "the sample lacks this logo";
+  QImage logo(64, 48, QImage::Format_RGB32);
+  logo.fill(Qt::darkRed);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "JPG");
+  LocalHttpServer server;
+  const QByteArray path = "/" + QByteArray::number(bellmark.PictureId) + ".jpg";
+  server.Set(path, 200, bytes);
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  TPageLogo::StartDownloads = [](TPageLogo &l) { l.Run(); };
+
+  TFormBrand *page = Open(bellmark);
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(page->Logo->Queue().empty());
+  EXPECT_EQ(page->img->Picture().size(), QSize(64, 48));
+  EXPECT_TRUE(db.LoadItemPicture(probe, bellmark.PictureId));
+  EXPECT_FALSE(
+      QFile::exists(QString::fromStdString(db.DataFolder() + std::to_string(bellmark.PictureId) + ".jpg")));
+  // The next page of the brand shows it from the archive.
+  main->ClosePageByCaption(QString::fromStdString(bellmark.Name));
+  page = Open(bellmark);
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page->img->Empty());
+  EXPECT_EQ(server.Paths().count(path), 1);
   TPageLogo::StartDownloads = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The item page: lists from the relations with the tree's narrowing, the row
 // limit, ignored brands and their message, clicks, and the empty page.
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -142,6 +143,191 @@ TEST_F(ItemPage, FiveHundredRowsThenTheNotice) {
   bool inTree = false;
   for (int r = 0; r < page->FormIndex->sg->RowCount(); ++r) inTree |= page->FormIndex->sg->Cells(0, r) == "145230000";
   EXPECT_TRUE(inTree);
+
+  // The notice stays under every choice of the tree (the first one made at
+  // the opening too), also where no shown row is in the category.
+  TAdvStringGrid *tree = page->FormIndex->sg;
+  for (int row = -1; row < tree->RowCount(); ++row) {
+    if (row >= 0) page->FormIndex->sgClick(row);
+    SCOPED_TRACE(row < 0 ? std::string("at the opening") : tree->Cells(0, row));
+    const int notice = fit->RowCount() - 1;
+    EXPECT_GT(fit->RowHeight(notice), 0);
+    EXPECT_FALSE(page->pnlFit->isHidden());
+  }
+}
+
+// Whatever is hidden or shown in which order, each shown list is as tall as
+// its rows plus the margin, and a scroll bar of its own is there only when its
+// columns are wider than it is.
+TEST_F(ItemPage, ListsFitTheirRowsAfterAnyOrderOfChoices) {
+  const recItem supply = FindProduct([](const recItem &it) { return it.SKU == "CX-530PB"; });
+  recBrand colorwise;
+  TDB61 &db = *main->DB;
+  db.Brands.SetPosition(0);
+  while (db.Brands.ReadRecordTo(colorwise) && colorwise.Name != "Colorwise") {
+  }
+  ASSERT_EQ(colorwise.Name, "Colorwise");
+  main->AddIgnoredBrand(colorwise.Id);
+  for (const QSize size : {QSize(1024, 768), QSize(1920, 1080), QSize(800, 600)}) {
+    SCOPED_TRACE(size.width());
+    main->ClosePageByCaption(main->ItemPageCaption(supply));
+    main->resize(size);
+    main->show();
+    TFormItemMore *page = Open(supply);
+    ASSERT_NE(page, nullptr);
+    const auto check = [&](const char *when) {
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      for (TAdvStringGrid *g : {page->sgFit, page->sgIdent, page->sgSim, page->sgConFit}) {
+        QWidget *panel = g->parentWidget();
+        if (panel->isHidden()) continue;
+        SCOPED_TRACE(std::string(when) + " " + g->objectName().toStdString());
+        const bool bar = g->horizontalScrollBar()->isVisible();
+        EXPECT_EQ(panel->height(), SumOfRowHeights(g) + 30 + (bar ? g->HorizontalScrollBarHeight() : 0));
+        EXPECT_FALSE(g->verticalScrollBar()->isVisible());
+        long columns = 0;
+        for (int c = 0; c < g->ColCount(); ++c) columns += g->ColWidth(c);
+        EXPECT_EQ(bar, columns > g->viewport()->width());
+      }
+    };
+    check("opened");
+    TAdvStringGrid *tree = page->FormIndex->sg;
+    std::vector<int> rows;
+    for (int r = 0; r < tree->RowCount(); ++r) rows.push_back(r);
+    for (const bool reversed : {false, true}) {
+      if (reversed) std::reverse(rows.begin(), rows.end());
+      for (int r : rows) {
+        page->FormIndex->sgClick(r);
+        check(tree->Cells(0, r).c_str());
+      }
+    }
+    page->lblIgnoredItemsClick();
+    check("message");
+    main->resize(size.width() - 200, size.height());
+    check("narrower");
+    for (int r : rows) {
+      page->FormIndex->sgClick(r);
+      check(tree->Cells(0, r).c_str());
+    }
+  }
+}
+
+// The ignore link shows its whole caption at the panel's right edge, and the
+// title stops before the icons, whole as the tool tip.
+TEST_F(ItemPage, IgnoreLinkAndTitleAreNotCutOff) {
+  const recItem printer = Item(oem, 145110000);
+  const recItem x = Item(com, 145210000, 'T');
+  Relate(x, printer, 0, 1);
+  recItem longName = Item(oem, 145210000);
+  longName = AppendItem(*main->DB, longName, std::string(200, 'W'));
+  Relate(longName, printer, 0, 1);
+  main->resize(1024, 768);
+  main->show();
+  for (const recItem &item : {printer, longName}) {
+    TFormItemMore *page = Open(item);
+    ASSERT_NE(page, nullptr);
+    QCoreApplication::processEvents();
+    const bool isLong = item.Id == longName.Id;
+    EXPECT_EQ(page->lblTitle->CaptionElided(), isLong);
+    EXPECT_EQ(page->lblTitle->toolTip(), isLong ? page->lblTitle->Caption() : QString());
+  }
+  TFormItemMore *page = Open(printer);
+  for (int width : {1024, 700}) {
+    main->resize(width, 768);
+    QCoreApplication::processEvents();
+    page->sgFit->SelectRows(1, 1);
+    for (int r = 1; r < page->sgFit->RowCount(); ++r)
+      if (page->sgFit->Cells(1, r) == std::to_string(x.Id)) page->sgFit->SelectRows(r, 1);
+    page->ShownItemId = 0;
+    page->sgClick(page->sgFit);
+    for (int click = 0; click < 2; ++click) {
+      QLabel *link = page->lblIgnFit;
+      ASSERT_FALSE(link->text().isEmpty());
+      EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text())) << link->text().toStdString();
+      EXPECT_LE(link->x() + link->width(), page->pnlFit->width()) << width;
+      page->lblIgnClick(page->lblIgnFit);
+    }
+  }
+}
+
+// Ignore links and tree choices in any order: a list shows exactly its rows in
+// the chosen category, less the brands its link hid while they stay ignored.
+TEST_F(ItemPage, IgnoreLinksAndCategoryChoicesInAnyOrder) {
+  const recItem printer = Item(oem, 145110000);
+  std::vector<recItem> fits;
+  for (const std::int32_t brand : {oem, com, com2})
+    for (const std::int32_t category : {145210000, 145220000})
+      for (int i = 0; i < 2; ++i) fits.push_back(Item(brand, category, brand == oem ? 'F' : 'T'));
+  for (const recItem &x : fits) Relate(x, printer, 0, 1);
+
+  enum Kind { Click, Choose, Ignore };
+  struct Step {
+    Kind kind;
+    std::int32_t arg;  // Click: a brand (its first row); Choose: a tree code, 0 the first row
+  };
+  const std::vector<std::pair<const char *, std::vector<Step>>> cases = {
+      {"another row selected by the choice", {{Click, 0}, {Choose, 145210000}, {Ignore, 0}}},
+      {"hidden through later choices", {{Click, 1}, {Ignore, 0}, {Choose, 145220000}, {Choose, 145200000}}},
+      {"two brands, then shown again", {{Click, 0}, {Ignore, 0}, {Click, 1}, {Ignore, 0}, {Choose, 145210000},
+                                       {Ignore, 0}, {Choose, 145200000}}},
+  };
+  const std::array<std::int32_t, 2> brands = {com, com2};
+  for (const auto &[name, steps] : cases) {
+    SCOPED_TRACE(name);
+    while (main->IgnoredBrands->Count() > 0) main->RemoveIgnoredBrand(std::stoi((*main->IgnoredBrands)[0]));
+    main->ClosePageByCaption(main->ItemPageCaption(printer));
+    TFormItemMore *page = Open(printer);
+    ASSERT_NE(page, nullptr);
+    TAdvStringGrid *fit = page->sgFit;
+    TCategoryRange range = CategoryRange(std::stoi(page->FormIndex->sg->Cells(0, 0)));
+    std::set<std::int32_t> hidden;
+    std::int32_t clicked = 0;
+    for (const Step &step : steps) {
+      if (step.kind == Click) {
+        clicked = brands[static_cast<std::size_t>(step.arg)];
+        int row = -1;
+        for (int r = fit->RowCount() - 1; r >= 1; --r)
+          if (fit->RowHeight(r) > 0 && main->DB->Items.GetRecord(std::stoi(fit->Cells(1, r))).BrandId == clicked)
+            row = r;
+        ASSERT_GE(row, 1);
+        fit->SelectRows(row, 1);
+        page->sgClick(fit);
+      } else if (step.kind == Choose) {
+        for (int r = 0; r < page->FormIndex->sg->RowCount(); ++r)
+          if (page->FormIndex->sg->Cells(0, r) == std::to_string(step.arg)) page->FormIndex->sgClick(r);
+        range = CategoryRange(step.arg);
+      } else {
+        page->lblIgnClick(page->lblIgnFit);
+        if (hidden.count(clicked))
+          hidden.erase(clicked);
+        else
+          hidden.insert(clicked);
+        EXPECT_EQ(page->lblIgnFit->Caption().toStdString(),
+                  (hidden.count(clicked) ? "Show " + BrandName(clicked) + " again" : "Ignore " + BrandName(clicked)));
+      }
+      std::set<std::int32_t> expected;
+      for (const recItem &x : fits)
+        if (range.Contains(x.Category) && !hidden.count(x.BrandId)) expected.insert(x.Id);
+      const std::vector<std::int32_t> shown = ShownIds(fit);
+      EXPECT_EQ(std::set<std::int32_t>(shown.begin(), shown.end()), expected);
+      EXPECT_EQ(fit->Tag(), static_cast<int>(expected.size()));
+      EXPECT_GT(fit->RowHeight(fit->Selection().Top), 0) << "the selection is on a shown row";
+    }
+  }
+}
+
+// Nothing fills the article-number column on this page: it stays hidden,
+// also with a reseller chosen.
+TEST_F(ItemPage, ArticleColumnHiddenWhileEmpty) {
+  const recItem printer = Item(oem, 145110000);
+  Relate(Item(com, 145210000, 'T'), printer, 0, 1);
+  for (const std::uint16_t reseller : {std::uint16_t(65535), std::uint16_t(1)}) {
+    main->Reseller = reseller;
+    main->ClosePageByCaption(main->ItemPageCaption(printer));
+    TFormItemMore *page = Open(printer);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->sgFit->ColWidth(2), 0) << reseller;
+    EXPECT_GT(page->sgFit->ColWidth(3), 0);
+  }
 }
 
 TEST_F(ItemPage, FirstFocusAndWheelMoveTheScrollBox) {
@@ -216,8 +402,15 @@ TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
   const recItem c = Item(com2, 145210000, 'T');
   Relate(printer, supply, 0, 1);
   for (const recItem &x : {a, b, c}) Relate(supply, x, 0, 3);
+  Relate(supply, a, 0, 4);
   TFormItemMore *page = Open(supply);
   ASSERT_NE(page, nullptr);
+  // The similar list's link names the same brand first.
+  page->sgSim->SelectRows(1, 1);
+  page->sgClick(page->sgSim);
+  EXPECT_EQ(page->lblIgnSim->Caption().toStdString(), "Ignore " + BrandName(com));
+  page->sgFit->SelectRows(1, 1);
+  page->sgClick(page->sgFit);
   TAdvStringGrid *ident = page->sgIdent;
   int rowA = -1;
   for (int r = 1; r < ident->RowCount(); ++r)
@@ -234,6 +427,13 @@ TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
   EXPECT_TRUE(main->IsIgnoredBrand(com));
   EXPECT_EQ(ShownIds(ident), std::vector<std::int32_t>({c.Id}));
   EXPECT_EQ(page->lblIgnIdent->Caption().toStdString(), "Show " + BrandName(com) + " again");
+  EXPECT_EQ(page->lblIgnSim->Caption(), page->lblIgnIdent->Caption()) << "every link naming the brand";
+  // Shown again: the rows come back at once; ignored again: gone again.
+  page->lblIgnClick(page->lblIgnIdent);
+  EXPECT_FALSE(main->IsIgnoredBrand(com));
+  EXPECT_EQ(ShownIds(ident).size(), 3u);
+  page->lblIgnClick(page->lblIgnIdent);
+  EXPECT_EQ(ShownIds(ident), std::vector<std::int32_t>({c.Id}));
 
   // The printer's own brand is no compatible one: nothing to ignore.
   page->sgFit->SelectRows(1, 1);

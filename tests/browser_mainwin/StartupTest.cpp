@@ -2,6 +2,8 @@
 // lines, retries, failures, reloads and the placement saved at close.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QPointer>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +103,13 @@ TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPl
   WriteSetting("WinLeft", "30");
   WriteSetting("WinWidth", "1100");
   WriteSetting("WinHeight", "700");
+  // A signal left over from an installation long finished.
   std::ofstream(program.file("LogOff.intern")) << "";
+  {
+    QFile signal(QString::fromStdString(program.file("LogOff.intern")));
+    ASSERT_TRUE(signal.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(signal.setFileTime(seams::Now().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
 
   Start();
 

@@ -23,7 +23,6 @@ class KioskTest : public testsupport::SampleWindowTest {
   void TearDown() override {
     seams::SetScreenSizeForTests(std::nullopt);
     SampleWindowTest::TearDown();
-    copy_.reset();
   }
 
   static void ClearSettings() {
@@ -81,24 +80,14 @@ class KioskTest : public testsupport::SampleWindowTest {
     return -1;
   }
 
-  // A private copy of the sample catalogue as the window's catalogue, for tests
-  // that change its archives.
+  // The shared catalogue copy, with the POS page built on it.
   void UseCatalogueCopy() {
-    copy_ = std::make_unique<testsupport::TempDir>();
-    for (const char *f : {"db61.zip", "images.zip"})
-      std::filesystem::copy_file(testsupport::SampleCatalogueDir() + f, copy_->file(f));
-    main->DataPath = copy_->str() + "/";
-    main->DB = std::make_unique<TDB61>(main->DataPath + "db61.zip");
-    ASSERT_EQ(main->DB->Open(), "");
-    ASSERT_EQ(main->DB->LoadLanguage(44), "");
+    SampleWindowTest::UseCatalogueCopy();
     OpenPage();
   }
 
   TFormPosIntern *page = nullptr;
   TFormPOS *kiosk = nullptr;
-
- private:
-  std::unique_ptr<testsupport::TempDir> copy_;
 };
 
 }  // namespace kiosktest

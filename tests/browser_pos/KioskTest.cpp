@@ -1,12 +1,13 @@
 // The kiosk as a customer meets it: layout and scaling, the press feedback and
 // the timers on the virtual clock, both routes to a result, the on-screen
 // keyboard and arrows, the picture shown, and the close requests it refuses.
-#include <QCloseEvent>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QSet>
 #include <fstream>
 
 #include "KioskFixture.h"
+#include "QuickTaps.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UTools.h"
@@ -242,6 +243,39 @@ TEST_F(Kiosk, OnScreenKeyboardFiltersAndArrowsShowEveryRow) {
   EXPECT_EQ(brands->TopRow(), 1);
 }
 
+TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(800, 600));
+  Start();
+  kiosk->show();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgBrandAll);
+  // Taps 50 ms apart, well inside the double-click time.
+  testsupport::QuickTaps(kiosk->Key('7'), 1, 50);
+  testsupport::QuickTaps(kiosk->Key('0'), 3, 50);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "7000");
+  testsupport::QuickTaps(kiosk->pnlKeyBack, 2, 50);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "70");
+  testsupport::QuickTaps(kiosk->pnlKeyBack, 2, 50);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "");
+
+  // Two quick presses on the down arrow go as far as two slow ones (on a list
+  // cut to three rows, so that there are pages enough).
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  brands->resize(brands->width(), 3 * brands->DefaultRowHeight() + 2);
+  Tap(kiosk->imgBrandSD);
+  const int onePage = brands->TopRow();
+  Tap(kiosk->imgBrandSD);
+  const int twoPages = brands->TopRow();
+  ASSERT_GT(twoPages, onePage);
+  ASSERT_GT(onePage, 1);
+  brands->SetTopRow(1);
+  testsupport::QuickTaps(kiosk->imgBrandSD, 2, 50);
+  EXPECT_EQ(brands->TopRow(), twoPages);
+  kiosk->hide();
+}
+
 TEST_F(Kiosk, OnlyTheOperatorCloses) {
   Choose(true, true);
   Start();
@@ -334,6 +368,19 @@ TEST_F(Kiosk, ADownloadForAResultNoLongerSelectedIsStoredButNotShown) {
   EXPECT_EQ(kiosk->imgResultItem->Picture(), before);
   TImageScrollBox probe;
   EXPECT_TRUE(main->DB->LoadItemPicture(probe, otherPicture));
+
+  // A failed transfer stores nothing and leaves a file of that name alone.
+  other.PictureId = otherPicture + 1;
+  const std::string lying = main->DataPath + std::to_string(other.PictureId) + ".jpg";
+  { std::ofstream(lying, std::ios::binary) << jpeg; }
+  item.URL = kiosk->PictureUrl(other);
+  TWebCopyResult failed;
+  failed.HttpStatus = 404;
+  failed.Error = "HTTP status 404";
+  failed.TargetPath = lying;
+  kiosk->WebCopyFileDone(item, failed);
+  EXPECT_TRUE(std::filesystem::exists(lying));
+  EXPECT_FALSE(main->DB->LoadItemPicture(probe, other.PictureId));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ constexpr std::int32_t kOem = 100, kCom1 = 200, kCom2 = 300, kCom3 = 400;
 // P directly and through the hub), K3 (brand not chosen).
 constexpr std::int32_t P = 1900, P2 = 1001, PT = 1002, H = 1100, O1 = 1200, O2 = 1201, K1 = 1300, K2 = 1301,
                        K3 = 1302;
+// Printer PB of the maker kBig with three supplies of one category: N1 and N2
+// news items, then F1 (the smallest key) last in table order.
+constexpr std::int32_t kBig = 500, PB = 1003, N1 = 1400, N2 = 1401, F1 = 1402;
 
 recItem Item(std::int32_t id, std::int32_t brand, std::int32_t category, char news = 'F') {
   recItem r;
@@ -58,13 +61,15 @@ class PosCatalogue : public ::testing::Test {
     db = std::make_unique<TDB61>("/nonexistent/db61.zip");
     Fill(db->Brands, std::vector<recBrand>{Brand(kOem, "Maker", "OEM"), Brand(kCom1, "Refill Co", "COM"),
                                            Brand(kCom2, "Alpha Ink", "COM"), Brand(kCom3, "Other", "COM"),
-                                           Brand(500, "Big Maker", "OEM", 3), Brand(600, "Group", "GRP")});
+                                           Brand(kBig, "Big Maker", "OEM", 3), Brand(600, "Group", "GRP")});
     recItem hub = Item(H, kOem, 145130000);
     hub.Type = 1;
-    Fill(db->Items, std::vector<recItem>{Item(P2, kOem, 145132000), Item(PT, kOem, 145142000), hub, Item(O1, kOem, 145221000),
-                                         Item(O2, kOem, 145222000, 'T'), Item(K1, kCom1, 145221000),
-                                         Item(K2, kCom2, 145221000), Item(K3, kCom3, 145221000),
-                                         Item(P, kOem, 145131000)});
+    Fill(db->Items, std::vector<recItem>{Item(P2, kOem, 145132000), Item(PT, kOem, 145142000), hub,
+                                         Item(O1, kOem, 145221000), Item(O2, kOem, 145222000, 'T'),
+                                         Item(K1, kCom1, 145221000), Item(K2, kCom2, 145221000),
+                                         Item(K3, kCom3, 145221000), Item(P, kOem, 145131000),
+                                         Item(PB, kBig, 145131000), Item(N1, kBig, 145221000, 'T'),
+                                         Item(N2, kBig, 145221000, 'T'), Item(F1, kBig, 145221000)});
     // Sorted by Item, as stored; the printer's hub link is the table's last record.
     Fill(db->Relations, std::vector<recItem2Item>{
                             Rel(O1, P, 0, 1),   // O1 fits P
@@ -75,6 +80,9 @@ class PosCatalogue : public ::testing::Test {
                             Rel(K2, P, 0, 1),
                             Rel(K2, H, 6, 1),
                             Rel(K3, H, 6, 1),
+                            Rel(N1, PB, 0, 1),
+                            Rel(N2, PB, 0, 1),
+                            Rel(F1, PB, 0, 1),
                             Rel(P, H, 6, 8),
                         });
   }
@@ -188,6 +196,14 @@ TEST_F(PosCatalogue, ResultCandidatesOnceEachKeptByBrandAndOrdered) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Ids(pos::ResultItems(*db, c.offer, kOem, c.chosen, c.byCartridge)), c.expected);
   }
+}
+
+TEST_F(PosCatalogue, ResultsWithEqualKeysComeInTheExchangeSortsOrder) {
+  // Found as N1 N2 F1. F1 is exchanged with N1 first, then N2 and N1 are equal
+  // and stay: F1 N2 N1 (a stable sort would give F1 N1 N2).
+  const std::vector<recItem> results =
+      pos::ResultItems(*db, Offer(true, {}), kBig, Item(PB, kBig, 145131000), false);
+  EXPECT_EQ(Ids(results), (std::vector<std::int32_t>{F1, N2, N1}));
 }
 
 TEST_F(PosCatalogue, AllBrandsListShowsLowRankMakersAndChosenCompatibles) {

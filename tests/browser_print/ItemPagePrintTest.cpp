@@ -99,6 +99,29 @@ TEST_F(ItemPagePrint, OwnPictureAndRowsThenTheListsBelowBoth) {
   }
 }
 
+// A list cut at 500 rows says so on paper too, under the tree's first choice.
+TEST_F(ItemPagePrint, TheNoticeOfACutListPrints) {
+  const recItem p = PrinterWith(false);
+  for (int i = 0; i < 501; ++i) {
+    recItem x;
+    x.Id = NextId();
+    x.Type = 2;
+    x.BrandId = p.BrandId;
+    x.Category = 145210000;
+    x.SKU = "N" + std::to_string(i);
+    AddRelation(AddItem(x).Id, p.Id, 0, 1);
+  }
+  TFormItemMore *page = Open(p);
+  ASSERT_NE(page, nullptr);
+  dialog->Accept();
+  page->imgPrintClick();
+  ASSERT_FALSE(printer->Jobs().empty());
+  bool notice = false;
+  for (const TPrintPage &sheet : printer->Jobs().back())
+    notice |= FindText(sheet, "There are more than 500 records.") != nullptr;
+  EXPECT_TRUE(notice);
+}
+
 TEST_F(ItemPagePrint, LongPagePrintsToPdfWithFooters) {
   SetPrinter(nullptr);  // the system printer, writing a PDF file
   printer = nullptr;

@@ -242,32 +242,73 @@ TEST_F(PrintTest, YesNoBoxesPrintAsMarksAndAHeaderlessGridHasNoHeader) {
   EXPECT_EQ(lines, 2);
 }
 
-TEST_F(PrintTest, CellsThatWrapOnScreenWrapInPrint) {
-  TAdvStringGrid grid;
+// Columns are printed as wide as their texts as far as the page allows; a text
+// wider than its column then wraps at blanks within it, and its row grows.
+TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
+  const std::string category = "Inkjet multifunction devices";
   const std::string name = "Ink cartridge black for Corus 1400 and Alto 4300, 370 pages";
-  FillGrid(grid, {"Label", "Value"}, {{"Fits", name}, {"Plain", name}});
-  grid.SetColWidth(1, 90);
-  grid.SetRowHeight(1, 54);
-  grid.SetCellWordWrap(1, 1, true);
-  dialog->Accept();
-  main->PrintDocument("Wrap", 0, [&](int &x, int &y) { main->PrintGrid(&grid, "", x, y); });
-  const TPrintPage &page = Job().front();
-  const int left = 300 + 5 * (64 + 5), right = left + 5 * 90;
-  QStringList wrapped;
-  int plainLines = 0;
-  const int wrapTop = FindText(page, "Fits")->rect.top(), plainTop = FindText(page, "Plain")->rect.top();
-  for (const TPrintStep *s : Texts(page)) {
-    if (s->rect.left() != left || s->rect.top() < wrapTop) continue;
-    if (s->rect.top() >= plainTop) {
-      ++plainLines;
-      continue;
+  const std::string longer = name + ", " + name + ", " + name;
+  struct Case {
+    const char *what;
+    std::vector<std::vector<std::string>> rows;
+    int lines;  // at least so many lines of the first row's value
+  };
+  const std::vector<Case> cases = {
+      {"narrow on screen, room on paper", {{"Speed (pages per minute)", category}, {"Category", "15"}}, 1},
+      {"wrapped on screen, room on paper", {{"Fits", name}, {"Plain", "1"}}, 1},
+      {"wider than the page", {{"Fits", longer}, {"Category", category}}, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TAdvStringGrid grid;
+    FillGrid(grid, {"Label", "Value"}, c.rows);
+    grid.SetColWidth(0, 60);
+    grid.SetColWidth(1, 90);
+    grid.SetRowHeight(1, 36);
+    grid.SetCellWordWrap(1, 1, true);
+    dialog->Accept();
+    main->PrintDocument("Wrap", 0, [&](int &x, int &y) { main->PrintGrid(&grid, "", x, y); });
+    const TPrintPage &page = printer->Jobs().back().front();
+    const int pageRight = kPageWidth - 5 * 50;
+    // Every text stands whole inside its frame, and no frame passes the margin.
+    for (const TPrintStep &s : page) {
+      if (s.kind == TPrintStep::Rect) {
+        EXPECT_LE(s.rect.right(), pageRight);
+      }
     }
-    wrapped << s->text;
-    EXPECT_LE(s->rect.right(), right) << s->text.toStdString();
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      const TPrintStep *label = FindText(page, QString::fromStdString(c.rows[r][0]));
+      ASSERT_NE(label, nullptr);
+      const TPrintStep *next =
+          r + 1 < c.rows.size() ? FindText(page, QString::fromStdString(c.rows[r + 1][0])) : nullptr;
+      const int below = next ? next->rect.top() : kPageHeight;
+      const TPrintStep *value = nullptr;
+      QStringList lines;
+      for (const TPrintStep *s : Texts(page))
+        if (s->rect.top() >= label->rect.top() && s->rect.left() > label->rect.right() &&
+            (!value || s->rect.left() == value->rect.left()) && s->rect.top() < below &&
+            !s->text.startsWith("printed by")) {
+          if (!value) value = s;
+          lines << s->text;
+          EXPECT_LE(s->rect.right(), pageRight) << s->text.toStdString();
+        }
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(lines.join(' '), QString::fromStdString(c.rows[r][1]));
+      // The value's frame starts 10 units before its text.
+      EXPECT_GE(value->rect.left() - 5 * 10, label->rect.right()) << "the label column is as wide as its text";
+      if (r == 0) {
+        EXPECT_GE(lines.size(), c.lines);
+      }
+      if (next) {
+        ASSERT_NE(next, nullptr);
+        // The first row wraps on screen (36 high): on paper it takes the lines
+        // it needs, 12 units each and 6 more.
+        if (r == 0) {
+          EXPECT_EQ(next->rect.top() - label->rect.top(), 4 * (12 * lines.size() + 6));
+        }
+      }
+    }
   }
-  EXPECT_GT(wrapped.size(), 1);
-  EXPECT_EQ(wrapped.join(' '), QString::fromStdString(name));
-  EXPECT_EQ(plainLines, 1);  // a cell that does not wrap keeps its one line
 }
 
 TEST_F(PrintTest, FailureWhilePrintingDropsTheJob) {

@@ -1,5 +1,7 @@
 // The item detail panel: its rows, the picture timer and the download queue.
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -7,9 +9,11 @@
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
+#include "LocalHttpServer.h"
 #include "SeekFixture.h"
 #include "UFormItem.h"
 #include "UHome.h"
+#include "WebCopy.h"
 #include "platform/core/SysUtils.h"
 
 namespace seektest {
@@ -266,12 +270,14 @@ TEST_F(ItemPanel, MissingPictureIsQueuedOnceAndOnlyWhileConnected) {
   EXPECT_EQ(panel->DownloadQueue[0].TargetFolder, main->DB->DataFolder());
 
   // A failed download (no file) ends quietly and leaves the queue.
-  panel->WebCopyFileDone(0);
+  TWebCopyResult failed;
+  failed.Error = "HTTP status 404";
+  panel->WebCopyFileDone(0, failed);
   EXPECT_TRUE(panel->DownloadQueue.empty());
   EXPECT_TRUE(panel->img->Empty());
   // A report for an entry that is not there clears the queue.
   panel->ShowPicture(true);
-  panel->WebCopyFileDone(5);
+  panel->WebCopyFileDone(5, failed);
   EXPECT_TRUE(panel->DownloadQueue.empty());
 }
 
@@ -362,7 +368,10 @@ TEST_F(ItemPanel, PictureFinishedAfterMovingOnIsNotStored) {
     f.write("not stored");
   }
   panel->ShowItem(second);
-  panel->WebCopyFileDone(0);
+  TWebCopyResult arrived;
+  arrived.Ok = true;
+  arrived.TargetPath = file.toStdString();
+  panel->WebCopyFileDone(0, arrived);
   EXPECT_TRUE(panel->DownloadQueue.empty());
   EXPECT_TRUE(QFile::exists(file));
   TImageScrollBox probe;
@@ -382,6 +391,71 @@ TEST_F(ItemPanel, RefusedDownloadThroughTheTransferComponentLeavesTheQueue) {
   EXPECT_TRUE(panel->DownloadQueue.empty());
   EXPECT_TRUE(panel->img->Empty());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(main->DB->DataFolder() + "987003.jpg")));
+}
+
+QByteArray JpegOf(const QSize &size) {
+  QImage image(size, QImage::Format_RGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
+TEST_F(ItemPanel, DownloadedPictureIsStoredAndShownOnlyWhenItsTransferSucceedsWhole) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  LocalHttpServer server;
+  const QByteArray picture = JpegOf(QSize(120, 90));
+  server.Set("/987010.jpg", 200, picture);
+  server.Set("/987012.jpg", 200, picture.left(picture.size() / 2));  // cut, with its own length
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  recItem item = Find([](const recItem &) { return true; });
+  const auto file = [&](std::int32_t id) {
+    return QString::fromStdString(db.DataFolder() + std::to_string(id) + ".jpg");
+  };
+  TImageScrollBox probe;
+
+  // Fetched, moved into the picture archive and shown.
+  item.PictureId = 987010;
+  panel->ShowItem(item);
+  panel->ShowPicture(true);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_EQ(panel->img->Picture().size(), QSize(120, 90));
+  EXPECT_TRUE(db.LoadItemPicture(probe, 987010));
+  EXPECT_FALSE(QFile::exists(file(987010)));
+  panel->ShowPicture(true);
+  EXPECT_EQ(server.Paths().count("/987010.jpg"), 1) << "kept, not fetched again";
+
+  // A failed transfer (404) stores nothing and leaves a file of that name alone.
+  item.PictureId = 987011;
+  {
+    QFile f(file(987011));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(picture);
+  }
+  panel->ShowItem(item);
+  panel->ShowPicture(true);
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_FALSE(db.LoadItemPicture(probe, 987011));
+  EXPECT_TRUE(QFile::exists(file(987011)));
+  QFile::remove(file(987011));
+
+  // A cut picture is dropped and asked for again at the next showing.
+  item.PictureId = 987012;
+  panel->ShowItem(item);
+  panel->ShowPicture(true);
+  EXPECT_FALSE(db.LoadItemPicture(probe, 987012));
+  EXPECT_FALSE(QFile::exists(file(987012)));
+  server.Set("/987012.jpg", 200, picture);
+  panel->ShowPicture(true);
+  EXPECT_EQ(server.Paths().count("/987012.jpg"), 2);
+  EXPECT_TRUE(db.LoadItemPicture(probe, 987012));
 }
 
 TEST_F(ItemPanel, SizerCollapsesAndRestoresTheHost) {

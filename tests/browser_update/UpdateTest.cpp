@@ -27,6 +27,7 @@
 #include "UTools.h"
 #include "WebCopy.h"
 #include "build_config.h"
+#include "platform/core/CommandLine.h"
 #include "platform/core/ZipForge.h"
 
 // The version this test program carries, as the built program carries its own.
@@ -98,6 +99,12 @@ QByteArray Record(const std::string &product) {
   r.ProductName.assign(product);
   const auto bytes = EncodeParamRecord(r);
   return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+void WriteAll(const std::string &path, const QByteArray &bytes) {
+  QFile f(QString::fromStdString(path));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 ino_t Inode(const std::string &path) {
@@ -301,6 +308,8 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
       // Started itself, directly, once it may run.
       EXPECT_EQ(started, std::vector<std::string>{main->DataPath + "SETUP62.BIN"});
       EXPECT_EQ(fs::status(file).permissions(), fs::perms(0755));
+      // Recorded for the start of the program it installs.
+      EXPECT_EQ(ReadSetting("ProgramUpdate"), file);
       EXPECT_TRUE(opened.empty());
       EXPECT_FALSE(main->isVisible());
       EXPECT_TRUE(boxes.Shown().empty());
@@ -357,6 +366,30 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
     EXPECT_EQ(started.size(), c.startWorks ? 0u : 1u);
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(main->isVisible());
+    // A refused download is gone at once; a good one stays for another try.
+    EXPECT_EQ(fs::exists(DataFile("SETUP62.BIN")), !c.startWorks);
+  }
+}
+
+// The update handed to the installer goes at the first start of a program of
+// its version or newer; an older program (the install did not happen) keeps it.
+TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
+  const std::string update = DataFile("SETUP62.BIN");
+  const std::string own = data.file("VIMORA.EXE");
+  struct Case {
+    const char *ownVersion;
+    bool stays;
+  };
+  for (const Case c : {Case{"6.1.9.9", true}, Case{"6.2.0.0", false}, Case{"6.10.0.0", false}}) {
+    SCOPED_TRACE(c.ownVersion);
+    WriteAll(update, Distributable());
+    WriteAll(own, TinyProgram(c.ownVersion));
+    WriteSetting("ProgramUpdate", update);
+    ProgramFilePathHandler = [own] { return own; };
+    main->EraseLeftUpdateFiles();
+    ProgramFilePathHandler = nullptr;
+    EXPECT_EQ(fs::exists(update), c.stays);
+    EXPECT_EQ(ReadSetting("ProgramUpdate"), c.stays ? update : "");
   }
 }
 
@@ -592,6 +625,8 @@ TEST_F(UpdateTest, LogOffPollClosesOnAFreshSignalAndErasesAStaleOne) {
       {10 * 60, false, false},
       {11 * 60, false, false},
   };
+  // This copy ran before every signal of the table was written.
+  main->StartedAt = seams::Now().addSecs(-20 * 60);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ageSeconds);
     main->show();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
+#include "TestSupport.h"
 #include "platform/core/SysUtils.h"
 
 TEST(SysUtils, IntegersFromText) {
@@ -125,4 +128,34 @@ TEST(SysUtils, FormatDateTime) {
 TEST(SysUtils, SysErrorMessageGivesTheSystemText) {
   EXPECT_EQ(SysErrorMessage(ENOENT), "No such file or directory");
   EXPECT_FALSE(SysErrorMessage(123456).empty());
+}
+
+// The catalogue's and the installer's look for a file: a folder or a link to
+// nothing is none, a link to a file is one.
+TEST(SysUtils, FileExistsOnlyForRegularFiles) {
+  testsupport::TempDir dir;
+  std::ofstream(dir.file("db61.zip")) << "x";
+  std::filesystem::create_directory(dir.file("folder"));
+  std::filesystem::create_symlink(dir.file("db61.zip"), dir.file("link"));
+  std::filesystem::create_symlink(dir.file("gone"), dir.file("dangling"));
+  EXPECT_TRUE(FileExists(dir.file("db61.zip")));
+  EXPECT_TRUE(FileExists(dir.file("link")));
+  EXPECT_FALSE(FileExists(dir.file("folder")));
+  EXPECT_FALSE(FileExists(dir.file("dangling")));
+  EXPECT_FALSE(FileExists(dir.file("gone")));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(SysUtils, FolderOfKeepsTheTrailingSlash) {
+  const struct {
+    const char *path, *folder;
+  } cases[] = {
+      {"/opt/vimora/vimora", "/opt/vimora/"},
+      {"/vimora", "/"},
+      {"data/db61.zip", "data/"},
+      {"/opt/vimora/", "/opt/vimora/"},
+      {"vimora", ""},
+      {"", ""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
 }

@@ -116,7 +116,7 @@ TEST(TwoCopiesHelper, Pictures) {
   for (int i = 0; i < kPerCopy; ++i) {
     const std::string file = folder + "/" + std::to_string(first + i) + ".jpg";
     std::ofstream(file, std::ios::binary)
-        << "\xFF\xD8\xFF\xE0 picture " << first + i << std::string(4000, 'x');
+        << "\xFF\xD8\xFF\xE0 picture " << first + i << std::string(4000, 'x') << "\xFF\xD9";
     db.AddImageFile(file);
   }
 }

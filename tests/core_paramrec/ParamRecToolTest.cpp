@@ -160,6 +160,13 @@ TEST(ParamRecTool, BadFieldsAreRefusedAndWriteNothing) {
       {"--product=\xFF\xFE", "not UTF-8"},
       {"--product=\xE2\x82", "not UTF-8"},
       {"--product=\xE4\xB8\xAD", "Windows-1252 cannot hold"},
+      // Names the installer refuses, with the installer's words.
+      {"--product=", "The product name \"\" cannot name the program's folders."},
+      {"--product=.", "The product name \".\" cannot name the program's folders."},
+      {"--product=..", "cannot name the program's folders"},
+      {"--product=Shop/Catalogue", "cannot name the program's folders"},
+      {"--product=Shop\\Catalogue", "cannot name the program's folders"},
+      {"--product=Shop\tCatalogue", "The product name \"?\" cannot name the program's folders."},
   };
   for (const auto &c : cases) {
     const ToolRun run = Paramrec(dir, {"write", rec, c.arg});

@@ -6,10 +6,10 @@
 
 #include "TestSupport.h"
 #include "UBrandList.h"
-#include "UBusyCursor.h"
 #include "UDB61.h"
 #include "UDBwriter.h"
 #include "USeek.h"
+#include "platform/core/BusyCursor.h"
 #include "platform/core/ZipForge.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "PlatformHooks.h"
 #include "Seams.h"
-#include "UBusyCursor.h"
 #include "UTools.h"
+#include "platform/core/BusyCursor.h"
 
 // The search's busy hook, once connected, shows the hourglass for the length of
 // the search and restores the cursor also when the search fails.

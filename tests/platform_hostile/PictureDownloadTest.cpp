@@ -72,6 +72,19 @@ QByteArray RealJpeg() {
   return bytes;
 }
 
+// A picture whose scan data fills most of the file (noise does not compress).
+QByteArray NoisyJpeg() {
+  QImage image(200, 150, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb((x * 73 + y * 31) % 256, (x * y) % 256, (x ^ y) % 256));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG");
+  return bytes;
+}
+
 class Probe : public IPictureView {
  public:
   bool LoadFromJpeg(const std::string &bytes) override { return JpegDecodes(bytes); }
@@ -81,6 +94,10 @@ class Probe : public IPictureView {
 
 TEST(PictureDownload, OnlyAJpegThatDecodesIsStoredAndNothingPastTheLimit) {
   const QByteArray jpeg = RealJpeg();
+  // The first half of a picture, sent with its own length: the reader shows it
+  // (grey below the cut) without reporting a failure.
+  const QByteArray half = NoisyJpeg().left(NoisyJpeg().size() / 2);
+  ASSERT_TRUE(JpegDecodes(half.toStdString()));
   const QByteArray tooMuch(static_cast<qsizetype>(TDB61::kMaxPictureBytes) + 1024 * 1024, 'x');
   struct Case {
     const char *name;
@@ -95,6 +112,8 @@ TEST(PictureDownload, OnlyAJpegThatDecodesIsStoredAndNothingPastTheLimit) {
       {"4.jpg", {"\xFF\xD8\xFF\xE0 nothing but noise"}, true, false},         // a JPEG start, no picture
       {"5.jpg", {QByteArray(1000, 'x'), 400LL * 1024 * 1024}, false, false},  // claims 400 MB
       {"6.jpg", {tooMuch, -1}, false, false},                                 // no length, too many bytes
+      {"7.jpg", {half}, true, false},                                         // cut in its scan data
+      {"8.jpg", {NoisyJpeg()}, true, true},
   };
   PictureServer server;
   for (const Case &c : cases) server.answers[c.name] = c.answer;

@@ -6,6 +6,7 @@
 
 #include "BevelPanel.h"
 #include "CheckListBox.h"
+#include "QuickTaps.h"
 
 namespace {
 
@@ -64,6 +65,41 @@ TEST(BevelPanel, FramesNarrowTheClientAreaAndChildrenFollow) {
   panel.SetCaption("<<");
   panel.resize(2, 2);
   EXPECT_FALSE(panel.grab().isNull());
+}
+
+TEST(TouchControls, EveryPressOfAQuickSeriesClicksOnce) {
+  QWidget window;
+  window.resize(300, 100);
+  auto *plain = new TPanel(&window);
+  auto *panel = new TBevelPanel(&window);
+  auto *image = new TTouchImage(&window);
+  plain->setGeometry(0, 0, 90, 90);
+  panel->setGeometry(100, 0, 90, 90);
+  image->setGeometry(200, 0, 90, 90);
+  int plainClicks = 0, panelClicks = 0, imageClicks = 0, doubles = 0;
+  plain->OnClick = [&] { ++plainClicks; };
+  plain->OnDblClick = [&] { ++doubles; };
+  panel->OnClick = [&] { ++panelClicks; };
+  panel->OnDblClick = [&] { ++doubles; };
+  image->OnClick = [&] { ++imageClicks; };
+  window.show();
+
+  // The taps arrive as a double click: a plain panel sees one click and one double click.
+  testsupport::QuickTaps(plain, 2, 50);
+  EXPECT_EQ(plainClicks, 1);
+  EXPECT_EQ(doubles, 1);
+  struct Case {
+    int taps, gapMs;
+  };
+  for (const Case c : {Case{2, 50}, Case{4, 200}, Case{3, 10}}) {
+    SCOPED_TRACE(c.gapMs);
+    panelClicks = imageClicks = doubles = 0;
+    testsupport::QuickTaps(panel, c.taps, c.gapMs);
+    testsupport::QuickTaps(image, c.taps, c.gapMs);
+    EXPECT_EQ(panelClicks, c.taps);
+    EXPECT_EQ(imageClicks, c.taps);
+    EXPECT_EQ(doubles, 0);
+  }
 }
 
 }  // namespace

@@ -199,29 +199,34 @@ TEST(SetupTools, EnvironmentAndFileSize) {
 // ---- folder edit -------------------------------------------------------------------
 
 TEST(DirectoryEdit, BrowseAsksTheSeamAndTakesTheChosenFolder) {
+  testsupport::TempDir dir;
+  const QString existing = QString::fromStdString(dir.str());
+  fs::create_directories(dir.str() + "/chosen");
   TAdvDirectoryEdit edit;
   int changes = 0;
   edit.OnChange = [&] { ++changes; };
-  edit.SetText("/opt/start");
+  // A first install's folder does not exist yet: the dialog opens at the
+  // nearest part that does.
+  edit.SetText(existing + "/opt/start");
   EXPECT_EQ(changes, 1);
   std::vector<std::pair<QString, QString>> asked;
-  std::optional<QString> answer = QString("/srv/chosen");
+  std::optional<QString> answer = existing + "/chosen";
   seams::SetDirectoryDialogHandler([&](const QString &title, const QString &start) {
     asked.emplace_back(title, start);
     return answer;
   });
   QTest::mouseClick(edit.Button(), Qt::LeftButton);
-  EXPECT_EQ(edit.Text(), "/srv/chosen");
+  EXPECT_EQ(edit.Text(), existing + "/chosen");
   EXPECT_EQ(changes, 2);
   answer.reset();
   edit.Browse();
-  EXPECT_EQ(edit.Text(), "/srv/chosen");
+  EXPECT_EQ(edit.Text(), existing + "/chosen");
   EXPECT_EQ(changes, 2);
   seams::SetDirectoryDialogHandler(nullptr);
   ASSERT_EQ(asked.size(), 2u);
-  EXPECT_EQ(asked[0], std::make_pair(QString("Select Directory"), QString("/opt/start")));
-  EXPECT_EQ(asked[1].second, "/srv/chosen");
+  EXPECT_EQ(asked[0], std::make_pair(QString("Select Directory"), existing));
+  EXPECT_EQ(asked[1].second, existing + "/chosen");
   // Without a handler on the offscreen platform the dialog counts as cancelled.
   edit.Browse();
-  EXPECT_EQ(edit.Text(), "/srv/chosen");
+  EXPECT_EQ(edit.Text(), existing + "/chosen");
 }

@@ -1,11 +1,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <chrono>
 
 #include "Ansi.h"
+#include "Main.h"
 #include "SetupFixture.h"
 #include "USetupTools.h"
 #include "platform/core/ElfImage.h"
@@ -285,7 +288,7 @@ TEST_F(UpdateTest, LanguageThatIsNoNumberFailsTheSetUpWithItsPrefix) {
   EXPECT_TRUE(boxes.Texts()[0].startsWith("Error during set captions: ")) << boxes.Texts()[0].toStdString();
 }
 
-TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalIsGoneAfterwards) {
+TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalStaysForRunningCopies) {
   const Installed in = InstallOld();
   TFormSetup &f = Open();
   ASSERT_TRUE(f.InstalledFound);
@@ -303,8 +306,7 @@ TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalIsGoneAfterward
   EXPECT_EQ(waits, std::vector<int>({3100}));
   EXPECT_TRUE(f.Steps.contains("rename EXE: 1"));
   EXPECT_TRUE(f.Steps.contains("rename EXE: 2"));
-  EXPECT_TRUE(f.Steps.contains("delete log off file"));
-  EXPECT_FALSE(fs::exists(in.data + "LogOff.intern"));
+  EXPECT_TRUE(fs::exists(in.data + "LogOff.intern"));
   EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), image + record);
   EXPECT_EQ(ReadAll(in.data + "db61.zip"), catalogue);
   EXPECT_TRUE(f.cbLaunch->isChecked());
@@ -317,19 +319,62 @@ TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalIsGoneAfterward
   EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
 }
 
+// The replace never fails here, so the installer never waits for running
+// copies: each learns of the update at its next poll, after the installer is
+// done, and the program started at Finish is left running.
+TEST_F(UpdateTest, RunningCopiesCloseAtTheirNextPollAfterTheUpdateAndTheNewProgramStays) {
+  const Installed in = InstallOld();
+  auto copy = [&] {
+    auto main = std::make_unique<TFormMain>();
+    main->tmrStart->SetEnabled(false);
+    main->ExeDir = in.app;
+    main->DataPath = in.data;
+    main->show();
+    main->tmrLogOff->SetEnabled(true);
+    return main;
+  };
+  std::vector<std::unique_ptr<TFormMain>> running;
+  running.push_back(copy());
+  clock.Advance(1000);
+  running.push_back(copy());
+  clock.Advance(1000);
+  TFormSetup &f = Open();
+  ASSERT_TRUE(f.InstalledFound);
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  EXPECT_TRUE(waits.empty());
+  clock.Advance(500);
+  QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  ASSERT_EQ(launched.size(), 1u);
+  std::unique_ptr<TFormMain> started = copy();
+  started->EraseLeftUpdateFiles();  // its start-up
+  EXPECT_TRUE(fs::exists(in.data + "LogOff.intern"));
+
+  clock.Advance(3000);
+  EXPECT_FALSE(running[0]->isVisible());
+  EXPECT_FALSE(running[1]->isVisible());
+  EXPECT_TRUE(started->isVisible());
+  // Ten minutes on the signal is stale, and the next poll erases it.
+  clock.Advance(10 * 60 * 1000);
+  EXPECT_TRUE(started->isVisible());
+  EXPECT_FALSE(fs::exists(in.data + "LogOff.intern"));
+}
+
 TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   const Installed in = InstallOld();
   TFormSetup &f = Open();
   ASSERT_TRUE(f.InstalledFound);
   fs::remove(in.app + "VIMORA.EXE");
   WriteAll(in.app + "VIMORA.EXE/held", "x");
-  std::vector<fs::file_time_type> signalTimes;
   // Each failed attempt writes the signal anew: made an hour old after each
-  // wait, it is fresh again at the next one.
-  const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  // wait, it is fresh again at the next one (on the program's clock).
+  std::vector<qint64> signalAges;
+  const QString signal = QString::fromStdString(in.data + "LogOff.intern");
   onWait = [&](int) {
-    signalTimes.push_back(fs::last_write_time(in.data + "LogOff.intern"));
-    fs::last_write_time(in.data + "LogOff.intern", anHourAgo);
+    signalAges.push_back(QFileInfo(signal).lastModified().secsTo(seams::Now()));
+    QFile file(signal);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(seams::Now().addSecs(-3600), QFileDevice::FileModificationTime));
   };
   // The waits go through the sleep seam: the virtual clock records them.
   TFormSetup::ReplaceWaitHandler = [&](int ms) {
@@ -352,8 +397,8 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   for (const auto &w : clock.Waits())
     if (w.ms == 3100 && !w.handledMessages) ++sleeps;
   EXPECT_EQ(sleeps, 3);
-  ASSERT_EQ(signalTimes.size(), 3u);
-  for (const auto &t : signalTimes) EXPECT_GT(t, anHourAgo + std::chrono::minutes(50));
+  ASSERT_EQ(signalAges.size(), 3u);
+  for (const qint64 age : signalAges) EXPECT_TRUE(age >= 0 && age <= 4) << age;
   QStringList renames;
   for (const QString &s : f.Steps)
     if (s.startsWith("rename EXE")) renames << s.section(':', 0, 0);

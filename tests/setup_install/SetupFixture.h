@@ -67,7 +67,7 @@ class SetupTest : public ::testing::Test {
 
   void SetUp() override {
     root = fs::path(dir.str());
-    for (const char *d : {"opt", "varlib", "Desktop", "home", "data", "config", "system"})
+    for (const char *d : {"opt", "varlib", "Desktop", "home", "data", "config", "system", "state", "tmp"})
       fs::create_directories(root / d);
     Env("VIMORA_PROGRAM_FILES", "opt");
     Env("VIMORA_COMMON_APPDATA", "varlib");
@@ -78,6 +78,8 @@ class SetupTest : public ::testing::Test {
     Env("VIMORA_SYSTEM_CONFIG", "system");
     Env("VIMORA_PROGRAMS_MENU", "data/applications");
     Env("VIMORA_AUTOSTART", "config/autostart");
+    Env("VIMORA_STATE", "state");
+    Env("TMP", "tmp");
     savedAdmin = IsAdminHandler;
     IsAdminHandler = [] { return true; };
     TFormSetup::LaunchHandler = [this](const std::string &path) { launched.push_back(path); };

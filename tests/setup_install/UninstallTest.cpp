@@ -49,7 +49,8 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   boxes.Answer(mrNo);
   QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
 
-  ASSERT_EQ(boxes.Texts(), QStringList({"The system has to reboot to complete the uninstall. Reboot now?"}));
+  ASSERT_EQ(boxes.Texts(), QStringList({"The program folder is deleted to complete the uninstall.\rYes: delete it "
+                                        "now.\rNo: delete it at the next log-on."}));
   EXPECT_EQ(boxes.Shown()[0].type, mtConfirmation);
   EXPECT_EQ(boxes.Shown()[0].buttons, static_cast<TMsgDlgButtons>(mbYes | mbNo));
   EXPECT_EQ(reboots, 0);
@@ -65,21 +66,23 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_TRUE(fs::exists(app + "VIMORA.EXE"));
   EXPECT_TRUE(fs::exists(app + "UnInstall.BAT"));
 
-  // The script lies alone in a private folder of the temporary folder.
+  // The script lies alone in a private folder of the state folder, which a
+  // boot leaves alone.
   const std::string batch = f.UninstallBatchPath();
   const std::string folder = fs::path(batch).parent_path().string() + "/";
-  EXPECT_EQ(folder.rfind(TempFolder() + "vimora-uninstall-", 0), 0u) << batch;
+  EXPECT_EQ(folder.rfind((root / "state").string() + "/vimora-uninstall-", 0), 0u) << batch;
   EXPECT_EQ(fs::path(batch).filename(), "uninstall2.bat");
   EXPECT_EQ(ModeOf(folder), 0700u);
   EXPECT_EQ(ModeOf(batch), 0700u);
   const std::string menu = (root / "data" / "applications" / kProduct).string();
   EXPECT_EQ(BatchLines(),
             std::vector<std::string>(
-                {"#!/bin/sh",
-                 "rm -f -- " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
-                     ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT"),
-                 "rmdir -- " + ShellQuote(app), "rmdir -- " + ShellQuote(menu), "rm -f -- " + ShellQuote(batch),
-                 "rmdir -- " + ShellQuote(folder)}));
+                {"#!/bin/sh", "if ! [ " + ShellQuote(app + "VIMORA.EXE") + " -nt " + ShellQuote(batch) + " ]; then",
+                 "  rm -f -- " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
+                     ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT") + " " +
+                     ShellQuote(app + "VIMORA.png"),
+                 "  rmdir -- " + ShellQuote(app), "fi", "rmdir -- " + ShellQuote(menu),
+                 "rm -f -- " + ShellQuote(batch), "rmdir -- " + ShellQuote(folder)}));
 
   // The next log-on runs it once: the autostart entry removes itself first.
   const std::string entry = (root / "config" / "autostart" / "vimora-runonce-Shop Catalogue.desktop").string();
@@ -99,6 +102,86 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_TRUE(fs::exists(app + "notes.txt"));
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(fs::exists(folder));
+}
+
+namespace {
+// Runs an argument list as the log-on would, from the given folder.
+void RunLogOn(const std::vector<std::string> &command, const fs::path &from) {
+  ASSERT_FALSE(command.empty());
+  QStringList arguments;
+  for (std::size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
+  QProcess run;
+  run.setWorkingDirectory(QString::fromStdString(from.string()));
+  run.start(QString::fromStdString(command[0]), arguments);
+  ASSERT_TRUE(run.waitForFinished(20000));
+}
+}  // namespace
+
+// A removal waits for the next log-on; whatever happens until then, it never
+// deletes an installation made after it and is not lost when the temporary
+// folder is emptied.
+TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedTemporaryFolder) {
+  enum class Then { Reinstall, EmptyTemporaryFolder, NewerProgramByHand, Nothing };
+  struct Case {
+    const char *what;
+    Then then;
+    bool programStays;
+  };
+  const Case cases[] = {
+      {"installed again at once", Then::Reinstall, true},
+      {"temporary folder emptied at boot", Then::EmptyTemporaryFolder, false},
+      {"a newer program put there without the installer", Then::NewerProgramByHand, true},
+      {"nothing in between", Then::Nothing, false},
+  };
+  const std::string app = AppDir(), entry = RunOnceEntryPath(kProduct);
+  auto install = [&] {
+    TFormSetup &f = Open();
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+    QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    install();
+    boxes.Answer(mrNo);
+    TFormSetup &u = Open(true);
+    QTest::mouseClick(u.btnUninstall, Qt::LeftButton);
+    const std::string script = u.UninstallBatchPath();
+    ASSERT_TRUE(fs::exists(entry));
+    ASSERT_TRUE(fs::exists(script));
+    switch (c.then) {
+      case Then::Reinstall:
+        install();
+        // The removal is cancelled before anything is copied: entry and script.
+        EXPECT_FALSE(fs::exists(entry));
+        EXPECT_FALSE(fs::exists(script));
+        EXPECT_FALSE(fs::exists(fs::path(script).parent_path()));
+        break;
+      case Then::EmptyTemporaryFolder:
+        for (const auto &e : fs::directory_iterator(root / "tmp")) fs::remove_all(e.path());
+        break;
+      case Then::NewerProgramByHand:
+        WriteAll(app + "VIMORA.EXE", "newer program");
+        fs::last_write_time(app + "VIMORA.EXE", fs::last_write_time(script) + std::chrono::minutes(1));
+        break;
+      case Then::Nothing:
+        break;
+    }
+    // The log-on runs whatever entry is left; even the script of a cancelled
+    // one finds nothing to run.
+    RunLogOn(RunOnceCommand(entry, script), root);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_FALSE(fs::exists(script));
+    EXPECT_EQ(fs::exists(app + "VIMORA.EXE"), c.programStays);
+    if (c.then == Then::Reinstall) {
+      EXPECT_EQ(ReadAll(app + "VIMORA.EXE"), image + record);
+      EXPECT_TRUE(fs::exists(app + "UnInstall.BAT"));
+      EXPECT_TRUE(fs::exists(Menu() + "Shop Catalogue.desktop"));
+    }
+    if (!c.programStays) {
+      EXPECT_FALSE(fs::exists(app));
+    }
+  }
 }
 
 TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScript) {
@@ -134,6 +217,8 @@ TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
   const std::vector<std::string> lines = BatchLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].rfind("rmdir -- ", 0), 0u);
+  // It removes no program folder, so an install never cancels it.
+  EXPECT_EQ(ReadAll(RunOnceEntryPath(kProduct)).find("X-Vimora-Removes"), std::string::npos);
   EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(f.UninstallBatchPath()));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
   EXPECT_FALSE(f.isVisible());

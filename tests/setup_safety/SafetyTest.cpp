@@ -202,9 +202,10 @@ TEST_F(SafetyTest, ProgramCopyCutOffPartWayLeavesTheOldProgramRunnable) {
   EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), "old catalogue");
 }
 
-// A normal user with a scratch home installs, finds everything in their own
-// folders, and uninstalls again; the machine's folders are never touched. Runs
-// in a new process as that user (when the tests run as root).
+// A normal user with a scratch home installs from a folder they cannot write
+// (a CD), finds everything in their own folders, and uninstalls again; the
+// machine's folders are never touched. Runs in a new process as that user
+// (when the tests run as root).
 TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
   if (!testsupport::RunningAsNormalUserCopy()) {
     EXPECT_EQ(testsupport::RunTestAsNormalUser(
@@ -215,17 +216,21 @@ TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
   ASSERT_NE(geteuid(), 0u);
   IsAdminHandler = SavedAdminHandler();
   const std::string home = (root / "scratch-home").string(), system = (root / "machine").string();
-  fs::create_directories(home + "/Downloads");
-  fs::create_directories(home + "/Desktop");
+  const std::string cd = (root / "cdrom").string();
+  fs::create_directories(home + "/.config");
   fs::create_directories(system);
   ::chmod(system.c_str(), 0555);  // the machine settings cannot be written
-  const std::string setup = home + "/Downloads/setup.bin";
+  fs::create_directories(cd);
+  const std::string setup = cd + "/setup.bin";
   fs::copy_file(distributable, setup);
+  ::chmod(cd.c_str(), 0555);
+  // The desktop is the one the user's folder list names, not there yet.
+  WriteAll(home + "/.config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
   setenv("HOME", home.c_str(), 1);
   setenv("VIMORA_SYSTEM_CONFIG", system.c_str(), 1);
-  setenv("XDG_DESKTOP_DIR", (home + "/Desktop").c_str(), 1);
-  for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "VIMORA_PROGRAM_FILES", "VIMORA_COMMON_APPDATA",
-                           "VIMORA_PROGRAMS_MENU", "VIMORA_AUTOSTART"})
+  for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DESKTOP_DIR", "TMP",
+                           "VIMORA_PROGRAM_FILES", "VIMORA_COMMON_APPDATA", "VIMORA_PROGRAMS_MENU",
+                           "VIMORA_AUTOSTART", "VIMORA_STATE"})
     unsetenv(name);
   ProgramFilePathHandler = [setup] { return setup; };
   const std::string app = home + "/.local/opt/Shop Catalogue/", data = home + "/.local/share/Shop Catalogue/";
@@ -241,8 +246,11 @@ TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
   }
   EXPECT_EQ(ReadAll(app + "VIMORA.EXE"), image + record);
   EXPECT_EQ(ReadAll(data + "db61.zip"), catalogue);
-  EXPECT_TRUE(fs::exists(menu + "Shop Catalogue.desktop"));
-  EXPECT_TRUE(fs::exists(home + "/Desktop/Shop Catalogue.desktop"));
+  // Every entry shows the program's icon, installed beside it.
+  for (const std::string &link : {menu + "Shop Catalogue.desktop", menu + "Shop Catalogue POS Screen.desktop",
+                                  menu + "Uninstall Shop Catalogue.desktop", home + "/Bureau/Shop Catalogue.desktop"})
+    EXPECT_NE(ReadAll(link).find("\nIcon=" + app + "VIMORA.png\n"), std::string::npos) << link;
+  EXPECT_EQ(ReadAll(app + "VIMORA.png").substr(1, 3), "PNG");
   EXPECT_EQ(ReadSetting("DataPath"), data);
   const std::string uninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop Catalogue";
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), kProduct);
@@ -258,14 +266,18 @@ TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
     EXPECT_TRUE(f.lblUninstSure->isHidden()) << f.lblUninstSure->Caption().toStdString();
   }
   ASSERT_EQ(reboots, 1);
+  EXPECT_EQ(form->UninstallBatchPath().rfind(home + "/.local/state/vimora-uninstall-", 0), 0u)
+      << form->UninstallBatchPath();
   EXPECT_EQ(RunCommand(rebootCommand), "");
   EXPECT_FALSE(fs::exists(app));
   EXPECT_FALSE(fs::exists(data + "db61.zip"));
   EXPECT_FALSE(fs::exists(menu));
-  EXPECT_FALSE(fs::exists(home + "/Desktop/Shop Catalogue.desktop"));
+  EXPECT_FALSE(fs::exists(home + "/Bureau/Shop Catalogue.desktop"));
   EXPECT_FALSE(fs::exists(RunOnceEntryPath(kProduct)));
+  EXPECT_TRUE(fs::is_empty(home + "/.local/state"));
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), "");
   ::chmod(system.c_str(), 0755);
+  ::chmod(cd.c_str(), 0755);
 }
 
 TEST_F(SafetyTest, TrashWithoutItsFoldersYetNeverLandsInTheCurrentFolder) {

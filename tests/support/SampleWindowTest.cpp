@@ -1,8 +1,10 @@
 #include "SampleWindowTest.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "ImageScrollBox.h"
 #include "UApplicationParameter.h"
 #include "UDBwriter.h"
 #include "USeek.h"
@@ -90,8 +92,19 @@ void SampleWindowTest::TearDown() {
   FormMain = nullptr;
   ConnectionStateHandler = nullptr;
   clock.reset();
+  copy_.reset();
 }
 
+void SampleWindowTest::UseCatalogueCopy() {
+  copy_ = std::make_unique<TempDir>();
+  for (const char *f : {"db61.zip", "images.zip"})
+    std::filesystem::copy_file(SampleCatalogueDir() + f, copy_->file(f));
+  main->DataPath = copy_->str() + "/";
+  main->DB = std::make_unique<TDB61>(main->DataPath + "db61.zip");
+  main->DB->PictureDecodes = JpegDecodes;  // as the load routine sets it
+  ASSERT_EQ(main->DB->Open(), "");
+  ASSERT_EQ(main->DB->LoadLanguage(44), "");
+}
 
 recItem SampleWindowTest::AddItem(recItem item, const std::string &name, const std::string &ean,
                                   const std::string &refs) {

@@ -58,12 +58,18 @@ class SampleWindowTest : public ::testing::Test {
   // Appends an entry to the end of the reseller-item table.
   void AddResellerItem(std::int32_t reseller, std::int32_t item, const std::string &articleNo, char store);
 
+  // A private copy of the sample catalogue (both archives) as the window's
+  // catalogue, for tests that change its archives; pages open on the old one
+  // are the test's to close or reopen.
+  void UseCatalogueCopy();
+
   std::unique_ptr<seams::VirtualClock> clock;
   std::uint8_t connection = csConnectedLan;
   TFormMain *main = nullptr;
 
  private:
   std::int32_t nextId_ = kFirstTestId;
+  std::unique_ptr<TempDir> copy_;
 };
 
 }  // namespace testsupport

@@ -321,6 +321,9 @@ int Write(const std::vector<std::string> &args) {
     if (field == Fields().end()) throw UsageError("unknown field '" + a.substr(0, eq) + "'");
     field->second(record, a.substr(eq + 1), "--" + name);
   }
+  // The installer names the program's folders after the product.
+  if (const std::string fault = ProductNameFault(Text1252ToUtf8(record.ProductName.str())); !fault.empty())
+    throw UsageError(fault);
   const Bytes bytes = RecordBytes(EncodeParamRecord(record));
   WriteFileAtomic(args[0], {&bytes}, 0644);
   return 0;

@@ -1,7 +1,9 @@
 #include "PosCatalogue.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "ExchangeOrder.h"
 #include "UDB61.h"
 
 namespace pos {
@@ -171,9 +173,16 @@ std::vector<recItem> ResultItems(TDB61 &db, const TPosOffer &offer, std::int32_t
     if ((offer.OEM && item.BrandId == chosenBrandId) || offer.IsCompatibleBrand(item.BrandId))
       results.push_back(item);
   }
-  std::stable_sort(results.begin(), results.end(),
-                   [](const recItem &a, const recItem &b) { return ResultOrderKey(a) < ResultOrderKey(b); });
-  return results;
+  // Equal keys stay where the page's exchange sort leaves them, which is not
+  // where a stable sort would.
+  std::vector<std::string> keys;
+  keys.reserve(results.size());
+  for (const recItem &item : results) keys.push_back(ResultOrderKey(item));
+  std::vector<recItem> ordered;
+  ordered.reserve(results.size());
+  for (int at : ExchangeSortOrder(std::vector<std::string_view>(keys.begin(), keys.end())))
+    ordered.push_back(std::move(results[static_cast<std::size_t>(at)]));
+  return ordered;
 }
 
 }  // namespace pos

@@ -58,7 +58,8 @@ std::vector<recItem> ListItems(TDB61 &db, const TPosOffer &offer, std::int32_t b
 
 // The supplies offered for a printer, or a cartridge and its equivalents: each
 // product once, kept by brand (the chosen brand when OEM is offered, else the
-// compatible brands), ordered by news flag, brand id and category.
+// compatible brands), ordered by news flag, brand id and category in the
+// order of the exchange sort (equal keys included).
 std::vector<recItem> ResultItems(TDB61 &db, const TPosOffer &offer, std::int32_t chosenBrandId,
                                  const recItem &chosen, bool byCartridge);
 

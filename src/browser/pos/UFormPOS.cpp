@@ -125,7 +125,7 @@ void TFormPOS::Place(QWidget *control, QRect design, int font, TStyle style) {
 }
 
 TImage *TFormPOS::Arrow(TBevelPanel *panel, const char *name, bool up) {
-  auto *img = new TImage(panel);
+  auto *img = new TTouchImage(panel);
   img->setObjectName(name);
   ::SetAlign(img, alClient);
   img->SetStretch(true);

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Ansi.h"
 #include "ListCells.h"
 #include "Main.h"
+#include "PictureStore.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UFormPOS.h"
 #include "UFormPOSIntern.h"
 #include "UHome.h"
-#include "Ansi.h"
 #include "UTools.h"
 
 namespace {
@@ -130,7 +131,7 @@ void TFormPOS::AddResultButton(const recItem &item, int index) {
       }
     }
   }
-  auto *img = new TImage(panel);
+  auto *img = new TTouchImage(panel);
   img->setObjectName(QString("img%1").arg(index));
   img->SetTag(index);
   ::SetBounds(img, bevel, bevel, w, h);
@@ -205,11 +206,10 @@ void TFormPOS::ShowResultPicture(bool downloadAllowed) {
 
 void TFormPOS::WebCopyFileDone(const TWebCopyItem &item, const TWebCopyResult &result) {
   try {
-    if (result.Ok) {
-      // Stored in any case; shown only while its result is still selected.
-      FormMain->DB->AddImageFile(result.TargetPath);
-      if (item.URL == PictureUrl(CurrentItem) && ShowDetails && SelectedResult) ShowResultPicture(false);
-    }
+    // Stored whichever result is selected; shown only while its own is.
+    if (StoreDownloadedPicture(*FormMain->DB, result) && item.URL == PictureUrl(CurrentItem) && ShowDetails &&
+        SelectedResult)
+      ShowResultPicture(false);
     TWebCopyItems &queue = WebCopy->Items();
     TWebCopyItems rest;
     for (int i = 0; i < queue.Count(); ++i)

@@ -67,6 +67,11 @@ std::string AutostartFolder() {
   return Choose("VIMORA_AUTOSTART", "/etc/xdg/autostart", config.empty() ? std::string() : config + "/autostart");
 }
 
+std::string StateFolder() {
+  const std::string state = FullPathFrom("XDG_STATE_HOME");
+  return Choose("VIMORA_STATE", "/var/lib", state.empty() ? UnderHome("/.local/state") : state);
+}
+
 bool CanCreateFolder(const std::string &path) {
   if (path.empty() || path[0] != '/') return false;
   std::string part = path;

@@ -20,6 +20,10 @@ std::string ProgramsMenuFolder();
 // Where log-on autostart entries go. Root: /etc/xdg/autostart. Others:
 // $XDG_CONFIG_HOME/autostart (~/.config/autostart). Moved by VIMORA_AUTOSTART.
 std::string AutostartFolder();
+// Where files wait that must outlive a boot (the temporary folder may be
+// emptied then). Root: /var/lib. Others: $XDG_STATE_HOME (~/.local/state).
+// Moved by VIMORA_STATE.
+std::string StateFolder();
 // $XDG_DATA_HOME (~/.local/share).
 std::string UserDataFolder();
 // $XDG_CONFIG_HOME (~/.config).

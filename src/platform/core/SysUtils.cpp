@@ -3,6 +3,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SpecialFolders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -158,6 +159,18 @@ int AnsiCompareText(std::string_view a, std::string_view b) {
 }
 bool AnsiSameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && AnsiCompareText(a, b) == 0;
+}
+
+// ---- files ---------------------------------------------------------------------
+
+bool FileExists(const std::string &path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FolderOf(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // ---- dates ---------------------------------------------------------------------
@@ -377,8 +390,22 @@ std::string DateToStr(TDateTime value) {
 // ---- seams ---------------------------------------------------------------------
 
 std::function<bool(const std::string &)> ShellOpenHandler = [](const std::string &) { return false; };
+namespace {
+std::string &InstallFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void SetInstallFolder(const std::string &folder) {
+  InstallFolder() = folder;
+}
+
 std::function<bool()> IsAdminHandler = [] {
   if (RunsAsRoot()) return true;
+  // An installer started from a CD or a shared folder installs into a folder
+  // of its own choosing.
+  if (!InstallFolder().empty()) return CanCreateFolder(InstallFolder());
   // A normal user installs into their own folders, which they can write; a
   // program in a folder they cannot write is a system-wide installation.
   const std::string program = ProgramFilePath();

@@ -58,6 +58,15 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 // Upper case of one Windows-1252 byte.
 unsigned char AnsiUpperChar(unsigned char c);
 
+// ---- files ---------------------------------------------------------------------
+
+// True when path names a regular file, after symbolic links; false for "", a
+// folder, or a path that cannot be looked at.
+bool FileExists(const std::string &path);
+// The folder part of path with its trailing "/" ("/opt/vimora/" for
+// "/opt/vimora/vimora"); "" when path names no folder.
+std::string FolderOf(const std::string &path);
+
 // ---- dates ---------------------------------------------------------------------
 
 // Days since 1899-12-30; the fraction is the time of day.
@@ -92,7 +101,11 @@ extern std::function<bool(const std::string &)> ShellOpenHandler;
 // "May install into the program folder". Default: true for root; for anyone
 // else true unless the running program lies in a folder they cannot write (a
 // system-wide installation) or their program-files folder cannot be created.
+// Once an installer has named the program folder it would use
+// (SetInstallFolder), true when this user may create or write that folder,
+// wherever the running file lies.
 extern std::function<bool()> IsAdminHandler;
+void SetInstallFolder(const std::string &folder);
 // Starts the program file with these arguments, directly (no shell), and lets it
 // run on its own; true when it started. Default: does nothing and gives false.
 // The desktop layer installs its own.

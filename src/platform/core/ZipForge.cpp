@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "build_config.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ bool IsReadOnlyFile(const std::string &path) {
 // the archive a new inode, the folder keeps its own.
 class FolderLock {
  public:
+  // folder as FolderOf gives it: "" is the working folder.
   FolderLock(const std::string &folder, int operation) {
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
@@ -107,11 +109,6 @@ class FolderLock {
   int fd_ = -1;
   bool held_ = false;
 };
-
-std::string FolderOf(const std::string &path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 std::string NameOf(const std::string &path) {
   const std::size_t slash = path.find_last_of('/');

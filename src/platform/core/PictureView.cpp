@@ -1,4 +1,4 @@
-#include "UPictureView.h"
+#include "platform/core/PictureView.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "UBusyCursor.h"
+#include "platform/core/BusyCursor.h"
 
 #include <utility>
 
