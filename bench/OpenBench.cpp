@@ -1,11 +1,14 @@
 // Opening the 300,000-product sample catalogue, against the bare extraction of
 // the same entries with the same archive component, measured in one run:
-//   open_ratio   open time / extraction time (target: within 1.0 with indexes,
-//                within 2.0 without them, where the open builds and stores them)
-//   rss_ratio    resident memory the open adds / bytes of the entries it holds
-//                (target: within 1.2)
-// Each prints its target beside it.
-// and the time of one indexed GetRecord and one Locate.
+//   open_ratio     open time / extraction on as many threads as the open uses,
+//                  each thread with an archive handle of its own taking the
+//                  next entry (target: within 1.0 with indexes, within 1.5
+//                  without them, where the open builds and stores them)
+//   open_ratio_1t  open time / extraction of one entry after the other
+//   rss_ratio      resident memory the open adds / bytes of the entries it
+//                  holds (target: within 1.2)
+// Each prints its target beside it; and the time of one indexed GetRecord and
+// one Locate.
 //
 // The catalogue folders come from benchcatalogue::Folder: VIMORA_BENCH_CATALOGUE
 // (with indexes) and VIMORA_BENCH_CATALOGUE_BARE (without indexes and lists),
@@ -13,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +29,7 @@
 
 #include "BenchCatalogue.h"
 #include "UDB61.h"
+#include "platform/core/ThreadPool.h"
 
 namespace {
 
@@ -71,6 +77,50 @@ double ExtractSeconds(const std::string &path, std::int64_t &bytes) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The same entries on as many threads as the open uses, each thread with one
+// read handle of the archive, taking the next entry in the open's order.
+double ExtractOnThreadsSeconds(const std::string &path) {
+  const auto t0 = Clock::now();
+  const auto &names = OpenedEntries();
+  std::vector<TMemoryStream> streams(names.size());
+  std::atomic<std::size_t> next{0};
+  threadpool::Run(
+      threadpool::Threads(names.size()),
+      [&] {
+        TZipForge zip;
+        zip.FileName = path;
+        zip.OpenArchive(TZipForge::kOpenRead);
+        for (std::size_t i = next++; i < names.size(); i = next++) {
+          TZFArchiveItem item;
+          if (zip.FindFirst(names[i], item)) zip.ExtractToStream(names[i], streams[i]);
+        }
+        zip.CloseArchive();
+      },
+      [] {}, [] {});
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The best of a few extractions, each taken just before an open.
+struct Baselines {
+  double one = 1e9, wide = 1e9;
+};
+void Measure(Baselines &b, const std::string &path, std::int64_t &bytes) {
+  b.one = std::min(b.one, ExtractSeconds(path, bytes));
+  b.wide = std::min(b.wide, ExtractOnThreadsSeconds(path));
+}
+
+// Best against best: other work on the machine only ever adds time.
+void Ratios(benchmark::State &state, const Baselines &b, double bestOpen, double target) {
+  const double perOpen = bestOpen;
+  state.counters["open_ratio"] = perOpen / b.wide;
+  state.counters["open_ratio_1t"] = perOpen / b.one;
+  state.counters["target"] = target;
+  state.counters["open_ms"] = perOpen * 1000.0;
+  state.counters["extract_ms"] = b.wide * 1000.0;
+  state.counters["extract_1t_ms"] = b.one * 1000.0;
+  state.counters["threads"] = static_cast<double>(threadpool::Threads(OpenedEntries().size()));
+}
+
 double OpenSeconds(const std::string &path) {
   const auto t0 = Clock::now();
   TDB61 db(path);
@@ -88,29 +138,28 @@ long ResidentBytes() {
 void BM_OpenWithIndexes(benchmark::State &state) {
   const std::string path = FreshCopy(true);
   std::int64_t bytes = 0;
-  double open = 0, extract = 0;
+  double open = 1e9;
+  Baselines b;
   for (auto _ : state) {
-    extract += ExtractSeconds(path, bytes);
-    open += OpenSeconds(path);
+    Measure(b, path, bytes);
+    open = std::min(open, OpenSeconds(path));
   }
-  state.counters["open_ratio"] = open / extract;
-  state.counters["target"] = 1.0;
-  state.counters["extract_ms"] = extract * 1000.0 / static_cast<double>(state.iterations());
+  Ratios(state, b, open, 1.0);
   state.counters["entries_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
 void BM_OpenWithoutIndexes(benchmark::State &state) {
   std::int64_t bytes = 0;
-  double open = 0, extract = 0;
+  double open = 1e9;
+  Baselines b;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string path = FreshCopy(false);
-    extract += ExtractSeconds(path, bytes);
+    Measure(b, path, bytes);
     state.ResumeTiming();
-    open += OpenSeconds(path);
+    open = std::min(open, OpenSeconds(path));
   }
-  state.counters["open_ratio"] = open / extract;
-  state.counters["target"] = 2.0;
+  Ratios(state, b, open, 1.5);
 }
 
 // Resident memory that one open catalogue object adds.
@@ -168,8 +217,8 @@ void BM_LocateOfTheOpenCatalogue(benchmark::State &state) {
 
 // Memory first, before other runs leave freed memory behind in the process.
 BENCHMARK(BM_OpenResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenWithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OpenWithIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GetRecordOfTheOpenCatalogue);
 BENCHMARK(BM_LocateOfTheOpenCatalogue);
 

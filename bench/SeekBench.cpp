@@ -1,6 +1,8 @@
-// Free-text search on the 300,000-product sample catalogue, each against one
+// Free-text search on the 300,000-product sample catalogue, each against a
 // plain byte scan for the query over the item and identifier tables, measured
-// in the same run. The counter "ratio" is search time / scan time.
+// in the same run: "ratio_1t" against the scan on one thread, "ratio" against
+// the scan split over as many threads of the pool as the search uses (the
+// figure the target is for).
 //
 // The catalogue comes from benchcatalogue::Folder (VIMORA_BENCH_CATALOGUE or a
 // cache folder).
@@ -8,15 +10,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BenchCatalogue.h"
 #include "UDB61.h"
 #include "USeek.h"
 #include "USeekScan.h"
+#include "platform/core/ThreadPool.h"
 
 namespace {
 
@@ -33,16 +38,49 @@ std::size_t CountIn(std::string_view bytes, std::string_view needle) {
   return n;
 }
 
+// The same count over both tables in as many parts as a search splits them
+// into, on the threads of the pool a search gets. Each part reads on over its
+// end by the query's length less one, so that no match is lost at a cut.
+std::size_t CountInParts(TDB61 &db, std::string_view query) {
+  constexpr std::size_t kParts = 64;
+  const std::string_view tables[] = {db.Items.Stream.View(), db.Identifiers.Stream.View()};
+  std::vector<std::string_view> pieces;
+  for (const std::string_view t : tables) {
+    const std::size_t step = t.size() / (kParts / 2) + 1;
+    for (std::size_t from = 0; from < t.size(); from += step)
+      pieces.push_back(t.substr(from, step + query.size() - 1));
+  }
+  std::vector<std::size_t> counts(pieces.size());
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t k = 0; k < pieces.size(); ++k) tasks.push_back([&, k] { counts[k] = CountIn(pieces[k], query); });
+  threadpool::RunAllWide(tasks);
+  std::size_t n = 0;
+  for (const std::size_t c : counts) n += c;
+  return n;
+}
+
 // One plain scan for the query's bytes over both tables; the best of a few runs.
-double ScanSeconds(TDB61 &db, std::string_view query) {
+double ScanSeconds(TDB61 &db, std::string_view query, bool split) {
   double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < 9; ++run) {
     const auto t0 = Clock::now();
-    std::size_t n = CountIn(db.Items.Stream.View(), query) + CountIn(db.Identifiers.Stream.View(), query);
+    std::size_t n = split ? CountInParts(db, query)
+                          : CountIn(db.Items.Stream.View(), query) + CountIn(db.Identifiers.Stream.View(), query);
     benchmark::DoNotOptimize(n);
     best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
   }
   return best;
+}
+
+// Search time beside both scans; target 0 for a figure without one.
+void Ratios(benchmark::State &state, TDB61 &db, std::string_view query, double perSearch, double target) {
+  const double one = ScanSeconds(db, query, false), wide = ScanSeconds(db, query, true);
+  state.counters["ratio_1t"] = perSearch / one;
+  state.counters["ratio"] = perSearch / wide;
+  if (target > 0) state.counters["target"] = target;
+  state.counters["scan_1t_ms"] = one * 1000.0;
+  state.counters["scan_ms"] = wide * 1000.0;
+  state.counters["threads"] = static_cast<double>(threadpool::WideThreads(64));
 }
 
 void BM_ByteScan(benchmark::State &state, const char *query) {
@@ -55,20 +93,23 @@ void BM_ByteScan(benchmark::State &state, const char *query) {
       static_cast<double>(db.Items.Stream.Size() + db.Identifiers.Stream.Size()) / (1024.0 * 1024.0);
 }
 
+void BM_ByteScanOnThreads(benchmark::State &state, const char *query) {
+  TDB61 &db = Catalogue();
+  for (auto _ : state) benchmark::DoNotOptimize(CountInParts(db, query));
+  state.counters["MB"] =
+      static_cast<double>(db.Items.Stream.Size() + db.Identifiers.Stream.Size()) / (1024.0 * 1024.0);
+}
+
 void BM_Seek(benchmark::State &state, const char *query) {
   TDB61 &db = Catalogue();
   SeekItems(db, query);  // the brand list is taken at the first search of the run
-  const double scan = ScanSeconds(db, query);
   double total = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     SeekItems(db, query);
     total += std::chrono::duration<double>(Clock::now() - t0).count();
   }
-  const double perSearch = total / static_cast<double>(state.iterations());
-  state.counters["ratio"] = perSearch / scan;
-  state.counters["target"] = 1.0;
-  state.counters["scan_ms"] = scan * 1000.0;
+  Ratios(state, db, query, total / static_cast<double>(state.iterations()), 1.0);
   state.counters["exact"] = static_cast<double>(SeekExact.size());
   state.counters["similar"] = static_cast<double>(SeekSimilar.size());
   state.counters["brand"] = SeekBrandId;
@@ -78,14 +119,13 @@ void BM_Seek(benchmark::State &state, const char *query) {
 void BM_SeekByScan(benchmark::State &state, const char *query) {
   TDB61 &db = Catalogue();
   SeekItems(db, query);
-  const double scan = ScanSeconds(db, query);
   double total = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     SeekItemsByScan(db, query);
     total += std::chrono::duration<double>(Clock::now() - t0).count();
   }
-  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / scan;
+  Ratios(state, db, query, total / static_cast<double>(state.iterations()), 0);
 }
 
 // The first search after an open, on a catalogue object of its own that has
@@ -111,7 +151,6 @@ void BM_SeekFirstSearch(benchmark::State &state) {
 void BM_SeekOnePass(benchmark::State &state, const char *query) {
   TDB61 &db = Catalogue();
   SeekItems(db, query);
-  const double scan = ScanSeconds(db, query);
   const std::size_t previous = seekscan::SetRecordsPerPart(std::size_t{1} << 40);
   double total = 0;
   for (auto _ : state) {
@@ -120,10 +159,11 @@ void BM_SeekOnePass(benchmark::State &state, const char *query) {
     total += std::chrono::duration<double>(Clock::now() - t0).count();
   }
   seekscan::SetRecordsPerPart(previous);
-  state.counters["ratio"] = total / static_cast<double>(state.iterations()) / scan;
+  Ratios(state, db, query, total / static_cast<double>(state.iterations()), 0);
 }
 
 BENCHMARK_CAPTURE(BM_ByteScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ByteScanOnThreads, short_word, "ink")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, code, "CX-510BK")->Unit(benchmark::kMillisecond);
 // A short word found in a sixth of all products: most of the time goes into

@@ -59,6 +59,7 @@ QWidget *CreateRunModeWindow(TRunMode mode, std::int32_t bareImageSize) {
   }
   FormMain = new TFormMain();
   FormMain->SetExeImageSize(bareImageSize);
+  FormMain->OpenCatalogueAhead();
   // The detail panels fetch missing pictures only in the running program.
   TFormItem::StartDownloads = [](TFormItem &panel) { panel.RunDownloads(); };
   TPageLogo::StartDownloads = [](TPageLogo &logo) { logo.Run(); };

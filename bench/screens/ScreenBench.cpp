@@ -8,6 +8,7 @@
 // build/vimora_screen_bench; the catalogue comes from benchcatalogue::Folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -26,11 +27,13 @@
 #include "Forms.h"
 #include "Tabs.h"
 #include "Main.h"
+#include "Seams.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UFormCategory.h"
 #include "UNews.h"
 #include "USeek.h"
+#include "UFormSeek.h"
 
 namespace {
 
@@ -181,7 +184,7 @@ void Search(const std::string &typed) {
 
 void BM_SearchTonerBlack(benchmark::State &state) {
   Timed(state, "search \"toner black\"", 300, [] { Search("toner black"); });
-  Figures().back().name += " (" + std::to_string(SeekExact.size() + SeekSimilar.size()) + " hits)";
+  if (FormSeek) Figures().back().name += " (" + std::to_string(FormSeek->Exact.size() + FormSeek->Similar.size()) + " hits)";
 }
 
 TFormCategory *categoryPage = nullptr;
@@ -247,6 +250,70 @@ void BM_RepeatedJoined(benchmark::State &state) {
   QueryThenPage(state, "\"A1A1...\"", Repeated("A1"));
 }
 
+// Resident size of this process, in MB.
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Small pages: item pages of products not opened yet. Enough of them close
+// every page opened before (the oldest goes at the limit of 16 pages).
+void OpenSmallPages(int count) {
+  static int next = 0;
+  TDB61 &db = *Window().DB;
+  recItem item;
+  db.Items.SetPosition(0);
+  int seen = 0, opened = 0;
+  while (opened < count && db.Items.ReadRecordTo(item)) {
+    if (item.Type != 2 || seen++ < next) continue;
+    Window().OpenItemPage(item);
+    Settle();
+    ++opened;
+  }
+  next = seen;
+}
+
+void MemoryFigure(const std::string &name, double mb, double target, const std::string &targetText) {
+  Figures().push_back({name, mb, targetText, mb <= target});
+}
+
+// What long result pages keep: one page of "a", six broad searches, and what
+// is left once small pages have closed them. The figures are in MB (and the
+// last a ratio), in the column of milliseconds.
+void BM_MemoryOfResultPages(benchmark::State &state) {
+  Window();
+  for (auto _ : state) {
+    OpenSmallPages(16);  // no page of an earlier figure stays open
+    const double before = ResidentMb();
+    Search("a");
+    Settle();
+    const double one = ResidentMb();
+    for (const char *word : {"e", "o", "i", "n", "a"}) {
+      Search(word);
+      Settle();
+    }
+    const double six = ResidentMb();
+    OpenSmallPages(16);
+    const double closed = ResidentMb();
+    state.SetIterationTime(1e-3);
+    state.counters["before_mb"] = before;
+    state.counters["page_a_mb"] = one - before;
+    state.counters["six_mb"] = six;
+    state.counters["closed_mb"] = closed;
+    MemoryFigure("memory: resident before (MB)", before, 1e9, "-");
+    MemoryFigure("memory: page of \"a\" (MB over before)", one - before, 100, "<= 100 MB");
+    MemoryFigure("memory: six broad searches (MB)", six, 1024, "<= 1024 MB");
+    MemoryFigure("memory: those closed (MB)", closed, 1.2 * before, "<= 1.2x before");
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "<= 1.2 (%.2fx)", closed / before);
+    MemoryFigure("memory: closed / before", closed / before, 1.2, ratio);
+  }
+}
+
 #define SCREEN(fn) BENCHMARK(fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)
 SCREEN(BM_Start);
 SCREEN(BM_SearchTonerBlack);
@@ -259,6 +326,7 @@ SCREEN(BM_BrandPage);
 SCREEN(BM_SearchA);
 SCREEN(BM_RepeatedWords);
 SCREEN(BM_RepeatedJoined);
+SCREEN(BM_MemoryOfResultPages);
 
 // Settings and install folders of a throwaway home: the run never touches the
 // machine's own.
@@ -285,6 +353,8 @@ int main(int argc, char **argv) {
   IsolateEnvironment();
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // The window as on a desktop, not cut to the offscreen platform's small screen.
+  seams::SetWorkAreaForTests(QRect(0, 0, 1920, 1080));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n%-36s %10s  %-24s %s\n", "figure", "ms", "target", "");

@@ -1,5 +1,6 @@
 #include "ListPageFrame.h"
 
+#include <QTextDocument>
 #include <algorithm>
 #include <exception>
 
@@ -95,20 +96,35 @@ TAddressBlock CreateAddressBlock(TPanel *top, int addressHeight, TNotifyEvent on
 }
 
 void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::string &address, bool hasLogo) {
-  block.address->SetText(address);
-  const int lines = block.address->LineCount();
+  TMemo *memo = block.address;
+  memo->SetText(address);
+  // The lines as this font draws them, inside the document's margins.
+  const int drawn = memo->LineCount() * memo->fontMetrics().lineSpacing() +
+                    2 * static_cast<int>(memo->document()->documentMargin()) + 2 * memo->frameWidth();
+  int height = memo->y() + drawn + 1;
+  for (TLabel *link : {block.favourite, block.ignore})
+    if (link && link->isVisibleTo(top)) height = Max(height, link->y() + link->height() + 4);
   if (hasLogo) {
-    ::SetHeight(top, Max(142, lines * 13 + 43));
+    height = Max(height, 142);
   } else {
     ::SetVisible(block.logo, false);
-    ::SetLeft(block.address, 50);
-    ::SetHeight(top, lines * 13 + 43);
+    ::SetLeft(memo, 50);
   }
+  ::SetHeight(top, height);
 }
 
 void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &shownId) {
   std::int32_t id = 0;
   if (!TryStrToInt(grid->Cells(0, grid->Selection().Top), id)) id = 0;
+  if (id == 0) {
+    // An empty list shows no item: not the empty record, nor a picture of it,
+    // nor the one of the item shown before.
+    shownId = 0;
+    if (!panel) return;
+    panel->tmrShowImg->SetEnabled(false);
+    ::SetVisible(panel, false);
+    return;
+  }
   if (id == shownId) return;
   shownId = id;
   if (!panel) return;

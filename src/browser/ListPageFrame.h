@@ -47,14 +47,17 @@ struct TAddressBlock {
   TImageScrollBox *logo = nullptr;  // img
   TMemo *address = nullptr;         // memoAddr
   TLabel *favourite = nullptr;      // lblFav
+  TLabel *ignore = nullptr;         // lblIgnore of the brand page
 };
 TAddressBlock CreateAddressBlock(TPanel *top, int addressHeight, TNotifyEvent onFavourite);
-// The address text and the top panel's height: with a logo at least 142
-// pixels; without, the address takes the logo's place.
+// The address text and the top panel's height: tall enough for the address
+// lines as drawn and the links shown beside them, and with a logo at least 142
+// pixels; without a logo the address takes its place. After the links'
+// captions and visibility are set.
 void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::string &address, bool hasLogo);
 
-// The item of the list's selected row (0 when it holds no number) in the
-// detail panel, when it is not the one shown already.
+// The item of the list's selected row in the detail panel, when it is not the
+// one shown already; a row without an item (an empty list) hides the panel.
 void ShowSelectedItem(TAdvStringGrid *grid, TFormItem *panel, std::int32_t &shownId);
 
 // The brand, reseller and category pages: the title bar, the frame's

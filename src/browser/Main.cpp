@@ -7,6 +7,7 @@
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
+#include "CatalogueAhead.h"
 #include "ExtCtrls.h"
 #include "ImageScrollBox.h"
 #include "Tabs.h"
@@ -32,6 +33,23 @@ const char *const kDefaultFavouriteBrands =
     "20000229,20000264,20000499,20000513,20000593,20000728,20000746,20000849,20001164,20000984,"
     "20000861,20000886,20001018,20001074,20001076,20001099,20001122,20001214,20001237,20001240,"
     "20001289,20000920,20001434,20001453,20001484,20001535";
+
+// Where the start looks for "db61.zip": beside the program, else the folder of
+// the settings (the user's, else the machine's), which may not hold it.
+std::string CatalogueFolder(const std::string &exeDir) {
+  if (FileExists(exeDir + "db61.zip")) return exeDir;
+  std::string folder = AddBackslash(ReadSetting("DataPath"));
+  // A user of an install made for every user of the machine has no value of
+  // their own yet.
+  if (folder.empty()) folder = AddBackslash(ReadMachineSetting("DataPath"));
+  return folder;
+}
+
+std::uint8_t StartLanguage() {
+  return static_cast<std::uint8_t>(
+      StrToInt(DefaultIfEmpty(ReadSetting("Language"), DefaultIfEmpty(ReadMachineSetting("Language"), "44"))) &
+      0xFF);
+}
 
 QString Ansi(const std::string &text) {
   return AnsiToQString(text);
@@ -314,6 +332,17 @@ void TFormMain::FormCreate() {
   tmrStart->SetEnabled(true);
 }
 
+void TFormMain::OpenCatalogueAhead() {
+  try {
+    const std::string folder = CatalogueFolder(FolderOf(ParamStr(0)));
+    if (!FileExists(folder + "db61.zip")) return;
+    auto ahead = std::make_unique<TCatalogueAhead>(folder + "db61.zip", StartLanguage());
+    if (ahead->Started()) catalogueAhead_ = std::move(ahead);
+  } catch (const std::exception &) {
+    // the start opens it in its turn, and reports what fails then
+  }
+}
+
 void TFormMain::tmrStartTimer() {
   if (started_) return;
   started_ = true;
@@ -322,29 +351,22 @@ void TFormMain::tmrStartTimer() {
   try {
     tmrStart->SetEnabled(false);
     hide();
+    // Before the window is made minimised: it keeps the size it is made with.
+    FitToWorkArea();
     SetWindowState(wsMinimized);
 
     const std::string program = ParamStr(0);
     ExeDir = FolderOf(program);
     ReadParamRecord(program, ExeImageSize, Parameter);
 
-    if (FileExists(ExeDir + "db61.zip")) {
-      DataPath = ExeDir;
-    } else {
-      DataPath = AddBackslash(ReadSetting("DataPath"));
-      // A user of an install made for every user of the machine has no value of
-      // their own yet.
-      if (DataPath.empty()) DataPath = AddBackslash(ReadMachineSetting("DataPath"));
-      if (!FileExists(DataPath + "db61.zip"))
-        throw Exception(("Unable to find database file db61.zip. If this is a network installation, please "
-                         "re-install " +
-                         Parameter.ProductName.str())
-                            .substr(0, 192));
-    }
+    DataPath = CatalogueFolder(ExeDir);
+    if (!FileExists(DataPath + "db61.zip"))
+      throw Exception(("Unable to find database file db61.zip. If this is a network installation, please "
+                       "re-install " +
+                       Parameter.ProductName.str())
+                          .substr(0, 192));
 
-    Language = static_cast<std::uint8_t>(
-        StrToInt(DefaultIfEmpty(ReadSetting("Language"), DefaultIfEmpty(ReadMachineSetting("Language"), "44"))) &
-        0xFF);
+    Language = StartLanguage();
     Reseller = static_cast<std::uint16_t>(StrToInt(DefaultIfEmpty(ReadSetting("reseller"), "-1")) & 0xFFFF);
 
     // A user who may not install here (IsAdmin false: an install for every
@@ -365,7 +387,10 @@ void TFormMain::tmrStartTimer() {
 
     LoadAll();
     if (!terminating_) {
-      if (DB) edtSeek->SetText(DB->GetText(99900165) + ": <F2>");
+      if (DB) {
+        SeekPrompt = Ansi(DB->GetText(99900165) + ": <F2>");
+        edtSeek->SetText(SeekPrompt);
+      }
       edtSeek->SelectAll();
       edtSeek->SetFocus();
 
@@ -397,6 +422,22 @@ void TFormMain::tmrInitAppTimer() {
 }
 
 // ---- load routine ------------------------------------------------------------------------------
+
+// The catalogue opened ahead, when it is the one this load opens: it takes the
+// place of DB (which has served the pictures meanwhile) with the open's errors.
+bool TFormMain::TakeCatalogueAhead() {
+  if (!catalogueAhead_) return false;
+  const std::unique_ptr<TCatalogueAhead> ahead = std::move(catalogueAhead_);
+  if (!ahead->Opens(DataPath + "db61.zip", Language)) return false;
+  TCatalogueAhead::TResult opened = ahead->Take([this](std::uint8_t percent) { OnLoadProgress(percent); });
+  if (!opened.db) return false;
+  opened.db->PictureDecodes = DB->PictureDecodes;
+  opened.db->OnProgress = DB->OnProgress;
+  DB = std::move(opened.db);
+  DBError = opened.openError;
+  LangError = opened.languageError;
+  return true;
+}
 
 void TFormMain::LoadAll() {
   SetScreenCursor(crHourGlass);
@@ -442,8 +483,10 @@ void TFormMain::LoadAll() {
     for (int attempt = 1; attempt <= 4; ++attempt) {
       ShowProgress("Initializing database", 1);
       LangError.clear();
-      DBError = DB->Open();
-      if (DBError.empty()) LangError = DB->LoadLanguage(Language);
+      if (!TakeCatalogueAhead()) {
+        DBError = DB->Open();
+        if (DBError.empty()) LangError = DB->LoadLanguage(Language);
+      }
       if (DBError.empty() && LangError.empty()) break;
       ShowProgress("Error initializing database, retry in 3 seconds", 1);
       seams::WaitHandlingMessages(3000, 10);

@@ -26,6 +26,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
 
+class TCatalogueAhead;
 class TDB61;
 class TFormLogScreen;
 class TFormGetBrand;
@@ -126,6 +127,10 @@ class TFormMain : public TForm {
 
   // ---- start-up and load routine (Main.cpp) ------------------------------------
   void FormCreate();
+  // Starts opening the catalogue that the start will find, on a thread of its
+  // own, so that the open runs while the window is set up and the start delay
+  // runs out (the running program only; the start reports what is missing).
+  void OpenCatalogueAhead();
   void tmrStartTimer();
   void LoadAll();
   void tmrInitAppTimer();
@@ -158,7 +163,13 @@ class TFormMain : public TForm {
   void lblMouseMove(TLabel *sender);
   void tmrLabelUnderlineTimer();
   void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+  // A click into the search field (or its frame) focuses it; while it holds
+  // its prompt the prompt is selected, so that typing replaces it.
   void edtSeekClick();
+  // The search field's prompt, shown in it at the start ("Search: <F2>").
+  QString SeekPrompt;
+  // The search field's text without its prompt, as 1252 bytes.
+  std::string SeekText() const;
   void pnlAZResize();
   void pnlMainResize();
   // The page shown in tab sheet index (docked or detached), or null.
@@ -284,8 +295,9 @@ class TFormMain : public TForm {
   // Lowest y of printed content, above the footer.
   int PrintContentBottom() const { return PrintScaleY(1440); }
 
-  // ---- placeholders until their owners' work lands (MainPlaceholders.cpp) -------
-  // POS settings page: starts the kiosk when its start button is enabled.
+  // ---- point-of-sale start (pos/UFormPOSIntern.cpp) -----------------------------
+  // The "-POS" start: starts the kiosk when the POS settings page's start button
+  // is enabled. It lives with that page, whose rules enable the button.
   void StartKioskWhenReady();
 
   // ---- log-off poll, program update start, help (MainTimers.cpp) ----------------
@@ -309,6 +321,7 @@ class TFormMain : public TForm {
 
  private:
   void CreateLayout();
+  bool TakeCatalogueAhead();
   void ApplyColours();
   void FreeDetachedWindows();
   // Closes every tab captioned so, except the one of keepSheet.
@@ -341,6 +354,7 @@ class TFormMain : public TForm {
   std::vector<TFormExternal *> externals_;
   bool started_ = false;
   bool terminating_ = false;
+  std::unique_ptr<TCatalogueAhead> catalogueAhead_;  // taken by the first load
 };
 
 extern TFormMain *FormMain;

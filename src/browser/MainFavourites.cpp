@@ -29,14 +29,15 @@ std::string ColumnCommaText(const TAdvStringGrid *grid, int column) {
   return list.CommaText();
 }
 
-// A list holds an entry when its first row has an id. (A favourite whose id is
-// no longer in the catalogue has an empty name but still counts.)
+// A list holds an entry when its first row has an id. (A favourite reseller
+// whose id is no longer in the catalogue has an empty name but still counts.)
 bool HasEntries(const TAdvStringGrid *grid) {
   return !grid->Cells(1, 0).empty();
 }
 
-// Adds every piece of a comma list not yet in the id column; name(id) gives
-// the name cell and whether it is bold.
+// Adds every piece of a comma list not yet in the id column; nameOf(id, bold,
+// name) gives the name cell and whether it is bold, or false for an entry
+// that is not shown.
 template <class NameOf>
 void AddPieces(TAdvStringGrid *grid, TStringList &pieces, const std::string &list, NameOf nameOf) {
   SplitToStrings(list, ",", pieces);
@@ -44,7 +45,8 @@ void AddPieces(TAdvStringGrid *grid, TStringList &pieces, const std::string &lis
     if (FindInColumn(grid, 1, piece) >= 0) continue;
     const std::int32_t id = StrToInt(piece);  // before any row changes
     bool bold = false;
-    const std::string name = nameOf(id, bold);
+    std::string name;
+    if (!nameOf(id, bold, name)) continue;
     int row = 0;
     if (HasEntries(grid)) {
       grid->AddRow();
@@ -113,10 +115,15 @@ bool TFormMain::IsIgnoredBrand(std::int32_t id) const {
 void TFormMain::AddFavouriteBrands(const std::string &list) {
   if (list == kEmptyMarker) return;
   if (!WorkList) WorkList = std::make_unique<TStringList>();
-  AddPieces(sgFavBrand, *WorkList, list, [this](std::int32_t id, bool &bold) {
-    const recBrand brand = DB ? DB->Brands.GetRecord(id) : recBrand{};
+  AddPieces(sgFavBrand, *WorkList, list, [this](std::int32_t id, bool &bold, std::string &name) {
+    // A brand the catalogue no longer holds is not shown; the setting keeps it
+    // (the list is merged with what it holds), so a later catalogue shows it again.
+    if (!DB || DB->Brands.RunStart(id) < 0) return false;
+    const recBrand brand = DB->Brands.GetRecord(id);
+    if (brand.Id != id) return false;
     bold = Parameter.OwnBrand > 0 && brand.Id == Parameter.OwnBrand;
-    return brand.Name;
+    name = brand.Name;
+    return true;
   });
   SortGrid(sgFavBrand, 0);
   sgFavBrand->SetColWidth(1, 0);
@@ -134,8 +141,9 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
   try {
     if (!WorkList) WorkList = std::make_unique<TStringList>();
     if (list != kEmptyMarker) {
-      AddPieces(sgFavRes, *WorkList, list, [this](std::int32_t id, bool &) {
-        return DB ? DB->Resellers.GetRecord(id).Name : std::string();
+      AddPieces(sgFavRes, *WorkList, list, [this](std::int32_t id, bool &, std::string &name) {
+        name = DB ? DB->Resellers.GetRecord(id).Name : std::string();
+        return true;
       });
     }
     ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "Ansi.h"
 #include "ListCells.h"
@@ -73,7 +74,7 @@ void TFormMain::imgGoClick() {
   // A failing search or page shows nothing.
   try {
     if (!DB) return;
-    const std::string typed = edtSeek->AnsiText();
+    const std::string typed = SeekText();
     SeekItems(*DB, Trim(typed));
     OpenSeekResults(typed);
   } catch (...) {
@@ -94,10 +95,13 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
   } else if (exact == 0 && similar == 1) {
     OpenItemPage(SeekSimilar[0]);
   } else {
-    // The page copies the lists first thing: the next search replaces them.
+    // The page takes the lists: the next search replaces them, and once they
+    // are shown nothing reads them again (a broad search's are hundreds of MB).
     const std::string hint = SeekHint;
+    const TItemArray exactHits = std::exchange(SeekExact, {});
+    const TItemArray similarHits = std::exchange(SeekSimilar, {});
     TFormSeek *page =
-        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(SeekExact, SeekSimilar, text, hint); });
+        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
     FormSeek = page;
     QObject::connect(page, &QObject::destroyed, [page] {
       if (FormSeek == page) FormSeek = nullptr;

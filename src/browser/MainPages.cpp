@@ -236,6 +236,15 @@ void TFormMain::FormKeyDown(int &key, Qt::KeyboardModifiers shift) {
 
 void TFormMain::edtSeekClick() {
   edtSeek->SetFocus();
+  if (!SeekPrompt.isEmpty() && edtSeek->Text() == SeekPrompt) edtSeek->SelectAll();
+}
+
+std::string TFormMain::SeekText() const {
+  QString text = edtSeek->Text();
+  // Typed before or after the prompt (focused by Ctrl+F, which selects nothing).
+  if (const qsizetype at = SeekPrompt.isEmpty() ? -1 : text.indexOf(SeekPrompt); at >= 0)
+    text.remove(at, SeekPrompt.size());
+  return FoldToAnsi(text);
 }
 
 void TFormMain::pnlAZResize() {

@@ -2,6 +2,7 @@
 // poll, the start of a downloaded program update, and the help entry.
 #include <QDateTime>
 #include <QFileInfo>
+#include <optional>
 
 #include "Main.h"
 #include "Seams.h"
@@ -19,6 +20,18 @@ constexpr int kLogOffFreshSeconds = 10 * 60;
 // The program update that was handed to the installer.
 constexpr const char kProgramUpdateSetting[] = "ProgramUpdate";
 
+// When the installer last wrote the update signal file; none without one.
+std::optional<QDateTime> SignalTime(const std::string &file) {
+  const QFileInfo info(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
+  if (!info.exists() || !info.isFile()) return std::nullopt;
+  return info.lastModified();
+}
+
+// Left by an installation long finished.
+bool IsStaleSignal(const QDateTime &modified) {
+  return seams::Now().addSecs(-kLogOffFreshSeconds) >= modified;
+}
+
 std::string NameOf(const std::string &path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -28,26 +41,23 @@ std::string NameOf(const std::string &path) {
 
 void TFormMain::tmrLogOffTimer() {
   const std::string file = DataPath + "LogOff.intern";
-  const QFileInfo info(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
-  if (!info.exists() || !info.isFile()) return;
-  const QDateTime modified = info.lastModified();
-  if (seams::Now().addSecs(-kLogOffFreshSeconds) >= modified) {
-    // Stale: left by an installation long finished. One that cannot be erased
-    // is tried again at the next poll.
+  const std::optional<QDateTime> modified = SignalTime(file);
+  if (!modified) return;
+  if (IsStaleSignal(*modified)) {
+    // One that cannot be erased is tried again at the next poll.
     EraseFile(file);
     return;
   }
   // The signal stays after the installation so that every copy's poll sees
   // it; the program started after it (by the installer) is the new one.
-  if (modified <= StartedAt) return;
+  if (*modified <= StartedAt) return;
   // An installer replaces the program file.
   Close();
 }
 
 void TFormMain::EraseLeftUpdateFiles() {
   const std::string signal = DataPath + "LogOff.intern";
-  const QFileInfo info(QString::fromLocal8Bit(signal.data(), static_cast<qsizetype>(signal.size())));
-  if (info.exists() && info.isFile() && seams::Now().addSecs(-kLogOffFreshSeconds) >= info.lastModified())
+  if (const std::optional<QDateTime> modified = SignalTime(signal); modified && IsStaleSignal(*modified))
     EraseFile(signal);
   // A program update stays until the program it installed runs: a copy of its
   // version or a newer one.

@@ -35,21 +35,24 @@ TImage *AddTitleIcon(TGradientLabel *title, const char *name, const QString &res
   return icon;
 }
 
-TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotifyEvent onPrint,
-                         TNotifyEvent onExt) {
+TTitleBar CreateTitleBar(TForm *form, const char *panelName, const TTitleBarLayout &layout,
+                         TNotifyEvent onPrint, TNotifyEvent onExt) {
   TTitleBar bar;
   bar.panel = new TPanel(form);
   bar.panel->setObjectName(panelName);
   ::SetAlign(bar.panel, alTop);
-  ::SetHeight(bar.panel, 45);
+  ::SetHeight(bar.panel, layout.panelHeight);
   bar.title = new TGradientLabel(bar.panel);
   bar.title->setObjectName("lblTitle");
-  ::SetBounds(bar.title, 10, 10, form->ClientWidth() - 20, 26);
+  ::SetBounds(bar.title, layout.left, layout.top, form->ClientWidth() - layout.left - layout.rightMargin,
+              layout.height);
   ::SetAnchors(bar.title, akLeft | akTop | akRight);
-  bar.title->SetIndent(indent);
+  bar.title->SetIndent(layout.indent);
   bar.title->Font().SetName("Verdana");
+  if (layout.fontHeight > 0) bar.title->Font().SetHeight(layout.fontHeight);
   bar.title->Font().SetStyle(fsBold);
   bar.title->Font().SetColor(clWhite);
+  if (!layout.icons) return bar;
   const auto icon = [&](const char *name, int fromRight, bool print, TNotifyEvent onClick) {
     auto *img = new TImage(bar.panel);
     img->setObjectName(name);
@@ -65,4 +68,11 @@ TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotify
   bar.print->raise();
   bar.ext->raise();
   return bar;
+}
+
+TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotifyEvent onPrint,
+                         TNotifyEvent onExt) {
+  TTitleBarLayout layout;
+  layout.indent = indent;
+  return CreateTitleBar(form, panelName, layout, std::move(onPrint), std::move(onExt));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The title bar that the list pages share: a 45-pixel top panel with the
-// gradient title and the print and own-window icons at its right edge.
+// The title bar of the pages and the finder: a top panel with the gradient
+// title and, on the list pages, the print and own-window icons at its right
+// edge.
 #include <QImage>
 
 #include "ExtCtrls.h"
@@ -21,6 +22,26 @@ QImage TitleBarIcon(bool print);
 // cannot be read).
 TImage *AddTitleIcon(TGradientLabel *title, const char *name, const QString &resource);
 
-// Builds the bar on the form; the title's text starts at the indent.
+// Where the bar's parts stand; the defaults are the list pages' bar.
+struct TTitleBarLayout {
+  int panelHeight = 45;
+  // The title: from left to the form's width less rightMargin.
+  int left = 10;
+  int top = 10;
+  int rightMargin = 10;
+  int height = 26;
+  // Where the title's text starts.
+  int indent = 0;
+  // Pixel height of the title's font; 0 keeps the font's own (the pages'
+  // style sets it later).
+  int fontHeight = 0;
+  // The print and own-window icons at the right end.
+  bool icons = true;
+};
+
+// Builds the bar on the form, at the top.
+TTitleBar CreateTitleBar(TForm *form, const char *panelName, const TTitleBarLayout &layout,
+                         TNotifyEvent onPrint = {}, TNotifyEvent onExt = {});
+// The list pages' bar; the title's text starts at the indent.
 TTitleBar CreateTitleBar(TForm *form, const char *panelName, int indent, TNotifyEvent onPrint,
                          TNotifyEvent onExt);

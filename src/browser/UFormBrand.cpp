@@ -33,6 +33,7 @@ TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
   CreatePageTitleBar(0);
   CreateAddressTop(142, 98, [this] { lblFavClick(); });
   lblIgnore = CreateLink(pnlTop, "lblIgnore", 371, 62, [this] { lblIgnoreClick(); });
+  Address.ignore = lblIgnore;
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
   pnl = AdoptFrame(frame);
@@ -80,10 +81,10 @@ void TFormBrand::Init(const recBrand &brand) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  ShowOwner(BrandRec.Name, BrandRec.Address, BrandRec.PictureId);
-
+  // The links first: the top panel makes room for them.
   lblFav->SetCaption(FavouriteCaption());
   UpdateIgnoreLink();
+  ShowOwner(BrandRec.Name, BrandRec.Address, BrandRec.PictureId);
 
   const std::vector<LeftRow> rows = ScanItems();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -167,16 +168,15 @@ void TFormBrand::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t 
   FocusList();
 }
 
-void TFormBrand::FilterWords(TAdvStringGrid *grid, const std::string &text) {
+void TFormBrand::FilterWords(TAdvStringGrid *grid, const TWordFilter &filter) {
   TWaitCursor wait;
   ClearList(grid);
   TDB61 &db = *FormMain->DB;
-  const std::vector<std::string> words = WordFilterWords(text);
   std::vector<recItem> kept;
   for (std::int64_t pos : db.ItemsOfBrand(BrandRec.Id)) {
     recItem item;
     db.Items.ReadRecordAt(pos, item);
-    if (item.Type != 2 || !PassesWordFilter(db, item, words)) continue;
+    if (item.Type != 2 || !PassesWordFilter(db, item, filter)) continue;
     kept.push_back(std::move(item));
   }
   FormMain->AddItemRows(sg, kept);
@@ -204,12 +204,13 @@ void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {
 
 void TFormBrand::tmrSeekTimer() {
   tmrSeek->SetEnabled(false);
-  const std::string text = edtFilter->AnsiText();
-  if (text.empty()) return;
+  // Blanks or signs alone leave the list as an emptied edit does.
+  const TWordFilter filter = TypedWordFilter(edtFilter->Text());
+  if (filter.Empty()) return;
   ForgetCategory();
-  FilterWords(sg, text);
+  FilterWords(sg, filter);
   FinishList(sg);
-  Subtitle = text;
+  Subtitle = edtFilter->AnsiText();
 }
 
 void TFormBrand::sgGrpClick() {

@@ -14,6 +14,7 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
+#include "WordFilter.h"
 #include "platform/core/Classes.h"
 
 class TAdvStringGrid;
@@ -31,7 +32,7 @@ class TFormBrand : public TAddressListPage {
 
   // The tree's choice: the brand's products from the code to the end of its range.
   void TreeSelect(std::int32_t code);
-  void FilterWords(TAdvStringGrid *grid, const std::string &text);
+  void FilterWords(TAdvStringGrid *grid, const TWordFilter &filter);
   void FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high);
   void AddRow(const recItem &item);
   void FinishList(TAdvStringGrid *grid);

@@ -112,7 +112,7 @@ void TFormCategory::sgBrandClick() {
   // the fill over every brand finds nothing either.
   std::int32_t brandId = -1;
   if (!TryStrToInt(sgBrand->Cells(1, row), brandId)) brandId = -1;
-  FillList(brandId, std::string());
+  FillList(brandId, TWordFilter());
   FocusList();
 }
 
@@ -168,11 +168,10 @@ std::optional<TCategoryRow> BuildCategoryRow(const TDB61 &db, const TCategoryRow
 
 }  // namespace
 
-void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
+void TFormCategory::FillList(std::int32_t brandId, const TWordFilter &filter) {
   TWaitCursor wait;
   TDB61 &db = *FormMain->DB;
   ClearList(sg);
-  const std::vector<std::string> words = text.empty() ? std::vector<std::string>() : WordFilterWords(text);
   const dbItem &items = db.Items;
   const std::span<const std::int32_t> positions = db.ProductsOfCategory(CategoryItem.Id);
   // Tested in place; only the rows kept are decoded.
@@ -183,7 +182,7 @@ void TFormCategory::FillList(std::int32_t brandId, const std::string &text) {
     for (std::size_t i = from; i < to; ++i) {
       if (std::int64_t at = positions[i]; !items.ReadViewAt(at, candidate)) continue;
       if (brandId > -1 && candidate.BrandId != brandId) continue;
-      if (!text.empty() && !PassesWordFilter(db, candidate, words)) continue;
+      if (!PassesWordFilter(db, candidate, filter)) continue;
       kept[i] = 1;
       keptBrand[i] = candidate.BrandId;
     }
@@ -246,8 +245,9 @@ void TFormCategory::edtFilterKeyPress(QChar &key) {
 
 void TFormCategory::tmrSeekTimer() {
   tmrSeek->SetEnabled(false);
-  const std::string text = edtFilter->AnsiText();
-  if (!text.empty()) FillList(-1, text);
+  // Blanks or signs alone leave the list as an emptied edit does.
+  const TWordFilter filter = TypedWordFilter(edtFilter->Text());
+  if (!filter.Empty()) FillList(-1, filter);
   FocusList();
 }
 

@@ -14,6 +14,7 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
+#include "WordFilter.h"
 
 class TAdvStringGrid;
 class TFormItem;
@@ -26,8 +27,8 @@ class TFormCategory : public TListPage {
   void Init(const recItem &category);
 
   // The category's products of one brand (brandId above -1) or of all, by the
-  // word filter when text is not empty.
-  void FillList(std::int32_t brandId, const std::string &text);
+  // word filter (none when it is empty).
+  void FillList(std::int32_t brandId, const TWordFilter &filter);
   void AddRow(const recItem &item);
   void WriteRows(std::vector<std::optional<std::array<std::string, 9>>> &rows);
   void FinishList(TAdvStringGrid *grid);

@@ -24,9 +24,10 @@ bool IsPrinterCategory(std::int32_t code) {
   return code >= 145100000 && code <= 145199999;
 }
 
-bool HoldsEveryWord(const std::string &text, const std::vector<std::string> &words) {
-  return std::all_of(words.begin(), words.end(),
-                     [&](const std::string &w) { return !w.empty() && text.find(w) != std::string::npos; });
+bool HoldsEveryWord(const std::string &text, const TWordFilter &filter) {
+  return !filter.unwritable && std::all_of(filter.words.begin(), filter.words.end(), [&](const std::string &w) {
+    return !w.empty() && text.find(w) != std::string::npos;
+  });
 }
 
 }  // namespace
@@ -69,8 +70,9 @@ void TFormReseller::Init(const recReseller &reseller) {
   if (!FormIndex)
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
 
-  ShowOwner(ResellerRec.Name, ResellerRec.Address, ResellerRec.PictureId);
+  // The link first: the top panel makes room for it.
   lblFav->SetCaption(FavouriteCaption());
+  ShowOwner(ResellerRec.Name, ResellerRec.Address, ResellerRec.PictureId);
 
   FormMain->AddHeaderCell(sg, "ID");
   FormMain->AddHeaderCell(sg, "$ARTIKEL");
@@ -120,14 +122,12 @@ void TFormReseller::FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32
     if (CarriedItems[i].Category >= low && CarriedItems[i].Category <= high) AddRow(CarriedItems[i], CarriedEntries[i]);
 }
 
-void TFormReseller::FilterWords(TAdvStringGrid *grid, const std::string &text) {
+void TFormReseller::FilterWords(TAdvStringGrid *grid, const TWordFilter &filter) {
   TWaitCursor wait;
   ClearList(grid);
-  Subtitle = text;
   TDB61 &db = *FormMain->DB;
-  const std::vector<std::string> words = WordFilterWords(text);
   for (std::size_t i = 0; i < CarriedItems.size(); ++i)
-    if (PassesWordFilter(db, CarriedItems[i], words) || HoldsEveryWord(CarriedEntries[i].ArticleNo, words))
+    if (PassesWordFilter(db, CarriedItems[i], filter) || HoldsEveryWord(CarriedEntries[i].ArticleNo, filter))
       AddRow(CarriedItems[i], CarriedEntries[i]);
 }
 
@@ -170,10 +170,12 @@ void TFormReseller::edtFilterKeyPress(QChar &key) {
 
 void TFormReseller::tmrSeekTimer() {
   tmrSeek->SetEnabled(false);
-  const std::string text = edtFilter->AnsiText();
-  if (text.empty()) return;
+  // Blanks or signs alone leave the list as an emptied edit does.
+  const TWordFilter filter = TypedWordFilter(edtFilter->Text());
+  if (filter.Empty()) return;
   ForgetCategory();
-  FilterWords(sg, text);
+  Subtitle = edtFilter->AnsiText();
+  FilterWords(sg, filter);
   FinishList(sg);
   FocusList();
 }

@@ -13,6 +13,7 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 #include "UDBrecords.h"
+#include "WordFilter.h"
 #include "platform/core/Classes.h"
 
 class TAdvStringGrid;
@@ -32,7 +33,7 @@ class TFormReseller : public TAddressListPage {
   void FillRange(TAdvStringGrid *grid, std::int32_t low, std::int32_t high);
   // Each carried entry whose item passes the word filter or whose article
   // number holds every word, once.
-  void FilterWords(TAdvStringGrid *grid, const std::string &text);
+  void FilterWords(TAdvStringGrid *grid, const TWordFilter &filter);
   void AddRow(const recItem &item, const recResellerItem &entry);
   void FinishList(TAdvStringGrid *grid);
   bool LoadLogo(bool allowDownload);

@@ -81,8 +81,10 @@ TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
 void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const std::string &text,
                      const std::string &hint) {
   TWaitCursor wait;
-  Exact = exact;
-  Similar = similar;
+  Exact.clear();
+  Similar.clear();
+  for (const recItem &item : exact) Exact.push_back(item.Id);
+  for (const recItem &item : similar) Similar.push_back(item.Id);
   const TApplicationParameter &param = FormMain->Parameter;
 
   const std::string caption = FormMain->DB->GetTextByName("SEEK") + " '" + text + "'";
@@ -105,10 +107,8 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const s
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
 
-  // From the page's own copies: the lists given may be the search's, which
-  // the next search replaces.
-  FillList(sgExact, lblExact, pnlExact, Exact, " exact matches.", "No exact matches.", false);
-  FillList(sgSimilar, lblSimilar, pnlSimilar, Similar, " similar matches.", "No similar matches.", true);
+  FillList(sgExact, lblExact, pnlExact, exact, " exact matches.", "No exact matches.", false);
+  FillList(sgSimilar, lblSimilar, pnlSimilar, similar, " similar matches.", "No similar matches.", true);
 
   // The lists are sorted now: the panel shows the row that stands selected,
   // not the search's first hit.

@@ -30,8 +30,10 @@ class TFormSeek : public TForm {
   void imgExtClick();
   void tmrSetFocusTimer();
 
-  TItemArray Exact;
-  TItemArray Similar;
+  // Ids of the hits, in the order the search found them: the records of a
+  // long list would cost more than the list shown.
+  std::vector<std::int32_t> Exact;
+  std::vector<std::int32_t> Similar;
   // Id of the item the detail panel shows (-1: none yet).
   std::int32_t ShownItemId = -1;
   // Id of the last row clicked.

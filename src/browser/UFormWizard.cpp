@@ -8,6 +8,7 @@
 
 #include "AdvStringGrid.h"
 #include "Main.h"
+#include "PageTitleBar.h"
 #include "Seams.h"
 #include "Tabs.h"
 #include "UDB61.h"
@@ -59,19 +60,17 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { FormKeyUp(key, shift); };
   OnDeactivate = [this] { FormDeactivate(); };
 
-  pnlTop = new TPanel(this);
-  pnlTop->setObjectName("pnlTop");
-  pnlTop->resize(0, 45);
-  ::SetAlign(pnlTop, alTop);
+  TTitleBarLayout bar;
+  bar.left = 44;
+  bar.top = 8;
+  bar.rightMargin = 4;
+  bar.height = 30;
+  bar.indent = 40;
+  bar.icons = false;
+  const TTitleBar title = CreateTitleBar(this, "pnlTop", bar);
+  pnlTop = title.panel;
   pnlTop->SetColor(clWhite);
-  lblTitle = new TGradientLabel(pnlTop);
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 44, 8, ClientWidth() - 48, 30);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->SetIndent(40);
-  lblTitle->Font().SetName("Verdana");
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
+  lblTitle = title.title;
   imgBack = new TImage(pnlTop);
   imgBack->setObjectName("imgBack");
   ::SetBounds(imgBack, 7, 6, 32, 32);
@@ -217,6 +216,8 @@ void TFormWizard::ShowLetter(const std::string &letter) {
   ShowPage(0);
   ResetList(sg, 3);
   pnlLetter->SetCaption(letter);
+  // The letter box names the page; no brand's title from an earlier opening.
+  lblTitle->SetCaption("");
   struct Brand {
     std::string name;
     std::int32_t id;

@@ -1,11 +1,13 @@
 #include "UHome.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Ansi.h"
 #include "ConnectionState.h"
 #include "ImagePictureView.h"
 #include "Main.h"
+#include "PageTitleBar.h"
 #include "Tabs.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
@@ -33,27 +35,18 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   SetClientSize(658, 531);
   SetColor(clWhite);
 
-  pnl = new TPanel(this);
-  pnl->setObjectName("pnl");
-  ::SetAlign(pnl, alTop);
-  ::SetHeight(pnl, 49);
+  TTitleBarLayout bar;
+  bar.panelHeight = 49;
+  bar.top = 12;
+  bar.indent = 40;
+  bar.fontHeight = 18;
+  bar.icons = false;
+  const TTitleBar title = CreateTitleBar(this, "pnl", bar);
+  pnl = title.panel;
   pnl->SetColor(clWhite);
-  lblTitle = new TGradientLabel(pnl, "Home");
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 12, ClientWidth() - 20, 26);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->SetIndent(40);
-  lblTitle->Font().SetName("Verdana");
-  lblTitle->Font().SetHeight(18);
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
-  img = new TImage(lblTitle);
-  img->setObjectName("img");
-  ::SetBounds(img, 8, 1, 24, 24);
-  try {
-    img->LoadFromFile(":/mainwin/home.png");
-  } catch (...) {
-  }
+  lblTitle = title.title;
+  lblTitle->SetCaption("Home");
+  img = AddTitleIcon(lblTitle, "img", ":/mainwin/home.png");
   lblImpress = new TLabel(lblTitle, "About");
   lblImpress->setObjectName("lblImpress");
   lblImpress->Font().SetColor(clWhite);
@@ -105,6 +98,8 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   lbLastUpdate = AddCaption("lbLastUpdate", 194, "Last update");
   lblLastUpdate = AddValue("lblLastUpdate", 194);
   lblCheckUpdate = AddCaption("lblCheckUpdate", 216, "Check for new update now.");
+  lblCheckUpdate->SetAutoSize(false);
+  lblCheckUpdate->SetWordWrap(true);
   lblCheckUpdate->Font().SetStyle(fsUnderline);
   lblCheckUpdate->Font().SetColor(RGBColor(0x29, 0x29, 0x29));
   lblCheckUpdate->OnClick = [this] { lblCheckUpdateClick(); };
@@ -122,6 +117,10 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   lblBrandsCompatible = AddValue("lblBrandsCompatible", 367);
   lblResellerTitle = AddCaption("lblResellerTitle", 389, "Reseller");
   lblReseller = AddValue("lblReseller", 389);
+  for (QWidget *row : pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (row->y() > lblCheckUpdate->y()) rowsBelowLink_.emplace_back(row, row->y());
+  static_cast<TAlignHost *>(pnlMain)->OnResize = [this] { LayOutUpdateLink(); };
+  LayOutUpdateLink();
 
   // The poll runs from the page's creation on and is never stopped.
   tmrUpdateCheck = new TTimer(this, 30000);
@@ -132,6 +131,25 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   tmrCheckInitialUpdate->setObjectName("tmrCheckInitialUpdate");
   tmrCheckInitialUpdate->OnTimer = [this] { tmrCheckInitialUpdateTimer(); };
   WebCopy = new TWebCopy(this);
+}
+
+void TFormHome::SetUpdateCaption(const std::string &ansiCaption) {
+  lblCheckUpdate->SetCaption(ansiCaption);
+  LayOutUpdateLink();
+}
+
+void TFormHome::LayOutUpdateLink() {
+  TLabel *link = lblCheckUpdate;
+  const QRect picture = imgMain->DrawRect();
+  const int right = picture.isEmpty() ? ::ClientWidth(pnlMain) - 8 : imgMain->x() + picture.left() - 10;
+  const int room = std::max(100, right - link->x());
+  // A text that fits stays one line as wide as it is, so that the click
+  // area ends with it.
+  const int natural = link->fontMetrics().horizontalAdvance(link->text()) + 1;
+  const int width = std::min(natural, room);
+  link->resize(width, link->heightForWidth(width));
+  const int extra = std::max(0, link->height() - link->fontMetrics().height());
+  for (const auto &[row, top] : rowsBelowLink_) ::SetTop(row, top + extra);
 }
 
 TLabel *TFormHome::AddCaption(const char *name, int top, const char *text) {
@@ -175,6 +193,7 @@ void TFormHome::ShowHome() {
   } catch (...) {
     // Without "home.jpg" the picture stays empty.
   }
+  LayOutUpdateLink();
 
   lblTitle->SetColor(param.MainColor);
   lblTitle->SetColorTo(param.GradientEndColor);

@@ -4,6 +4,8 @@
 // counts. Built anew by every load.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -86,6 +88,12 @@ class TFormHome : public TForm {
   // Replaces the catalogue archive with the finished download.
   void ReplaceArchive(const std::string &download);
   bool updateRunning_ = false;
+
+  // The update link's text (an error may be long) wraps left of the picture;
+  // the rows below it move down by the lines it takes beyond its first.
+  void SetUpdateCaption(const std::string &ansiCaption);
+  void LayOutUpdateLink();
+  std::vector<std::pair<QWidget *, int>> rowsBelowLink_;
 
   TLabel *AddCaption(const char *name, int top, const char *text);
   TLabel *AddValue(const char *name, int top);

@@ -85,7 +85,7 @@ std::string Failure(const TWebCopy &copy) {
 
 void TFormHome::lblCheckUpdateClick() {
   if (FormMain->POSMode) {
-    lblCheckUpdate->SetCaption("Automatic update disabled in POS Mode.");
+    SetUpdateCaption("Automatic update disabled in POS Mode.");
     return;
   }
   // The transfers handle messages: a second click meanwhile would work the
@@ -99,9 +99,9 @@ void TFormHome::lblCheckUpdateClick() {
     else
       DownloadUpdate();
   } catch (const std::exception &e) {
-    if (self) lblCheckUpdate->SetCaption("Error: " + std::string(e.what()));
+    if (self) SetUpdateCaption("Error: " + std::string(e.what()));
   } catch (...) {
-    if (self) lblCheckUpdate->SetCaption("Error: unknown error");
+    if (self) SetUpdateCaption("Error: unknown error");
   }
   SetScreenCursor(crDefault);
   // The page went with a reload while a transfer ran.
@@ -125,7 +125,7 @@ void TFormHome::CheckForUpdate() {
   SetScreenCursor(crHourGlass);
   lblCheckUpdate->SetTag(0);
   lblCheckUpdate->setEnabled(false);
-  lblCheckUpdate->SetCaption("contact server");
+  SetUpdateCaption("contact server");
 
   WebCopy->Items().Clear();
   TWebCopyItem &item = WebCopy->Items().Add();
@@ -142,7 +142,7 @@ void TFormHome::CheckForUpdate() {
   if (!WebCopy->Results().empty() && WebCopy->Results().back().TooLarge)
     throw Exception("The update description is larger than 64 KB");
 
-  lblCheckUpdate->SetCaption("compare versions");
+  SetUpdateCaption("compare versions");
   try {
     FormMain->UpdateIni.reset();
   } catch (...) {
@@ -166,17 +166,17 @@ void TFormHome::CheckForUpdate() {
     lblCheckUpdate->SetTag(2);
 
   if (lblCheckUpdate->Tag() > 0) {
-    lblCheckUpdate->SetCaption("New update is available and ready do download. Click here to install.");
+    SetUpdateCaption("New update is available and ready do download. Click here to install.");
     lblCheckUpdate->Font().SetColor(kOfferColor);
   } else {
     lblCheckUpdate->Font().SetColor(kNothingColor);
-    lblCheckUpdate->SetCaption("No update available");
+    SetUpdateCaption("No update available");
   }
 }
 
 void TFormHome::DownloadApplication() {
   lblCheckUpdate->Font().SetColor(kLinkColor);
-  lblCheckUpdate->SetCaption("Downloading application");
+  SetUpdateCaption("Downloading application");
   const UpdateFile file = ReadUpdateFile("application");
   WebCopy->Items().Clear();
   TWebCopyItem &item = WebCopy->Items().Add();
@@ -196,7 +196,7 @@ void TFormHome::DownloadApplication() {
 }
 
 void TFormHome::DownloadDatabase() {
-  lblCheckUpdate->SetCaption("Downloading database");
+  SetUpdateCaption("Downloading database");
   const UpdateFile file = ReadUpdateFile("database");
   const std::string archive = FormMain->DB ? FormMain->DB->ArchivePath() : FormMain->DataPath + "db61.zip";
   const std::size_t slash = archive.find_last_of('/');

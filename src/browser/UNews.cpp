@@ -2,6 +2,7 @@
 
 #include "AdvStringGrid.h"
 #include "Main.h"
+#include "PageTitleBar.h"
 #include "UDB61.h"
 #include "UFormItem.h"
 #include "UTools.h"
@@ -39,26 +40,15 @@ TFormNews::TFormNews(QWidget *owner) : TForm(owner) {
   SetCaption("News");
   SetClientSize(900, 560);
 
-  pnlTop = new TPanel(this);
-  pnlTop->setObjectName("pnlTop");
-  ::SetAlign(pnlTop, alTop);
-  ::SetHeight(pnlTop, 45);
-  lblTitle = new TGradientLabel(pnlTop, "News");
-  lblTitle->setObjectName("lblTitle");
-  ::SetBounds(lblTitle, 10, 10, ClientWidth() - 20, 26);
-  ::SetAnchors(lblTitle, akLeft | akTop | akRight);
-  lblTitle->SetIndent(40);
-  lblTitle->Font().SetName("Verdana");
-  lblTitle->Font().SetHeight(18);
-  lblTitle->Font().SetStyle(fsBold);
-  lblTitle->Font().SetColor(clWhite);
-  imgNews = new TImage(lblTitle);
-  imgNews->setObjectName("imgNews");
-  ::SetBounds(imgNews, 8, 1, 24, 24);
-  try {
-    imgNews->LoadFromFile(":/mainwin/news.png");
-  } catch (...) {
-  }
+  TTitleBarLayout bar;
+  bar.indent = 40;
+  bar.fontHeight = 18;
+  bar.icons = false;
+  const TTitleBar title = CreateTitleBar(this, "pnlTop", bar);
+  pnlTop = title.panel;
+  lblTitle = title.title;
+  lblTitle->SetCaption("News");
+  imgNews = AddTitleIcon(lblTitle, "imgNews", ":/mainwin/news.png");
 
   pnlItem = new TPanel(this);
   pnlItem->setObjectName("pnlItem");

@@ -1,5 +1,8 @@
 #include "WordFilter.h"
 
+#include <QList>
+
+#include "Ansi.h"
 #include "UDB61.h"
 #include "UTools.h"
 
@@ -56,10 +59,39 @@ std::vector<std::string> WordFilterWords(const std::string &text) {
   return words;
 }
 
+TWordFilter TypedWordFilter(const QString &typed) {
+  TWordFilter filter;
+  filter.words = WordFilterWords(FoldToAnsi(typed));
+  // Words as the user sees them: runs of letters and digits. One that folds to
+  // a '?' or to nothing searchable would otherwise drop out and widen the list.
+  const QList<uint> codes = typed.toUcs4();
+  for (qsizetype at = 0; at < codes.size() && !filter.unwritable;) {
+    if (!QChar::isLetterOrNumber(codes[at])) {
+      ++at;
+      continue;
+    }
+    qsizetype end = at;
+    while (end < codes.size() && QChar::isLetterOrNumber(codes[end])) ++end;
+    const std::string word = FoldToAnsi(QString::fromUcs4(reinterpret_cast<const char32_t *>(codes.data() + at),
+                                                          end - at));
+    filter.unwritable = word.find('?') != std::string::npos || WordFilterWords(word).empty();
+    at = end;
+  }
+  return filter;
+}
+
 bool PassesWordFilter(const TDB61 &db, const recItem &item, const std::vector<std::string> &words) {
   return Passes(db, item.Row, item.SKU, item.Code, words);
 }
 
 bool PassesWordFilter(const TDB61 &db, const recItemView &item, const std::vector<std::string> &words) {
   return Passes(db, item.Row, item.SKU, item.Code, words);
+}
+
+bool PassesWordFilter(const TDB61 &db, const recItem &item, const TWordFilter &filter) {
+  return !filter.unwritable && PassesWordFilter(db, item, filter.words);
+}
+
+bool PassesWordFilter(const TDB61 &db, const recItemView &item, const TWordFilter &filter) {
+  return !filter.unwritable && PassesWordFilter(db, item, filter.words);
 }

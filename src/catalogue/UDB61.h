@@ -176,6 +176,9 @@ class TDB61 {
   void LoadEntries();
   void BuildEanLines();
   void BuildRefLines();
+  // The item's line of each list.
+  std::string EanLineOf(const recItem &item) const;
+  std::string RefLineOf(const recItem &item) const;
   void StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries);
   std::string BuildItemName(const recItem &item);
   std::string ResolveTemplate(std::string text);

@@ -2,12 +2,17 @@
 // (the open mostly waits on inflating), missing indexes and lists are built on
 // several threads too, and what was built goes back in one archive write, which
 // like every write takes the archive's place only once it is whole.
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "UDB61.h"
 #include "UTools.h"
@@ -18,6 +23,9 @@ namespace {
 struct TEntryJob {
   std::string name;
   TMemoryStream *target = nullptr;
+  // Runs on the thread that extracted the entry (or found it missing), so that
+  // what is done with one entry runs beside the extraction of the others.
+  std::function<void(const TEntryJob &)> after;
   bool found = false;
   std::exception_ptr error;
 };
@@ -58,6 +66,7 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
         TZFArchiveItem item;
         job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
         if (job.found) zip->ExtractToStream(job.name, *job.target);
+        if (job.after) job.after(job);
       } catch (...) {
         job.error = std::current_exception();
         zip.reset();  // the next entry opens the archive afresh
@@ -95,6 +104,91 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
   }
 }
 
+// Record starts that cut the item table into about that many parts, from the
+// item index: 0, the starts, the table's end. Only 0 and the end when the index is too short
+// or its positions do not go up inside the table; whether the parts really
+// join is for their readers to check.
+std::vector<std::int64_t> ItemCuts(const dbItem &items, std::size_t parts) {
+  constexpr std::size_t kFewestEntries = 16384;
+  const std::string_view index = items.Index.View();
+  const std::size_t entries = index.size() / 8;
+  const std::int64_t size = items.Size();
+  std::vector<std::int64_t> cuts = {0};
+  if (entries >= kFewestEntries) {
+    for (std::size_t k = 1; k < parts; ++k) {
+      std::uint32_t pos = 0;
+      std::memcpy(&pos, index.data() + entries * k / parts * 8 + 4, sizeof pos);
+      if constexpr (std::endian::native == std::endian::big) pos = __builtin_bswap32(pos);
+      if (pos <= cuts.back() || pos >= size) {
+        cuts.resize(1);
+        break;
+      }
+      cuts.push_back(pos);
+    }
+  }
+  cuts.push_back(size);
+  return cuts;
+}
+
+// The length of the item table's whole records from its start, as
+// WholeRecordsSize gives it, walked in the parts of ItemCuts on the pool: each
+// part's records must end where the next part begins, else the table is
+// walked in one go. The items are the largest table and the last to be
+// extracted: this walk is what the open waits for.
+std::int64_t WholeItemsSize(const dbItem &items) {
+  const std::vector<std::int64_t> cuts = ItemCuts(items, 8);
+  const std::size_t parts = cuts.size() - 1;
+  if (parts < 2) return items.WholeRecordsSize();
+  std::vector<char> joins(parts, 0);
+  std::int64_t whole = 0;
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t k = 0; k < parts; ++k)
+    tasks.push_back([&, k] {
+      recItemView v;
+      std::int64_t pos = cuts[k];
+      if (k + 1 < parts) {
+        while (pos < cuts[k + 1] && items.ReadViewAt(pos, v)) {
+        }
+        joins[k] = pos == cuts[k + 1];
+        return;
+      }
+      std::int64_t end = pos;
+      while (pos < cuts[k + 1] && items.ReadViewAt(pos, v)) end = pos;
+      whole = end;
+      joins[k] = 1;
+    });
+  threadpool::RunAll(tasks);
+  for (const char j : joins)
+    if (!j) return items.WholeRecordsSize();
+  return whole;
+}
+
+// Without an item index: the item table measured as WholeRecordsSize does and
+// its index written as BuildIndex writes it once the tail is dropped, in one
+// walk, leaving the table's record and position as BuildIndex leaves them.
+void MeasureAndIndexItems(dbItem &items) {
+  std::string index;
+  recItemView v;
+  std::int64_t pos = 0, whole = 0, last = -1;
+  while (pos < items.Size()) {
+    const std::int64_t at = pos;
+    if (!items.ReadViewAt(pos, v)) break;
+    const auto k = static_cast<std::uint32_t>(v.Id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(at));
+    char entry[8];
+    for (int i = 0; i < 4; ++i) {
+      entry[i] = static_cast<char>(k >> (8 * i));
+      entry[4 + i] = static_cast<char>(p >> (8 * i));
+    }
+    index.append(entry, sizeof entry);
+    whole = pos;
+    last = at;
+  }
+  items.Stream.SetSize(whole);
+  items.Index.Clear();
+  items.Index.WriteString(index);
+  if (last >= 0) items.ReadRecordAt(last, items.Rec);
+  items.SetPosition(items.Size());
+}
 
 // Calls f for every record of key's run (where Locate would start, then on
 // while the key holds, the table's last record included) until f gives false.
@@ -131,19 +225,23 @@ void TDB61::LoadEntries() {
     TMemoryStream &stream;
     const char *name;
     std::uint8_t progress;
+    std::function<void(const TEntryJob &)> after = nullptr;
   };
+  // A record cut off at a table's end would read as an empty record in every
+  // scan; the table ends before it instead.
+  const auto dropTail = [](auto &table) { return [&table](const TEntryJob &) { table.DropCutOffTail(); }; };
   const Entry tables[] = {
-      {Brands.Stream, dbnames::kBrand, 6},
-      {Items.Stream, dbnames::kItem, 15},
-      {Relations.Stream, dbnames::kItem2Item, 30},
+      {Brands.Stream, dbnames::kBrand, 6, dropTail(Brands)},
+      {Items.Stream, dbnames::kItem, 15},  // once its index is there too
+      {Relations.Stream, dbnames::kItem2Item, 30, dropTail(Relations)},
       {Relations.StreamVV, dbnames::kItem2ItemVV, 31},
-      {Descriptors.Stream, dbnames::kDescriptor, 33},
-      {Identifiers.Stream, dbnames::kIdentifier, 36},
-      {Qualifiers.Stream, dbnames::kQualifier, 39},
-      {Resellers.Stream, dbnames::kReseller, 41},
-      {ResellerItems.Stream, dbnames::kResellerItem, 48},
-      {Languages.Stream, dbnames::kLanguage, 49},
-      {Statistics.Stream, dbnames::kStatistics, 50},
+      {Descriptors.Stream, dbnames::kDescriptor, 33, dropTail(Descriptors)},
+      {Identifiers.Stream, dbnames::kIdentifier, 36, dropTail(Identifiers)},
+      {Qualifiers.Stream, dbnames::kQualifier, 39, dropTail(Qualifiers)},
+      {Resellers.Stream, dbnames::kReseller, 41, dropTail(Resellers)},
+      {ResellerItems.Stream, dbnames::kResellerItem, 48, dropTail(ResellerItems)},
+      {Languages.Stream, dbnames::kLanguage, 49, dropTail(Languages)},
+      {Statistics.Stream, dbnames::kStatistics, 50, dropTail(Statistics)},
   };
   struct IndexEntry {
     TMemoryStream &index;
@@ -161,129 +259,186 @@ void TDB61::LoadEntries() {
   };
   enum { kComSupplies, kEan, kRefs };
   TMemoryStream listBytes[3];
+  // The lists are read into their lines as soon as they are extracted; one
+  // that is missing leaves its lines to be built below.
+  const auto readLines = [](TLineList &lines, bool always) {
+    return [&lines, always](const TEntryJob &job) {
+      if (job.found || always) lines.SetText(job.target->View());
+      job.target->Clear();
+    };
+  };
   const Entry lists[] = {
-      {listBytes[kComSupplies], dbnames::kComSupplies, 87},
-      {listBytes[kEan], dbnames::kEan, 89},
-      {listBytes[kRefs], dbnames::kRefItem, 95},
+      {listBytes[kComSupplies], dbnames::kComSupplies, 87, readLines(ComSuppliesLines, true)},
+      {listBytes[kEan], dbnames::kEan, 89, readLines(EanLines, false)},
+      {listBytes[kRefs], dbnames::kRefItem, 95, readLines(RefLines, false)},
+  };
+
+  // A missing or empty index is built as soon as it and its table are both
+  // extracted (the table's tail dropped), beside the other extractions; the
+  // item index only once the item table is measured, below.
+  struct TPair {
+    const Entry *table;
+    const IndexEntry *index;
+    std::atomic<int> waiting{2};
+    bool built = false;
+  };
+  TPair pairs[] = {{&tables[0], &indexes[0]}, {&tables[2], &indexes[2]}, {&tables[4], &indexes[3]},
+                   {&tables[5], &indexes[4]}, {&tables[8], &indexes[5]}};
+  const auto arrive = [](TPair &pair) {
+    if (--pair.waiting != 0 || pair.index->index.Size() != 0) return;
+    pair.index->build();
+    pair.built = true;
+  };
+  const auto pairOf = [&](const void *entry) -> TPair * {
+    for (TPair &pair : pairs)
+      if (pair.table == entry || pair.index == entry) return &pair;
+    return nullptr;
   };
 
   std::vector<TEntryJob> jobs;
   std::vector<std::uint8_t> progress;
-  auto add = [&](TMemoryStream &stream, const char *name, std::uint8_t percent) {
+  auto add = [&](TMemoryStream &stream, const char *name, std::uint8_t percent,
+                 std::function<void(const TEntryJob &)> after, TPair *pair) {
     stream.Clear();
-    jobs.push_back({name, &stream, false, nullptr});
+    if (pair)
+      after = [after = std::move(after), pair, &arrive](const TEntryJob &job) {
+        if (after) after(job);
+        arrive(*pair);
+      };
+    jobs.push_back({name, &stream, std::move(after), false, nullptr});
     progress.push_back(percent);
   };
-  for (const auto &t : tables) add(t.stream, t.name, t.progress);
-  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress);
-  for (const auto &l : lists) add(l.stream, l.name, l.progress);
+  for (const auto &t : tables) add(t.stream, t.name, t.progress, t.after, pairOf(&t));
+  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress, nullptr, pairOf(&ix));
+  for (const auto &l : lists) add(l.stream, l.name, l.progress, l.after, nullptr);
 
   missingTables_.clear();
   std::size_t reported = 0;
-  ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
-    if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
-    if (job.name == dbnames::kRefItem) Progress(93);
-    Progress(progress[reported++]);
-  });
+  try {
+    ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
+      if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
+      if (job.name == dbnames::kRefItem) Progress(93);
+      Progress(progress[reported++]);
+    });
+  } catch (...) {
+    // Lists read past the failure or not: none is kept from a failed open.
+    ComSuppliesLines.Clear();
+    EanLines.Clear();
+    RefLines.Clear();
+    throw;
+  }
   const auto found = [&](const char *name) {
     for (const auto &job : jobs)
       if (job.name == name) return job.found;
     return false;
   };
-
-  // A record cut off at a table's end would read as an empty record in every
-  // scan; the table ends before it instead.
-  Brands.DropCutOffTail();
-  Items.DropCutOffTail();
-  Relations.DropCutOffTail();
-  Descriptors.DropCutOffTail();
-  Identifiers.DropCutOffTail();
-  Qualifiers.DropCutOffTail();
-  Resellers.DropCutOffTail();
-  ResellerItems.DropCutOffTail();
-  Languages.DropCutOffTail();
-  Statistics.DropCutOffTail();
-
-  ComSuppliesLines.SetText(listBytes[kComSupplies].View());
-  listBytes[kComSupplies].Clear();
+  const bool indexItems = Items.Index.Size() == 0;
+  if (indexItems)
+    MeasureAndIndexItems(Items);
+  else
+    Items.Stream.SetSize(WholeItemsSize(Items));
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);
-  if (haveEan) EanLines.SetText(listBytes[kEan].View());
-  if (haveRefs) RefLines.SetText(listBytes[kRefs].View());
-  listBytes[kEan].Clear();
-  listBytes[kRefs].Clear();
 
-  // Missing or empty indexes are built; the EAN lines need the identifier
-  // index and the reference lines the relation index, so each runs after its
-  // index in one task. Tasks touch different tables, or read through their own
-  // positions.
+  // The missing per-row lists, in parts of the item table where its index
+  // cuts it (one walk when the parts do not join). Tasks read through their
+  // own positions.
   std::vector<std::pair<std::string, TStream *>> built;
   std::vector<std::function<void()>> tasks;
-  std::function<void()> beforeEan = [] {}, beforeRefs = [] {};
   for (const auto &ix : indexes) {
-    if (ix.index.Size() != 0) continue;  // found and not empty
-    built.emplace_back(ix.name, &ix.index);
-    if (&ix.index == &Identifiers.Index && !haveEan)
-      beforeEan = ix.build;
-    else if (&ix.index == &Relations.Index && !haveRefs)
-      beforeRefs = ix.build;
-    else
-      tasks.push_back(ix.build);
+    const TPair *pair = pairOf(&ix);
+    if (pair ? pair->built : &ix.index == &Items.Index && indexItems) built.emplace_back(ix.name, &ix.index);
   }
-  if (!haveEan) {
-    tasks.push_back([&] {
-      beforeEan();
-      BuildEanLines();
-      listBytes[kEan].WriteString(EanLines.Text());
-    });
-    built.emplace_back(dbnames::kEan, &listBytes[kEan]);
+  struct TListBuild {
+    bool missing;
+    TLineList &lines;
+    std::string (TDB61::*lineOf)(const recItem &) const;
+    void (TDB61::*whole)();
+    TMemoryStream &bytes;
+    const char *name;
+  };
+  const TListBuild builds[] = {
+      {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, listBytes[kEan], dbnames::kEan},
+      {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, listBytes[kRefs], dbnames::kRefItem},
+  };
+  // The lines read the identifier and relation tables all over: many small
+  // parts on every core.
+  const std::vector<std::int64_t> cuts = ItemCuts(Items, 32);
+  const std::size_t parts = cuts.size() - 1;
+  std::vector<std::vector<TLineList>> partLines(std::size(builds), std::vector<TLineList>(parts));
+  std::vector<std::vector<char>> joined(std::size(builds), std::vector<char>(parts, 0));
+  tasks.clear();
+  for (std::size_t l = 0; l < std::size(builds); ++l) {
+    if (!builds[l].missing) continue;
+    built.emplace_back(builds[l].name, &builds[l].bytes);
+    for (std::size_t k = 0; k < parts; ++k)
+      tasks.push_back([&, l, k] {
+        const TListBuild &list = builds[l];
+        TLineList &out = partLines[l][k];
+        recItem item;
+        std::int64_t pos = cuts[k];
+        const bool last = k + 1 == parts;
+        while (pos < (last ? Items.Size() : cuts[k + 1])) {
+          // A record that cannot be read ends the table, which only the last part may reach.
+          if (!Items.ReadRecordAt(pos, item) && !last) return;
+          out.Add((this->*list.lineOf)(item));
+        }
+        joined[l][k] = last || pos == cuts[k + 1];
+      });
   }
-  if (!haveRefs) {
-    tasks.push_back([&] {
-      beforeRefs();
-      BuildRefLines();
-      listBytes[kRefs].WriteString(RefLines.Text());
-    });
-    built.emplace_back(dbnames::kRefItem, &listBytes[kRefs]);
+  threadpool::RunAllWide(tasks);
+  for (std::size_t l = 0; l < std::size(builds); ++l) {
+    const TListBuild &list = builds[l];
+    if (!list.missing) continue;
+    if (std::all_of(joined[l].begin(), joined[l].end(), [](char j) { return j != 0; })) {
+      list.lines.Clear();
+      for (const TLineList &part : partLines[l]) list.lines.Append(part);
+    } else {
+      (this->*list.whole)();
+    }
+    list.bytes.WriteString(list.lines.Text());
   }
-  threadpool::RunAll(tasks);
   StoreEntries(built);
+}
+
+std::string TDB61::EanLineOf(const recItem &item) const {
+  std::string line;
+  if (item.Type == 2) {
+    ForRun(
+        Identifiers, item.Id, [](const recIdentifier &r) { return r.ItemId; },
+        [&line](const recIdentifier &r) {
+          if (r.Kind == 2 && r.Flag == 0 && !r.Text.empty()) {
+            line = r.Text;
+            return false;
+          }
+          return true;
+        });
+  }
+  return line;
+}
+
+std::string TDB61::RefLineOf(const recItem &item) const {
+  std::string text;
+  if (item.Type == 2) {
+    ForRun(
+        Relations, item.Id, [](const recItem2Item &r) { return r.Item; },
+        [&text](const recItem2Item &r) {
+          if (r.Type == 0 && r.Subtype == 5) text += "," + IntToStr(r.Related);
+          return true;
+        });
+  }
+  std::string_view line = text.empty() ? std::string_view() : std::string_view(text).substr(1);
+  if (line.size() > 1000) line = line.substr(0, 1000);
+  return std::string(line);
 }
 
 void TDB61::BuildEanLines() {
   EanLines.Clear();
-  ForEachItem(Items, [this](const recItem &item) {
-    std::string line;
-    if (item.Type == 2) {
-      ForRun(
-          Identifiers, item.Id, [](const recIdentifier &r) { return r.ItemId; },
-          [&line](const recIdentifier &r) {
-            if (r.Kind == 2 && r.Flag == 0 && !r.Text.empty()) {
-              line = r.Text;
-              return false;
-            }
-            return true;
-          });
-    }
-    EanLines.Add(line);
-  });
+  ForEachItem(Items, [this](const recItem &item) { EanLines.Add(EanLineOf(item)); });
 }
 
 void TDB61::BuildRefLines() {
   RefLines.Clear();
-  ForEachItem(Items, [this](const recItem &item) {
-    std::string text;
-    if (item.Type == 2) {
-      ForRun(
-          Relations, item.Id, [](const recItem2Item &r) { return r.Item; },
-          [&text](const recItem2Item &r) {
-            if (r.Type == 0 && r.Subtype == 5) text += "," + IntToStr(r.Related);
-            return true;
-          });
-    }
-    std::string_view line = text.empty() ? std::string_view() : std::string_view(text).substr(1);
-    if (line.size() > 1000) line = line.substr(0, 1000);
-    RefLines.Add(line);
-  });
+  ForEachItem(Items, [this](const recItem &item) { RefLines.Add(RefLineOf(item)); });
 }
 
 void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries) {
@@ -291,10 +446,15 @@ void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &e
   // Best effort: what is not stored is built again at the next open.
   try {
     OpenArchive(TZipForge::kOpenReadWrite);
-    for (const auto &[name, stream] : entries) {
-      try {
-        archive_->AddFromStream(name, *stream);
-      } catch (...) {
+    try {
+      archive_->AddFromStreams(entries);
+    } catch (...) {
+      // one after the other then, leaving out any that cannot be added
+      for (const auto &[name, stream] : entries) {
+        try {
+          archive_->AddFromStream(name, *stream);
+        } catch (...) {
+        }
       }
     }
   } catch (...) {

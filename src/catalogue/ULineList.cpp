@@ -34,6 +34,14 @@ void TLineList::Add(std::string_view line) {
   text_ += "\r\n";
 }
 
+void TLineList::Append(const TLineList &other) {
+  RequireRoom(text_.size() + other.text_.size());
+  const auto base = static_cast<std::uint32_t>(text_.size());
+  text_ += other.text_;
+  starts_.reserve(starts_.size() + other.starts_.size());
+  for (const std::uint32_t start : other.starts_) starts_.push_back(base + start);
+}
+
 void TLineList::Clear() {
   std::string().swap(text_);
   std::vector<std::uint32_t>().swap(starts_);

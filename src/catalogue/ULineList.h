@@ -15,6 +15,8 @@ class TLineList {
   std::string_view View(int index) const;
   // Appends one line as it is.
   void Add(std::string_view line);
+  // Appends the lines of other, as adding them one by one would.
+  void Append(const TLineList &other);
   void Clear();
   // Every line followed by CR LF.
   std::string Text() const;

@@ -12,6 +12,8 @@
 #include <QFont>
 #include <QList>
 #include <QPixmap>
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "CellMeasure.h"
 #include "Graphics.h"
 #include "RowPool.h"
+#include "grid/CellTexts.h"
 
 class QLineEdit;
 
@@ -62,9 +65,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
 
   // ---- texts --------------------------------------------------------------
   std::string Cells(int col, int row) const;  // Windows-1252 bytes
-  std::string_view CellView(int col, int row) const;  // no copy; valid until the cell changes
+  std::string_view CellView(int col, int row) const;  // no copy; valid until a cell of the grid changes
   void SetCells(int col, int row, const std::string &text);
-  void SetCells(int col, int row, std::string &&text);  // takes a built text without copying it
+  void SetCells(int col, int row, std::string &&text);
   QString CellText(int col, int row) const;
   void SetCellText(int col, int row, const QString &text);
   std::vector<std::string> ColTexts(int col) const;  // every row, top to bottom
@@ -90,6 +93,12 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void AutoSizeCells(bool doFixed, int extraWidth, int extraHeight);  // exact fit
   void AutoGrowCells(bool doFixed, int extraWidth, int extraHeight);  // only enlarges
   void AutoSizeColumns(bool doFixedCols, int padding);
+  // Threads sizing may use for a long list: 0 (the default) as many as the
+  // machine has, up to 8; 1 this thread only. For tests and benchmarks.
+  static void SetSizingThreads(unsigned threads);
+  // Bytes every grid of the program holds for its cells' texts and long
+  // lists' rows (what a closed page gives back).
+  static std::size_t CellStoreBytes();
   int ContentWidth(int col, int row) const;  // what sizing measures
   int ContentHeight(int col, int row) const;
   int TextWidth(const std::string &text) const;  // plain text in the grid font
@@ -243,9 +252,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
     int w = 0, h = 0;
     QString caption;
   };
-  // Long lists hold hundreds of thousands of these: kept small.
-  struct Cell {
-    std::string text;
+  // What a cell holds beside its text. Cells share these: a list's cells
+  // have a handful of different ones.
+  struct CellStyle {
     TColor color = clNone;
     TColor fontColor = clNone;
     int fontStyles = -1;  // -1: the grid font's
@@ -254,11 +263,17 @@ class TAdvStringGrid : public QAbstractScrollArea {
     int spanX = 1;
     bool hasCheck = false, checked = false;
     bool wordWrap = false;
-    mutable bool estimateOk = false;  // sizing's estimate (see CellMeasure.h), valid for estimateGen
-    mutable float estimateWidth = 0, estimateHeight = 0;  // exact: multiples of 1/64 pixel
-    mutable unsigned estimateGen = 0;
-    std::shared_ptr<const CellButton> button;  // shared by copies of the row
-    void ForgetLayout() { estimateGen = 0; }
+    std::shared_ptr<const CellButton> button;
+    bool operator==(const CellStyle &) const = default;
+  };
+  struct CellStyleHash {
+    std::size_t operator()(const CellStyle &s) const;
+  };
+  // Long lists hold millions of these: the text lies in texts_, the rest in
+  // styles_ (0: nothing of its own).
+  struct Cell {
+    std::uint32_t text = 0, length = 0;
+    std::uint32_t style = 0;
   };
   using CellVector = std::vector<Cell, TRowPoolAllocator<Cell>>;
   struct RowData {
@@ -268,6 +283,26 @@ class TAdvStringGrid : public QAbstractScrollArea {
     bool mayHaveMerge = false;  // set by MergeCells: rows without one skip the merge search
   };
 
+  std::string_view TextOf(const Cell &c) const { return texts_.View(c.text, c.length); }
+  const CellStyle &StyleOf(const Cell &c) const { return styles_[c.style]; }
+  void StoreText(int col, int row, Cell &c, std::string_view text);
+  void DropText(Cell &c);  // the cell's text is garbage now
+  void DropTexts(std::size_t fromRow, std::size_t toRow);
+  void CompactTextsIfWasteful();
+  void CompactTexts();
+  // Sets one attribute: field and value name the change, so that the same
+  // change on the next row finds its style without a lookup.
+  enum class StyleField { Color, FontColor, FontStyles, FontSize, Data, Check, Button, WordWrap, Span };
+  template <typename Change>
+  void Restyle(Cell &c, StyleField field, std::int64_t value, const Change &change);
+  std::uint32_t InternStyle(const CellStyle &s);
+  void ClearStyles();
+  // Sizing's estimate of a cell (see CellMeasure.h), kept until the event
+  // loop turns: the sizings of one fill share it. 0: none.
+  void ForgetEstimate(int col, int row) const;
+  void ForgetEstimates() const;
+  void GiveBackAfterFill();
+  void KeepEstimates() const;
   const Cell *At(int col, int row) const;
   Cell *At(int col, int row);
   const cellhtml::Layout &ScreenLayout(int col, int row) const;
@@ -311,15 +346,15 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int SizedColumnWidth(SizingPass &pass, int col) const;
   int SizedRowHeight(SizingPass &pass, int row) const;
   int SpanForSizing(int col, int row) const;  // 0 inside a merge
-  static int CellExtraWidth(const Cell &c);   // margins, check box and button beside the text
-  static int CellHeightFor(const Cell &c, qreal textHeight);
+  static int CellExtraWidth(const CellStyle &s);  // margins, check box and button beside the text
+  static int CellHeightFor(const CellStyle &s, qreal textHeight);
   // Width a wrapped cell's text may take (0: the cell does not wrap).
   int WrapWidth(int col, int row) const;
-  QPointF ContentOrigin(const QRect &cellRect, const Cell &cell, const cellhtml::Layout &layout) const;
-  TColor PaintedBackground(const Cell &cell, int col, int row, int bandOrdinal) const;
+  QPointF ContentOrigin(const QRect &cellRect, const CellStyle &style, const cellhtml::Layout &layout) const;
+  TColor PaintedBackground(const CellStyle &style, int col, int row, int bandOrdinal) const;
   void PaintRow(QPainter &p, const QRect &area, int row, int y, int bandOrdinal) const;
   QRect CheckBoxRect(const QRect &cellRect) const;
-  QRect ButtonRect(const QRect &cellRect, const Cell &cell) const;
+  QRect ButtonRect(const QRect &cellRect, const CellStyle &style) const;
   int ColLeft(int col) const;  // viewport x of a column's left edge
   int RowTop(int row) const;   // viewport y of a row's top edge; INT_MIN above view
   bool BaseOfMerge(int col, int row, int &baseCol, int &baseRow) const;
@@ -343,6 +378,21 @@ class TAdvStringGrid : public QAbstractScrollArea {
   int MaxTopRow() const;
 
   TRowPool rowPool_;  // the cells of long lists' rows; outlives rows_
+  TCellTexts texts_;
+  std::size_t garbage_ = 0;  // bytes in texts_ no cell shows (at most)
+  std::vector<CellStyle> styles_{CellStyle()};
+  std::unordered_map<CellStyle, std::uint32_t, CellStyleHash> styleIndex_;
+  struct StyleMemo {
+    std::uint32_t from = UINT32_MAX;
+    StyleField field = StyleField::Color;
+    std::int64_t value = 0;
+    std::uint32_t to = 0;
+  };
+  std::array<StyleMemo, 64> styleMemo_{};
+  mutable std::vector<std::uint64_t> estimates_;  // per row and column, see ForgetEstimate
+  mutable unsigned estimatesGen_ = 0;
+  mutable bool estimatesDropQueued_ = false;
+  bool giveBackQueued_ = false;
   std::vector<RowData> rows_;
   int colCount_ = 2;
   std::vector<int> colWidths_;

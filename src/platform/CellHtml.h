@@ -57,7 +57,6 @@ class Layout {
   QSizeF Size() const { return size_; }
   int LineCount() const { return lineCount_; }
   const std::vector<PlacedRun> &Runs() const { return placed_; }
-  const std::vector<QString> &Hrefs() const { return hrefs_; }
 
   // The href of the link under a point relative to the layout's top-left
   // corner; empty when the point is on no link.

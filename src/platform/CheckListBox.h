@@ -29,7 +29,6 @@ class TCheckListBox : public QListWidget {
   // A number the screen keeps beside a line (0 when none).
   std::int64_t ItemData(int index) const;
   void SetItemData(int index, std::int64_t data);
-  TFont Font() { return TFont(this); }
 
   TNotifyEvent OnClickCheck;
 

@@ -287,15 +287,6 @@ void TFont::SetHeight(int pixels) {
   f.setPixelSize(std::max(1, std::abs(pixels)));
   control_->setFont(f);
 }
-int TFont::Size() const {
-  const QFont f = control_->font();
-  return f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
-}
-void TFont::SetSize(int points) {
-  QFont f = control_->font();
-  f.setPointSize(std::max(1, points));
-  control_->setFont(f);
-}
 TFontStyles TFont::Style() const {
   const QFont f = control_->font();
   return (f.bold() ? fsBold : 0u) | (f.italic() ? fsItalic : 0u) | (f.underline() ? fsUnderline : 0u) |

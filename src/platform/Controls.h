@@ -75,7 +75,7 @@ class TAlignHost {
 // ---- look ----------------------------------------------------------------------
 
 // The font of one control, read and written in the original's terms. Height is
-// the character height in pixels, Size the point size.
+// the character height in pixels.
 class TFont {
  public:
   explicit TFont(QWidget *control) : control_(control) {}
@@ -83,8 +83,6 @@ class TFont {
   void SetName(const QString &name);
   int Height() const;
   void SetHeight(int pixels);
-  int Size() const;
-  void SetSize(int points);
   TFontStyles Style() const;
   void SetStyle(TFontStyles style);
   TColor Color() const;
@@ -93,9 +91,6 @@ class TFont {
  private:
   QWidget *control_;
 };
-inline TFont FontOf(QWidget *control) {
-  return TFont(control);
-}
 
 // Background colour; the control paints its background from then on.
 void SetColor(QWidget *control, TColor color);

@@ -66,7 +66,7 @@ void TAdvDirectoryEdit::Browse() {
     if (parent == start) break;
     start = parent;
   }
-  const std::optional<QString> chosen = seams::AskDirectory(dialogTitle_, Text().isEmpty() ? Text() : start);
+  const std::optional<QString> chosen = seams::AskDirectory(dialogTitle_, start);
   if (chosen) SetText(*chosen);
 }
 

@@ -24,10 +24,7 @@ class TAdvDirectoryEdit : public QWidget {
   std::string Path() const;
 
   // Title of the folder dialog ("Select Directory" by default).
-  QString BrowseDialogTitle() const { return dialogTitle_; }
-  void SetBrowseDialogTitle(const QString &title) { dialogTitle_ = title; }
   void SetColor(TColor color);
-  TFont Font() { return TFont(edit_); }
 
   TEdit *Edit() const { return edit_; }
   QToolButton *Button() const { return button_; }

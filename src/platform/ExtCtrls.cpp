@@ -62,10 +62,6 @@ void TImage::SetPicture(const QImage &picture) {
   update();
 }
 
-void TImage::Clear() {
-  SetPicture(QImage());
-}
-
 void TImage::SetStretch(bool stretch) {
   stretch_ = stretch;
   update();
@@ -183,10 +179,6 @@ void TGradientLabel::SetIndent(int pixels) {
   indent_ = pixels;
   update();
 }
-void TGradientLabel::SetAlignment(TAlignment alignment) {
-  alignment_ = alignment;
-  update();
-}
 
 void TGradientLabel::paintEvent(QPaintEvent *) {
   QPainter p(this);
@@ -252,16 +244,6 @@ void TStatusBar::SetPanelText(int index, const QString &text) {
 }
 void TStatusBar::SetPanelText(int index, const std::string &ansiText) {
   SetPanelText(index, AnsiToQString(ansiText));
-}
-
-int TStatusBar::PanelWidth(int index) const {
-  return index >= 0 && index < PanelCount() ? panels_[static_cast<std::size_t>(index)].width : 0;
-}
-
-void TStatusBar::SetPanelWidth(int index, int width) {
-  if (index < 0 || index >= PanelCount()) return;
-  panels_[static_cast<std::size_t>(index)].width = std::max(0, width);
-  update();
 }
 
 QRect TStatusBar::PanelRect(int index) const {

@@ -32,7 +32,6 @@ class TImage : public QWidget {
   // As LoadFromBytes, but a bad picture just gives false.
   bool TryLoadFromBytes(std::string_view bytes, const char *format = nullptr);
   void SetPicture(const QImage &picture);
-  void Clear();
   bool Empty() const { return picture_.isNull(); }
   const QImage &Picture() const { return picture_; }
   // Picture.Width / Picture.Height (0 when empty).
@@ -84,7 +83,6 @@ class TGradientLabel : public QWidget {
   void SetColorTo(TColor color);
   int Indent() const { return indent_; }
   void SetIndent(int pixels);
-  void SetAlignment(TAlignment alignment);
   // The text stops this many pixels before the right edge (controls may lie
   // there); a caption too long for the rest ends in "..." and shows whole as
   // the tool tip.
@@ -138,8 +136,6 @@ class TStatusBar : public QWidget {
   // Out-of-range panels are ignored.
   void SetPanelText(int index, const QString &text);
   void SetPanelText(int index, const std::string &ansiText);
-  int PanelWidth(int index) const;
-  void SetPanelWidth(int index, int width);
   QRect PanelRect(int index) const;
   TFont Font() { return TFont(this); }
 
@@ -161,8 +157,6 @@ class TSplitter : public QWidget {
  public:
   explicit TSplitter(QWidget *parent = nullptr);
 
-  // Smallest size the resized control keeps (30 pixels).
-  void SetMinSize(int pixels) { minSize_ = pixels; }
   void SetColor(TColor color) { ::SetColor(this, color); }
   // The control that the splitter resizes, or null.
   QWidget *Target() const;
@@ -179,7 +173,7 @@ class TSplitter : public QWidget {
 
  private:
   bool Vertical() const;
-  int minSize_ = 30;
+  int minSize_ = 30;  // smallest size the resized control keeps
   bool dragging_ = false;
   QPoint dragStart_;
 };

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "Ansi.h"
 
@@ -90,6 +91,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   if (isWindow()) {
     move(left, top);
     resize(width, height);
+    if (isVisible()) FitToWorkArea();
     RealignControls(this);
   } else {
     ::SetBounds(this, left, top, width, height);
@@ -121,6 +123,21 @@ void TForm::SetMinSize(int width, int height) {
 void TForm::CenterOnScreen() {
   const QRect area = seams::ScreenWorkArea();
   move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+void TForm::FitToWorkArea() {
+  if (!isWindow() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  const QRect area = seams::ScreenWorkArea();
+  // The frame is known once the window manager has framed the window.
+  const QSize frame = frameGeometry().size() - size();
+  const int maxWidth = std::max(1, area.width() - frame.width());
+  const int maxHeight = std::max(1, area.height() - frame.height());
+  if (minimumWidth() > maxWidth) setMinimumWidth(maxWidth);
+  if (minimumHeight() > maxHeight) setMinimumHeight(maxHeight);
+  if (width() > maxWidth || height() > maxHeight) {
+    resize(std::min(width(), maxWidth), std::min(height(), maxHeight));
+    RealignControls(this);
+  }
 }
 
 TWindowState TForm::WindowState() const {
@@ -214,13 +231,24 @@ void TForm::MakeWindow() {
   ApplyWindowFlags();
 }
 
+void TForm::setVisible(bool visible) {
+  // Before the window is made: the platform takes the fitted size from the start.
+  if (visible && !isVisible()) FitToWorkArea();
+  QWidget::setVisible(visible);
+}
+
 void TForm::showEvent(QShowEvent *event) {
+  // Again with the frame, which the window has now.
+  if (!event->spontaneous()) FitToWorkArea();
   QWidget::showEvent(event);
   if (!event->spontaneous() && OnShow) SafeCall(OnShow);
 }
 
 void TForm::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
+  // A window restored from minimised or maximised, now with its frame.
+  if (event->type() == QEvent::WindowStateChange && isVisible() && windowState() == Qt::WindowNoState)
+    FitToWorkArea();
   if (event->type() == QEvent::ActivationChange && isWindow() && !isActiveWindow() && OnDeactivate)
     SafeCall(OnDeactivate);
 }

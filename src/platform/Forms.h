@@ -36,8 +36,6 @@ class TForm : public QWidget, public TAlignHost {
   void Show();
   void Hide() { hide(); }
   void Close() { close(); }
-  bool Visible() const { return isVisible(); }
-  void SetVisible(bool visible) { visible ? Show() : hide(); }
 
   // Runs until ModalResult is set (or the window is closed: mrCancel); the form
   // is hidden again afterwards.
@@ -62,6 +60,12 @@ class TForm : public QWidget, public TAlignHost {
   // Constraints.MinWidth / MinHeight.
   void SetMinSize(int width, int height);
   void CenterOnScreen();
+  // A window (not maximised, not full screen) never stands larger than the
+  // screen's work area: its size, and its minimum size with it, are cut to the
+  // area, frame included. Done whenever it is shown, placed while shown or
+  // restored.
+  void FitToWorkArea();
+  void setVisible(bool visible) override;
 
   TWindowState WindowState() const;
   void SetWindowState(TWindowState state);

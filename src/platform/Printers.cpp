@@ -262,10 +262,6 @@ bool TPrintDialog::Execute() {
 
 namespace seams {
 
-void SetPrintDialogHandler(PrintDialogHandler handler) {
-  g_printDialog = std::move(handler);
-}
-
 ScriptedPrintDialog::ScriptedPrintDialog() : previous_(g_printDialog) {
   g_printDialog = [this](TPrinter &printer) {
     const std::size_t index = static_cast<std::size_t>(asked_++);

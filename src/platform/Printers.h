@@ -151,10 +151,9 @@ class TPrintDialog {
 
 namespace seams {
 
-// Replaces the real print dialog; null brings it back. Without a handler on
-// the offscreen platform the dialog counts as cancelled.
+// Without a ScriptedPrintDialog on the offscreen platform the dialog counts as
+// cancelled.
 using PrintDialogHandler = std::function<bool(TPrinter &printer)>;
-void SetPrintDialogHandler(PrintDialogHandler handler);
 
 // While it lives, print dialogs are answered from a script (then cancelled).
 class ScriptedPrintDialog {

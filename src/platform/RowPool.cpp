@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -13,6 +15,7 @@ constexpr std::size_t kChunk = 4u << 20;
 constexpr std::size_t kAlign = 16;
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kTouchedFrom = 8u << 20;  // smaller chunks are touched where they are used
+std::atomic<std::size_t> heldInAll{0};
 
 // One write per page; a huge page is faulted in whole by its first.
 void TouchPages(char *from, std::size_t size) {
@@ -37,6 +40,10 @@ void TouchInParallel(char *chunk, std::size_t size) noexcept {
   for (std::thread &w : workers) w.join();
 }
 }  // namespace
+
+std::size_t TRowPool::HeldInAll() {
+  return heldInAll;
+}
 
 TRowPool::~TRowPool() {
   Release();
@@ -67,9 +74,18 @@ void TRowPool::NewChunk(std::size_t bytes, bool touch) {
   const std::size_t size = std::max(kChunk, (bytes + kHugePage - 1) / kHugePage * kHugePage);
   if (chunks_.size() == chunks_.capacity())
     chunks_.reserve(chunks_.size() * 2 + 4);  // then recording it cannot fail
-  void *chunk = std::aligned_alloc(kHugePage, size);
-  if (!chunk) throw std::bad_alloc();
-  chunks_.push_back(chunk);
+  // Mapped from the system, not the heap: unmapped again, the memory goes
+  // back at once. One huge page more, to start the chunk on a huge page.
+  void *mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (at + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > at) munmap(mapped, aligned - at);
+  if (const std::uintptr_t end = at + size + kHugePage; end > aligned + size)
+    munmap(reinterpret_cast<void *>(aligned + size), end - aligned - size);
+  void *chunk = reinterpret_cast<void *>(aligned);
+  chunks_.push_back({chunk, size});
+  heldInAll += size;
   if (touch && size >= kTouchedFrom)
     TouchInParallel(static_cast<char *>(chunk), size);
   else
@@ -86,7 +102,10 @@ void TRowPool::Give(void *p, std::size_t bytes) {
 }
 
 void TRowPool::Release() {
-  for (void *chunk : chunks_) std::free(chunk);
+  for (const auto &[chunk, size] : chunks_) {
+    munmap(chunk, size);
+    heldInAll -= size;
+  }
   chunks_.clear();
   free_.clear();
   next_ = nullptr;

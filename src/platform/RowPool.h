@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TRowPool {
@@ -25,12 +26,14 @@ class TRowPool {
   void Reserve(std::size_t bytes);
   void Give(void *p, std::size_t bytes);
   std::size_t Live() const { return live_; }
+  // Bytes of chunks every pool of the program holds now.
+  static std::size_t HeldInAll();
 
  private:
   void Release();
   void NewChunk(std::size_t bytes, bool touch);
 
-  std::vector<void *> chunks_;
+  std::vector<std::pair<void *, std::size_t>> chunks_;  // mapped, with their sizes
   char *next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t live_ = 0;

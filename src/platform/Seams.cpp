@@ -77,6 +77,7 @@ std::vector<seams::detail::ClockTimer *> &Timers() {
   return timers;
 }
 std::optional<QSize> g_screenSize;
+std::optional<QRect> g_workArea;
 int g_timerHold = 0;
 
 void NotifyClockChanged() {
@@ -167,10 +168,6 @@ TWaitCursor::~TWaitCursor() {
 
 namespace seams {
 
-void SetMessageHandler(MessageHandler handler) {
-  g_handler = std::move(handler);
-}
-
 int DefaultAnswer(TMsgDlgButtons buttons) {
   if (buttons & mbOK) return mrOk;
   if (buttons & mbCancel) return mrCancel;
@@ -235,16 +232,6 @@ QStringList ScriptedMessages::Texts() const {
 QDateTime Now() {
   if (g_clock) return g_virtualStart.addMSecs(g_virtualNow);
   return QDateTime::currentDateTime();
-}
-
-std::int64_t TickCount() {
-  if (g_clock) return g_virtualNow;
-  static QElapsedTimer started = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return started.elapsed();
 }
 
 void Sleep(int ms) {
@@ -334,12 +321,17 @@ QSize ScreenSize() {
 
 QRect ScreenWorkArea() {
   if (g_screenSize) return QRect(QPoint(0, 0), *g_screenSize);
+  if (g_workArea) return *g_workArea;
   if (QScreen *s = QGuiApplication::primaryScreen()) return s->availableGeometry();
   return QRect(0, 0, 1024, 768);
 }
 
 void SetScreenSizeForTests(std::optional<QSize> size) {
   g_screenSize = size;
+}
+
+void SetWorkAreaForTests(std::optional<QRect> area) {
+  g_workArea = area;
 }
 
 namespace detail {

@@ -109,11 +109,9 @@ struct MessageRequest {
   QString text;
   TMsgDlgButtons buttons;
 };
-// Replaces the real boxes; null brings them back. Without a handler on the
-// offscreen platform no box is shown (it could never be answered): the text goes
-// to stderr and the default answer is given.
+// Without ScriptedMessages on the offscreen platform no box is shown (it could
+// never be answered): the text goes to stderr and the default answer is given.
 using MessageHandler = std::function<int(const MessageRequest &)>;
-void SetMessageHandler(MessageHandler handler);
 // The answer a box gives when nobody chooses: OK, else Cancel, else No.
 int DefaultAnswer(TMsgDlgButtons buttons);
 // The box the real seam shows for a request (plain text, standard buttons).
@@ -141,8 +139,6 @@ class ScriptedMessages {
 
 // Local time; under a VirtualClock the clock's time.
 QDateTime Now();
-// Milliseconds on a monotonic clock.
-std::int64_t TickCount();
 // Waits without handling any message.
 void Sleep(int ms);
 // Waits while handling messages (timers and clicks run meanwhile), in steps.
@@ -178,10 +174,13 @@ bool VirtualTimeActive();
 
 // ---- screen ----------------------------------------------------------------------
 
-// Size and usable area of the primary screen; tests may fix it.
+// Size and usable area of the primary screen; tests may fix it. A fixed screen
+// size is also the work area; without one, a work area fixed on its own wins
+// over the platform's.
 QSize ScreenSize();
 QRect ScreenWorkArea();
 void SetScreenSizeForTests(std::optional<QSize> size);
+void SetWorkAreaForTests(std::optional<QRect> area);
 
 // ---- for TTimer ------------------------------------------------------------------
 

@@ -61,11 +61,6 @@ void TPanel::SetBevelOuter(TBevelCut bevel) {
   update();
 }
 
-void TPanel::SetAlignment(TAlignment alignment) {
-  alignment_ = alignment;
-  update();
-}
-
 void TPanel::paintEvent(QPaintEvent *) {
   QPainter p(this);
   if (bevel_ != bvNone) {
@@ -149,11 +144,6 @@ void TLabel::SetWordWrap(bool wrap) {
 
 void TLabel::SetAlignment(TAlignment alignment) {
   alignment_ = alignment;
-  ApplyAlignment();
-}
-
-void TLabel::SetLayout(TTextLayout layout) {
-  layout_ = layout;
   ApplyAlignment();
 }
 

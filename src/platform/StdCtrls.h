@@ -44,7 +44,6 @@ class TPanel : public QWidget, public TAlignHost {
   // bvRaised / bvLowered draw a 1-pixel frame that narrows the client area by 1.
   void SetBevelOuter(TBevelCut bevel);
   TBevelCut BevelOuter() const { return bevel_; }
-  void SetAlignment(TAlignment alignment);
   TFont Font() { return TFont(this); }
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
@@ -87,7 +86,6 @@ class TLabel : public QLabel {
   bool AutoSize() const { return autoSize_; }
   void SetWordWrap(bool wrap);
   void SetAlignment(TAlignment alignment);
-  void SetLayout(TTextLayout layout);
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
 
@@ -161,9 +159,6 @@ class TComboBox : public QComboBox {
 
   void SetItems(const QStringList &items);
   QStringList Items() const;
-  void AddItem(const QString &item) { addItem(item); }
-  void Clear() { clear(); }
-  int Count() const { return count(); }
   // -1: nothing selected. Setting it raises no event.
   int ItemIndex() const { return currentIndex(); }
   void SetItemIndex(int index);
@@ -180,10 +175,7 @@ class TListBox : public QListWidget {
   explicit TListBox(QWidget *parent = nullptr);
 
   void InsertItem(int index, const QString &text);
-  void AddItem(const QString &text) { InsertItem(count(), text); }
   QString Item(int index) const;
-  int Count() const { return count(); }
-  void Clear() { clear(); }
   QStringList Items() const;
   void SetColor(TColor color) { ::SetColor(this, color); }
   TFont Font() { return TFont(this); }
@@ -199,7 +191,6 @@ class TButton : public QPushButton {
   void SetCaption(const QString &caption) { setText(caption); }
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int result) { modalResult_ = result; }
-  TFont Font() { return TFont(this); }
 
   TNotifyEvent OnClick;
 
@@ -219,13 +210,8 @@ class TCheckBox : public QCheckBox {
   void SetCaption(const QString &caption) { setText(caption); }
   void SetCaption(const std::string &ansiCaption);
   TFont Font() { return TFont(this); }
-  int Tag() const { return tag_; }
-  void SetTag(int tag) { tag_ = tag; }
 
   TNotifyEvent OnClick;
-
- private:
-  int tag_ = 0;
 };
 
 // A read-only text of several lines (an address block). Lines break at CR LF,

@@ -21,9 +21,6 @@ int TAdvTabSet::AddTab(const QString &caption) {
   KeepSelectedInView();
   return TabCount() - 1;
 }
-int TAdvTabSet::AddTab(const std::string &ansiCaption) {
-  return AddTab(AnsiToQString(ansiCaption));
-}
 
 void TAdvTabSet::DeleteTab(int index) {
   if (index < 0 || index >= TabCount()) return;
@@ -44,12 +41,6 @@ void TAdvTabSet::ClearTabs() {
 
 QString TAdvTabSet::TabCaption(int index) const {
   return index >= 0 && index < TabCount() ? tabs_[index].caption : QString();
-}
-
-void TAdvTabSet::SetTabCaption(int index, const QString &caption) {
-  if (index < 0 || index >= TabCount()) return;
-  tabs_[index].caption = caption;
-  KeepSelectedInView();
 }
 
 bool TAdvTabSet::TabVisible(int index) const {
@@ -355,10 +346,6 @@ void TPageControl::DeleteSheet(int index) {
   if (!sheet) return;
   Forget(sheet);
   delete sheet;
-}
-
-void TPageControl::Clear() {
-  while (PageCount() > 0) DeleteSheet(PageCount() - 1);
 }
 
 int TPageControl::ActivePageIndex() const {

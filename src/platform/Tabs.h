@@ -18,14 +18,12 @@ class TAdvTabSet : public QWidget {
   int TabCount() const { return static_cast<int>(tabs_.size()); }
   // Appends a tab; the selection does not change. Gives its index.
   int AddTab(const QString &caption);
-  int AddTab(const std::string &ansiCaption);
   // Later tabs move down by one; the selected tab stays selected (TabIndex
   // follows it). Deleting the selected tab selects the tab that takes its place
   // (or the new last one, or -1 when none is left) without a change event.
   void DeleteTab(int index);
   void ClearTabs();
   QString TabCaption(int index) const;
-  void SetTabCaption(int index, const QString &caption);
   // A hidden tab keeps its index and caption. Hiding the selected tab selects
   // the next visible tab (else the previous one) through the change event.
   bool TabVisible(int index) const;
@@ -126,7 +124,6 @@ class TPageControl : public QWidget, public TAlignHost {
   // Frees the sheet and everything in it (the page hosted there). Later sheets
   // move down by one.
   void DeleteSheet(int index);
-  void Clear();
 
   int ActivePageIndex() const;
   TTabSheet *ActivePage() const { return active_; }

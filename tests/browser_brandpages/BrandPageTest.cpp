@@ -4,7 +4,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
@@ -14,6 +17,7 @@
 #include "UFormBrand.h"
 #include "UFormIndex.h"
 #include "UFormItem.h"
+#include "UFormReseller.h"
 #include "UHome.h"
 #include "WebCopy.h"
 
@@ -45,10 +49,9 @@ TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
   EXPECT_FALSE(page->CompatibleMode);
   EXPECT_EQ(page->Caption(), "Zorvat");
   EXPECT_EQ(page->memoAddr->LineCount(), 3);
-  // No logo: the address moves left and the block fits its three lines.
+  // No logo: the address moves left (the block's height: TopPanelWithoutLogo...).
   EXPECT_TRUE(page->img->isHidden());
   EXPECT_EQ(page->memoAddr->x(), 50);
-  EXPECT_EQ(page->pnlTop->height(), 3 * 13 + 43);
   ASSERT_EQ(page->sgGrp->RowCount(), 1);
   EXPECT_EQ(page->sgGrp->Cells(0, 0), "Quanta Series");
   const std::multiset<std::string> codes(page->CategoryCodes.begin(), page->CategoryCodes.end());
@@ -101,6 +104,50 @@ TEST_F(BrandPage, MakerPageListsItsSeriesAndItsProductsByCategory) {
   EXPECT_EQ(page->Subtitle, "Maintenance kits");
 }
 
+TEST_F(BrandPage, TopPanelWithoutLogoHoldsTheAddressLinesAndTheLinks) {
+  recBrand oneLine = Compatible;
+  oneLine.Id = NextId();
+  oneLine.Name = "Tintenfass";
+  oneLine.Address = "Minolux";
+  AddBrand(oneLine);
+  recReseller bare;
+  bare.Id = 4712;
+  bare.Name = "Druckerhaus Weber";
+  AddReseller(bare);
+  recReseller shop = Shop;
+  shop.Id = 4713;
+  shop.Name = "Papierwelt Nord";
+  shop.Address = "Am Markt 5\r\n24103 Kiel\r\nGermany\r\nOpen Mo-Sa\r\nwww.papierwelt.example";
+  AddReseller(shop);
+  std::vector<TAddressListPage *> pages;
+  for (const recBrand &b : {Maker, Compatible, oneLine}) pages.push_back(Open(b));
+  for (const recReseller &r : {Shop, bare, shop}) {
+    main->OpenResellerPage(r);
+    pages.push_back(Current<TFormReseller>());
+  }
+  for (TAddressListPage *page : pages) {
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->Caption().toStdString());
+    page->resize(1000, 600);
+    RealignControls(page);
+    ASSERT_TRUE(page->img->isHidden());
+    // The last address line as drawn lies inside the memo, whole.
+    QTextCursor end(page->memoAddr->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_LE(page->memoAddr->cursorRect(end).bottom(), page->memoAddr->viewport()->height());
+    EXPECT_LE(page->memoAddr->geometry().bottom(), page->pnlTop->height());
+    // Every link shown lies inside the panel.
+    for (QLabel *link : page->pnlTop->findChildren<QLabel *>(QRegularExpression("^lbl(Fav|Ignore)$"))) {
+      if (!link->isVisibleTo(page->pnlTop)) continue;
+      SCOPED_TRACE(link->objectName().toStdString());
+      EXPECT_FALSE(link->text().isEmpty());
+      EXPECT_LT(link->geometry().bottom(), page->pnlTop->height());
+    }
+    // And no taller than it needs.
+    EXPECT_LT(page->pnlTop->height(), 142);
+  }
+}
+
 TEST_F(BrandPage, CompatibleBrandListsTheMakersItsReferencesName) {
   TFormBrand *page = Open(Compatible);
   ASSERT_NE(page, nullptr);
@@ -148,21 +195,32 @@ TEST_F(BrandPage, WordFilterOverTheBrandsProducts) {
     Skus skus;
   } cases[] = {
       {"cartridge", {"ZT-100", "ZI-100"}},
-      {"   ", {"Q-100", "Q-200", "ZK-100", "ZT-100", "ZI-100"}},
-      {"-", {"Q-100", "Q-200", "ZK-100", "ZT-100", "ZI-100"}},
       {"-toner", {"ZT-100"}},
       {"Toner - cartridge", {"ZT-100"}},  // a pasted name
       {"quanta q200", {"Q-200"}},
       {"zx", {}},
+      {"ｔｏｎｅｒ", {"ZT-100"}},  // full-width letters have 1252 forms
+      {"Тонер", {}},              // these have none
+      {"toner Тонер", {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     page->edtFilter->SetText(c.text);
     page->tmrSeekTimer();
     EXPECT_EQ(SkusOf(page->sg), c.skus);
-    EXPECT_EQ(page->Subtitle, c.text);
+    EXPECT_EQ(page->Subtitle, page->edtFilter->AnsiText());
     // Not limited to the category chosen before, which is forgotten.
     EXPECT_EQ(page->LastCode, 0);
+  }
+  // Blanks and signs alone filter by nothing: the list stays as it is.
+  page->edtFilter->SetText("ink");
+  page->tmrSeekTimer();
+  for (const char *text : {"   ", "-", " - / "}) {
+    SCOPED_TRACE(text);
+    page->edtFilter->SetText(text);
+    page->tmrSeekTimer();
+    EXPECT_EQ(SkusOf(page->sg), (Skus{"ZI-100"}));
+    EXPECT_EQ(page->Subtitle, "ink");
   }
   // The same category can be chosen again after a filter run.
   page->TreeSelect(145210000);
@@ -171,6 +229,46 @@ TEST_F(BrandPage, WordFilterOverTheBrandsProducts) {
   // An emptied edit leaves the list as it is.
   page->tmrSeekTimer();
   EXPECT_EQ(SkusOf(page->sg), (Skus{"ZT-100"}));
+}
+
+TEST_F(BrandPage, ListWithoutItemsLeavesTheDetailPanelEmpty) {
+  int fetched = 0;
+  const TFormItem *watched = nullptr;
+  TFormItem::StartDownloads = [&](TFormItem &panel) { fetched += &panel == watched; };
+  TFormBrand *brand = Open(Maker);
+  ASSERT_NE(brand, nullptr);
+  main->OpenResellerPage(Shop);
+  auto *reseller = Current<TFormReseller>();
+  ASSERT_NE(reseller, nullptr);
+  // An item shown, then a filter that matches nothing, before its picture's
+  // turn (the filter run as its timer runs it).
+  for (TAddressListPage *page : std::initializer_list<TAddressListPage *>{brand, reseller}) {
+    SCOPED_TRACE(page->Caption().toStdString());
+    watched = page->FormItem;
+    page->edtFilter->SetText("toner");
+    page->tmrSeek->OnTimer();
+    ASSERT_EQ(page->ShownItemId, Toner.Id);
+    EXPECT_FALSE(page->FormItem->isHidden());
+    for (const char *nothing : {"zzz", "Тонер"}) {
+      page->edtFilter->SetText(nothing);
+      page->tmrSeek->OnTimer();
+      EXPECT_EQ(page->sg->Tag(), 0);
+      EXPECT_EQ(page->ShownItemId, 0);
+      EXPECT_TRUE(page->FormItem->isHidden());
+      EXPECT_EQ(page->FormItem->Item.Id, Toner.Id) << "no empty record shown";
+    }
+    clock->Advance(1000);
+    EXPECT_EQ(fetched, 0) << "no picture, not even the one of the item shown before";
+    // The next item shows again.
+    page->edtFilter->SetText("toner");
+    page->tmrSeek->OnTimer();
+    EXPECT_EQ(page->ShownItemId, Toner.Id);
+    EXPECT_FALSE(page->FormItem->isHidden());
+    clock->Advance(1000);
+    EXPECT_EQ(fetched, 1);
+    fetched = 0;
+  }
+  TFormItem::StartDownloads = nullptr;
 }
 
 TEST_F(BrandPage, FilterRunsHalfASecondAfterTheLastKeyOrOnEnter) {

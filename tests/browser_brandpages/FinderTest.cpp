@@ -1,7 +1,9 @@
 // The finder popup, driven as a user would: a letter of the main window's
 // strip, a maker, its series or a category, an item; Back, Esc, the brand
 // link, an alias, and a click on a favourite brand.
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "BrandFixture.h"
 #include "Main.h"
@@ -116,6 +118,7 @@ TEST_F(Finder, LetterMakerSeriesCategoryItemAndBack) {
 
   // Back from page 1 of a letter returns to the letter, and closes there.
   w = Letter('Z');
+  EXPECT_EQ(w->lblTitle->Caption(), "") << "not the brand of the last opening";
   Choose(w->sg, "Zorvat");
   w->sgClick();
   w->imgBackClick();
@@ -151,14 +154,69 @@ TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   w->imgBackClick();
   EXPECT_FALSE(w->isVisible());
 
-  // A favourite whose brand left the catalogue: no name, no letter, no failure.
-  main->AddFavouriteBrands("99999");
-  for (int r = 0; r < main->sgFavBrand->RowCount(); ++r)
-    if (main->sgFavBrand->Cells(1, r) == "99999") main->sgFavBrand->SetRow(r);
-  main->sgFavBrandClick();
-  EXPECT_EQ(w->pnlLetter->Caption(), "");
-  EXPECT_EQ(w->PageIndex(), 1);
-  EXPECT_EQ(w->sgBrand->Cells(1, 0), "");
+}
+
+TEST_F(Finder, FavouriteWhoseBrandLeftTheCatalogueIsNotShownUntilItComesBack) {
+  const std::int32_t gone = NextId();
+  main->AddFavouriteBrands(std::to_string(gone));
+  EXPECT_FALSE(main->IsFavouriteBrand(gone));
+  for (int r = 0; r < main->sgFavBrand->RowCount(); ++r) EXPECT_FALSE(main->sgFavBrand->Cells(0, r).empty());
+  EXPECT_NE(ReadSetting("favourite brand").find(std::to_string(gone)), std::string::npos);
+  // A later catalogue that has it: the load builds the list from the setting.
+  recBrand back;
+  back.Id = gone;
+  back.Name = "Zebulon";
+  back.Kind = "OEM";
+  AddBrand(back);
+  main->AddFavouriteBrands(ReadSetting("favourite brand"));
+  EXPECT_TRUE(main->IsFavouriteBrand(gone));
+}
+
+TEST_F(Finder, ClosesWhenAnotherWindowTakesTheFocus) {
+  main->show();
+  TFormWizard *w = Letter('Z');
+  ASSERT_TRUE(w->isVisible());
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  // The main window, as a click there makes it (its activation arrives as an event).
+  main->activateWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), main);
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
+  // A maker with more series than the page shows.
+  for (int i = 0; i < 40; ++i) {
+    recItem series;
+    series.Id = NextId();
+    series.Type = 1;
+    series.Category = 2007;
+    series.BrandId = Maker.Id;
+    series.LongText = "Line " + std::to_string(10 + i);
+    AddItem(series);
+  }
+  TFormWizard *w = main->Wizard();
+  w->ShowBrand(Maker.Id);
+  w->Show();
+  QCoreApplication::processEvents();
+  QScrollBar *bar = w->sb->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 3 * 17);
+  const auto wheel = [](QWidget *over, int delta) {
+    const QPointF at(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(over, &event);
+  };
+  const int row = w->sgBrand->DefaultRowHeight();
+  wheel(w->sgBrand->viewport(), -120);
+  EXPECT_EQ(bar->value(), row);
+  wheel(w->sgBrand->viewport(), -120);
+  EXPECT_EQ(bar->value(), 2 * row);
+  wheel(w->FormIndex->sg->viewport(), 120);
+  EXPECT_EQ(bar->value(), row) << "from inside the tree too";
+  wheel(w->FormIndex->sg->viewport(), -120);
+  EXPECT_EQ(bar->value(), 2 * row);
 }
 
 TEST_F(Finder, SeriesStandAboveAHalfHeightTreeElseTheTreeFillsThePage) {

@@ -86,10 +86,9 @@ TEST_F(ResellerPage, WordFilterListsEachEntryOnce) {
       {"zt", {"ZT-100"}},          // SKU and article number both
       {"laser 9", {"Q-100"}},      // the article number's words
       {"55", {"ZT-100"}},          // the article number only
-      {"   ", {"ZT-100", "ZI-100", "Q-100"}},
-      {"-", {"ZT-100", "ZI-100", "Q-100"}},
       {"-cyan", {"ZI-100"}},
       {"gone", {}},  // the entry of the missing item
+      {"Тонер", {}},  // nor in article numbers
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -97,7 +96,16 @@ TEST_F(ResellerPage, WordFilterListsEachEntryOnce) {
     page->tmrSeekTimer();
     EXPECT_EQ(SkusOf(page->sg), c.skus);
     EXPECT_EQ(page->sg->Tag(), static_cast<int>(c.skus.size()));
-    EXPECT_EQ(page->Subtitle, c.text);
+    EXPECT_EQ(page->Subtitle, page->edtFilter->AnsiText());
+  }
+  page->edtFilter->SetText("cyan");
+  page->tmrSeekTimer();
+  for (const char *text : {"   ", "-"}) {
+    SCOPED_TRACE(text);
+    page->edtFilter->SetText(text);
+    page->tmrSeekTimer();
+    EXPECT_EQ(SkusOf(page->sg), (Skus{"ZI-100"}));
+    EXPECT_EQ(page->Subtitle, "cyan");
   }
 }
 

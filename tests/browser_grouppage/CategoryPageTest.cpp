@@ -134,6 +134,7 @@ TEST_F(CategoryPage, CategoryWithoutOwnProductsOpensEmpty) {
   EXPECT_EQ(page->sg->RowCount(), 2);
   EXPECT_EQ(page->sg->Cells(0, 1), "");
   EXPECT_EQ(page->ShownItemId, 0);
+  EXPECT_TRUE(page->FormItem->isHidden());
   // A click on the empty brand list and a filter run find nothing either.
   page->sgBrandClick();
   page->edtFilter->SetText(" ");
@@ -146,8 +147,6 @@ TEST_F(CategoryPage, WordFilterOverEveryBrand) {
     const char *text;
     std::set<std::string> skus;
   } cases[] = {
-      {"   ", {"AB-100", "ab-200", "XY-300", "AB-050"}},
-      {"-", {"AB-100", "ab-200", "XY-300", "AB-050"}},
       {"-ribbon", {"AB-100", "ab-200", "AB-050"}},
       {"ribbon - blue", {"AB-050"}},           // a pasted name
       {"ribbon            blue", {"AB-050"}},  // more blanks than one pass collapses
@@ -161,6 +160,7 @@ TEST_F(CategoryPage, WordFilterOverEveryBrand) {
       {"qq1", {"XY-300"}},
       {"blue tape", {"XY-300"}},
       {"sub", {}},  // the sub-category's product is not a candidate
+      {"Тонер", {}},
   };
   TFormCategory *page = Open(TestCategory());
   ASSERT_NE(page, nullptr);
@@ -170,8 +170,19 @@ TEST_F(CategoryPage, WordFilterOverEveryBrand) {
     page->tmrSeekTimer();
     EXPECT_EQ(SkusOf(page->sg), c.skus);
     EXPECT_EQ(page->sg->Tag(), static_cast<int>(c.skus.size()));
+    // An empty list shows no item (not the empty record).
+    EXPECT_EQ(page->FormItem->isHidden(), c.skus.empty());
+    EXPECT_EQ(page->ShownItemId == 0, c.skus.empty());
     // The print-out's second line stays the brand chosen before.
     EXPECT_EQ(page->Subtitle, "Brandt");
+  }
+  page->edtFilter->SetText("blue");
+  page->tmrSeekTimer();
+  for (const char *text : {"   ", "-"}) {
+    SCOPED_TRACE(text);
+    page->edtFilter->SetText(text);
+    page->tmrSeekTimer();
+    EXPECT_EQ(SkusOf(page->sg), (std::set<std::string>{"XY-300", "AB-050"}));
   }
 }
 
@@ -215,8 +226,7 @@ TEST_F(CategoryPage, FilterTimerAndEnter) {
 TEST_F(CategoryPage, PrintersSortByBrandThenName) {
   TFormCategory *page = Open(main->DB->Items.GetRecord(145110000));
   ASSERT_NE(page, nullptr);
-  page->edtFilter->SetText(" ");
-  page->tmrSeekTimer();
+  page->FillList(-1, TWordFilter());  // every brand's
   ASSERT_GT(page->sg->Tag(), 2);
   std::set<std::string> brands;
   for (int r = 1; r < page->sg->RowCount(); ++r) {
@@ -266,7 +276,7 @@ TEST_F(CategoryPage, LinksColumnAndClicks) {
   EXPECT_EQ(links.rfind(db.GetText(99901911) + " ", 0), 0u) << links;
   EXPECT_NE(links.find("href=\"10000003\""), std::string::npos);
 
-  // A row click shows that item; a row without a number shows the empty item.
+  // A row click shows that item; a row without a number shows none.
   page->sg->SelectRows(row, 1);
   page->sgClick();
   EXPECT_EQ(page->ShownItemId, 16000002);
@@ -274,6 +284,7 @@ TEST_F(CategoryPage, LinksColumnAndClicks) {
   page->sg->SetCells(0, row, "x");
   page->sgClick();
   EXPECT_EQ(page->ShownItemId, 0);
+  EXPECT_TRUE(page->FormItem->isHidden());
 
   // Links open their pages.
   bool autoHandle = true;

@@ -140,22 +140,33 @@ TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {
   EXPECT_EQ(ReadSetting("favourite brand"), "junk");
 }
 
-TEST_F(Favourites, AnIdWithoutBrandKeepsItsPlace) {
+TEST_F(Favourites, AnIdWithoutBrandIsNotShownButKeptInTheSetting) {
   liststest::MainWindow w(0);
   ASSERT_TRUE(w.ok()) << "no sample catalogue";
   WriteSetting("favourite brand", "\"\"");
   w.Load();
   w->AddFavouriteBrands("99999999");
+  EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{""});
+  EXPECT_EQ(w->pnlFavB->height(), 17 + 6);
   w->AddFavouriteBrands("20001002");
   w->AddFavouriteBrands("88888888,20000264");
-  EXPECT_EQ(Column(w->sgFavBrand, 0), (std::vector<std::string>{"", "", "Canon", "Colorwise"}));
-  std::vector<std::string> ids = Column(w->sgFavBrand, 1);
-  std::sort(ids.begin(), ids.end());
-  EXPECT_EQ(ids, (std::vector<std::string>{"20000264", "20001002", "88888888", "99999999"}));
+  EXPECT_EQ(Column(w->sgFavBrand, 0), (std::vector<std::string>{"Canon", "Colorwise"}));
+  EXPECT_EQ(w->pnlFavB->height(), 2 * 17 + 6);
+  EXPECT_FALSE(w->IsFavouriteBrand(99999999));
+  auto stored = [] {
+    TStringList list;
+    list.SetCommaText(ReadSetting("favourite brand"));
+    std::vector<std::string> ids(list.begin(), list.end());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ(stored(), (std::vector<std::string>{"20000264", "20001002", "88888888", "99999999"}));
+  // The next start shows the same; removing a shown brand keeps the others.
   liststest::MainWindow again(0);
   again.Load();
-  EXPECT_EQ(again->sgFavBrand->RowCount(), 4);
-  EXPECT_TRUE(again->IsFavouriteBrand(99999999));
+  EXPECT_EQ(Column(again->sgFavBrand, 1), (std::vector<std::string>{"20000264", "20001002"}));
+  again->RemoveFavouriteBrand(20001002);
+  EXPECT_EQ(stored(), (std::vector<std::string>{"20000264", "88888888", "99999999"}));
 }
 
 TEST_F(Favourites, BadIds) {

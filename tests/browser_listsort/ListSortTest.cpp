@@ -134,7 +134,7 @@ TEST_F(ListSortTest, CategoryPagesOfTheSampleCatalogueComeOutAsTheExchangeSortLe
     auto *page = dynamic_cast<TFormCategory *>(CurrentPage());
     ASSERT_NE(page, nullptr) << category.LongText;
     // Every maker at once, as the filter shows them.
-    page->FillList(-1, std::string());
+    page->FillList(-1, TWordFilter());
     TAdvStringGrid *grid = page->sg;
     if (grid->Tag() < 2) continue;
     ++pages;

@@ -2,13 +2,16 @@
 // lines, retries, failures, reloads and the placement saved at close.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
-
 #include <QPointer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Ansi.h"
+#include "CatalogueAhead.h"
 #include "MainWinTestUtil.h"
 #include "Tabs.h"
 #include "Timer.h"
@@ -158,6 +161,7 @@ TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPl
   // Captions and colours from the catalogue and the record.
   const QString seek = AnsiToQString(form->DB->GetText(99900165)) + ": <F2>";
   EXPECT_EQ(form->edtSeek->Text(), seek);
+  EXPECT_EQ(form->SeekPrompt, seek);
   EXPECT_EQ(form->edtSeek->selectedText(), seek);
   EXPECT_EQ(form->lblBrands->Caption(), AnsiToQString(form->DB->GetText(99900127)));
   EXPECT_EQ(form->lblHelp->Caption(), AnsiToQString(form->DB->GetText(99900126)));
@@ -334,6 +338,103 @@ TEST_F(MainWindowStartup, CatalogueOpeningOnTheThirdTryGoesOn) {
   EXPECT_EQ(form->tabSet->TabCount(), 2);
 }
 
+// The running program starts opening the catalogue while its window waits out
+// the start delay. The start takes that open over when it finds the same
+// catalogue in the same language, and opens by itself otherwise; either way it
+// ends as a start that opened the catalogue itself.
+TEST_F(MainWindowStartup, CatalogueOpenedAheadEndsTheStartAsAnOpenOfItsOwnWould) {
+  QStringList failedFourTimes;
+  for (int i = 0; i < 4; ++i)
+    failedFourTimes << "Error initializing database, retry in 3 seconds"
+                    << "Initializing database";
+  failedFourTimes << "Initializing internals";
+  struct Case {
+    const char *name;
+    bool damaged;
+    const char *languageMeanwhile;  // set after the open ahead began, or null
+    std::uint8_t language;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"same catalogue and language", false, nullptr, 44, kLoadLines},
+      {"language changed meanwhile", false, "49", 49, kLoadLines},
+      {"damaged catalogue", true, nullptr, 44, failedFourTimes},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CopyCatalogue(c.damaged ? DamagedCatalogueDir() : SampleCatalogueDir(), program.str());
+    WriteProgram(program.str(), record);
+    SetArguments({});
+    form = std::make_unique<TFormMain>();
+    form->OpenCatalogueAhead();
+    if (c.languageMeanwhile) WriteSetting("Language", c.languageMeanwhile);
+    clock.Advance(100);
+
+    if (c.damaged) {
+      ASSERT_EQ(ends.size(), 1u);
+      EXPECT_EQ(ends.front().lines, c.lines);
+      EXPECT_FALSE(form->DBError.empty());
+      continue;
+    }
+    ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+    EXPECT_EQ(recorder.lines, c.lines);
+    EXPECT_EQ(recorder.bar, 100);
+    EXPECT_TRUE(form->DBError.empty());
+    EXPECT_TRUE(form->LangError.empty());
+    ASSERT_NE(form->DB, nullptr);
+    EXPECT_EQ(form->DB->CurrentLanguage(), c.language);
+    EXPECT_GT(form->DB->ItemNames.Count(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->tabSet->TabCount(), 2);
+    ASSERT_FALSE(form->imgAppLogo->Empty());
+
+    // The tables and names are those an open of the same file gives now.
+    TDB61 direct(program.file("db61.zip"));
+    ASSERT_EQ(direct.Open(), "");
+    ASSERT_EQ(direct.LoadLanguage(c.language), "");
+    EXPECT_TRUE(form->DB->Items.Stream.ToString() == direct.Items.Stream.ToString());
+    EXPECT_TRUE(form->DB->Relations.Index.ToString() == direct.Relations.Index.ToString());
+    EXPECT_TRUE(form->DB->ItemNames.Text() == direct.ItemNames.Text());
+    EXPECT_TRUE(form->DB->RefLines.Text() == direct.RefLines.Text());
+  }
+}
+
+TEST(CatalogueAhead, TakeGivesTheOpenedCatalogueWithProgressOnTheTakingThread) {
+  testsupport::TempDir dir;
+  CopyCatalogue(SampleCatalogueDir(), dir.str());
+  const std::string archive = dir.file("db61.zip");
+  TCatalogueAhead ahead(archive, 44);
+  ASSERT_TRUE(ahead.Started());
+  EXPECT_TRUE(ahead.Opens(archive, 44));
+  EXPECT_FALSE(ahead.Opens(archive, 49));
+  EXPECT_FALSE(ahead.Opens(dir.file("other.zip"), 44));
+
+  const std::thread::id self = std::this_thread::get_id();
+  std::vector<int> seen;
+  bool elsewhere = false;
+  TCatalogueAhead::TResult r = ahead.Take([&](std::uint8_t p) {
+    seen.push_back(p);
+    elsewhere |= std::this_thread::get_id() != self;
+  });
+  ASSERT_NE(r.db, nullptr);
+  EXPECT_EQ(r.openError, "");
+  EXPECT_EQ(r.languageError, "");
+  EXPECT_FALSE(elsewhere);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_FALSE(r.db->OnProgress);  // nothing left pointing at the thread's state
+  EXPECT_EQ(r.db->CurrentLanguage(), 44);
+  EXPECT_GT(r.db->ItemNames.Count(), 0);
+
+  // A catalogue that is not there: the error of the open, no language tried.
+  TCatalogueAhead missing(dir.file("missing.zip"), 44);
+  TCatalogueAhead::TResult m = missing.Take([](std::uint8_t) {});
+  ASSERT_NE(m.db, nullptr);
+  EXPECT_NE(m.openError, "");
+  EXPECT_EQ(m.languageError, "");
+}
+
 TEST_F(MainWindowStartup, ReloadClosesEveryOtherPageAndDetachedWindow) {
   CopyCatalogue(SampleCatalogueDir(), program.str());
   Start();
@@ -412,6 +513,35 @@ TEST_F(MainWindowStartup, PosModeFromTheFirstArgumentKeepsTheWindowMinimised) {
     form->Close();
     // POS mode never stores the placement.
     EXPECT_EQ(ReadSetting("WinWidth").empty(), pos);
+  }
+}
+
+TEST_F(MainWindowStartup, WindowNeverOpensLargerThanTheWorkArea) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("WinWidth", "1600");
+  WriteSetting("WinHeight", "1200");
+  // A small screen with a panel at its bottom; both modes, and the saved
+  // placement of a larger screen.
+  const QRect area(0, 0, 1024, 728);
+  const QRect desktop = seams::ScreenWorkArea();
+  struct Restore {
+    QRect area;
+    ~Restore() { seams::SetWorkAreaForTests(area); }
+  } restore{desktop};
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-POS"}, std::vector<std::string>{}}) {
+    SCOPED_TRACE(args.empty() ? "window" : "POS");
+    TearDown();
+    SetUp();
+    seams::SetWorkAreaForTests(area);
+    Start(args);
+    ASSERT_TRUE(ends.empty());
+    // A minimised window shows no frame yet: as the user restores it.
+    form->SetWindowState(wsNormal);
+    QCoreApplication::processEvents();
+    const QSize frame = form->frameGeometry().size() - form->size();
+    EXPECT_LE(form->Width() + frame.width(), area.width());
+    EXPECT_LE(form->Height() + frame.height(), area.height());
+    EXPECT_GE(form->Width(), 1000) << "the whole width is still used";
   }
 }
 

@@ -106,9 +106,9 @@ TEST_F(PagesTest, SearchDispatchByHitCount) {
   EXPECT_EQ(FormSeek, seek);
   EXPECT_EQ(TabCaption(5), "Search 'CX-510BK'");
   ASSERT_EQ(seek->Exact.size(), 1u);
-  EXPECT_EQ(seek->Exact[0].Id, 10000003);
+  EXPECT_EQ(seek->Exact[0], 10000003);
   ASSERT_EQ(seek->Similar.size(), 1u);
-  EXPECT_EQ(seek->Similar[0].Id, 16000001);
+  EXPECT_EQ(seek->Similar[0], 16000001);
 
   // Nothing: the catalogue's message with the text exactly as typed.
   Search("  zzzqqq");
@@ -117,6 +117,47 @@ TEST_F(PagesTest, SearchDispatchByHitCount) {
   EXPECT_EQ(messages.Shown()[0].text, "Nothing found for \"  zzzqqq\".");
   EXPECT_EQ(messages.Shown()[0].type, mtInformation);
   EXPECT_EQ(messages.Shown()[0].buttons, static_cast<TMsgDlgButtons>(mbOK));
+}
+
+TEST_F(PagesTest, SearchPromptIsSelectedByAClickAndNeverSearched) {
+  seams::ScriptedMessages messages;
+  main->SeekPrompt = "Search: <F2>";
+  main->show();
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  TEdit *field = main->edtSeek;
+  for (QWidget *target : std::initializer_list<QWidget *>{field, main->imgSeek}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    field->SetText(main->SeekPrompt);
+    main->tabSet->setFocus();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(30, target->height() / 2));
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), main->SeekPrompt);
+  }
+  // Typing replaces the prompt.
+  QTest::keyClicks(field, "2970A001");
+  EXPECT_EQ(field->Text(), "2970A001");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_EQ(TabCount(), 3);
+  EXPECT_EQ(TabCaption(2), "Canon CX-510BK|2970A001");
+  // A second click into a typed text places the cursor as usual.
+  QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(30, field->height() / 2));
+  EXPECT_EQ(field->selectedText(), "");
+
+  // Text typed beside the prompt (after Ctrl+F) is searched without it.
+  Search(main->SeekPrompt.toStdString() + "Lumo");
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(dynamic_cast<TFormItemMore *>(CurrentPage())->P.Id, 10000059);
+  Search("zzzqqq" + main->SeekPrompt.toStdString());
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].text, "Nothing found for \"zzzqqq\".");
+  // The prompt alone searches nothing, as an empty field.
+  Search(main->SeekPrompt.toStdString());
+  Search("");
+  ASSERT_EQ(messages.Shown().size(), 3u);
+  EXPECT_EQ(messages.Shown()[1].text, messages.Shown()[2].text);
+  EXPECT_FALSE(messages.Shown()[1].text.contains("F2"));
+  EXPECT_EQ(TabCount(), 4);
 }
 
 TEST_F(PagesTest, RepeatedSearchOpensAnotherResultPage) {

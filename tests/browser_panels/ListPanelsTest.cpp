@@ -24,11 +24,11 @@ TEST_F(ListPanels, SearchPageShowsTheItemOfTheSelectedRowAfterTheSort) {
     if (!page || page->Caption().indexOf(c.typed) < 0) continue;  // one hit or none: no list page
     ++pages;
     TAdvStringGrid *list = page->sgExact->Tag() > 0 ? page->sgExact : page->sgSimilar;
-    const TItemArray &hits = page->sgExact->Tag() > 0 ? page->Exact : page->Similar;
+    const std::vector<std::int32_t> &hits = page->sgExact->Tag() > 0 ? page->Exact : page->Similar;
     ASSERT_EQ(list->Row(), 1);
     EXPECT_EQ(std::to_string(page->ShownItemId), list->Cells(0, 1));
     EXPECT_EQ(std::to_string(page->FormItem->Item.Id), list->Cells(0, 1));
-    if (std::to_string(hits.front().Id) != list->Cells(0, 1)) ++reordered;
+    if (std::to_string(hits.front()) != list->Cells(0, 1)) ++reordered;
   }
   EXPECT_GE(pages, 3);
   EXPECT_GE(reordered, 1);  // the sort moved the first hit away at least once

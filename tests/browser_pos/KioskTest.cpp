@@ -5,9 +5,11 @@
 #include <QCloseEvent>
 #include <QSet>
 #include <fstream>
+#include <set>
 
 #include "KioskFixture.h"
 #include "QuickTaps.h"
+#include "ResultButtonText.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UTools.h"
@@ -274,6 +276,154 @@ TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   testsupport::QuickTaps(kiosk->imgBrandSD, 2, 50);
   EXPECT_EQ(brands->TopRow(), twoPages);
   kiosk->hide();
+}
+
+// Down to the end and back on both lists: every page is a full one, the last
+// included, and every kept row is shown whole on the way.
+TEST_F(Kiosk, ArrowsStopAtAFullLastPage) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlHP");
+  struct List {
+    TAdvStringGrid *grid;
+    TImage *up, *down;
+    int column;
+  };
+  const List lists[] = {{kiosk->sgBrand, kiosk->imgBrandSU, kiosk->imgBrandSD, 1},
+                        {kiosk->sgItem, kiosk->imgItemSU, kiosk->imgItemSD, 2}};
+  const int fit = kiosk->sgBrand->maximumViewportSize().height() / kiosk->sgBrand->DefaultRowHeight();
+  ASSERT_EQ(fit, 12);
+  struct Case {
+    int entries;
+    bool everyOtherFiltered;
+  };
+  const Case cases[] = {{fit - 1, false}, {fit, false}, {fit + 1, false}, {3 * fit + 5, false}, {4 * fit, true}};
+  for (const List &l : lists) {
+    TAdvStringGrid *g = l.grid;
+    const int room = g->maximumViewportSize().height();
+    ASSERT_EQ(room / g->DefaultRowHeight(), fit);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(testing::Message() << g->objectName().toStdString() << " " << c.entries << " entries"
+                                      << (c.everyOtherFiltered ? ", every other filtered away" : ""));
+      g->SetRowCount(c.entries + 1);
+      for (int r = 1; r <= c.entries; ++r) {
+        g->SetCells(0, r, std::to_string(r));
+        g->SetCells(l.column, r, (c.everyOtherFiltered && r % 2 == 0 ? "SKIP " : "KEEP ") + std::to_string(r));
+      }
+      kiosk->FilterGrid(g, c.everyOtherFiltered ? "KEEP" : "", l.column);
+      std::vector<int> kept;
+      for (int r = 1; r <= c.entries; ++r)
+        if (g->RowHeight(r) > 0) kept.push_back(r);
+      const int page = std::min<int>(fit, static_cast<int>(kept.size()));
+      // The top row that shows the last kept rows as one full page (row 1
+      // when they all fit).
+      const int lastTop = kept[kept.size() - static_cast<std::size_t>(page)];
+      // Kept rows shown whole from the top row.
+      const auto shown = [&] {
+        std::vector<int> rows;
+        for (int r = g->TopRow(), used = 0; r < g->RowCount() && used + g->RowHeight(r) <= room; ++r)
+          if (g->RowHeight(r) > 0) used += g->RowHeight(r), rows.push_back(r);
+        return rows;
+      };
+      std::set<int> seen;
+      for (int press = 0; press <= c.entries; ++press) {
+        const std::vector<int> rows = shown();
+        EXPECT_EQ(static_cast<int>(rows.size()), page) << "top row " << g->TopRow();
+        seen.insert(rows.begin(), rows.end());
+        const int before = g->TopRow();
+        Tap(l.down);
+        if (g->TopRow() == before) break;
+      }
+      EXPECT_EQ(g->TopRow(), lastTop);
+      EXPECT_EQ(seen.size(), kept.size());
+      for (int press = 0; press <= c.entries && g->TopRow() > 1; ++press) {
+        Tap(l.up);
+        EXPECT_EQ(static_cast<int>(shown().size()), page) << "top row " << g->TopRow();
+      }
+      EXPECT_EQ(g->TopRow(), 1);
+    }
+  }
+}
+
+// A result label is read whole inside its button: one line at its place in the
+// keys' font when it fits, else wrapped (smaller only when it must), never
+// into the blank at the right edge; the sample's own labels as well.
+TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
+  Choose(true, true, {"Refillo"});
+  for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    Tap("pnlCartridge");
+    Tap("pnlHP");
+    ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+    const QFont font = kiosk->Key('A')->font();
+    QSize picture;
+    // Every button of every cartridge's result page keeps its right edge blank.
+    for (int r = 1; r < kiosk->sgItem->RowCount(); ++r) {
+      kiosk->sgItemClick(r);
+      for (int i = 0; i < static_cast<int>(kiosk->Results.size()); ++i) {
+        // Buttons of earlier pages are freed later, and lose their names first.
+        auto *button = kiosk->sbResult->findChild<QWidget *>(QString("pnl%1").arg(i), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(button, nullptr);
+        auto *img = button->findChild<TImage *>(QString("img%1").arg(i));
+        ASSERT_NE(img, nullptr);
+        const QImage &pic = img->Picture();
+        picture = pic.size();
+        const QRgb blank = pic.pixel(pic.width() - 2, pic.height() / 2);
+        for (int x = pic.width() - static_cast<int>(kiosk->ButtonHeight * 0.2); x < pic.width() - 1; ++x)
+          for (int y = 1; y < pic.height() - 1; ++y)
+            ASSERT_EQ(pic.pixel(x, y), blank) << "text at x " << x << " of button " << i << ", row " << r;
+      }
+    }
+    ASSERT_FALSE(picture.isEmpty());
+    const int k = kiosk->ButtonHeight;
+
+    const int right = static_cast<int>(k * 0.2);
+    const QPoint first(static_cast<int>(k * 1.3), (picture.height() + font.pixelSize()) / 4);
+    const int width = picture.width() - right - first.x();
+    const QFontMetrics keyMetrics(font);
+    // Words added until the label is about that many lines wide.
+    const auto label = [&](double lines) {
+      QString text = "Refillo RF-510BK";
+      for (int n = 0; keyMetrics.horizontalAdvance(text) < lines * width; ++n)
+        text += QString(" word%1,").arg(n);
+      return text;
+    };
+    struct Case {
+      const char *what;
+      QString text;
+      bool keyFont, elided;
+    };
+    const Case cases[] = {
+        {"short", "Refillo RF-510BK Ink cartridge black", true, false},
+        {"two lines", label(1.3), true, false},
+        {"three lines", label(2.5), false, false},
+        {"one long word", QString(static_cast<int>(2.5 * width / keyMetrics.horizontalAdvance('W')), 'W'), false,
+         false},
+        {"far too long", label(12), false, true},
+    };
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      const pos::TButtonText t = pos::LayOutButtonText(c.text, font, picture, first, right);
+      ASSERT_FALSE(t.Lines.isEmpty());
+      EXPECT_EQ(t.Font.pixelSize() == font.pixelSize(), c.keyFont) << t.Font.pixelSize();
+      EXPECT_EQ(t.Elided, c.elided);
+      if (c.text.size() < 40) {
+        EXPECT_EQ(t.Lines, QStringList{c.text});
+        EXPECT_EQ(t.Box.topLeft(), first);
+      }
+      const QFontMetrics fm(t.Font);
+      EXPECT_LE(t.Box.x() + t.Box.width(), picture.width() - right);
+      EXPECT_GE(t.Box.y(), 0);
+      EXPECT_LE(t.Box.y() + static_cast<int>(t.Lines.size() - 1) * t.LineStep + fm.height(), picture.height());
+      for (const QString &line : t.Lines) EXPECT_LE(fm.horizontalAdvance(line), t.Box.width()) << line.toStdString();
+      if (!c.elided) EXPECT_EQ(t.Lines.join("").remove(' '), QString(c.text).remove(' '));
+      else EXPECT_TRUE(t.Lines.last().endsWith(QChar(0x2026)));
+    }
+  }
 }
 
 TEST_F(Kiosk, OnlyTheOperatorCloses) {

@@ -298,6 +298,10 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
       EXPECT_GE(value->rect.left() - 5 * 10, label->rect.right()) << "the label column is as wide as its text";
       if (r == 0) {
         EXPECT_GE(lines.size(), c.lines);
+        // With room on paper the value column is widened, not wrapped.
+        if (c.lines == 1) {
+          EXPECT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+        }
       }
       if (next) {
         ASSERT_NE(next, nullptr);

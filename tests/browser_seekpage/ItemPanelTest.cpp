@@ -1,7 +1,5 @@
 // The item detail panel: its rows, the picture timer and the download queue.
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -11,6 +9,7 @@
 #include "Ansi.h"
 #include "LocalHttpServer.h"
 #include "SeekFixture.h"
+#include "TestJpeg.h"
 #include "UFormItem.h"
 #include "UHome.h"
 #include "WebCopy.h"
@@ -393,23 +392,11 @@ TEST_F(ItemPanel, RefusedDownloadThroughTheTransferComponentLeavesTheQueue) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(main->DB->DataFolder() + "987003.jpg")));
 }
 
-QByteArray JpegOf(const QSize &size) {
-  QImage image(size, QImage::Format_RGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
-
 TEST_F(ItemPanel, DownloadedPictureIsStoredAndShownOnlyWhenItsTransferSucceedsWhole) {
   UseCatalogueCopy();
   TDB61 &db = *main->DB;
   LocalHttpServer server;
-  const QByteArray picture = JpegOf(QSize(120, 90));
+  const QByteArray picture = testsupport::JpegBytes(QSize(120, 90), true);
   server.Set("/987010.jpg", 200, picture);
   server.Set("/987012.jpg", 200, picture.left(picture.size() / 2));  // cut, with its own length
   main->Parameter.PictureUrl.assign(server.Base() + "/");

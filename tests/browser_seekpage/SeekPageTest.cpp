@@ -1,5 +1,6 @@
 // The search result page: headings, captions, the lists and the detail panel
 // that follows the clicked row.
+#include <QPointer>
 #include <QTest>
 #include <algorithm>
 #include <vector>
@@ -102,6 +103,21 @@ TEST_F(SeekPage, CaptionWithoutHintTitleWithIt) {
   EXPECT_EQ(page->windowTitle(), caption);
   EXPECT_EQ(page->lblTitle->Caption(), caption + QString::fromLatin1(hint.c_str()));
   EXPECT_EQ(TabCaption(CurrentTab()), caption);
+}
+
+// A page closes when the page limit closes the oldest: a long list's cells
+// go with it, texts and rows alike.
+TEST_F(SeekPage, ALongListGivesItsCellsBackWhenItsPageCloses) {
+  const std::size_t before = TAdvStringGrid::CellStoreBytes();
+  QPointer<TFormSeek> page = Open({}, Products(*main->DB, 400), "", "long");
+  ASSERT_NE(page, nullptr);
+  ASSERT_GE(page->sgSimilar->RowCount(), 400);
+  const std::size_t held = TAdvStringGrid::CellStoreBytes() - before;
+  EXPECT_GT(held, 400u * 100) << "the list's cells and texts";
+  for (int i = 0; i < 20 && page; ++i) Open(Products(*main->DB, 2, static_cast<std::size_t>(i)), {}, "", "short");
+  ASSERT_TRUE(page.isNull()) << "the page limit closes the oldest page";
+  // What is left is the short pages' own.
+  EXPECT_LT(TAdvStringGrid::CellStoreBytes() - before, held / 4);
 }
 
 TEST_F(SeekPage, SameSearchTwiceOpensTwoTabsOfOneCaption) {

@@ -7,6 +7,7 @@
 #include <elf.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -167,6 +168,18 @@ class UpdateTest : public ::testing::Test {
     return program + ReadAll(data.file("db61.zip"));
   }
   std::string DataFile(const std::string &name) const { return data.file(name); }
+  // The link's text, however long, wraps inside the page left of the picture,
+  // and the rows below it make room.
+  void ExpectLinkLeftOfThePictureAboveTheData() {
+    TFormHome *home = Home();
+    const QRect link = Link()->geometry();
+    const QRect picture = home->imgMain->DrawRect().translated(home->imgMain->pos());
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_LT(link.right(), picture.left());
+    EXPECT_LE(Link()->heightForWidth(link.width()), link.height()) << "every line shown";
+    EXPECT_LT(link.bottom(), home->lblDataHeading->y());
+    EXPECT_EQ(home->lbItems->y() - home->lblDataHeading->y(), 277 - 243);
+  }
 
   testsupport::TempDir data;
   LocalHttpServer server;
@@ -391,6 +404,19 @@ TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
     EXPECT_EQ(fs::exists(update), c.stays);
     EXPECT_EQ(ReadSetting("ProgramUpdate"), c.stays ? update : "");
   }
+
+  // The setting names a file outside the data folder (edited, or an old data
+  // folder): the note goes, the file is never touched.
+  testsupport::TempDir elsewhere;
+  const std::string foreign = elsewhere.file("SETUP62.BIN");
+  WriteAll(foreign, Distributable());
+  WriteAll(own, TinyProgram("6.2.0.0"));
+  WriteSetting("ProgramUpdate", foreign);
+  ProgramFilePathHandler = [own] { return own; };
+  main->EraseLeftUpdateFiles();
+  ProgramFilePathHandler = nullptr;
+  EXPECT_TRUE(fs::exists(foreign));
+  EXPECT_EQ(ReadSetting("ProgramUpdate"), "");
 }
 
 TEST_F(UpdateTest, FailedOrUnusableProgramDownloadIsNeverOpened) {
@@ -485,6 +511,29 @@ TEST_F(UpdateTest, LockedArchiveIsTriedElevenTimesAndKeepsTheCatalogue) {
   fs::rename(DataFile("db61.keep"), archive);
 }
 
+TEST_F(UpdateTest, LinkTextWrapsInsideThePageAtEveryWidth) {
+  Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) + "\r\ndatabase=" +
+                                  Encode("DB61NEW.ZIP") + "\r\n"));
+  server.Set("/upd/DB61NEW.ZIP", 200, "<html><body>Please log in</body></html>");
+  Click();
+  Click();
+  ASSERT_TRUE(Link()->Caption().startsWith("Error: "));
+  for (const QSize size : {QSize(1024, 685), QSize(1920, 1000), QSize(1300, 800)}) {
+    SCOPED_TRACE(size.width());
+    main->resize(size);
+    QCoreApplication::processEvents();
+    ExpectLinkLeftOfThePictureAboveTheData();
+  }
+  // A short text is one line as wide as it is, the rows at their places.
+  Link()->SetTag(0);
+  Offer("");
+  Click();
+  ASSERT_EQ(Link()->Caption(), "No update available");
+  EXPECT_EQ(Link()->height(), Link()->fontMetrics().height());
+  EXPECT_LE(Link()->width(), Link()->fontMetrics().horizontalAdvance(Link()->Caption()) + 1);
+  EXPECT_EQ(Home()->lblDataHeading->y(), 243);
+}
+
 TEST_F(UpdateTest, FailedCatalogueDownloadLeavesTheArchive) {
   const std::string archive = DataFile("db61.zip");
   const ino_t before = Inode(archive);
@@ -532,6 +581,7 @@ TEST_F(UpdateTest, DownloadThatIsNoCatalogueLeavesTheOldOne) {
     Click();
     EXPECT_TRUE(Link()->Caption().startsWith("Error: DB61NEW.ZIP is no usable catalogue, the old one stays: "))
         << Link()->Caption().toStdString();
+    ExpectLinkLeftOfThePictureAboveTheData();
     EXPECT_EQ(Inode(archive), before);
     EXPECT_EQ(ReadAll(archive), bytes);
     EXPECT_FALSE(fs::exists(archive + ".download"));

@@ -310,3 +310,51 @@ TEST(MemoryStream, ReadsStopAtTheEndAndWritesGrow) {
   EXPECT_EQ(back.Position(), 0);
   EXPECT_THROW(back.LoadFromFile(dir.file("none")), EFOpenError);
 }
+
+// Entries deflated beforehand on the pool are stored as AddFromStream stores
+// them: deflated at the archive's level, encrypted, in place of an old entry.
+TEST(ZipForge, EntriesDeflatedBeforehandReadBackAsAddedOneByOne) {
+  testsupport::TempDir dir;
+  const std::string text = std::string(200000, 'a') + Noise(70000, 3) + std::string(5000, 'b');
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"ixitem.dbz", text}, {"empty.dbz", ""}, {"noise.dbz", Noise(100000, 4)}, {"keep.dbz", "new"}};
+  const TZFCompressionLevel levels[] = {TZFCompressionLevel::clNormal, TZFCompressionLevel::clFastest,
+                                        TZFCompressionLevel::clNone};
+  for (const TZFCompressionLevel level : levels) {
+    SCOPED_TRACE(static_cast<int>(level));
+    const std::string together = dir.file("together.zip"), single = dir.file("single.zip");
+    for (const std::string &path : {together, single}) {
+      CreateArchive(path, {{"keep.dbz", "old"}, {"other.dbz", "other"}});
+      std::vector<TMemoryStream> streams(entries.size());
+      std::vector<std::pair<std::string, TStream *>> list;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        streams[i].WriteString(entries[i].second);
+        list.emplace_back(entries[i].first, &streams[i]);
+      }
+      TZipForge zip;
+      zip.FileName = path;
+      zip.CompressionLevel = level;
+      zip.OpenArchive(TZipForge::kOpenReadWrite);
+      if (path == together)
+        zip.AddFromStreams(list);
+      else
+        for (auto &[name, stream] : list) zip.AddFromStream(name, *stream);
+      zip.CloseArchive();
+    }
+    TZipForge zip;
+    zip.FileName = together;
+    zip.OpenArchive(TZipForge::kOpenRead);
+    EXPECT_EQ(zip.EntryNames().size(), 5u);
+    zip.CloseArchive();
+    for (const auto &[name, bytes] : entries) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(Extract(together, name) == bytes);
+      const RawEntry a = Inspect(together, name), b = Inspect(single, name);
+      EXPECT_EQ(a.compression, b.compression);
+      EXPECT_EQ(a.encryption, b.encryption);
+      EXPECT_EQ(a.attributes, b.attributes);
+      EXPECT_EQ(a.compSize, b.compSize);  // the same deflate, plus the same encryption header
+    }
+    EXPECT_EQ(Extract(together, "other.dbz"), "other");
+  }
+}

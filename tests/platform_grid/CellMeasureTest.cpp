@@ -168,4 +168,75 @@ TEST(CellMeasure, CellsSharingATextStillCountTheirOwnCheckBoxButtonAndFont) {
   for (int c = 0; c < 3; ++c) EXPECT_EQ(sized.ColWidth(c), reference.ColWidth(c)) << "column " << c;
 }
 
+// A long list is estimated on worker threads, which never measure: fonts and
+// letter pairs they meet first are gathered, measured here, and their rows go
+// again. Fonts no other test uses make every round of that run.
+TEST(CellMeasure, ThreadedSizingOfALongListGivesWhatOneThreadGives) {
+  constexpr int kRows = 2600, kCols = 9;  // 23,400 cells: over the threaded sizing's start
+  std::mt19937 rng(23);
+  const char *const words[] = {"Toner", "cyan", "Magenta", "AV", "office", "Wide", "fi", "XL", "Tray", "LaserJet"};
+  auto text = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? " " : "") + std::string(words[rng() % std::size(words)]);
+    return s;
+  };
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 0; r < kRows; ++r) {
+    std::vector<std::string> row;
+    row.push_back(std::to_string(145200000 + r));
+    row.push_back("<a href=\"" + std::to_string(r) + "\">" + text(1 + static_cast<int>(rng() % 4)) + "</a><BR>" +
+                  text(2));
+    row.push_back("SKU" + std::to_string(rng() % 100000) + "<BR><b>" + text(1) + "</b>");
+    row.push_back("<img src=\"idx:" + std::to_string(rng() % 2) + "\"> " + text(2));
+    row.push_back(text(3 + static_cast<int>(rng() % 6)));  // wrapped on some rows
+    row.push_back(r % 97 == 0 ? "<font>x</font>" : text(1));  // markup left to the layout
+    row.push_back("");
+    row.push_back(text(2));
+    row.push_back(text(1 + static_cast<int>(rng() % 3)));
+    rows.push_back(std::move(row));
+  }
+  QFont base("Tahoma");
+  base.setPixelSize(17);
+  QFont fixed("Tahoma");
+  fixed.setPixelSize(19);
+  fixed.setBold(true);
+  auto fill = [&](TAdvStringGrid &g) {
+    g.setFont(base);
+    g.SetFixedFont(fixed);
+    g.SetGridImages(Icons());
+    g.SetColCount(kCols);
+    g.SetRowCount(kRows);
+    g.SetColWidth(4, 150);  // the wrapped cells break at this width
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) g.SetCells(c, r, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+      if (r % 3 == 0) g.SetFontStyles(7, r, TAdvStringGrid::StyleItalic);
+      if (r % 5 == 0) g.SetFontStyles(8, r, TAdvStringGrid::StyleBold | TAdvStringGrid::StyleItalic);
+      if (r % 7 == 0) g.SetFontSizes(8, r, 15);
+      if (r % 11 == 0) g.SetFontSizes(2, r, 21);
+      if (r % 4 == 0) g.SetCellWordWrap(4, r, true);
+      if (r % 6 == 0) g.AddCheckBox(6, r, r % 12 == 0);
+      if (r % 9 == 0) g.AddCheckBox(1, r, false);
+      if (r % 50 == 0) g.AddButton(6, r, 30, 26, "...");
+      if (r % 41 == 0) g.MergeCells(6, r, 2);  // counts for the height only
+    }
+  };
+  TAdvStringGrid threaded, oneThread;
+  fill(threaded);
+  fill(oneThread);
+  TAdvStringGrid::SetSizingThreads(4);  // whatever the machine has
+  threaded.AutoSizeCells(true, 2, 1);
+  TAdvStringGrid::SetSizingThreads(1);
+  oneThread.AutoSizeCells(true, 2, 1);
+  TAdvStringGrid::SetSizingThreads(0);
+  for (int c = 0; c < kCols; ++c) EXPECT_EQ(threaded.ColWidth(c), oneThread.ColWidth(c)) << "column " << c;
+  int differ = 0;
+  for (int r = 0; r < kRows; ++r)
+    if (threaded.RowHeight(r) != oneThread.RowHeight(r) && ++differ <= 5)
+      ADD_FAILURE() << "row " << r << ": " << threaded.RowHeight(r) << " threaded, " << oneThread.RowHeight(r);
+  EXPECT_EQ(differ, 0);
+  // and both are what laying out every cell gives
+  SizeByLayingOutEveryCell(oneThread, 2);
+  for (int c = 0; c < kCols; ++c) EXPECT_EQ(threaded.ColWidth(c), oneThread.ColWidth(c)) << "column " << c;
+}
+
 }  // namespace

@@ -3,15 +3,14 @@
 // or stored past the picture limit.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <filesystem>
 
 #include "ImageScrollBox.h"
+#include "TestJpeg.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "WebCopy.h"
@@ -62,29 +61,6 @@ class PictureServer : public QObject {
   QTcpServer server_;
 };
 
-QByteArray RealJpeg() {
-  QImage image(40, 30, QImage::Format_RGB32);
-  image.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
-
-// A picture whose scan data fills most of the file (noise does not compress).
-QByteArray NoisyJpeg() {
-  QImage image(200, 150, QImage::Format_RGB32);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      image.setPixel(x, y, qRgb((x * 73 + y * 31) % 256, (x * y) % 256, (x ^ y) % 256));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG");
-  return bytes;
-}
-
 class Probe : public IPictureView {
  public:
   bool LoadFromJpeg(const std::string &bytes) override { return JpegDecodes(bytes); }
@@ -93,10 +69,11 @@ class Probe : public IPictureView {
 }  // namespace
 
 TEST(PictureDownload, OnlyAJpegThatDecodesIsStoredAndNothingPastTheLimit) {
-  const QByteArray jpeg = RealJpeg();
+  const QByteArray jpeg = testsupport::JpegBytes(QSize(40, 30), false);
   // The first half of a picture, sent with its own length: the reader shows it
   // (grey below the cut) without reporting a failure.
-  const QByteArray half = NoisyJpeg().left(NoisyJpeg().size() / 2);
+  const QByteArray noisy = testsupport::JpegBytes(QSize(200, 150), true);
+  const QByteArray half = noisy.left(noisy.size() / 2);
   ASSERT_TRUE(JpegDecodes(half.toStdString()));
   const QByteArray tooMuch(static_cast<qsizetype>(TDB61::kMaxPictureBytes) + 1024 * 1024, 'x');
   struct Case {
@@ -113,7 +90,7 @@ TEST(PictureDownload, OnlyAJpegThatDecodesIsStoredAndNothingPastTheLimit) {
       {"5.jpg", {QByteArray(1000, 'x'), 400LL * 1024 * 1024}, false, false},  // claims 400 MB
       {"6.jpg", {tooMuch, -1}, false, false},                                 // no length, too many bytes
       {"7.jpg", {half}, true, false},                                         // cut in its scan data
-      {"8.jpg", {NoisyJpeg()}, true, true},
+      {"8.jpg", {noisy}, true, true},
   };
   PictureServer server;
   for (const Case &c : cases) server.answers[c.name] = c.answer;

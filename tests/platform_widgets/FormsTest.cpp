@@ -160,6 +160,35 @@ TEST(Form, PlacementStateAndMinimumSize) {
   EXPECT_EQ(form.WindowState(), wsNormal);
 }
 
+TEST(Form, NeverStandsLargerThanTheWorkArea) {
+  const QRect desktop = seams::ScreenWorkArea();
+  seams::SetWorkAreaForTests(QRect(0, 0, 1024, 740));
+  const auto within = [](const TForm &f) {
+    const QRect frame = f.frameGeometry();
+    return frame.width() <= 1024 && frame.height() <= 740;
+  };
+  TForm big;
+  big.SetMinSize(1024, 685);
+  big.SetClientSize(1080, 754);
+  big.Show();
+  EXPECT_TRUE(within(big));
+  EXPECT_GE(big.Width(), 1000);
+  // Placed larger while shown, and restored.
+  big.SetBounds(0, 0, 1600, 1200);
+  EXPECT_TRUE(within(big));
+  big.SetWindowState(wsMinimized);
+  big.SetWindowState(wsNormal);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(within(big));
+  // What fits stays as it is.
+  TForm small;
+  small.SetClientSize(441, 251);
+  small.Show();
+  EXPECT_EQ(small.Width(), 441);
+  EXPECT_EQ(small.Height(), 251);
+  seams::SetWorkAreaForTests(desktop);
+}
+
 TEST(Form, OnShowRunsAtEveryShowing) {
   TForm form;
   int shown = 0;

@@ -196,6 +196,44 @@ TEST(SetupTools, EnvironmentAndFileSize) {
   EXPECT_EQ(FileSizeOf(dir.str()), -1);
 }
 
+// The desktop is the one the user's folder list names; what that list does not
+// set as a full path (a comment, another variable, a relative value) leaves
+// ~/Desktop. A full path in the environment comes first.
+TEST(SetupTools, DesktopFolderFromTheUsersFolderList) {
+  testsupport::TempDir dir;
+  const std::string home = dir.str() + "/home", config = dir.str() + "/config";
+  fs::create_directories(home);
+  fs::create_directories(config);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  struct Case {
+    const char *environment;  // XDG_DESKTOP_DIR; nullptr: unset
+    const char *list;         // user-dirs.dirs; nullptr: no file
+    std::string desktop;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, home + "/Desktop"},
+      {nullptr, "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home + "/Bureau"},
+      {nullptr, "XDG_DESKTOP_DIR=\"/srv/desk\"\n", "/srv/desk"},
+      {nullptr, "# XDG_DESKTOP_DIR=\"$HOME/Old\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n", home + "/Desktop"},
+      {nullptr, "XDG_DESKTOP_DIR=\"$HOMEWORK/x\"\n", home + "/Desktop"},
+      {nullptr, "XDG_DESKTOP_DIR=\"$HOME/A\"\n  XDG_DESKTOP_DIR=\"$HOME/B\"\n", home + "/B"},
+      {"Desk", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", home + "/Bureau"},
+      {"/env/desk", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "/env/desk"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + " | " + (c.list ? c.list : "-"));
+    if (c.environment)
+      setenv("XDG_DESKTOP_DIR", c.environment, 1);
+    else
+      unsetenv("XDG_DESKTOP_DIR");
+    fs::remove(config + "/user-dirs.dirs");
+    if (c.list) WriteAll(config + "/user-dirs.dirs", c.list);
+    EXPECT_EQ(GetSpecialFolder(CSIDL_DESKTOP), c.desktop);
+  }
+  unsetenv("XDG_DESKTOP_DIR");
+}
+
 // ---- folder edit -------------------------------------------------------------------
 
 TEST(DirectoryEdit, BrowseAsksTheSeamAndTakesTheChosenFolder) {

@@ -217,7 +217,7 @@ TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
   const std::vector<std::string> lines = BatchLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].rfind("rmdir -- ", 0), 0u);
-  // It removes no program folder, so an install never cancels it.
+  // It names no program folder to remove.
   EXPECT_EQ(ReadAll(RunOnceEntryPath(kProduct)).find("X-Vimora-Removes"), std::string::npos);
   EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(f.UninstallBatchPath()));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "Seams.h"
 #include "TestSupport.h"
 
 int main(int argc, char **argv) {
@@ -10,5 +11,9 @@ int main(int argc, char **argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // Windows are cut to the screen's work area, and the offscreen platform's
+  // screen (800 x 600) is smaller than the main window: the tests' desktop is
+  // a common one unless a test sets its own.
+  seams::SetWorkAreaForTests(QRect(0, 0, 1920, 1080));
   return RUN_ALL_TESTS();
 }

@@ -541,6 +541,7 @@ void TFormPOS::ScrollGrid(TAdvStringGrid *grid, int direction) {
   const int room = grid->maximumViewportSize().height();
   const int rows = grid->RowCount();
   const int top = grid->TopRow();
+  int target = top;
   if (direction > 0) {
     // The next top is the first row after the last one fully shown.
     int used = 0, last = top - 1;
@@ -553,8 +554,8 @@ void TFormPOS::ScrollGrid(TAdvStringGrid *grid, int direction) {
     }
     for (int r = std::max(last + 1, top + 1); r < rows; ++r)
       if (grid->RowHeight(r) > 0) {
-        grid->SetTopRow(r);
-        return;
+        target = r;
+        break;
       }
   } else {
     // Back by as many rows as fit above the top, at least one.
@@ -566,6 +567,18 @@ void TFormPOS::ScrollGrid(TAdvStringGrid *grid, int direction) {
       used += h;
       first = r;
     }
-    grid->SetTopRow(std::max(first, 1));
+    target = first;
   }
+  // The last page is a full one: the top stops where the last rows just fill
+  // the list (row count - rows that fit while nothing is filtered away), and
+  // row 0 is never shown.
+  int lastTop = rows - 1;
+  for (int r = rows - 1, used = 0; r >= 1; --r) {
+    const int h = grid->RowHeight(r);
+    if (h == 0) continue;
+    if (used + h > room) break;
+    used += h;
+    lastTop = r;
+  }
+  grid->SetTopRow(std::max(std::min(target, lastTop), 1));
 }

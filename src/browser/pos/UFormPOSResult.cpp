@@ -9,6 +9,7 @@
 #include "ListCells.h"
 #include "Main.h"
 #include "PictureStore.h"
+#include "ResultButtonText.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UFormPOS.h"
@@ -114,8 +115,8 @@ void TFormPOS::AddResultButton(const recItem &item, int index) {
     p.drawRect(0, 0, w - 1, h - 1);
     const int fontPixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
     const int y = Trunc((h + fontPixels) / 4.0);
-    p.drawText(QRect(Trunc(k * 1.3), y, w, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               AnsiToQString(label));
+    pos::DrawButtonText(p, pos::LayOutButtonText(AnsiToQString(label), font, canvas.size(), QPoint(Trunc(k * 1.3), y),
+                                                 Trunc(k * 0.2)));
 
     if (!item.SZ3.empty()) {
       const std::vector<std::uint8_t> idx = FormMain->ColourCodeIndexes(item.SZ3);

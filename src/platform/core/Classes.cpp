@@ -26,11 +26,6 @@ const std::string &TStringList::operator[](int index) const {
   return items_[static_cast<std::size_t>(index)];
 }
 
-void TStringList::SetStrings(int index, const std::string &value) {
-  if (sorted_) throw EStringListError("Operation not allowed on sorted list");
-  (*this)[index] = value;
-}
-
 int TStringList::Add(const std::string &s) {
   if (!sorted_) {
     items_.push_back(s);
@@ -47,10 +42,6 @@ int TStringList::Add(const std::string &s) {
   return index;
 }
 
-void TStringList::AddStrings(const TStringList &other) {
-  for (const std::string &s : other.items_) Add(s);
-}
-
 void TStringList::Insert(int index, const std::string &s) {
   if (sorted_) throw EStringListError("Operation not allowed on sorted list");
   if (index < 0 || index > Count())
@@ -61,12 +52,6 @@ void TStringList::Insert(int index, const std::string &s) {
 void TStringList::Delete(int index) {
   CheckIndex(index);
   items_.erase(items_.begin() + index);
-}
-
-void TStringList::Exchange(int a, int b) {
-  CheckIndex(a);
-  CheckIndex(b);
-  std::swap(items_[static_cast<std::size_t>(a)], items_[static_cast<std::size_t>(b)]);
 }
 
 int TStringList::IndexOf(const std::string &s) const {

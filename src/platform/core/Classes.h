@@ -24,18 +24,14 @@ class TStringList {
   // EStringListError outside 0 .. Count - 1.
   std::string &operator[](int index);
   const std::string &operator[](int index) const;
-  const std::string &Strings(int index) const { return (*this)[index]; }
-  void SetStrings(int index, const std::string &value);
 
   // Appends; a sorted list inserts in order, and with dupIgnore gives the index
   // of an equal entry instead of adding a second one (dupError throws).
   int Add(const std::string &s);
-  void AddStrings(const TStringList &other);
   // Not allowed on a sorted list.
   void Insert(int index, const std::string &s);
   void Delete(int index);
   void Clear() { items_.clear(); }
-  void Exchange(int a, int b);
 
   // First entry equal to s, comparing as CaseSensitive says (without regard to
   // the case of the Windows-1252 letters by default); -1 when none.

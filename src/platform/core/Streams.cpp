@@ -17,22 +17,6 @@ void TStream::WriteBuffer(const void *buffer, std::int64_t count) {
   if (count > 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
 }
 
-std::int64_t TStream::CopyFrom(TStream &source, std::int64_t count) {
-  if (count <= 0) {
-    source.SetPosition(0);
-    count = source.Size();
-  }
-  std::vector<char> block(static_cast<std::size_t>(std::min<std::int64_t>(count, 1 << 16)) + 1);
-  std::int64_t left = count;
-  while (left > 0) {
-    const std::int64_t n = std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size()));
-    source.ReadBuffer(block.data(), n);
-    WriteBuffer(block.data(), n);
-    left -= n;
-  }
-  return count;
-}
-
 std::int64_t TMemoryStream::Read(void *buffer, std::int64_t count) {
   if (count <= 0 || pos_ >= Size()) return 0;
   const std::int64_t n = std::min(count, Size() - pos_);

@@ -52,8 +52,6 @@ class TStream {
   void WriteString(std::string_view bytes) {
     WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   }
-  // Copies count bytes from source's position; count 0 copies the whole source from 0.
-  std::int64_t CopyFrom(TStream &source, std::int64_t count);
 };
 
 class TMemoryStream : public TStream {

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "build_config.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/ThreadPool.h"
 
 namespace {
 
@@ -262,6 +264,11 @@ void TZipForge::CloseArchive() {
   if (!za_) return;
   zip_t *za = za_;
   za_ = nullptr;
+  // Once za is written or dropped, nothing reads the deflated entries.
+  struct FreeAfter {
+    TZipForge &zip;
+    ~FreeAfter() { zip.FreeDeflated(); }
+  } freeAfter{*this};
   if (readOnly_ || !changed_) {
     zip_discard(za);
     return;
@@ -406,6 +413,97 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
     throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
   }
   AddSource(name, src);
+}
+
+namespace {
+
+// An archive in memory holding bytes as its one entry, deflated as asked, open
+// for reading; null and error set when that fails. bytes need not outlive it.
+zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t level, std::string &error) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
+  zip_t *writer = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &ze) : nullptr;
+  if (!writer) {
+    error = zip_error_strerror(&ze);
+    if (buffer) zip_source_free(buffer);
+    zip_error_fini(&ze);
+    return nullptr;
+  }
+  zip_source_keep(buffer);  // the written bytes outlive the writer
+  // Read only by the writer's close below: no copy of bytes is needed.
+  zip_source_t *src = zip_source_buffer(writer, bytes.empty() ? nullptr : bytes.data(), bytes.size(), 0);
+  const zip_int64_t idx = src ? zip_file_add(writer, "entry", src, 0) : -1;
+  if (src && idx < 0) zip_source_free(src);
+  const bool added = idx >= 0 && zip_set_file_compression(writer, static_cast<zip_uint64_t>(idx), method, level) == 0;
+  if (!added || zip_close(writer) != 0) {
+    error = zip_strerror(writer);
+    zip_discard(writer);
+    zip_source_free(buffer);
+    zip_error_fini(&ze);
+    return nullptr;
+  }
+  zip_t *reader = zip_open_from_source(buffer, ZIP_RDONLY, &ze);
+  if (!reader) {
+    error = zip_error_strerror(&ze);
+    zip_source_free(buffer);
+  }
+  zip_error_fini(&ze);
+  return reader;
+}
+
+}  // namespace
+
+void TZipForge::AddFromStreams(const std::vector<std::pair<std::string, TStream *>> &entries) {
+  RequireWritable("Add");
+  const zip_uint32_t level = CompressionLevel == TZFCompressionLevel::clFastest ? 1
+                             : CompressionLevel == TZFCompressionLevel::clMax   ? 9
+                                                                                : 6;
+  if (CompressionLevel == TZFCompressionLevel::clNone) {
+    for (const auto &[name, stream] : entries) AddFromStream(name, *stream);
+    return;
+  }
+  std::vector<zip_t *> deflated(entries.size(), nullptr);
+  std::vector<std::string> errors(entries.size());
+  std::vector<std::function<void()>> tasks;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    tasks.push_back([&, i] {
+      TStream &source = *entries[i].second;
+      if (const auto *memory = dynamic_cast<const TMemoryStream *>(&source)) {
+        deflated[i] = DeflatedAlone(memory->View(), ZIP_CM_DEFLATE, level, errors[i]);
+        return;
+      }
+      source.SetPosition(0);
+      std::string bytes(static_cast<std::size_t>(source.Size()), '\0');
+      source.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+      deflated[i] = DeflatedAlone(bytes, ZIP_CM_DEFLATE, level, errors[i]);
+    });
+  try {
+    threadpool::RunAll(tasks);
+  } catch (...) {
+    for (zip_t *z : deflated)
+      if (z) zip_discard(z);
+    throw;
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!deflated[i]) {
+      for (zip_t *z : deflated)
+        if (z) zip_discard(z);
+      throw EZipError("Cannot add entry \"" + entries[i].first + "\": " + errors[i]);
+    }
+  // Kept until the archive is written: its new entries read from them.
+  deflated_.insert(deflated_.end(), deflated.begin(), deflated.end());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    // Taken as deflated: the write copies these bytes, encrypting them only.
+    zip_source_t *src = zip_source_zip(za_, deflated[i], 0, ZIP_FL_COMPRESSED, 0, -1);
+    if (!src) throw EZipError("Cannot add entry \"" + entries[i].first + "\": " + zip_strerror(za_));
+    AddSource(entries[i].first, src);
+  }
+}
+
+void TZipForge::FreeDeflated() {
+  for (zip_t *z : deflated_) zip_discard(z);
+  deflated_.clear();
 }
 
 void TZipForge::AddFromFile(const std::string &name, const std::string &path) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Streams.h"
@@ -80,6 +81,10 @@ class TZipForge {
   // entry of that name: deflated at CompressionLevel, encrypted with Password.
   void AddFromStream(const std::string &name, TStream &source);
   void AddFromBuffer(const std::string &name, const void *data, std::size_t size);
+  // The same for several entries, each deflated on a thread of the pool here,
+  // so that CloseArchive only encrypts and writes them. Throws before adding
+  // any entry when one cannot be deflated.
+  void AddFromStreams(const std::vector<std::pair<std::string, TStream *>> &entries);
   // The same from a file, which libzip reads only when CloseArchive writes: the
   // file must stay until then, and is never held in memory whole.
   void AddFromFile(const std::string &name, const std::string &path);
@@ -99,7 +104,10 @@ class TZipForge {
   // Adds (or replaces) the entry from src, which it owns from here on.
   void AddSource(const std::string &name, struct zip_source *src);
 
+  void FreeDeflated();
+
   struct zip *za_ = nullptr;
+  std::vector<struct zip *> deflated_;  // read by za_'s entries until it is written
   bool readOnly_ = false;
   bool changed_ = false;  // entries added or deleted since the open
 };

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <iterator>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ByteOrder.h"
@@ -34,7 +38,47 @@ TAdvStringGrid::TAdvStringGrid(QWidget *parent) : QAbstractScrollArea(parent) {
   UpdateScrollBars();
 }
 
-TAdvStringGrid::~TAdvStringGrid() = default;
+TAdvStringGrid::~TAdvStringGrid() {
+  const bool wasLong = rows_.size() >= kPooledFrom;
+  std::vector<RowData>().swap(rows_);  // with it the row pool's chunks
+  texts_.Clear();
+  ForgetEstimates();
+  if (wasLong) GiveBackFreedMemory();
+}
+
+std::size_t TAdvStringGrid::CellStoreBytes() {
+  return TRowPool::HeldInAll() + TCellTexts::HeldInAll();
+}
+
+void gridinternal::GiveBackFreedMemory() noexcept {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+void gridinternal::KeepHeapsTrimmed() noexcept {
+#ifdef __GLIBC__
+  static const bool once = [] {
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    return true;
+  }();
+  (void)once;
+#endif
+}
+
+// A long fill frees what was built for it once it is written: given back
+// when the event loop turns.
+void TAdvStringGrid::GiveBackAfterFill() {
+  if (giveBackQueued_) return;
+  giveBackQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        giveBackQueued_ = false;
+        GiveBackFreedMemory();
+      },
+      Qt::QueuedConnection);
+}
 
 // ---- cells ------------------------------------------------------------------
 
@@ -56,29 +100,90 @@ void TAdvStringGrid::UnpoolShortList() {
 }
 
 std::string TAdvStringGrid::Cells(int col, int row) const {
-  const Cell *c = At(col, row);
-  return c ? c->text : std::string();
-}
-
-void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
-  Cell *c = At(col, row);
-  if (!c || c->text == text) return;
-  c->text = text;
-  c->ForgetLayout();
-  Invalidate();
-}
-
-void TAdvStringGrid::SetCells(int col, int row, std::string &&text) {
-  Cell *c = At(col, row);
-  if (!c || c->text == text) return;
-  c->text = std::move(text);
-  c->ForgetLayout();
-  Invalidate();
+  return std::string(CellView(col, row));
 }
 
 std::string_view TAdvStringGrid::CellView(int col, int row) const {
   const Cell *c = At(col, row);
-  return c ? std::string_view(c->text) : std::string_view();
+  return c ? TextOf(*c) : std::string_view();
+}
+
+void TAdvStringGrid::SetCells(int col, int row, const std::string &text) {
+  Cell *c = At(col, row);
+  if (!c || TextOf(*c) == text) return;
+  StoreText(col, row, *c, text);
+  ForgetEstimate(col, row);
+  Invalidate();
+}
+
+void TAdvStringGrid::SetCells(int col, int row, std::string &&text) {
+  SetCells(col, row, static_cast<const std::string &>(text));
+}
+
+// ---- the text store -----------------------------------------------------------
+
+// A text equal to the one above it in its column is stored once: a list's
+// rows in their first order repeat makers, groups and their supplies.
+void TAdvStringGrid::StoreText(int col, int row, Cell &c, std::string_view text) {
+  DropText(c);
+  if (text.empty()) return;
+  if (row > 0) {
+    const Cell &above = rows_[static_cast<std::size_t>(row) - 1].cells[static_cast<std::size_t>(col)];
+    if (above.length == text.size() && TextOf(above) == text) {
+      c.text = above.text;
+      c.length = above.length;
+      return;
+    }
+  }
+  CompactTextsIfWasteful();
+  c.text = texts_.Add(text);
+  c.length = static_cast<std::uint32_t>(text.size());
+}
+
+void TAdvStringGrid::DropText(Cell &c) {
+  garbage_ += c.length;  // counted whole even where the bytes are shared
+  c.text = c.length = 0;
+}
+
+void TAdvStringGrid::DropTexts(std::size_t fromRow, std::size_t toRow) {
+  for (std::size_t r = fromRow; r < toRow && r < rows_.size(); ++r)
+    for (Cell &c : rows_[r].cells) DropText(c);
+}
+
+// When most of the store is texts no cell shows any more, the texts shown
+// are copied into a new one and the old one goes back to the system.
+void TAdvStringGrid::CompactTextsIfWasteful() {
+  constexpr std::size_t kSmallWaste = 64u << 10;
+  if (garbage_ < kSmallWaste || garbage_ * 2 < texts_.Stored()) return;
+  try {
+    CompactTexts();
+  } catch (const std::bad_alloc &) {
+    // the old store stays as it is
+  }
+}
+
+void TAdvStringGrid::CompactTexts() {
+  TCellTexts fresh;
+  std::vector<std::uint32_t> offsets;  // every cell's new place, row by row; nothing changes until all are
+  offsets.reserve(rows_.size() * static_cast<std::size_t>(colCount_));
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    for (std::size_t c = 0; c < rows_[r].cells.size(); ++c) {
+      const Cell &cell = rows_[r].cells[c];
+      const std::size_t i = offsets.size();
+      if (r > 0 && cell.length > 0) {
+        const Cell &above = rows_[r - 1].cells[c];
+        if (above.text == cell.text && above.length == cell.length) {
+          offsets.push_back(offsets[i - rows_[r - 1].cells.size()]);  // the cell above
+          continue;
+        }
+      }
+      offsets.push_back(cell.length > 0 ? fresh.Add(TextOf(cell)) : 0);
+    }
+  std::size_t i = 0;
+  for (RowData &row : rows_)
+    for (Cell &cell : row.cells) cell.text = offsets[i++];
+  texts_.Swap(fresh);
+  garbage_ = 0;
 }
 
 QString TAdvStringGrid::CellText(int col, int row) const {
@@ -110,7 +215,11 @@ void TAdvStringGrid::SetRowTexts(int row, const std::vector<std::string> &texts)
 void TAdvStringGrid::ClearRow(int row) {
   if (row < 0 || row >= RowCount()) return;
   RowData &r = rows_[static_cast<std::size_t>(row)];
-  for (Cell &c : r.cells) c = Cell();
+  for (int c = 0; c < colCount_; ++c) {
+    DropText(r.cells[static_cast<std::size_t>(c)]);
+    r.cells[static_cast<std::size_t>(c)] = Cell();
+    ForgetEstimate(c, row);
+  }
   r.color = clNone;
   Invalidate();
 }
@@ -120,6 +229,10 @@ void TAdvStringGrid::ClearAll() {
     for (Cell &c : r.cells) c = Cell();
     r.color = clNone;
   }
+  texts_.Clear();
+  garbage_ = 0;
+  ClearStyles();
+  ForgetEstimates();
   Invalidate();
 }
 
@@ -133,9 +246,13 @@ void TAdvStringGrid::SetColCount(int n) {
   n = std::max(1, n);
   if (n == colCount_) return;
   EndEdit(false);
+  for (RowData &r : rows_)
+    for (std::size_t c = static_cast<std::size_t>(n); c < r.cells.size(); ++c) DropText(r.cells[c]);
   colCount_ = n;
   colWidths_.resize(static_cast<std::size_t>(n), defaultColWidth_);
   for (RowData &r : rows_) r.cells.resize(static_cast<std::size_t>(n));
+  ForgetEstimates();
+  CompactTextsIfWasteful();
   col_ = std::min(col_, n - 1);
   sel_.Left = std::min(sel_.Left, n - 1);
   sel_.Right = std::min(sel_.Right, n - 1);
@@ -149,8 +266,16 @@ void TAdvStringGrid::SetRowCount(int n) {
   if (n == RowCount()) return;
   EndEdit(false);
   const std::size_t old = rows_.size();
-  if (static_cast<std::size_t>(n) < old) sharedLayouts_.clear();  // a list starts again: the old rows' texts go
+  if (static_cast<std::size_t>(n) < old) {
+    sharedLayouts_.clear();  // a list starts again: the old rows' texts go
+    DropTexts(static_cast<std::size_t>(n), old);
+  }
   rows_.resize(static_cast<std::size_t>(n));
+  CompactTextsIfWasteful();
+  if (rows_.size() >= kPooledFrom || old >= kPooledFrom) {
+    KeepHeapsTrimmed();
+    GiveBackAfterFill();
+  }
   if (rows_.size() > std::max(old, kPooledFrom)) {
     const std::size_t rowBytes = (static_cast<std::size_t>(colCount_) * sizeof(Cell) + 15) / 16 * 16;
     rowPool_.Reserve((rows_.size() - std::max(old, kPooledFrom)) * rowBytes);
@@ -195,6 +320,7 @@ void TAdvStringGrid::InsertRows(int row, int count) {
   fresh.cells.assign(static_cast<std::size_t>(colCount_), Cell());
   fresh.height = defaultRowHeight_;
   rows_.insert(rows_.begin() + row, static_cast<std::size_t>(count), fresh);
+  ForgetEstimates();
   ++layoutGen_;
   UpdateGeometryLater();
 }
@@ -203,7 +329,10 @@ void TAdvStringGrid::RemoveRows(int row, int count) {
   if (row < 0 || row >= RowCount() || count <= 0) return;
   EndEdit(false);
   count = std::min(count, RowCount() - row);
+  DropTexts(static_cast<std::size_t>(row), static_cast<std::size_t>(row + count));
   rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+  ForgetEstimates();
+  CompactTextsIfWasteful();
   if (rows_.empty()) {
     RowData fresh;
     fresh.cells.assign(static_cast<std::size_t>(colCount_), Cell());
@@ -224,6 +353,7 @@ void TAdvStringGrid::ExchangeRows(int a, int b) {
   if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount()) return;
   const bool sameHeight = RowHeight(a) == RowHeight(b);
   std::swap(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]);
+  ForgetEstimates();
   if (std::min(a, b) < fixedRows_) ++layoutGen_;  // a row crossed into or out of the fixed font
   // exchange sorts call this often: scrolling only changes with the heights
   if (sameHeight)
@@ -245,6 +375,7 @@ void TAdvStringGrid::ReorderRows(const std::vector<int> &order) {
   moved.reserve(order.size());
   for (int r : order) moved.push_back(std::move(rows_[static_cast<std::size_t>(r)]));
   std::move(moved.begin(), moved.end(), rows_.begin() + first);
+  ForgetEstimates();
   UpdateGeometryLater();
 }
 

@@ -221,7 +221,7 @@ bool TAdvStringGrid::BaseOfMerge(int col, int row, int &baseCol, int &baseRow) c
   const RowData &rd = rows_[static_cast<std::size_t>(row)];
   if (!rd.mayHaveMerge) return false;
   for (int c = col - 1; c >= 0; --c) {
-    const int span = rd.cells[static_cast<std::size_t>(c)].spanX;
+    const int span = StyleOf(rd.cells[static_cast<std::size_t>(c)]).spanX;
     if (span > 1 && c + span > col) {
       baseCol = c;
       baseRow = row;
@@ -239,7 +239,7 @@ QRect TAdvStringGrid::CellRect(int col, int row) const {
   const int top = RowTop(row);
   if (top == INT_MIN || RowHeight(row) <= 0) return {};
   int width = 0;
-  for (int k = col; k < std::min(colCount_, col + c->spanX); ++k) width += ColWidth(k);
+  for (int k = col; k < std::min(colCount_, col + StyleOf(*c).spanX); ++k) width += ColWidth(k);
   if (width <= 0) return {};
   const QRect r(ColLeft(col), top, width, RowHeight(row));
   if (!r.intersects(viewport()->rect())) return {};

@@ -24,4 +24,13 @@ void Raise(const F &handler, A &&...args) {
   SafeCall([&] { copy(std::forward<A>(args)...); });
 }
 
+// Memory freed by a long list (its cells, the texts built for it) goes back
+// to the system instead of staying with the heap for later.
+void GiveBackFreedMemory() noexcept;
+// From the first long list on, the heap of each thread gives back free room
+// at its end beyond a few MB when memory is freed. By default the heap lets
+// that limit grow with the largest block freed, up to 64 MB a thread, and
+// the texts of a long list are built on several threads.
+void KeepHeapsTrimmed() noexcept;
+
 }  // namespace gridinternal

@@ -118,8 +118,8 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
   if (!MouseToCell(pos.x(), pos.y(), col, row)) return;
   pressCol_ = col;
   pressRow_ = row;
-  const Cell *c = At(col, row);
-  if (c->button && ButtonRect(CellRect(col, row), *c).contains(pos)) {
+  const CellStyle &s = StyleOf(*At(col, row));
+  if (s.button && ButtonRect(CellRect(col, row), s).contains(pos)) {
     pressOnButton_ = true;
     return;
   }
@@ -145,7 +145,7 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   if (pressOnButton_) {
     pressOnButton_ = false;
     const Cell *c = At(col, row);
-    if (c && c->button && ButtonRect(CellRect(col, row), *c).contains(pos))
+    if (c && StyleOf(*c).button && ButtonRect(CellRect(col, row), StyleOf(*c)).contains(pos))
       Raise(OnButtonClick, this, col, row);
     return;
   }
@@ -184,9 +184,8 @@ void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
   int col, row;
   bool hand = false;
   if (MouseToCell(pos.x(), pos.y(), col, row)) {
-    const Cell *c = At(col, row);
-    hand = !AnchorAt(pos.x(), pos.y()).empty() ||
-           (c->button && ButtonRect(CellRect(col, row), *c).contains(pos));
+    const CellStyle &s = StyleOf(*At(col, row));
+    hand = !AnchorAt(pos.x(), pos.y()).empty() || (s.button && ButtonRect(CellRect(col, row), s).contains(pos));
   }
   viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
   Raise(OnMouseMove, this, e->modifiers(), pos.x(), pos.y());

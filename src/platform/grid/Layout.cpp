@@ -17,7 +17,7 @@ QFont TAdvStringGrid::CellFont(int col, int row) const {
 TAdvStringGrid::SizingFonts::Key TAdvStringGrid::FontKeyOf(int col, int row) const {
   const Cell *c = At(col, row);
   const bool fixed = (row < fixedRows_ || col < fixedCols_) && fixedFontSet_;
-  return SizingFonts::Key{fixed, c ? c->fontStyles : -1, c ? c->fontSize : 0};
+  return SizingFonts::Key{fixed, c ? StyleOf(*c).fontStyles : -1, c ? StyleOf(*c).fontSize : 0};
 }
 
 std::size_t TAdvStringGrid::LaidOutKeyHash::operator()(const LaidOutKey &k) const {
@@ -48,12 +48,13 @@ cellhtml::Layout TAdvStringGrid::CellLayout(int col, int row, const QPaintDevice
 
 int TAdvStringGrid::WrapWidth(int col, int row) const {
   const Cell *c = At(col, row);
-  if (!c || !c->wordWrap) return 0;
+  if (!c || !StyleOf(*c).wordWrap) return 0;
+  const CellStyle &s = StyleOf(*c);
   int width = 0;
-  for (int k = col; k < std::min(colCount_, col + c->spanX); ++k) width += ColWidth(k);
+  for (int k = col; k < std::min(colCount_, col + s.spanX); ++k) width += ColWidth(k);
   width -= 2 * kMarginX;
-  if (c->hasCheck) width -= kCheckSize + kCheckGap;
-  if (c->button) width -= c->button->w + kCheckGap;
+  if (s.hasCheck) width -= kCheckSize + kCheckGap;
+  if (s.button) width -= s.button->w + kCheckGap;
   return std::max(1, width);
 }
 
@@ -74,7 +75,7 @@ const cellhtml::Layout &TAdvStringGrid::ScreenLayout(int col, int row) const {
   auto known = std::find(layoutFonts_.begin(), layoutFonts_.end(), font);
   if (known == layoutFonts_.end()) known = layoutFonts_.insert(layoutFonts_.end(), font);
   std::unique_ptr<cellhtml::Layout> &shared =
-      sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, c->text}];
+      sharedLayouts_[LayoutKey{static_cast<int>(known - layoutFonts_.begin()), wrap, std::string(TextOf(*c))}];
   if (!shared) shared = std::make_unique<cellhtml::Layout>(CellLayout(col, row));
   return *shared;
 }
@@ -89,12 +90,12 @@ QRect TAdvStringGrid::CheckBoxRect(const QRect &cellRect) const {
                kCheckSize);
 }
 
-QRect TAdvStringGrid::ButtonRect(const QRect &cellRect, const Cell &cell) const {
+QRect TAdvStringGrid::ButtonRect(const QRect &cellRect, const CellStyle &cell) const {
   const int x = cellRect.left() + kMarginX + (cell.hasCheck ? kCheckSize + kCheckGap : 0);
   return QRect(x, cellRect.top() + (cellRect.height() - cell.button->h) / 2, cell.button->w, cell.button->h);
 }
 
-QPointF TAdvStringGrid::ContentOrigin(const QRect &cellRect, const Cell &cell,
+QPointF TAdvStringGrid::ContentOrigin(const QRect &cellRect, const CellStyle &cell,
                                       const cellhtml::Layout &layout) const {
   qreal x = cellRect.left() + kMarginX;
   if (cell.hasCheck) x += kCheckSize + kCheckGap;
@@ -110,6 +111,6 @@ std::string TAdvStringGrid::AnchorAt(int x, int y) const {
   if (rect.isEmpty()) return {};
   const Cell *c = At(col, row);
   const cellhtml::Layout &l = ScreenLayout(col, row);
-  const QPointF origin = ContentOrigin(rect, *c, l);
+  const QPointF origin = ContentOrigin(rect, StyleOf(*c), l);
   return QStringToAnsi(l.HrefAt(QPointF(x, y) - origin));
 }

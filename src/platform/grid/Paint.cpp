@@ -87,7 +87,7 @@ void TAdvStringGrid::SetGridImages(const QList<QPixmap> &images) {
 TColor TAdvStringGrid::CellBackground(int col, int row) const {
   const Cell *c = At(col, row);
   if (!c) return Color();
-  if (c->color != clNone) return c->color;
+  if (StyleOf(*c).color != clNone) return StyleOf(*c).color;
   if (row < fixedRows_ || col < fixedCols_) return fixedColor_;
   const TColor rc = RowColor(row);
   if (rc != clNone) return rc;
@@ -102,7 +102,7 @@ TColor TAdvStringGrid::CellBackground(int col, int row) const {
 
 TColor TAdvStringGrid::CellTextColor(int col, int row) const {
   const Cell *c = At(col, row);
-  if (c && c->fontColor != clNone) return c->fontColor;
+  if (c && StyleOf(*c).fontColor != clNone) return StyleOf(*c).fontColor;
   return FontColor();
 }
 
@@ -115,8 +115,9 @@ bool TAdvStringGrid::IsSelected(int col, int row) const {
 
 void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, int row,
                                bool withBackground) const {
-  const Cell *c = At(col, row);
-  if (!c || rect.isEmpty()) return;
+  const Cell *cell = At(col, row);
+  if (!cell || rect.isEmpty()) return;
+  const CellStyle *c = &StyleOf(*cell);
   painter.save();
   painter.setClipRect(rect, Qt::IntersectClip);
   if (withBackground) painter.fillRect(rect, ToQColor(CellBackground(col, row)));
@@ -157,7 +158,7 @@ void TAdvStringGrid::PaintCell(QPainter &painter, const QRect &rect, int col, in
 
 // The background a cell is painted with before its content, selection aside;
 // bandOrdinal counts the shown data rows above it.
-TColor TAdvStringGrid::PaintedBackground(const Cell &cell, int col, int row, int bandOrdinal) const {
+TColor TAdvStringGrid::PaintedBackground(const CellStyle &cell, int col, int row, int bandOrdinal) const {
   if (cell.color != clNone) return cell.color;
   if (row < fixedRows_ || col < fixedCols_) return fixedColor_;
   const TColor rowColor = rows_[static_cast<std::size_t>(row)].color;
@@ -181,11 +182,11 @@ void TAdvStringGrid::PaintRow(QPainter &p, const QRect &area, int r, int y, int 
       int bc, br;
       if (BaseOfMerge(c, r, bc, br)) continue;
       int w = 0;
-      const Cell *cell = At(c, r);
-      for (int k = c; k < std::min(colCount_, c + cell->spanX); ++k) w += ColWidth(k);
+      const CellStyle &cell = StyleOf(*At(c, r));
+      for (int k = c; k < std::min(colCount_, c + cell.spanX); ++k) w += ColWidth(k);
       const QRect rect(ColLeft(c), y, w, h);
       if (!rect.intersects(area)) continue;
-      p.fillRect(rect, ToQColor(PaintedBackground(*cell, c, r, bandOrdinal)));
+      p.fillRect(rect, ToQColor(PaintedBackground(cell, c, r, bandOrdinal)));
       PaintCell(p, rect, c, r, false);
       p.setPen(line);
       const bool fixedCell = r < fr || c < fc;

@@ -3,6 +3,7 @@
 // cells that decide a column's width.
 #include <QFontMetrics>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <system_error>
@@ -23,13 +24,13 @@ int TAdvStringGrid::TextWidth(const std::string &text) const {
 int TAdvStringGrid::ContentWidth(int col, int row) const {
   const Cell *c = At(col, row);
   if (!c) return 0;
-  return static_cast<int>(std::ceil(ScreenLayout(col, row).Size().width())) + CellExtraWidth(*c);
+  return static_cast<int>(std::ceil(ScreenLayout(col, row).Size().width())) + CellExtraWidth(StyleOf(*c));
 }
 
 int TAdvStringGrid::ContentHeight(int col, int row) const {
   const Cell *c = At(col, row);
   if (!c) return 0;
-  return CellHeightFor(*c, ScreenLayout(col, row).Size().height());
+  return CellHeightFor(StyleOf(*c), ScreenLayout(col, row).Size().height());
 }
 
 // Sizing reads every cell. Shaping each text would cost seconds on a long
@@ -45,38 +46,89 @@ constexpr qreal kNearWidest = 4;
 constexpr std::size_t kMeasuredPerColumn = 64;
 constexpr std::size_t kNearSorted = 512;
 constexpr std::size_t kParallelCells = 20000;  // below this, threads cost more than they save
+std::atomic<unsigned> sizingThreads{0};
 }  // namespace
+
+void TAdvStringGrid::SetSizingThreads(unsigned threads) {
+  sizingThreads = threads;
+}
 
 int TAdvStringGrid::SpanForSizing(int col, int row) const {
   int bc, br;
   if (BaseOfMerge(col, row, bc, br)) return 0;
-  return At(col, row)->spanX;
+  return StyleOf(*At(col, row)).spanX;
 }
 
-int TAdvStringGrid::CellExtraWidth(const Cell &c) {
+int TAdvStringGrid::CellExtraWidth(const CellStyle &s) {
   int w = 2 * kMarginX;
-  if (c.hasCheck) w += kCheckSize + kCheckGap;
-  if (c.button) w += c.button->w + kCheckGap;
+  if (s.hasCheck) w += kCheckSize + kCheckGap;
+  if (s.button) w += s.button->w + kCheckGap;
   return w;
 }
 
-int TAdvStringGrid::CellHeightFor(const Cell &c, qreal textHeight) {
+int TAdvStringGrid::CellHeightFor(const CellStyle &s, qreal textHeight) {
   int h = static_cast<int>(std::ceil(textHeight));
-  if (c.hasCheck) h = std::max(h, kCheckSize);
-  if (c.button) h = std::max(h, c.button->h);
+  if (s.hasCheck) h = std::max(h, kCheckSize);
+  if (s.button) h = std::max(h, s.button->h);
   return h + 2 * kMarginY;
+}
+
+// A kept estimate: bit 63 set, bit 62 ok, then the height and the width in
+// 1/64 pixel (estimates are multiples of it; any other is not kept).
+namespace {
+constexpr std::uint64_t kKept = 1ull << 63, kKeptOk = 1ull << 62;
+
+std::uint64_t PackEstimate(const cellhtml::Estimate &e) {
+  const qreal w = e.width * 64, h = e.height * 64;
+  if (e.incomplete || w < 0 || h < 0 || w >= 4294967296.0 || h >= 1073741824.0 || w != std::floor(w) ||
+      h != std::floor(h))
+    return 0;
+  return kKept | (e.ok ? kKeptOk : 0) | static_cast<std::uint64_t>(h) << 32 | static_cast<std::uint64_t>(w);
+}
+
+cellhtml::Estimate UnpackEstimate(std::uint64_t kept) {
+  cellhtml::Estimate e;
+  e.ok = kept & kKeptOk;
+  e.width = static_cast<qreal>(kept & 0xFFFFFFFFull) / 64;
+  e.height = static_cast<qreal>((kept >> 32) & 0x3FFFFFFFull) / 64;
+  return e;
+}
+}  // namespace
+
+void TAdvStringGrid::ForgetEstimate(int col, int row) const {
+  const std::size_t i = static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_) + static_cast<std::size_t>(col);
+  if (i < estimates_.size()) estimates_[i] = 0;
+}
+
+void TAdvStringGrid::ForgetEstimates() const {
+  std::vector<std::uint64_t>().swap(estimates_);
+}
+
+// The estimates kept for this sizing: all of them again after the layout
+// generation or the grid's shape changed.
+void TAdvStringGrid::KeepEstimates() const {
+  const std::size_t cells = rows_.size() * static_cast<std::size_t>(colCount_);
+  if (estimates_.size() != cells || estimatesGen_ != layoutGen_) {
+    ForgetEstimates();
+    estimates_.assign(cells, 0);
+    estimatesGen_ = layoutGen_;
+  }
+  if (estimatesDropQueued_) return;
+  estimatesDropQueued_ = true;
+  QMetaObject::invokeMethod(
+      const_cast<TAdvStringGrid *>(this),
+      [this] {
+        estimatesDropQueued_ = false;
+        ForgetEstimates();
+      },
+      Qt::QueuedConnection);
 }
 
 cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts &fonts, SizingPending *pending) const {
   const Cell *c = At(col, row);
-  if (!c || c->wordWrap) return {};
-  if (c->estimateGen == layoutGen_) {
-    cellhtml::Estimate kept;
-    kept.ok = c->estimateOk;
-    kept.width = c->estimateWidth;
-    kept.height = c->estimateHeight;
-    return kept;
-  }
+  if (!c || StyleOf(*c).wordWrap) return {};
+  const std::size_t kept = static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_) + static_cast<std::size_t>(col);
+  if (kept < estimates_.size() && estimates_[kept] != 0) return UnpackEstimate(estimates_[kept]);
   const SizingFonts::Key key = FontKeyOf(col, row);
   std::size_t index = 0;
   while (index < fonts.models.size() && !(fonts.models[index].first == key)) ++index;
@@ -92,14 +144,8 @@ cellhtml::Estimate TAdvStringGrid::EstimateContent(int col, int row, SizingFonts
   cellhtml::WidthModel &model = *fonts.models[index].second;
   if (pending && pending->pairs.size() <= index) pending->pairs.resize(index + 1);
   const cellhtml::Estimate e =
-      cellhtml::EstimateCell(c->text, model, fonts.iconSizes, pending ? &pending->pairs[index] : nullptr);
-  // Kept only where float holds it exactly (any list but a freak one).
-  if (!e.incomplete && static_cast<float>(e.width) == e.width && static_cast<float>(e.height) == e.height) {
-    c->estimateOk = e.ok;
-    c->estimateWidth = static_cast<float>(e.width);
-    c->estimateHeight = static_cast<float>(e.height);
-    c->estimateGen = layoutGen_;
-  }
+      cellhtml::EstimateCell(TextOf(*c), model, fonts.iconSizes, pending ? &pending->pairs[index] : nullptr);
+  if (kept < estimates_.size()) estimates_[kept] = PackEstimate(e);  // each worker writes its own rows'
   return e;
 }
 
@@ -123,7 +169,8 @@ void TAdvStringGrid::MeasureMissed(SizingFonts &fonts, const std::vector<SizingP
 void TAdvStringGrid::EstimateRowsInParallel(int firstRow, int rows, int cols, SizingFonts &fonts,
                                             const std::function<bool(int, SizingPending *)> &estimateRow) const {
   const std::size_t cells = static_cast<std::size_t>(std::max(0, rows - firstRow)) * static_cast<std::size_t>(cols);
-  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  const unsigned threads =
+      sizingThreads ? sizingThreads.load() : std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   std::vector<int> todo;
   if (cells < kParallelCells || threads < 2) {
     for (int r = firstRow; r < rows; ++r) estimateRow(r, nullptr);
@@ -209,11 +256,11 @@ bool TAdvStringGrid::EstimateSizingRow(SizingPass &pass, int r, SizingPending *p
       const std::size_t ci = static_cast<std::size_t>(c - pass.firstCol);
       pass.state[ci][ri] = e.ok ? SizingPass::kEstimated : SizingPass::kLayOut;
       pass.width[ci][ri] = e.width;
-      pass.content[ci][ri] = static_cast<int>(std::ceil(e.width)) + CellExtraWidth(*At(c, r));
+      pass.content[ci][ri] = static_cast<int>(std::ceil(e.width)) + CellExtraWidth(StyleOf(*At(c, r)));
     }
     if (pass.heights) {
       if (e.ok)
-        pass.rowHeight[ri] = std::max(pass.rowHeight[ri], CellHeightFor(*At(c, r), e.height));
+        pass.rowHeight[ri] = std::max(pass.rowHeight[ri], CellHeightFor(StyleOf(*At(c, r)), e.height));
       else
         pass.rowLayOut[ri] = 1;
     }
@@ -242,7 +289,7 @@ bool TAdvStringGrid::LayOutNearWidest(SizingPass &pass, int c, int &w) const {
   for (std::size_t k = 0; k < near.size(); ++k) {
     const auto &[estimate, r] = near[k];
     const Cell &cell = *At(c, r);
-    const LaidOutKey key{cell.text, FontKeyOf(c, r)};
+    const LaidOutKey key{TextOf(cell), FontKeyOf(c, r)};
     if (k < sorted && (laidOut.size() < kMeasuredPerColumn || laidOut.count(key))) {
       auto [it, added] = laidOut.try_emplace(key, LaidOut{});
       if (added) {
@@ -250,7 +297,7 @@ bool TAdvStringGrid::LayOutNearWidest(SizingPass &pass, int c, int &w) const {
         it->second.offEstimate = it->second.width != estimate;
         offEstimate += it->second.offEstimate;
       }
-      w = std::max(w, static_cast<int>(std::ceil(it->second.width)) + CellExtraWidth(cell));
+      w = std::max(w, static_cast<int>(std::ceil(it->second.width)) + CellExtraWidth(StyleOf(cell)));
       if (added && std::abs(it->second.width - estimate) > kNearWidest / 2) return false;
       continue;
     }
@@ -259,7 +306,7 @@ bool TAdvStringGrid::LayOutNearWidest(SizingPass &pass, int c, int &w) const {
     if (offEstimate > 0) {
       const auto it = laidOut.find(key);
       if (it != laidOut.end() && it->second.offEstimate) {
-        w = std::max(w, static_cast<int>(std::ceil(it->second.width)) + CellExtraWidth(cell));
+        w = std::max(w, static_cast<int>(std::ceil(it->second.width)) + CellExtraWidth(StyleOf(cell)));
         continue;
       }
     }
@@ -310,6 +357,7 @@ int TAdvStringGrid::SizedRowHeight(SizingPass &pass, int r) const {
 
 void TAdvStringGrid::SizeCells(bool doFixedRows, bool doFixedCols, bool widths, bool heights, int extraW,
                                int extraH, bool exact) {
+  KeepEstimates();
   SizingPass pass;
   pass.rows = RowCount();
   pass.cols = colCount_;
