@@ -29,8 +29,7 @@ std::string ColumnCommaText(const TAdvStringGrid *grid, int column) {
   return list.CommaText();
 }
 
-// A list holds an entry when its first row has an id. (A favourite reseller
-// whose id is no longer in the catalogue has an empty name but still counts.)
+// A list holds an entry when its first row has an id.
 bool HasEntries(const TAdvStringGrid *grid) {
   return !grid->Cells(1, 0).empty();
 }
@@ -142,7 +141,12 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
     if (!WorkList) WorkList = std::make_unique<TStringList>();
     if (list != kEmptyMarker) {
       AddPieces(sgFavRes, *WorkList, list, [this](std::int32_t id, bool &, std::string &name) {
-        name = DB ? DB->Resellers.GetRecord(id).Name : std::string();
+        // As with the brands: a reseller the catalogue no longer holds is not
+        // shown, and the setting keeps it for a later catalogue.
+        if (!DB) return false;
+        const recReseller reseller = DB->Resellers.GetRecord(id);
+        if (id == 0 || reseller.Id != id) return false;
+        name = reseller.Name;
         return true;
       });
     }
@@ -187,14 +191,14 @@ std::string TFormMain::IgnoreBrandCaption(const recBrand &brand) {
 void TFormMain::lblBrandsClick() {
   if (!BrandLookup || !DB) return;
   const QPoint at = lblBrands->mapToGlobal(QPoint(lblBrands->x(), lblBrands->y()));
-  BrandLookup->move(at);
+  BrandLookup->PlaceInWorkArea(at);
   if (BrandLookup->ShowModal() == mrOk) OpenBrandPage(DB->Brands.GetRecord(BrandLookup->SelectedId));
 }
 
 void TFormMain::lblResellerClick() {
   if (!ResellerLookup || !DB) return;
   const QPoint at = lblReseller->mapToGlobal(QPoint(lblReseller->x(), lblReseller->y()));
-  ResellerLookup->move(at);
+  ResellerLookup->PlaceInWorkArea(at);
   if (ResellerLookup->ShowModal() == mrOk)
     OpenResellerPage(DB->Resellers.GetRecord(ResellerLookup->SelectedId));
 }

@@ -85,6 +85,10 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TScrollListPage(owner) {
     panel = l.panel;
     heading = l.heading;
     grid = l.grid;
+    // The heading keeps the width the ignore link leaves it; a longer one ends
+    // in "..." with the whole text as its tool tip.
+    heading->SetAutoSize(false);
+    heading->SetEndEllipsis(true);
     ignore = new TLabel(panel);
     ignore->setObjectName(QString::fromStdString("lblIgn" + n));
     ::SetBounds(ignore, kListMargin, 4, 0, 15);

@@ -36,6 +36,7 @@ TDB61::TDB61(const std::string &archivePath, const std::string &password)
 
 TDB61::~TDB61() {
   if (relationIndexBuild_.valid()) relationIndexBuild_.wait();
+  WaitForStore();
   CloseArchive();
   CloseImageArchive();
 }
@@ -69,7 +70,10 @@ void TDB61::Progress(std::uint8_t percent) {
 // ---- archives ----------------------------------------------------------------------
 
 void TDB61::OpenArchive(unsigned mode) {
-  CloseArchive();
+  // Reading may go on beside a store: the archive read stays whole until the
+  // store's new file takes its place in one rename.
+  if ((mode & 3) != fmOpenRead || mode == TZipForge::kCreate) WaitForStore();
+  DropArchive();
   auto zip = std::make_unique<TZipForge>();
   zip->FileName = archivePath_;
   zip->Bytes = archiveBytes_;
@@ -80,6 +84,15 @@ void TDB61::OpenArchive(unsigned mode) {
 }
 
 void TDB61::CloseArchive() {
+  WaitForStore();
+  DropArchive();
+}
+
+void TDB61::WaitForStore() {
+  if (store_.valid()) store_.get();  // the store swallows its own errors
+}
+
+void TDB61::DropArchive() {
   if (!archive_) return;
   try {
     archive_->CloseArchive();
@@ -124,10 +137,10 @@ bool TDB61::Extract(TStream &target, const std::string &entryName) {
     TZFArchiveItem item;
     const bool found = archive_->FindFirst(entryName, item, TZipForge::faAnyFile);
     if (found) archive_->ExtractToStream(entryName, target);
-    CloseArchive();
+    DropArchive();
     return found;
   } catch (...) {
-    CloseArchive();
+    DropArchive();
     throw;
   }
 }
@@ -153,6 +166,7 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 // ---- opening -------------------------------------------------------------------------
 
 std::string TDB61::Open() {
+  WaitForStore();
   // The open replaces the tables a relation index build may still be reading;
   // what it built describes tables that are gone.
   if (relationIndexBuild_.valid()) {

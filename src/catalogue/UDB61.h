@@ -49,9 +49,13 @@ class TDB61 {
   void UseArchiveBytes(std::shared_ptr<const std::string> bytes) { archiveBytes_ = std::move(bytes); }
 
   // Archive access for one operation. Modes: TZipForge::kOpenRead (64),
-  // kOpenReadWrite (2), kCreate (65535). Close ignores every error.
+  // kOpenReadWrite (2), kCreate (65535). Close ignores every error. An open
+  // for writing, and every close, first waits for what the last Open still
+  // stores back, so that nothing writes or replaces the archive meanwhile.
   void OpenArchive(unsigned mode);
   void CloseArchive();
+  // Waits until what the last Open built is stored back (or failed to be).
+  void WaitForStore();
   // "images.zip" in the data folder, created empty first when missing.
   void OpenImageArchive(unsigned mode);
   void CloseImageArchive();
@@ -180,6 +184,14 @@ class TDB61 {
   std::string EanLineOf(const recItem &item) const;
   std::string RefLineOf(const recItem &item) const;
   void StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries);
+  // An entry whose bytes the store writes into the stream it is given.
+  using TMadeEntry = std::pair<std::string, std::function<void(TMemoryStream &)>>;
+  // StoreEntries on a thread of its own, from copies of the streams, then the
+  // made entries; on the calling thread when no thread can be had.
+  void StoreEntriesBehind(const std::vector<std::pair<std::string, TStream *>> &entries,
+                          std::vector<TMadeEntry> made = {});
+  // Closes the archive without waiting for a store (after reading).
+  void DropArchive();
   std::string BuildItemName(const recItem &item);
   std::string ResolveTemplate(std::string text);
   std::string SupplySuffix(const recItem &item);
@@ -192,6 +204,7 @@ class TDB61 {
   std::string entryName_;
   std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
+  std::future<void> store_;  // the store of the last Open, running behind it
   std::shared_ptr<const std::string> archiveBytes_;
   std::unique_ptr<TZipForge> imageArchive_;
   bool imageArchiveLocked_ = false;  // AddImageFile holds the picture archive's lock

@@ -1,17 +1,21 @@
 // Loading the entries of an open: every entry is extracted on several threads
 // (the open mostly waits on inflating), missing indexes and lists are built on
 // several threads too, and what was built goes back in one archive write, which
-// like every write takes the archive's place only once it is whole.
+// like every write takes the archive's place only once it is whole. That write
+// runs behind the open on a thread of its own; the catalogue object waits for
+// it before any other write, a new open or its end.
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "UDB61.h"
@@ -353,12 +357,11 @@ void TDB61::LoadEntries() {
     TLineList &lines;
     std::string (TDB61::*lineOf)(const recItem &) const;
     void (TDB61::*whole)();
-    TMemoryStream &bytes;
     const char *name;
   };
   const TListBuild builds[] = {
-      {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, listBytes[kEan], dbnames::kEan},
-      {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, listBytes[kRefs], dbnames::kRefItem},
+      {!haveEan, EanLines, &TDB61::EanLineOf, &TDB61::BuildEanLines, dbnames::kEan},
+      {!haveRefs, RefLines, &TDB61::RefLineOf, &TDB61::BuildRefLines, dbnames::kRefItem},
   };
   // The lines read the identifier and relation tables all over: many small
   // parts on every core.
@@ -369,7 +372,6 @@ void TDB61::LoadEntries() {
   tasks.clear();
   for (std::size_t l = 0; l < std::size(builds); ++l) {
     if (!builds[l].missing) continue;
-    built.emplace_back(builds[l].name, &builds[l].bytes);
     for (std::size_t k = 0; k < parts; ++k)
       tasks.push_back([&, l, k] {
         const TListBuild &list = builds[l];
@@ -386,18 +388,27 @@ void TDB61::LoadEntries() {
       });
   }
   threadpool::RunAllWide(tasks);
+  // The lists' stored text is made by the store from the parts (each line
+  // ends in CR LF, so the parts' texts join into the whole list's text).
+  std::vector<TMadeEntry> made;
   for (std::size_t l = 0; l < std::size(builds); ++l) {
     const TListBuild &list = builds[l];
     if (!list.missing) continue;
     if (std::all_of(joined[l].begin(), joined[l].end(), [](char j) { return j != 0; })) {
       list.lines.Clear();
       for (const TLineList &part : partLines[l]) list.lines.Append(part);
+      auto parts = std::make_shared<std::vector<TLineList>>(std::move(partLines[l]));
+      made.emplace_back(list.name, [parts](TMemoryStream &out) {
+        for (const TLineList &part : *parts) out.WriteString(part.Text());
+      });
     } else {
       (this->*list.whole)();
+      auto text = std::make_shared<std::string>(list.lines.Text());
+      made.emplace_back(list.name, [text](TMemoryStream &out) { out.WriteString(*text); });
     }
-    list.bytes.WriteString(list.lines.Text());
   }
-  StoreEntries(built);
+  // The open's users need not wait for the archive write.
+  StoreEntriesBehind(built, std::move(made));
 }
 
 std::string TDB61::EanLineOf(const recItem &item) const {
@@ -441,23 +452,77 @@ void TDB61::BuildRefLines() {
   ForEachItem(Items, [this](const recItem &item) { RefLines.Add(RefLineOf(item)); });
 }
 
+namespace {
+
+// Adds the entries to the archive open for writing, all deflated at once, else
+// one after the other leaving out any that cannot be added.
+void AddEntries(TZipForge &zip, const std::vector<std::pair<std::string, TStream *>> &entries) {
+  try {
+    zip.AddFromStreams(entries);
+  } catch (...) {
+    for (const auto &[name, stream] : entries) {
+      try {
+        zip.AddFromStream(name, *stream);
+      } catch (...) {
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void TDB61::StoreEntries(const std::vector<std::pair<std::string, TStream *>> &entries) {
   if (!StoreBack || archiveBytes_ || entries.empty()) return;
   // Best effort: what is not stored is built again at the next open.
   try {
     OpenArchive(TZipForge::kOpenReadWrite);
-    try {
-      archive_->AddFromStreams(entries);
-    } catch (...) {
-      // one after the other then, leaving out any that cannot be added
-      for (const auto &[name, stream] : entries) {
-        try {
-          archive_->AddFromStream(name, *stream);
-        } catch (...) {
-        }
-      }
-    }
+    AddEntries(*archive_, entries);
   } catch (...) {
   }
   CloseArchive();
+}
+
+void TDB61::StoreEntriesBehind(const std::vector<std::pair<std::string, TStream *>> &entries,
+                               std::vector<TMadeEntry> made) {
+  if (!StoreBack || archiveBytes_ || (entries.empty() && made.empty())) return;
+  WaitForStore();
+  // The catalogue's own streams are read by its users from here on: the store
+  // gets copies, and an archive handle of its own.
+  struct TCopies {
+    std::vector<std::string> names;
+    std::vector<TMemoryStream> streams;
+  };
+  auto copies = std::make_shared<TCopies>();
+  copies->streams.resize(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    copies->names.push_back(entries[i].first);
+    copies->streams[i].LoadFromStream(*entries[i].second);
+  }
+  auto later = std::make_shared<std::vector<TMadeEntry>>(std::move(made));
+  auto store = [copies, later, path = archivePath_, password = password_] {
+    try {
+      // The made entries after the others, as they were added before.
+      copies->streams.resize(copies->names.size() + later->size());
+      for (std::size_t i = 0; i < later->size(); ++i) {
+        copies->names.push_back((*later)[i].first);
+        (*later)[i].second(copies->streams[copies->names.size() - 1]);
+      }
+      std::vector<std::pair<std::string, TStream *>> own;
+      for (std::size_t i = 0; i < copies->names.size(); ++i) own.emplace_back(copies->names[i], &copies->streams[i]);
+      TZipForge zip;
+      zip.FileName = path;
+      zip.Password = password;
+      zip.Options.ShareMode = smShareDenyNone;
+      zip.OpenArchive(TZipForge::kOpenReadWrite);
+      AddEntries(zip, own);
+      zip.CloseArchive();
+    } catch (...) {
+      // as a store on the open's thread: built again at the next open
+    }
+  };
+  try {
+    store_ = std::async(std::launch::async, store);
+  } catch (const std::system_error &) {
+    store();  // no thread to be had
+  }
 }

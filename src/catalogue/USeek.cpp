@@ -208,11 +208,18 @@ void FillResults(TDB61 &db, const seekscan::THits &hits) {
       const std::size_t to = std::min(positions->size(), from + kPart);
       parts.push_back([&items, positions, list, from, to] {
         // The records lie apart in a table larger than the caches: ask for a
-        // few ahead while one is decoded.
+        // few ahead (their first lines and the slots they go to) while one is
+        // decoded.
         constexpr std::size_t kAhead = 8;
         const unsigned char *const bytes = items.Stream.Memory();
         for (std::size_t k = from; k < to; ++k) {
-          if (k + kAhead < to) __builtin_prefetch(bytes + (*positions)[k + kAhead]);
+          if (k + kAhead < to) {
+            const unsigned char *ahead = bytes + (*positions)[k + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(&(*list)[k + kAhead]);
+          }
           std::int64_t pos = (*positions)[k];
           items.ReadRecordAt(pos, (*list)[k]);
         }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -288,8 +289,8 @@ struct TPart {
   bool joins = true;
 };
 
-void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
-              const std::array<std::size_t, 256> &frequency, TPart &part) {
+void ScanPartHere(TBytes items, TBytes codes, TBytes index, const TQuery &q,
+                  const std::array<std::size_t, 256> &frequency, TPart &part) {
   TMatcher matcher(q, frequency);
   const char *const itemsEnd = reinterpret_cast<const char *>(items.data + items.size);
   const char *const codesEnd = reinterpret_cast<const char *>(codes.data + codes.size);
@@ -339,6 +340,16 @@ void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
     if (pos != part.itemTo || code.Start() != part.codeTo) part.joins = false;
   }
   if (apart || !code.inOrder) part.joins = false;
+}
+
+// Neighbouring parts lie side by side in one array and are scanned on other
+// threads: each is worked on in a copy of its own, so that the reads of its
+// bounds and the growing of its hit lists do not share cache lines with them.
+void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
+              const std::array<std::size_t, 256> &frequency, TPart &part) {
+  TPart own = part;
+  ScanPartHere(items, codes, index, q, frequency, own);
+  part = std::move(own);
 }
 
 // The first run of the identifier index whose item id is at least id: its

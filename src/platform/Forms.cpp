@@ -225,6 +225,24 @@ void TForm::HostIn(QWidget *container) {
   update();
 }
 
+void TForm::PlaceInWorkArea(const QPoint &topLeft) {
+  move(topLeft);
+  if (!isWindow()) return;
+  keepInWorkArea_ = true;
+  FitToWorkArea();
+  MoveIntoWorkArea();
+}
+
+void TForm::MoveIntoWorkArea() {
+  const QRect area = seams::ScreenWorkArea();
+  // Until the window is framed its frame counts as none, so the showing does
+  // this again.
+  const QRect frame = frameGeometry();
+  const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (left != frame.left() || top != frame.top()) move(pos() + QPoint(left - frame.left(), top - frame.top()));
+}
+
 void TForm::MakeWindow() {
   if (isWindow()) return;
   SetAlign(this, alNone);
@@ -233,8 +251,11 @@ void TForm::MakeWindow() {
 
 void TForm::setVisible(bool visible) {
   // Before the window is made: the platform takes the fitted size from the start.
-  if (visible && !isVisible()) FitToWorkArea();
+  const bool showing = visible && !isVisible();
+  if (showing) FitToWorkArea();
   QWidget::setVisible(visible);
+  // The frame may be known only now.
+  if (showing && keepInWorkArea_) MoveIntoWorkArea();
 }
 
 void TForm::showEvent(QShowEvent *event) {

@@ -65,6 +65,11 @@ class TForm : public QWidget, public TAlignHost {
   // area, frame included. Done whenever it is shown, placed while shown or
   // restored.
   void FitToWorkArea();
+  // Moves the window's top-left corner to the screen point, fitted to the work
+  // area, then as far left and up as it takes for the whole window (frame
+  // included) to lie inside the area, also once shown with its frame: a popup
+  // placed beside its caller never opens partly off the screen.
+  void PlaceInWorkArea(const QPoint &topLeft);
   void setVisible(bool visible) override;
 
   TWindowState WindowState() const;
@@ -108,6 +113,7 @@ class TForm : public QWidget, public TAlignHost {
   void ApplyWindowFlags();
   // Runs OnKeyDown; true when the handler swallowed the key.
   bool PreviewKey(QKeyEvent *event, bool press);
+  void MoveIntoWorkArea();
 
   QPointer<QWidget> owner_;
   QMetaObject::Connection ownerGone_;
@@ -118,4 +124,5 @@ class TForm : public QWidget, public TAlignHost {
   int tag_ = 0;
   bool keyPreview_ = false;
   bool standAlone_ = false;
+  bool keepInWorkArea_ = false;  // placed by PlaceInWorkArea
 };

@@ -119,6 +119,7 @@ TLabel::TLabel(QWidget *parent, const QString &caption) : QLabel(parent) {
 void TLabel::SetCaption(const QString &caption) {
   setText(caption);
   Fit();
+  UpdateToolTip();
 }
 void TLabel::SetCaption(const std::string &ansiCaption) {
   SetCaption(AnsiToQString(ansiCaption));
@@ -161,9 +162,44 @@ void TLabel::Fit() {
   }
 }
 
+void TLabel::SetEndEllipsis(bool on) {
+  endEllipsis_ = on;
+  if (!on) setToolTip(QString());
+  UpdateToolTip();
+  update();
+}
+
+bool TLabel::CaptionElided() const {
+  return endEllipsis_ && !wordWrap() && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+void TLabel::UpdateToolTip() {
+  if (endEllipsis_) setToolTip(CaptionElided() ? text() : QString());
+}
+
 void TLabel::changeEvent(QEvent *event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) Fit();
+  if (event->type() == QEvent::FontChange) {
+    Fit();
+    UpdateToolTip();
+  }
+}
+
+void TLabel::paintEvent(QPaintEvent *event) {
+  if (!CaptionElided()) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  QPainter p(this);
+  const QRect r = contentsRect();
+  p.setFont(font());
+  p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  p.drawText(r, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
+void TLabel::resizeEvent(QResizeEvent *event) {
+  QLabel::resizeEvent(event);
+  UpdateToolTip();
 }
 
 void TLabel::enterEvent(QEnterEvent *event) {

@@ -86,6 +86,10 @@ class TLabel : public QLabel {
   bool AutoSize() const { return autoSize_; }
   void SetWordWrap(bool wrap);
   void SetAlignment(TAlignment alignment);
+  // A one-line caption too long for the label's width ends in "..." and shows
+  // whole as the tool tip; Caption() stays whole.
+  void SetEndEllipsis(bool on);
+  bool CaptionElided() const;
   int Tag() const { return tag_; }
   void SetTag(int tag) { tag_ = tag; }
 
@@ -97,6 +101,8 @@ class TLabel : public QLabel {
 
  protected:
   void changeEvent(QEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
@@ -107,11 +113,13 @@ class TLabel : public QLabel {
  private:
   void Fit();
   void ApplyAlignment();
+  void UpdateToolTip();
   TAlignment alignment_ = taLeftJustify;
   TTextLayout layout_ = tlTop;
   int tag_ = 0;
   bool autoSize_ = true;
   bool pressed_ = false;
+  bool endEllipsis_ = false;
 };
 
 // A one-line text field.

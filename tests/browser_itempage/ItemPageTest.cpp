@@ -231,8 +231,12 @@ TEST_F(ItemPage, IgnoreLinkAndTitleAreNotCutOff) {
     EXPECT_EQ(page->lblTitle->toolTip(), isLong ? page->lblTitle->Caption() : QString());
   }
   TFormItemMore *page = Open(printer);
-  for (int width : {1024, 700}) {
-    main->resize(width, 768);
+  const int detailWidth = page->pnlItem->width();
+  for (int width : {1024, 700, 0}) {
+    // 0: the detail panel dragged wide, which leaves the lists little room.
+    const bool narrow = width == 0;
+    main->resize(narrow ? 700 : width, 768);
+    ::SetWidth(page->pnlItem, narrow ? detailWidth + 300 : detailWidth);
     QCoreApplication::processEvents();
     page->sgFit->SelectRows(1, 1);
     for (int r = 1; r < page->sgFit->RowCount(); ++r)
@@ -244,6 +248,16 @@ TEST_F(ItemPage, IgnoreLinkAndTitleAreNotCutOff) {
       ASSERT_FALSE(link->text().isEmpty());
       EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text())) << link->text().toStdString();
       EXPECT_LE(link->x() + link->width(), page->pnlFit->width()) << width;
+      // The heading gives way to the link: shortened, whole as its tool tip.
+      TLabel *heading = page->lblFit;
+      EXPECT_LE(heading->x() + heading->width(), link->x()) << width;
+      EXPECT_EQ(heading->Caption().toStdString(), Text(50074233));
+      const bool cut = heading->fontMetrics().horizontalAdvance(heading->Caption()) > heading->width();
+      EXPECT_EQ(heading->CaptionElided(), cut) << width;
+      EXPECT_EQ(heading->toolTip(), cut ? heading->Caption() : QString()) << width;
+      if (narrow && click == 1) {
+        EXPECT_TRUE(cut) << "the longer link leaves a narrow list's heading too little room";
+      }
       page->lblIgnClick(page->lblIgnFit);
     }
   }

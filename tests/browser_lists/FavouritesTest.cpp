@@ -140,33 +140,64 @@ TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {
   EXPECT_EQ(ReadSetting("favourite brand"), "junk");
 }
 
-TEST_F(Favourites, AnIdWithoutBrandIsNotShownButKeptInTheSetting) {
-  liststest::MainWindow w(0);
-  ASSERT_TRUE(w.ok()) << "no sample catalogue";
-  WriteSetting("favourite brand", "\"\"");
-  w.Load();
-  w->AddFavouriteBrands("99999999");
-  EXPECT_EQ(Column(w->sgFavBrand, 1), std::vector<std::string>{""});
-  EXPECT_EQ(w->pnlFavB->height(), 17 + 6);
-  w->AddFavouriteBrands("20001002");
-  w->AddFavouriteBrands("88888888,20000264");
-  EXPECT_EQ(Column(w->sgFavBrand, 0), (std::vector<std::string>{"Canon", "Colorwise"}));
-  EXPECT_EQ(w->pnlFavB->height(), 2 * 17 + 6);
-  EXPECT_FALSE(w->IsFavouriteBrand(99999999));
-  auto stored = [] {
-    TStringList list;
-    list.SetCommaText(ReadSetting("favourite brand"));
-    std::vector<std::string> ids(list.begin(), list.end());
-    std::sort(ids.begin(), ids.end());
-    return ids;
+TEST_F(Favourites, AnIdNoLongerInTheCatalogueIsNotShownButKeptInTheSetting) {
+  struct Case {
+    const char *setting;
+    void (TFormMain::*add)(const std::string &);
+    void (TFormMain::*remove)(std::int32_t);
+    bool (TFormMain::*isFavourite)(std::int32_t) const;
+    TAdvStringGrid *TFormMain::*grid;
+    TPanel *TFormMain::*panel;
+    int margin;       // the panel's height beyond its rows
+    int emptyHeight;  // the panel's height with no entry shown
+    const char *missing, *first, *more;  // ids added in three steps
+    std::int32_t missingId, shownId;
+    std::vector<std::string> names, shownIds, stored, storedAfterRemove;
   };
-  EXPECT_EQ(stored(), (std::vector<std::string>{"20000264", "20001002", "88888888", "99999999"}));
-  // The next start shows the same; removing a shown brand keeps the others.
-  liststest::MainWindow again(0);
-  again.Load();
-  EXPECT_EQ(Column(again->sgFavBrand, 1), (std::vector<std::string>{"20000264", "20001002"}));
-  again->RemoveFavouriteBrand(20001002);
-  EXPECT_EQ(stored(), (std::vector<std::string>{"20000264", "88888888", "99999999"}));
+  const Case cases[] = {
+      {"favourite brand", &TFormMain::AddFavouriteBrands, &TFormMain::RemoveFavouriteBrand,
+       &TFormMain::IsFavouriteBrand, &TFormMain::sgFavBrand, &TFormMain::pnlFavB, 6, 17 + 6, "99999999",
+       "20001002", "88888888,20000264", 99999999, 20001002, {"Canon", "Colorwise"}, {"20000264", "20001002"},
+       {"20000264", "20001002", "88888888", "99999999"}, {"20000264", "88888888", "99999999"}},
+      {"favourite reseller", &TFormMain::AddFavouriteResellers, &TFormMain::RemoveFavouriteReseller,
+       &TFormMain::IsFavouriteReseller, &TFormMain::sgFavRes, &TFormMain::pnlFavR, 4, 0, "9999", "1", "8888,3",
+       9999, 1, {"B\xFCrobedarf Nord", "Office Direkt"}, {"3", "1"}, {"1", "3", "8888", "9999"},
+       {"3", "8888", "9999"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.setting);
+    liststest::ClearFavouriteSettings();
+    WriteSetting(c.setting, "\"\"");
+    auto stored = [&c] {
+      TStringList list;
+      list.SetCommaText(ReadSetting(c.setting));
+      std::vector<std::string> ids(list.begin(), list.end());
+      std::sort(ids.begin(), ids.end());
+      return ids;
+    };
+    {
+      liststest::MainWindow w(0);
+      ASSERT_TRUE(w.ok()) << "no sample catalogue";
+      w.Load();
+      TFormMain &m = *w;
+      (m.*c.add)(c.missing);
+      EXPECT_EQ(Column(m.*c.grid, 1), std::vector<std::string>{""});
+      EXPECT_EQ((m.*c.panel)->height(), c.emptyHeight);
+      (m.*c.add)(c.first);
+      (m.*c.add)(c.more);
+      EXPECT_EQ(Column(m.*c.grid, 0), c.names);
+      EXPECT_EQ((m.*c.panel)->height(), 2 * 17 + c.margin);
+      EXPECT_FALSE((m.*c.isFavourite)(c.missingId));
+      EXPECT_EQ(stored(), c.stored);
+    }
+    // The next start shows the same; removing a shown entry keeps the others.
+    liststest::MainWindow again(0);
+    again.Load();
+    TFormMain &m = *again;
+    EXPECT_EQ(Column(m.*c.grid, 1), c.shownIds);
+    (m.*c.remove)(c.shownId);
+    EXPECT_EQ(stored(), c.storedAfterRemove);
+  }
 }
 
 TEST_F(Favourites, BadIds) {

@@ -207,6 +207,36 @@ TEST(GetBrand, BrandAndResellerEntriesOfTheMainWindowOpenTheirPopups) {
   EXPECT_EQ(w->ResellerLookup->SelectedId, 0);
 }
 
+TEST(GetBrand, PopupsOpenInsideASmallScreen) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  const QRect desktop = seams::ScreenWorkArea();
+  const QRect area(0, 0, 1024, 768);
+  seams::SetWorkAreaForTests(area);
+  w->SetBounds(0, 0, 1024, 768);
+  w->show();
+  QCoreApplication::processEvents();
+  for (TLabel *label : {w->lblBrands, w->lblReseller}) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    TFormGetBrand &p = label == w->lblBrands ? *w->BrandLookup : *w->ResellerLookup;
+    const QPoint asked = label->mapToGlobal(QPoint(label->x(), label->y()));
+    QRect frame;
+    QPoint at;
+    QTimer::singleShot(0, [&] {
+      frame = p.frameGeometry();
+      at = p.pos();
+      QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+    });
+    label->OnClick();
+    EXPECT_TRUE(area.contains(frame)) << frame.y() << " + " << frame.height();
+    EXPECT_EQ(at.x(), asked.x()) << "only moved as far as it must";
+    EXPECT_EQ(frame.size(), p.frameGeometry().size());
+  }
+  w->hide();
+  seams::SetWorkAreaForTests(desktop);
+}
+
 TEST(GetBrand, HoverUnderlinesTheNameUnderTheMouse) {
   liststest::MainWindow w;
   ASSERT_TRUE(w.ok()) << "no sample catalogue";

@@ -237,6 +237,44 @@ TEST_F(Db61, OpenBuildsMissingIndexesAndListsStoresThemAndReportsProgress) {
   EXPECT_EQ(again.RefLines.Items(), (std::vector<std::string>{"", "", "12,345", "", "", "7", ""}));
 }
 
+// What an open built is stored while its users already read: every later
+// write, and the close before the archive is replaced, waits for that store,
+// so neither loses the other's entries.
+TEST_F(Db61, WritesAfterAnOpenKeepWhatItStores) {
+  cat.extra["help.pdf"] = "%PDF help";
+  for (const int step : {0, 1, 2}) {
+    SCOPED_TRACE(step);
+    cat.Write(path);
+    const std::size_t entries = Entries(path).size();
+    TDB61 db(path);
+    ASSERT_EQ(db.Open(), "");
+    TMemoryStream read;
+    ASSERT_TRUE(db.ExtractEntry(read, "help.pdf", 0));  // reading goes on beside the store
+    EXPECT_EQ(read.ToString(), "%PDF help");
+    if (step == 0) {
+      TMemoryStream extra;
+      extra.WriteString("later");
+      db.StoreEntry(extra, "later.dbz");
+    } else if (step == 1) {
+      db.OpenArchive(TZipForge::kOpenReadWrite);
+      db.CloseArchive();
+    } else {
+      db.CloseArchive();  // as before the archive is replaced
+    }
+    auto stored = Entries(path);
+    EXPECT_EQ(stored.size(), entries + 8 + (step == 0));
+    EXPECT_EQ(stored[dbnames::kEan], "\r\n\r\n\r\n4000000000012\r\n\r\n4000000000036\r\n\r\n");
+    if (step == 0) {
+      EXPECT_EQ(stored["later.dbz"], "later");
+    }
+    // A second open of the same object waits as well, and finds all stored.
+    ASSERT_EQ(db.Open(), "");
+    const std::string before = ReadFile(path);
+    db.WaitForStore();
+    EXPECT_EQ(ReadFile(path), before);
+  }
+}
+
 TEST_F(Db61, AnArchiveThatCannotBeWrittenStillOpens) {
   cat.Write(path);
   const std::string before = ReadFile(path);
@@ -274,6 +312,7 @@ TEST_F(Db61, EmptyEntries) {
   EXPECT_EQ(db.EanLines.Count(), 0);
   EXPECT_EQ(db.RefLines.Items(), std::vector<std::string>{"9"});
   EXPECT_EQ(db.ComSuppliesLines.Count(), 3);
+  db.WaitForStore();
   auto stored = Entries(path);
   EXPECT_EQ(stored[dbnames::kIxItem].size(), 7u * 8);
   EXPECT_EQ(stored[dbnames::kEan], "");

@@ -189,6 +189,41 @@ TEST(Form, NeverStandsLargerThanTheWorkArea) {
   seams::SetWorkAreaForTests(desktop);
 }
 
+TEST(Form, PlacedInsideTheWorkArea) {
+  const QRect desktop = seams::ScreenWorkArea();
+  seams::SetWorkAreaForTests(QRect(0, 0, 1024, 740));
+  struct Case {
+    QPoint at, expected;
+  };
+  const Case cases[] = {
+      {{40, 100}, {40, 100}},    // fits where it is asked for
+      {{40, 249}, {40, 740 - 546}},  // would run off the bottom: moved up
+      {{900, 300}, {1024 - 331, 740 - 546}},  // off the right and the bottom
+      {{-20, -10}, {0, 0}},
+  };
+  TForm popup;
+  popup.SetClientSize(331, 546);
+  for (const Case &c : cases) {
+    for (bool shown : {false, true}) {
+      SCOPED_TRACE(QString("%1,%2 shown %3").arg(c.at.x()).arg(c.at.y()).arg(shown).toStdString());
+      popup.PlaceInWorkArea(c.at);
+      if (shown) popup.Show();
+      const QRect frame = popup.frameGeometry();
+      EXPECT_TRUE(QRect(0, 0, 1024, 740).contains(frame)) << frame.x() << "," << frame.y();
+      EXPECT_EQ(popup.size(), QSize(331, 546));
+      if (frame.size() == popup.size()) {
+        EXPECT_EQ(popup.pos(), c.expected);
+      }
+      popup.Hide();
+    }
+  }
+  // Taller than the area: cut to it and placed at its top.
+  popup.SetClientSize(331, 900);
+  popup.PlaceInWorkArea({40, 249});
+  EXPECT_TRUE(QRect(0, 0, 1024, 740).contains(popup.frameGeometry()));
+  seams::SetWorkAreaForTests(desktop);
+}
+
 TEST(Form, OnShowRunsAtEveryShowing) {
   TForm form;
   int shown = 0;

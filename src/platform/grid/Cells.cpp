@@ -59,6 +59,11 @@ void gridinternal::GiveBackFreedMemory() noexcept {
 void gridinternal::KeepHeapsTrimmed() noexcept {
 #ifdef __GLIBC__
   static const bool once = [] {
+    // Setting the trim limit also fixes the limit from which blocks are
+    // mapped on their own at 128 KB, so every sort's or sizing's scratch
+    // vector of a long list would be mapped and faulted in afresh. Large
+    // blocks stay in the heap, where they are reused; its end is trimmed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
     return true;
   }();

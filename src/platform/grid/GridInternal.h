@@ -30,7 +30,8 @@ void GiveBackFreedMemory() noexcept;
 // From the first long list on, the heap of each thread gives back free room
 // at its end beyond a few MB when memory is freed. By default the heap lets
 // that limit grow with the largest block freed, up to 64 MB a thread, and
-// the texts of a long list are built on several threads.
+// the texts of a long list are built on several threads. Blocks below 32 MB
+// come from the heap (reused by the next sort or sizing).
 void KeepHeapsTrimmed() noexcept;
 
 }  // namespace gridinternal
