@@ -13,30 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzEntries.h"
 #include "UDB61.h"
 
 namespace {
-
-const char *const kEntries[] = {dbnames::kBrand,
-                                dbnames::kItem,
-                                dbnames::kItem2Item,
-                                dbnames::kDescriptor,
-                                dbnames::kIdentifier,
-                                dbnames::kQualifier,
-                                dbnames::kReseller,
-                                dbnames::kResellerItem,
-                                dbnames::kLanguage,
-                                dbnames::kStatistics,
-                                dbnames::kIxBrand,
-                                dbnames::kIxItem,
-                                dbnames::kIxItem2Item,
-                                dbnames::kIxDescriptor,
-                                dbnames::kIxIdentifier,
-                                dbnames::kIxResellerItem,
-                                dbnames::kEan,
-                                dbnames::kRefItem,
-                                "44.dbz",
-                                dbnames::kComSupplies};
 
 // Entries encrypted as the catalogue's are, but stored: deflating each input would
 // take most of the time (the raw inputs reach the inflating).
@@ -70,14 +50,16 @@ std::string Structured(std::string_view in, unsigned mode) {
     return {};
   }
   std::size_t at = 0;
-  for (std::size_t e = 0; e < sizeof kEntries / sizeof *kEntries; ++e) {
+  using namespace fuzzentries;
+  for (std::size_t e = 0; e < kCount; ++e) {
     std::size_t n = 0;
     if (at + 2 <= in.size())
       n = static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8;
     at = at + 2 <= in.size() ? at + 2 : in.size();
     if (n > in.size() - at) n = in.size() - at;
-    const bool index = e >= 10 && e < 16, list = e >= 16;
-    if ((!index || (mode & 2)) && (!list || (mode & 4))) AddEntry(za, kEntries[e], in.data() + at, n, password);
+    const bool index = e >= kFirstIndex && e < kFirstList, list = e >= kFirstList;
+    if ((!index || (mode & kWithIndexes)) && (!list || (mode & kWithLists)))
+      AddEntry(za, kEntries[e], in.data() + at, n, password);
     at += n;
   }
   std::string bytes;
@@ -134,11 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (size == 0) return 0;
   const unsigned mode = data[0];
   const std::string_view in(reinterpret_cast<const char *>(data + 1), size - 1);
-  auto bytes = std::make_shared<const std::string>(mode & 1 ? std::string(in) : Structured(in, mode));
+  auto bytes = std::make_shared<const std::string>(mode & fuzzentries::kWholeArchive ? std::string(in)
+                                                                                    : Structured(in, mode));
   TDB61 db("/nonexistent/vimora-fuzz/db61.zip");
   db.UseArchiveBytes(std::move(bytes));
   if (!db.Open().empty()) return 0;
-  db.LoadLanguage(mode & 8 ? 49 : 44);
+  db.LoadLanguage(mode & fuzzentries::kGerman ? 49 : 44);
   Exercise(db);
   return 0;
 }

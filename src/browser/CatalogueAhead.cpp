@@ -7,19 +7,14 @@
 
 #include "UDB61.h"
 
-struct TCatalogueAhead::TState {
-  std::atomic<int> progress{-1};
-  std::future<TResult> result;
-};
-
 TCatalogueAhead::TCatalogueAhead(std::string archive, std::uint8_t language)
-    : state_(std::make_shared<TState>()), archive_(std::move(archive)), language_(language) {
+    : progress_(std::make_shared<std::atomic<int>>(-1)), archive_(std::move(archive)), language_(language) {
   try {
-    state_->result = std::async(std::launch::async, [state = state_, archive = archive_, language] {
+    result_ = std::async(std::launch::async, [progress = progress_, archive = archive_, language] {
       TResult r;
       try {
         r.db = std::make_unique<TDB61>(archive);
-        r.db->OnProgress = [s = state.get()](std::uint8_t percent) { s->progress = percent; };
+        r.db->OnProgress = [p = progress.get()](std::uint8_t percent) { *p = percent; };
         r.openError = r.db->Open();
         if (r.openError.empty()) r.languageError = r.db->LoadLanguage(language);
         r.db->OnProgress = nullptr;
@@ -34,11 +29,11 @@ TCatalogueAhead::TCatalogueAhead(std::string archive, std::uint8_t language)
 }
 
 TCatalogueAhead::~TCatalogueAhead() {
-  if (state_->result.valid()) state_->result.wait();
+  if (result_.valid()) result_.wait();
 }
 
 bool TCatalogueAhead::Started() const {
-  return state_->result.valid();
+  return result_.valid();
 }
 
 bool TCatalogueAhead::Opens(const std::string &archive, std::uint8_t language) const {
@@ -48,12 +43,12 @@ bool TCatalogueAhead::Opens(const std::string &archive, std::uint8_t language) c
 TCatalogueAhead::TResult TCatalogueAhead::Take(const std::function<void(std::uint8_t)> &progress) {
   if (!Started()) return {};
   int shown = -1;
-  while (state_->result.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
-    const int now = state_->progress;
+  while (result_.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) {
+    const int now = *progress_;
     if (now != shown && now >= 0) {
       shown = now;
       progress(static_cast<std::uint8_t>(now));
     }
   }
-  return state_->result.get();
+  return result_.get();
 }

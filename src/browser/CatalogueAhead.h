@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -30,8 +32,10 @@ class TCatalogueAhead {
   TResult Take(const std::function<void(std::uint8_t)> &progress);
 
  private:
-  struct TState;
-  std::shared_ptr<TState> state_;
+  // The thread holds only the progress: a thread that held the future too
+  // would keep its own result, and the catalogue in it, alive for good.
+  std::shared_ptr<std::atomic<int>> progress_;
+  std::future<TResult> result_;
   std::string archive_;
   std::uint8_t language_;
 };

@@ -167,6 +167,15 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 
 std::string TDB61::Open() {
   WaitForStore();
+  // The open replaces the tables a relation index build may still be reading;
+  // what it built describes tables that are gone.
+  if (relationIndexBuild_.valid()) {
+    try {
+      relationIndexBuild_.get();
+    } catch (...) {
+    }
+  }
+  relationIndex_ = TRelationIndex();
   Progress(0);
   if (!archiveBytes_) {
     // A program killed while storing back leaves its unfinished archive beside.

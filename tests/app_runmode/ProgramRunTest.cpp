@@ -1,15 +1,6 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "TestSupport.h"
@@ -28,36 +19,12 @@ struct ProgramExit {
 // window instead would wait forever, so it is stopped after a generous bound.
 // args[0] is the program.
 ProgramExit Start(const testsupport::TempDir &dir, std::vector<std::string> args) {
-  const std::string program = args.at(0);
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string err = dir.file("stderr");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
+  const std::string program = args.at(0), err = dir.file("stderr");
+  args.erase(args.begin());
   ProgramExit run;
-  const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return run;
-  int status = 0;
-  QElapsedTimer clock;
-  clock.start();
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (clock.elapsed() > 120000) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return run;
-    }
-    QThread::msleep(20);
-  }
-  run.finished = true;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(err);
-  std::ostringstream s;
-  s << in.rdbuf();
-  run.err = s.str();
+  run.exitCode = testsupport::RunProgram(program, args, {.in = "", .out = "", .err = err}, 120000);
+  run.finished = run.exitCode != testsupport::kStillRunning;
+  run.err = testsupport::ReadFileBytes(err);
   return run;
 }
 }  // namespace

@@ -33,7 +33,7 @@ class Favourites : public ::testing::Test {
 
 TEST_F(Favourites, FirstStartShowsTheDefaultsAndTheOwnBrandSortedByName) {
   liststest::MainWindow w(20001001);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();
   TAdvStringGrid *g = w->sgFavBrand;
   ASSERT_EQ(g->RowCount(), 27);
@@ -70,7 +70,7 @@ TEST_F(Favourites, FirstStartShowsTheDefaultsAndTheOwnBrandSortedByName) {
 TEST_F(Favourites, RemovingEveryFavouriteStoresTheEmptyMarker) {
   {
     liststest::MainWindow w(0);
-    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
     w.Load();
     ASSERT_EQ(w->sgFavBrand->RowCount(), 26);
     for (const std::string &id : kDefaultIds) w->RemoveFavouriteBrand(std::stoi(id));
@@ -99,7 +99,7 @@ TEST_F(Favourites, RemovingEveryFavouriteStoresTheEmptyMarker) {
 TEST_F(Favourites, ChangesSurviveARestart) {
   {
     liststest::MainWindow w(0);
-    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
     w.Load();
     w->RemoveFavouriteBrand(20000264);  // Canon
     w->AddFavouriteBrands("20001002");  // Colorwise
@@ -126,7 +126,7 @@ TEST_F(Favourites, ChangesSurviveARestart) {
 
 TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {
   liststest::MainWindow w(0);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();
   SetHeight(w->pnlFavB, 5);
   WriteSetting("favourite brand", "junk");
@@ -177,7 +177,7 @@ TEST_F(Favourites, AnIdNoLongerInTheCatalogueIsNotShownButKeptInTheSetting) {
     };
     {
       liststest::MainWindow w(0);
-      if (!w.ok()) GTEST_SKIP() << "generator not built";
+      ASSERT_TRUE(w.ok()) << "no sample catalogue";
       w.Load();
       TFormMain &m = *w;
       (m.*c.add)(c.missing);
@@ -202,7 +202,7 @@ TEST_F(Favourites, AnIdNoLongerInTheCatalogueIsNotShownButKeptInTheSetting) {
 
 TEST_F(Favourites, BadIds) {
   liststest::MainWindow w(0);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   WriteSetting("favourite brand", "\"\"");
   w.Load();
   // A brand id that is no number fails (the load shows the message), without a half row.
@@ -216,7 +216,7 @@ TEST_F(Favourites, BadIds) {
 
 TEST_F(Favourites, IgnoredBrandsAndTheirCaptions) {
   liststest::MainWindow w(20001001);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();
   auto brand = [&](std::int32_t id) { return w->DB->Brands.GetRecord(id); };
   const std::vector<std::pair<std::int32_t, std::string>> before = {
@@ -249,7 +249,7 @@ TEST_F(Favourites, IgnoredBrandsAndTheirCaptions) {
 
 TEST_F(Favourites, HoverUnderlinesTheRowUnderTheMouse) {
   liststest::MainWindow w(20001001);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();
   TAdvStringGrid *g = w->sgFavBrand;
   w->resize(400, 700);
@@ -275,7 +275,7 @@ TEST_F(Favourites, HoverUnderlinesTheRowUnderTheMouse) {
 
 TEST_F(Favourites, ClickingAnEmptyListFailsWithTheConversionMessage) {
   liststest::MainWindow w(0);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   WriteSetting("favourite brand", "\"\"");
   w.Load();
   EXPECT_THROW(w->sgFavBrandClick(), EConvertError);

@@ -43,7 +43,7 @@ int RowOfName(const TFormGetBrand &popup, const std::string &name) {
 
 TEST(GetBrand, BrandListInTheSearchOrderWithRankSizes) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   ResetSeekBrandList();
   Popups popups(*w);
   TFormGetBrand &p = *w->BrandLookup;
@@ -77,7 +77,7 @@ TEST(GetBrand, BrandListInTheSearchOrderWithRankSizes) {
 
 TEST(GetBrand, ResellerListSortedWithoutRank) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   Popups popups(*w);
   TFormGetBrand &p = *w->ResellerLookup;
   EXPECT_EQ(p.sg->ColTexts(0),
@@ -88,7 +88,7 @@ TEST(GetBrand, ResellerListSortedWithoutRank) {
 
 TEST(GetBrand, LetterFilter) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   Popups popups(*w);
   TFormGetBrand &p = *w->BrandLookup;
   const std::vector<std::pair<char, std::vector<std::string>>> cases = {
@@ -106,7 +106,7 @@ TEST(GetBrand, LetterFilter) {
 
 TEST(GetBrand, TypingFiltersAfterThePause) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   Popups popups(*w);
   TFormGetBrand &p = *w->BrandLookup;
   seams::VirtualClock clock;
@@ -148,7 +148,7 @@ TEST(GetBrand, TypingFiltersAfterThePause) {
 
 TEST(GetBrand, ClickChoosesAndCancelChoosesNothing) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   Popups popups(*w);
   TFormGetBrand &p = *w->BrandLookup;
   p.pnlClick(p.pnlLetters['C' - 'A']);
@@ -172,7 +172,7 @@ TEST(GetBrand, ClickChoosesAndCancelChoosesNothing) {
 
 TEST(GetBrand, BrandAndResellerEntriesOfTheMainWindowOpenTheirPopups) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();  // makes both popups and wires the left panel
   TFormGetBrand &p = *w->BrandLookup;
   bool shown = false;
@@ -209,7 +209,7 @@ TEST(GetBrand, BrandAndResellerEntriesOfTheMainWindowOpenTheirPopups) {
 
 TEST(GetBrand, PopupsOpenInsideASmallScreen) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();
   const QRect desktop = seams::ScreenWorkArea();
   const QRect area(0, 0, 1024, 768);
@@ -239,7 +239,7 @@ TEST(GetBrand, PopupsOpenInsideASmallScreen) {
 
 TEST(GetBrand, HoverUnderlinesTheNameUnderTheMouse) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   Popups popups(*w);
   TFormGetBrand &p = *w->BrandLookup;
   p.show();

@@ -44,7 +44,7 @@ const char kPrinterCompatibles[] =
 TEST(ItemList, HeaderWithAndWithoutOwnBrand) {
   for (const bool own : {true, false}) {
     liststest::MainWindow w(own ? 20001001 : 0);
-    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
     w->Parameter.ArticleColumn = 0;
     auto grid = NewItemGrid(*w);
     const std::vector<std::string> expected = {
@@ -74,7 +74,7 @@ TEST(ItemList, HeaderWithAndWithoutOwnBrand) {
 
 TEST(ItemList, ArticleColumnSwitchKeepsColumnOne) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w->Parameter.ArticleColumn = 1;
   auto grid = NewItemGrid(*w);
   EXPECT_GT(grid->ColWidth(1), 0);
@@ -82,7 +82,7 @@ TEST(ItemList, ArticleColumnSwitchKeepsColumnOne) {
 
 TEST(ItemList, RowsWithOwnBrand) {
   liststest::MainWindow w(20001001);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto grid = NewItemGrid(*w);
   for (std::int32_t id : {10000001, 10000003, 16000002, 16000001, 10000066, 10000012, 10000050})
     w->AddItemRow(grid.get(), w->DB->Items.GetRecord(id));
@@ -150,7 +150,7 @@ TEST(ItemList, RowsWithOwnBrand) {
 
 TEST(ItemList, RowsWithoutOwnBrandLinkTheItemsOwnLinks) {
   liststest::MainWindow w(0);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto grid = NewItemGrid(*w);
   w->AddItemRow(grid.get(), w->DB->Items.GetRecord(10000001));
   w->AddItemRow(grid.get(), w->DB->Items.GetRecord(16000001));
@@ -166,7 +166,7 @@ TEST(ItemList, RowsWithoutOwnBrandLinkTheItemsOwnLinks) {
 TEST(ItemList, FirstRowReusesTheEmptyRowAndAFailedRowLeavesNothing) {
   for (const bool own : {true, false}) {
     liststest::MainWindow w(own ? 20001001 : 0);
-    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
     auto grid = NewItemGrid(*w);
     recItem bad = w->DB->Items.GetRecord(10000001);
     bad.LinkedIds = "10000003,abc";  // fails column 7 with an own brand, column 6 without
@@ -201,7 +201,7 @@ TEST(ItemList, FirstRowReusesTheEmptyRowAndAFailedRowLeavesNothing) {
 TEST(ItemList, LongListGivesTheRowsOfOneByOne) {
   for (const bool own : {true, false}) {
     liststest::MainWindow w(own ? 20001001 : 0);
-    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
     std::vector<recItem> products;
     dbItem &items = w->DB->Items;
     items.SetPosition(0);
@@ -235,7 +235,7 @@ TEST(ItemList, LongListGivesTheRowsOfOneByOne) {
 
 TEST(ItemList, RowBuildingKeepsTheCallersPlaceInTheRelations) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto grid = NewItemGrid(*w);
   dbItem2Item &rel = w->DB->Relations;
   rel.SetPosition(0);
@@ -257,7 +257,7 @@ TEST(ItemList, FinishSortsAndSizes) {
   };
   for (const Case &c : std::vector<Case>{{20001001, 65535, 0}, {0, 65535, 0}, {20001001, 2, 0}, {0, 1, 1}}) {
     liststest::MainWindow w(c.ownBrand);
-    if (!w.ok()) GTEST_SKIP() << "generator not built";
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
     w->Reseller = c.reseller;
     w->Parameter.ArticleColumn = c.articleColumn;
     auto grid = NewItemGrid(*w);
@@ -292,7 +292,7 @@ TEST(ItemList, FinishSortsAndSizes) {
 
 TEST(ItemList, FinishKeepsColumnSevenWithEntries) {
   liststest::MainWindow w(20001001);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto grid = NewItemGrid(*w);
   w->AddItemRow(grid.get(), w->DB->Items.GetRecord(10000001));
   w->FinishItemGrid(grid.get());
@@ -301,7 +301,7 @@ TEST(ItemList, FinishKeepsColumnSevenWithEntries) {
 
 TEST(ItemList, NarrowNameColumnHalvesTheLinkColumn) {
   liststest::MainWindow w(0);
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto grid = NewItemGrid(*w);
   recItem printer = w->DB->Items.GetRecord(10000001);
   w->AddItemRow(grid.get(), printer);
@@ -317,7 +317,7 @@ TEST(ItemList, NarrowNameColumnHalvesTheLinkColumn) {
 
 TEST(ListGrid, AddHeaderCellPlacement) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   TAdvStringGrid grid;
   grid.SetColCount(2);
   w->AddHeaderCell(&grid, "First");
@@ -394,7 +394,7 @@ TEST(ListGrid, FitPanelToGridShowsEveryRow) {
 
 TEST(ItemList, SupplyOfABrandWithoutKnownKindShowsTheLinkAlone) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto grid = NewItemGrid(*w);
   recItem item = w->DB->Items.GetRecord(10000004);
   item.BrandId = 12345;  // no such brand: the empty record, kind ""
@@ -405,7 +405,7 @@ TEST(ItemList, SupplyOfABrandWithoutKnownKindShowsTheLinkAlone) {
 
 TEST(ItemList, HeaderFollowsALanguageChange) {
   liststest::MainWindow w;
-  if (!w.ok()) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
   auto english = NewItemGrid(*w);
   ASSERT_EQ(w->DB->LoadLanguage(49), "");
   TAdvStringGrid german;

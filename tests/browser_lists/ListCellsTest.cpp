@@ -109,7 +109,7 @@ TEST(ListCells, FormatOne) {
 
 TEST(ListCells, ItemLinksOverTheSample) {
   auto db = liststest::OpenSample();
-  if (!db) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(db) << "no sample catalogue";
   EXPECT_EQ(ItemLinks("", db->Items), "");
   // CX-510BK: Code, colour B. CX-511CL: no Code, so its SKU.
   EXPECT_EQ(ItemLinks("10000003,10000004", db->Items),
@@ -122,7 +122,7 @@ TEST(ListCells, ItemLinksOverTheSample) {
 
 TEST(ListCells, ConsumableLinksOverTheSample) {
   auto db = liststest::OpenSample();
-  if (!db) GTEST_SKIP() << "generator not built";
+  ASSERT_TRUE(db) << "no sample catalogue";
   const recItem refillo = db->Items.GetRecord(16000002);
   ASSERT_EQ(refillo.Id, 16000002);
   EXPECT_EQ(ConsumableLinks(db->GetItemRefs(refillo), db->Items),

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -11,30 +9,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the sample-catalogue generator of the build tree; false when it is not
-// built or fails.
-bool Generate(const std::string &out, std::vector<std::string> args) {
-  const std::string tool = testsupport::BinaryDir() + "/gen-sample-catalogue";
-  if (!fs::exists(tool)) return false;
-  args.insert(args.begin(), {tool, "--out", out, "--items", "300"});
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execv(tool.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The sample-catalogue generator of the build tree, 300 products.
+void Generate(const std::string &out, std::vector<std::string> args) {
+  args.insert(args.begin(), {"--out", out, "--items", "300"});
+  testsupport::RunSampleGenerator(args);
 }
 
 }  // namespace
 
 TEST(SampleCatalogue, OpensInEveryLanguageAndBuildsWhatIsMissing) {
   testsupport::TempDir dir;
-  if (!Generate(dir.str(), {"--no-indexes", "--no-lists"})) GTEST_SKIP() << "generator not built";
+  ASSERT_NO_THROW(Generate(dir.str(), {"--no-indexes", "--no-lists"}));
   std::string names44;
   {
     TDB61 db(dir.file("db61.zip"));
@@ -73,7 +58,7 @@ TEST(SampleCatalogue, DamagedVariantsGiveTheOpenFailureTextOrOpenSafely) {
                         Case{"damaged-entry", "Error opening database: Entry \"item.dbz\" is damaged"},
                         Case{"cut-table", ""}}) {
     testsupport::TempDir dir;
-    if (!Generate(dir.str(), {"--damage", c.damage})) GTEST_SKIP() << "generator not built";
+    ASSERT_NO_THROW(Generate(dir.str(), {"--damage", c.damage}));
     TDB61 db(dir.file("db61.zip"));
     const std::string text = db.Open();
     // One wrong password in 256 passes the one-byte check and reads as damaged data.

@@ -1,22 +1,16 @@
 // The inspection tool run as a program on generated catalogues.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "UDB61.h"
-
-extern char **environ;
 
 namespace {
 
@@ -27,35 +21,12 @@ struct Output {
   std::string out, err;
 };
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // Runs a program of the build folder (no shell), keeping both outputs.
 Output RunTool(const std::string &tool, const std::vector<std::string> &args,
                const testsupport::TempDir &dir) {
-  const std::string exe = testsupport::BinaryDir() + "/" + tool;
   const std::string outFile = dir.file("stdout.txt"), errFile = dir.file("stderr.txt");
-  std::vector<std::string> all = {exe};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (auto &a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + exe);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(outFile), ReadAll(errFile)};
+  const int status = testsupport::RunTool(tool, args, {.in = "/dev/null", .out = outFile, .err = errFile});
+  return {status, testsupport::ReadFileBytes(outFile), testsupport::ReadFileBytes(errFile)};
 }
 
 std::vector<std::string> Split(const std::string &text, char by) {
@@ -245,10 +216,10 @@ TEST_F(InspectTool, StoresIndexesAndListsBackAndLaterExtractsThem) {
 
   // Nothing is missing now: a further open leaves the archive as it is (every
   // rewrite would give new encryption bytes).
-  const std::string bytes = ReadAll(bare);
+  const std::string bytes = testsupport::ReadFileBytes(bare);
   EXPECT_EQ(RunTool("catalogue-inspect", {bare}, *dir_).status, 0);
   EXPECT_EQ(RunTool("catalogue-inspect", {bare, "--language", "49"}, *dir_).status, 0);
-  EXPECT_EQ(ReadAll(bare), bytes);
+  EXPECT_EQ(testsupport::ReadFileBytes(bare), bytes);
 
   // And the stored list is what the next open uses: a line changed in the
   // archive shows in the output.

@@ -1,12 +1,7 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "TestSupport.h"
@@ -25,43 +20,23 @@ struct ToolRun {
   std::string out, err;
 };
 
-std::string Slurp(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs the built tool without a shell; output goes through files.
-ToolRun Paramrec(const testsupport::TempDir &dir, std::vector<std::string> args) {
-  const std::string tool = testsupport::BinaryDir() + "/paramrec";
-  args.insert(args.begin(), tool);
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+ToolRun Paramrec(const testsupport::TempDir &dir, const std::vector<std::string> &args) {
   const std::string out = dir.file("tool.out"), err = dir.file("tool.err");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
   ToolRun run;
-  const int rc = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    run.err = "cannot start " + tool + ": " + std::strerror(rc);
+  try {
+    run.exitCode = testsupport::RunTool("paramrec", args, {.in = "", .out = out, .err = err});
+  } catch (const std::exception &e) {
+    run.err = e.what();
     return run;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Slurp(out);
-  run.err = Slurp(err);
+  run.out = testsupport::ReadFileBytes(out);
+  run.err = testsupport::ReadFileBytes(err);
   return run;
 }
 
 std::string Bytes(const std::string &path, std::int64_t offset, std::int64_t count) {
-  const std::string all = Slurp(path);
+  const std::string all = testsupport::ReadFileBytes(path);
   return all.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
 }
 
@@ -160,7 +135,7 @@ TEST(ParamRecTool, WriteFieldsThenAppendAndDump) {
   run = Paramrec(dir, {"append", program, rec});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(program)), bare + 440);
-  EXPECT_EQ(Bytes(program, bare, 440), Slurp(rec));
+  EXPECT_EQ(Bytes(program, bare, 440), testsupport::ReadFileBytes(rec));
   TApplicationParameter back{};
   ReadParamRecord(program, bare, back);
   EXPECT_EQ(back.ProductName.str(), "Druckerwelt K\xF6ln");
@@ -263,7 +238,7 @@ TEST(ParamRecTool, AssembleLaysOutImageRecordAndArchive) {
   ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(dist)),
             bare + 440 + static_cast<std::int64_t>(zip.size()));
   EXPECT_EQ(Bytes(dist, 0, bare), Bytes(program, 0, bare));
-  EXPECT_EQ(Bytes(dist, bare, 440), Slurp(dir.file("params.rec")));
+  EXPECT_EQ(Bytes(dist, bare, 440), testsupport::ReadFileBytes(dir.file("params.rec")));
   EXPECT_EQ(Bytes(dist, bare + 440, static_cast<std::int64_t>(zip.size())), zip);
   EXPECT_GE(static_cast<std::int64_t>(fs::file_size(dist)), programlayout::SetupThreshold(bare));
   EXPECT_EQ(elfimage::BareImageSize(dist), bare);

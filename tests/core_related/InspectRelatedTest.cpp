@@ -1,11 +1,7 @@
 // catalogue-inspect --related prints what the item page lists.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,37 +9,15 @@
 #include "UDB61.h"
 #include "URelatedItems.h"
 
-extern char **environ;
-
 namespace {
-
-std::string ReadAll(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // Runs the tool with the text as its standard input; its standard output.
 std::string RunRelated(const std::string &input, const testsupport::TempDir &dir, int &status) {
-  const std::string exe = testsupport::BinaryDir() + "/catalogue-inspect";
   const std::string in = dir.file("in.txt"), out = dir.file("out.txt");
   std::ofstream(in, std::ios::binary) << input;
-  std::string archive = testsupport::SampleCatalogueDir() + "db61.zip", flag = "--related";
-  std::vector<char *> argv = {const_cast<char *>(exe.c_str()), archive.data(), flag.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + exe);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return ReadAll(out);
+  status = testsupport::RunTool("catalogue-inspect", {testsupport::SampleCatalogueDir() + "db61.zip", "--related"},
+                                {.in = in, .out = out, .err = "/dev/null"});
+  return testsupport::ReadFileBytes(out);
 }
 
 TEST(InspectRelated, PrintsThePageListsPerId) {

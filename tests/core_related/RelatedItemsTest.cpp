@@ -2,7 +2,10 @@
 // each rule, and the sample catalogue against two plain passes over the table.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,59 @@ TEST(RelatedItems, IndexGivesTheOrderOfTwoTableScansOnTheSampleCatalogue) {
   EXPECT_EQ(&db.RelationIndex(), &index);
 }
 
+
+std::shared_ptr<const std::string> ArchiveBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::make_shared<const std::string>(bytes.str());
+}
+
+void ExpectSameIndex(const TRelationIndex &got, const TRelationIndex &want) {
+  ASSERT_EQ(got.Count(), want.Count());
+  for (std::size_t i = 0; i < want.Count(); ++i) {
+    const recItem2Item &a = got.Record(static_cast<std::int32_t>(i)), &b = want.Record(static_cast<std::int32_t>(i));
+    ASSERT_EQ(std::pair(a.Item, a.Related), std::pair(b.Item, b.Related)) << i;
+    const auto x = got.ByItem(b.Item), y = want.ByItem(b.Item);
+    ASSERT_EQ(Ids(x.begin(), x.end()), Ids(y.begin(), y.end())) << b.Item;
+  }
+}
+
+// Opening again on the same object while the index of the previous open is
+// still being built: the open waits for that build before it replaces the
+// tables, and the index then answers the new tables, not the old ones.
+TEST(RelatedItems, OpeningAgainWaitsForTheIndexOfThePreviousOpen) {
+  testsupport::TempDir bigDir;
+  testsupport::RunSampleGenerator({"--out", bigDir.str(), "--items", "20000"});
+  const auto big = ArchiveBytes(bigDir.file("db61.zip"));
+  const auto small = ArchiveBytes(testsupport::SampleCatalogueDir() + "db61.zip");
+  TDB61 wantBig("/nonexistent/vimora-test/db61.zip"), wantSmall("/nonexistent/vimora-test/db61.zip");
+  for (auto [db, bytes] : {std::pair(&wantBig, big), std::pair(&wantSmall, small)}) {
+    db->StoreBack = false;
+    db->UseArchiveBytes(bytes);
+    ASSERT_EQ(db->Open(), "");
+  }
+  ASSERT_NE(wantBig.RelationIndex().Count(), wantSmall.RelationIndex().Count());
+
+  TDB61 db("/nonexistent/vimora-test/db61.zip");
+  db.StoreBack = false;
+  for (int round = 0; round < 3; ++round) {
+    for (const bool toSmall : {true, false}) {
+      db.UseArchiveBytes(toSmall ? big : small);
+      ASSERT_EQ(db.Open(), "");
+      db.PrepareRelationIndex();
+      db.UseArchiveBytes(toSmall ? small : big);
+      ASSERT_EQ(db.Open(), "");
+      ExpectSameIndex(db.RelationIndex(), (toSmall ? wantSmall : wantBig).RelationIndex());
+    }
+  }
+  // The same catalogue opened again right after the build started.
+  db.UseArchiveBytes(small);
+  ASSERT_EQ(db.Open(), "");
+  db.PrepareRelationIndex();
+  ASSERT_EQ(db.Open(), "");
+  ExpectSameIndex(db.RelationIndex(), wantSmall.RelationIndex());
+}
 
 TEST(RelatedItems, IndexBuiltOnItsOwnThreadIsTheSameAndLeavesTheTableAlone) {
   TDB61 plain(testsupport::SampleCatalogueDir() + "db61.zip"), early(testsupport::SampleCatalogueDir() + "db61.zip");

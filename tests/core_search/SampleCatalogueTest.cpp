@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "SearchTestSupport.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "USeek.h"
@@ -20,7 +19,7 @@ constexpr int kCanon = 20000264, kKanzo = 20000746, kMinolux = 20001590, kEpson 
 void Generate(const std::string &folder, const std::vector<std::string> &args) {
   std::vector<std::string> all = {"--out", folder};
   all.insert(all.end(), args.begin(), args.end());
-  ASSERT_EQ(searchtest::RunTool("gen-sample-catalogue", all), 0);
+  ASSERT_EQ(testsupport::RunTool("gen-sample-catalogue", all), 0);
 }
 
 Ids IdsOf(const TItemArray &list) {
@@ -174,7 +173,9 @@ TEST_F(SampleCatalogue, InspectToolPrintsOneLinePerQuery) {
     std::ofstream f(in, std::ios::binary);
     f << "Minolux\nCAN 1100\r\n4000100000036\n   \n";
   }
-  ASSERT_EQ(searchtest::RunTool("catalogue-inspect", {dir_->str() + "/a/db61.zip", "--seek"}, in, out), 0);
+  ASSERT_EQ(testsupport::RunTool("catalogue-inspect", {dir_->str() + "/a/db61.zip", "--seek"},
+                                 {.in = in, .out = out, .err = ""}),
+            0);
   std::ifstream f(out, std::ios::binary);
   std::vector<std::string> lines;
   for (std::string line; std::getline(f, line);) lines.push_back(line);
@@ -192,9 +193,9 @@ TEST_F(SampleCatalogue, InspectToolPrintsOneLinePerQuery) {
 
 TEST_F(SampleCatalogue, InspectToolFailsClearlyOnABadArchive) {
   Generate(dir_->str() + "/bad", {"--damage", "wrong-password"});
-  EXPECT_EQ(searchtest::RunTool("catalogue-inspect", {dir_->str() + "/bad/db61.zip", "--seek"}), 1);
-  EXPECT_EQ(searchtest::RunTool("catalogue-inspect", {dir_->str() + "/none/db61.zip"}), 1);
-  EXPECT_EQ(searchtest::RunTool("catalogue-inspect", {}), 2);
+  EXPECT_EQ(testsupport::RunTool("catalogue-inspect", {dir_->str() + "/bad/db61.zip", "--seek"}), 1);
+  EXPECT_EQ(testsupport::RunTool("catalogue-inspect", {dir_->str() + "/none/db61.zip"}), 1);
+  EXPECT_EQ(testsupport::RunTool("catalogue-inspect", {}), 2);
 }
 
 }  // namespace

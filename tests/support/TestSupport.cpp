@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <grp.h>
 #include <sys/stat.h>
@@ -8,12 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -64,37 +71,81 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-void RunSampleGenerator(const std::vector<std::string> &args) {
-  const std::string exe = BinaryDir() + "/gen-sample-catalogue";
-  std::vector<std::string> all = {exe};
+int RunProgram(const std::string &program, const std::vector<std::string> &args, const ProgramStreams &streams,
+               int timeoutMs) {
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char *> argv;
   for (auto &a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);
+  if (!streams.in.empty()) posix_spawn_file_actions_addopen(&actions, 0, streams.in.c_str(), O_RDONLY, 0);
+  if (!streams.out.empty())
+    posix_spawn_file_actions_addopen(&actions, 1, streams.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!streams.err.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, streams.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start " + exe);
+  if (rc != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (timeoutMs > 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return kStillRunning;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done != pid) throw std::runtime_error("waitpid failed");
+  } else if (waitpid(pid, &status, 0) != pid) {
+    throw std::runtime_error("waitpid failed");
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBySignal;
+}
+
+int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams) {
+  return RunProgram(BinaryDir() + "/" + name, args, streams);
+}
+
+std::string ReadFileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void RunSampleGenerator(const std::vector<std::string> &args) {
+  if (RunTool("gen-sample-catalogue", args, {.in = "", .out = "/dev/null", .err = ""}) != 0)
     throw std::runtime_error("gen-sample-catalogue failed");
 }
 
 const std::string &SampleCatalogueDir() {
-  static TempDir *dir = [] {
-    auto *d = new TempDir;
-    try {
-      RunSampleGenerator({"--out", d->str()});
-    } catch (const std::exception &e) {
-      ADD_FAILURE() << e.what();
-    }
-    return d;
-  }();
-  static const std::string path = dir->str() + "/";
-  return path;
+  return SampleCatalogueDir({});
+}
+
+const std::string &SampleCatalogueDir(const std::vector<std::string> &options) {
+  // Folders and paths live to the end of the program: callers keep the path.
+  struct Made {
+    std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
+    std::string path = dir->str() + "/";
+  };
+  static auto *made = new std::map<std::vector<std::string>, Made>;
+  const auto found = made->find(options);
+  if (found != made->end()) return found->second.path;
+  const Made &sample = (*made)[options];
+  std::vector<std::string> args = {"--out", sample.dir->str()};
+  args.insert(args.end(), options.begin(), options.end());
+  try {
+    RunSampleGenerator(args);
+  } catch (const std::exception &e) {
+    ADD_FAILURE() << e.what();
+  }
+  return sample.path;
 }
 
 std::string BinaryDir() {

@@ -26,13 +26,38 @@ class TempDir {
 // into a private folder, so that tests never touch the user's settings.
 void IsolateEnvironment();
 
+// Where a started program's standard streams go: a file to read or (created
+// or emptied) to write; "" keeps the one of this test program.
+struct ProgramStreams {
+  std::string in = "/dev/null";
+  std::string out = "/dev/null";
+  std::string err;
+};
+// The end of a started program.
+inline constexpr int kKilledBySignal = -1;  // a signal ended it
+inline constexpr int kStillRunning = -2;    // it outlived its bound and was killed
+// Starts the program with the arguments (no shell) and waits for it to end;
+// its exit status, or one of the two above. timeoutMs > 0 bounds the wait, for
+// a program that might open a window instead of ending. Throws when the program
+// cannot be started.
+int RunProgram(const std::string &program, const std::vector<std::string> &args,
+               const ProgramStreams &streams = {}, int timeoutMs = 0);
+// RunProgram on a tool of the build folder, by its name.
+int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams = {});
+// The whole content of a file ("" when it cannot be read).
+std::string ReadFileBytes(const std::string &path);
+
 // Runs gen-sample-catalogue with the arguments (standard output discarded, no
 // shell); throws when it cannot start or does not end with status 0.
 void RunSampleGenerator(const std::vector<std::string> &args);
 
 // The sample catalogue of the generator with its default options, written once
-// per test program into a private folder; the path ends with "/".
+// per test program into a private folder; the path ends with "/". A generator
+// that fails is a test failure (the folder then holds no catalogue).
 const std::string &SampleCatalogueDir();
+// The same for a catalogue of the generator's options (--out aside), written
+// once per test program and options.
+const std::string &SampleCatalogueDir(const std::vector<std::string> &options);
 
 // Runs body in a child process, as user and group 65534 when this process is
 // root (else as this user); body gives an empty text when all went well, else
