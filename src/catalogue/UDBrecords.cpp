@@ -50,9 +50,15 @@ struct CursorOf {
   }
   char Ch() { return static_cast<char>(U8()); }
   void Chars(std::string &s, std::size_t n) {
-    // Most texts of a record are empty: those need no call into the string.
+    // Most texts of a record are empty, and a record read over another often
+    // finds room enough in place: those need no call into the string.
     if (n == 0 || !Need(n)) return s.clear();
-    s.assign(reinterpret_cast<const char *>(data + pos), n);
+    if (n <= s.size()) {
+      std::memcpy(s.data(), data + pos, n);
+      s.erase(n);
+    } else {
+      s.assign(reinterpret_cast<const char *>(data + pos), n);
+    }
     pos += n;
   }
   void Chars(std::string_view &s, std::size_t n) {

@@ -171,6 +171,37 @@ std::size_t FindWord(const TPiece &piece, std::size_t from, std::string_view wor
 
 enum class TMatch { None, Words, Exact };
 
+// Where the text holding the byte at p starts: after the last head byte before
+// p. The piece starts with a head.
+std::size_t TextStart(const unsigned char *b, std::size_t p) {
+#if defined(__SSE2__)
+  // Most texts are short: one look at the 16 bytes before p finds the head.
+  while (p >= 16) {
+    const auto heads = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + p - 16))));
+    if (heads != 0) return p - 16 + static_cast<std::size_t>(31 - __builtin_clz(heads)) + 1;
+    p -= 16;
+  }
+#endif
+  while (IsTextByte(b[p - 1])) --p;
+  return p;
+}
+
+// Where the text holding the byte before p ends: at the next head byte or the
+// padding, from p on.
+std::size_t TextEnd(const unsigned char *b, std::size_t p) {
+#if defined(__SSE2__)
+  for (;; p += 16) {
+    const auto heads =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(b + p))));
+    if (heads != 0) return p + static_cast<std::size_t>(__builtin_ctz(heads));
+  }
+#else
+  while (IsTextByte(b[p])) ++p;
+  return p;
+#endif
+}
+
 }  // namespace
 
 void ScanPiece(const TPiece &piece, const TQuery &q, std::string_view word, TPieceHits &hits) {
@@ -185,10 +216,8 @@ void ScanPiece(const TPiece &piece, const TQuery &q, std::string_view word, TPie
   for (std::size_t i = 0;;) {
     const std::size_t p = FindWord(piece, i, word);
     if (p >= piece.size) break;
-    std::size_t start = p;
-    while (IsTextByte(b[start - 1])) --start;
-    std::size_t end = p + word.size();
-    while (IsTextByte(b[end])) ++end;
+    const std::size_t start = TextStart(b, p);
+    const std::size_t end = TextEnd(b, p + word.size());
     i = end;  // one look at each text is enough
     const unsigned char *head = b + start - kHead;
     const std::int64_t number = (head[1] & 0x7F) << 14 | (head[2] & 0x7F) << 7 | (head[3] & 0x7F);

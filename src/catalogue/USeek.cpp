@@ -230,7 +230,9 @@ std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vec
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(&out[k + kAhead]);
+            // The slot is written whole (its texts in place where they fit).
+            const char *slot = reinterpret_cast<const char *>(&out[k + kAhead]);
+            for (std::size_t line = 0; line < sizeof(recItem); line += 64) __builtin_prefetch(slot + line, 1);
           }
           std::int64_t pos = (*positions)[k];
           items.ReadRecordAt(pos, out[k]);

@@ -198,10 +198,14 @@ void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
 
 namespace {
 
-std::size_t PartsFor(const TDB61 &db) {
+std::size_t PartsFor(const TDB61 &db, std::size_t most = kMostParts) {
   const std::size_t records = static_cast<std::size_t>(db.Items.Index.Size()) / 8;
-  return std::min(kMostParts, records / std::max<std::size_t>(1, recordsPerPart));
+  return std::min(most, records / std::max<std::size_t>(1, recordsPerPart));
 }
+
+// The texts' pieces are scanned and their records read in one start of the
+// threads, where those done first wait for the last: smaller pieces.
+constexpr std::size_t kMostPieces = 2 * kMostParts;
 
 }  // namespace
 
@@ -244,7 +248,7 @@ THits ScanTables(const TDB61 &db, const TQuery &q) {
 }
 
 std::shared_ptr<const TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q) {
-  return TextsCanAnswer(q) ? SearchTextsOf(db, PartsFor(db)) : nullptr;
+  return TextsCanAnswer(q) ? SearchTextsOf(db, PartsFor(db, kMostPieces)) : nullptr;
 }
 
 THits FindProducts(const TDB61 &db, const TQuery &q) {
