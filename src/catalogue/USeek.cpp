@@ -209,7 +209,7 @@ struct TFill {
 // common word: they are read in parts on several threads, each through its own
 // position.
 std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vector<TFill> &fills) {
-  constexpr std::size_t kPart = 1024;
+  constexpr std::size_t kPart = 256;
   std::vector<std::function<void()>> parts;
   for (const TFill &fill : fills) {
     const std::vector<std::int64_t> *positions = fill.positions;
