@@ -18,6 +18,10 @@ class EZipError : public Exception {
   using Exception::Exception;
 };
 
+namespace zippipe {
+struct TRawEntry;
+}
+
 enum class TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
 enum class TZFCryptoAlgorithm { caNone, caPkzipClassic };
 enum TZFShareMode { smShareDenyNone, smShareDenyWrite, smShareExclusive };
@@ -60,6 +64,13 @@ class TZipForge {
   TZFOptions Options;
   TZFCompressionLevel CompressionLevel = TZFCompressionLevel::clFastest;
   TZFCryptoAlgorithm EncryptionMethod = TZFCryptoAlgorithm::caPkzipClassic;
+  // An entry of an archive file open for reading that holds at least this
+  // many bytes is read past libzip, decrypted, inflated and checked on three
+  // threads at once (ZipPipeline.h); the content and every error are libzip's.
+  static constexpr std::int64_t kStagedFrom = 2 << 20;
+  std::int64_t StagedFrom = kStagedFrom;
+  // The extractions since the open that took that way.
+  int StagedExtractions() const { return staged_; }
 
   // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
   // Reading and writing need an existing archive; create makes a new empty one.
@@ -105,11 +116,20 @@ class TZipForge {
   void AddSource(const std::string &name, struct zip_source *src);
 
   void FreeDeflated();
+  // The staged extraction of entry idx into target; false leaves target as it
+  // was, for libzip to extract the entry (or raise its error).
+  bool ExtractInStages(std::int64_t idx, const std::string &name, TStream &target);
 
   struct zip *za_ = nullptr;
   std::vector<struct zip *> deflated_;  // read by za_'s entries until it is written
   bool readOnly_ = false;
   bool changed_ = false;  // entries added or deleted since the open
+  // The archive file once more, for the staged extraction, and its central
+  // directory as read there (null when it could not be read plainly).
+  int fd_ = -1;
+  int staged_ = 0;
+  bool directoryRead_ = false;
+  std::unique_ptr<std::vector<zippipe::TRawEntry>> directory_;
 };
 
 // The archive password of the build as a byte string.
