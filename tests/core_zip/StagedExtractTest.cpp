@@ -342,3 +342,41 @@ TEST(StagedExtract, OnlyLargeEntriesOfArchiveFilesTakeTheStages) {
   EXPECT_TRUE(writable.ExtractToString("large.dbz") == large);
   EXPECT_EQ(writable.StagedExtractions(), 0);
 }
+
+// The callback of an extraction sees the target grow block by block; where the
+// stages fail and libzip extracts the entry after all, it sees the target set
+// back first. Either way the content it saw last is the content extracted.
+TEST(StagedExtract, WrittenSeesEveryBlockAndTheSetBack) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("hand.zip"), password = DefaultArchivePassword();
+  HandEntry sound;
+  sound.content = Content(3 << 20, 11);
+  HandEntry tail = sound;
+  tail.tail = "12345";  // the stages refuse bytes behind the deflate stream; libzip reads on
+  for (const HandEntry *e : {&sound, &tail}) {
+    WriteFile(path, HandArchive(*e, password));
+    for (const bool staged : {false, true}) {
+      SCOPED_TRACE(staged);
+      TZipForge zip;
+      zip.FileName = path;
+      zip.StagedFrom = staged ? 1 : std::numeric_limits<std::int64_t>::max();
+      zip.OpenArchive(TZipForge::kOpenRead);
+      TMemoryStream target;
+      std::vector<std::int64_t> sizes;
+      zip.ExtractToStream("item.dbz", target, [&] { sizes.push_back(target.Size()); });
+      ASSERT_TRUE(target.View() == e->content);
+      ASSERT_GT(sizes.size(), 4u);
+      EXPECT_EQ(sizes.back(), target.Size());
+      std::size_t setBacks = 0;
+      for (std::size_t i = 1; i < sizes.size(); ++i) {
+        if (sizes[i] == 0) {
+          ++setBacks;
+        } else {
+          EXPECT_GT(sizes[i], sizes[i - 1]);
+        }
+      }
+      EXPECT_EQ(setBacks, staged && e == &tail ? 1u : 0u);
+      EXPECT_EQ(zip.StagedExtractions(), staged && e == &sound ? 1 : 0);
+    }
+  }
+}

@@ -358,11 +358,11 @@ std::vector<std::string> TZipForge::EntryNames() {
   return names;
 }
 
-void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
+void TZipForge::ExtractToStream(const std::string &name, TStream &target, const std::function<void()> &written) {
   RequireOpen("Extract");
   const std::int64_t idx = Locate(name);
   if (idx < 0) throw EZipError("Entry \"" + name + "\" not found in archive \"" + FileName + "\"");
-  if (ExtractInStages(idx, name, target)) return;
+  if (ExtractInStages(idx, name, target, written)) return;
   zip_file_t *zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(idx), 0);
   if (!zf) throw EZipError(EntryErrorText(name, zip_get_error(za_)));
   // Growing a large table step by step leaves its earlier copies behind in the
@@ -383,7 +383,13 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
       throw EZipError(text);
     }
     if (n == 0) break;
-    target.WriteBuffer(block, n);
+    try {
+      target.WriteBuffer(block, n);
+      if (written) written();
+    } catch (...) {
+      zip_fclose(zf);
+      throw;
+    }
   }
   const int rc = zip_fclose(zf);
   if (rc != 0) {
@@ -395,7 +401,8 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
   }
 }
 
-bool TZipForge::ExtractInStages(std::int64_t idx, const std::string &name, TStream &target) {
+bool TZipForge::ExtractInStages(std::int64_t idx, const std::string &name, TStream &target,
+                                const std::function<void()> &written) {
   // A memory stream written at its end can be set back when the stages fail.
   auto *memory = dynamic_cast<TMemoryStream *>(&target);
   if (fd_ < 0 || !memory || memory->Position() != memory->Size()) return false;
@@ -431,6 +438,7 @@ bool TZipForge::ExtractInStages(std::int64_t idx, const std::string &name, TStre
   request.entry = &entry;
   request.encrypted = encrypted;
   request.password = Password;
+  request.written = written ? &written : nullptr;
   if (encrypted) {
     // The password checks as libzip checks it: against the high byte of the
     // CRC, or of the entry's time as libzip gives it, in local time.
@@ -450,6 +458,7 @@ bool TZipForge::ExtractInStages(std::int64_t idx, const std::string &name, TStre
   }
   memory->SetSize(start);
   memory->SetPosition(start);
+  if (written) written();
   return false;
 }
 

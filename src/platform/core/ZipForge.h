@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -67,7 +68,8 @@ class TZipForge {
   // An entry of an archive file open for reading that holds at least this
   // many bytes is read past libzip, decrypted, inflated and checked on three
   // threads at once (ZipPipeline.h); the content and every error are libzip's.
-  static constexpr std::int64_t kStagedFrom = 2 << 20;
+  // From about 256 KB on that is quicker than libzip alone; at 1 MB twice as quick.
+  static constexpr std::int64_t kStagedFrom = 1 << 20;
   std::int64_t StagedFrom = kStagedFrom;
   // The extractions since the open that took that way.
   int StagedExtractions() const { return staged_; }
@@ -85,8 +87,12 @@ class TZipForge {
   bool FindFirst(const std::string &name, TZFArchiveItem &item, int attributes = faAnyFile);
   std::vector<std::string> EntryNames();
 
-  // Appends the entry's content at the stream's position.
-  void ExtractToStream(const std::string &name, TStream &target);
+  // Appends the entry's content at the stream's position. written, when given,
+  // runs whenever the target's content has changed: after each block, and
+  // after a staged extraction that failed set the target back. It runs on
+  // the thread that writes the target, which need not be the caller's, and
+  // may touch nothing but the target and its own state.
+  void ExtractToStream(const std::string &name, TStream &target, const std::function<void()> &written = nullptr);
   std::string ExtractToString(const std::string &name);
   // Adds the whole source (from position 0) as the entry name, in place of an
   // entry of that name: deflated at CompressionLevel, encrypted with Password.
@@ -118,7 +124,8 @@ class TZipForge {
   void FreeDeflated();
   // The staged extraction of entry idx into target; false leaves target as it
   // was, for libzip to extract the entry (or raise its error).
-  bool ExtractInStages(std::int64_t idx, const std::string &name, TStream &target);
+  bool ExtractInStages(std::int64_t idx, const std::string &name, TStream &target,
+                       const std::function<void()> &written);
 
   struct zip *za_ = nullptr;
   std::vector<struct zip *> deflated_;  // read by za_'s entries until it is written

@@ -329,6 +329,7 @@ class TDecoder {
       const auto &block = out_[i];
       crc = crc32(crc, block.bytes.data(), static_cast<uInt>(block.size));
       target.WriteBuffer(block.bytes.data(), static_cast<std::int64_t>(block.size));
+      if (r_.written) (*r_.written)();
       written += block.size;
       out_.Give(i);
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ struct TDecodeRequest {
   // The values the last byte of the decrypted header may have for the
   // password to count as right.
   std::vector<unsigned char> checkBytes;
+  // Runs on the writing thread after each block is in the target.
+  const std::function<void()> *written = nullptr;
 };
 
 // Appends the entry's content to target. false when anything is not as the
