@@ -1,5 +1,6 @@
 // Loading the entries of an open: every entry is extracted on several threads
-// (the open mostly waits on inflating), missing indexes and lists are built on
+// (the open mostly waits on inflating the item table, which is walked while it
+// is extracted, so that nothing waits behind it), missing indexes and lists are built on
 // several threads too, and what was built goes back in one archive write, which
 // like every write takes the archive's place only once it is whole. That write
 // runs behind the open on a thread of its own; the catalogue object waits for

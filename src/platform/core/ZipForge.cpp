@@ -437,7 +437,7 @@ bool TZipForge::ExtractInStages(std::int64_t idx, const std::string &name, TStre
   if (request.dataOffset < 0) return false;
   request.entry = &entry;
   request.encrypted = encrypted;
-  request.password = Password;
+  request.password = Password.c_str();  // as libzip takes it: up to a NUL
   request.written = written ? &written : nullptr;
   if (encrypted) {
     // The password checks as libzip checks it: against the high byte of the
