@@ -226,7 +226,8 @@ void TDB61::LoadEntries() {
   TItemWalk itemWalk{Items};
   const Entry tables[] = {
       {Brands.Stream, dbnames::kBrand, 6, dropTail(Brands)},
-      {Items.Stream, dbnames::kItem, 15},  // walked as it is extracted, its tail dropped below
+      // Walked as it is extracted (to its end, once whole), its tail dropped below.
+      {Items.Stream, dbnames::kItem, 15, [&itemWalk](const TEntryJob &) { itemWalk.Advance(); }},
       {Relations.Stream, dbnames::kItem2Item, 30, dropTail(Relations)},
       {Relations.StreamVV, dbnames::kItem2ItemVV, 31},
       {Descriptors.Stream, dbnames::kDescriptor, 33, dropTail(Descriptors)},
