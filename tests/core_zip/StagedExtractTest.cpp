@@ -380,3 +380,61 @@ TEST(StagedExtract, WrittenSeesEveryBlockAndTheSetBack) {
     }
   }
 }
+
+// Random damage anywhere in an archive (its directory and headers included):
+// every entry comes out of both ways alike, as bytes or as the same error.
+TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip");
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kCreate);
+    const std::string big = Content(600000, 13);
+    zip.AddFromBuffer("item.dbz", big.data(), big.size());
+    zip.AddFromBuffer("brand.dbz", "brands", 6);
+    zip.CompressionLevel = TZFCompressionLevel::clNone;
+    zip.AddFromBuffer("stored.dbz", big.data(), 300000);
+    zip.CloseArchive();
+  }
+  const std::string whole = ReadFile(path);
+  const auto everything = [&](bool staged) {
+    std::string out;
+    try {
+      TZipForge zip;
+      zip.FileName = path;
+      zip.StagedFrom = staged ? 1 : std::numeric_limits<std::int64_t>::max();
+      zip.OpenArchive(TZipForge::kOpenRead);
+      for (const std::string &name : zip.EntryNames()) {
+        TMemoryStream m;
+        try {
+          zip.ExtractToStream(name, m);
+          out += name + " = ";
+        } catch (const std::exception &e) {
+          out += name + " ! " + typeid(e).name() + e.what();
+        }
+        out += m.ToString();
+      }
+    } catch (const std::exception &e) {
+      out += std::string("open ! ") + typeid(e).name() + e.what();
+    }
+    return out;
+  };
+  std::mt19937 rng(17);
+  for (int run = 0; run < 150; ++run) {
+    std::string bytes = whole;
+    const unsigned kind = rng() % 4;
+    // Flips in the data, in the local headers, in the directory at the end; or a cut.
+    const std::size_t span = kind == 1 ? 60 : kind == 2 ? 250 : bytes.size();
+    if (kind == 3) {
+      bytes.resize(rng() % bytes.size());
+    } else {
+      for (unsigned k = 0, n = 1 + rng() % 3; k < n; ++k) {
+        const std::size_t at = kind == 2 ? bytes.size() - 1 - rng() % span : rng() % span;
+        bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 + rng() % 255));
+      }
+    }
+    WriteFile(path, bytes);
+    EXPECT_TRUE(everything(true) == everything(false)) << "run " << run << ", damage of kind " << kind;
+  }
+}
