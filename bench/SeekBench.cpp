@@ -19,6 +19,7 @@
 
 #include "BenchCatalogue.h"
 #include "UDB61.h"
+#include "USearchTexts.h"
 #include "USeek.h"
 #include "USeekScan.h"
 #include "platform/core/ThreadPool.h"
@@ -129,7 +130,8 @@ void BM_SeekByScan(benchmark::State &state, const char *query) {
 }
 
 // The first search after an open, on a catalogue object of its own that has
-// not been searched yet (the brand list is taken then too).
+// not been searched yet (the brand list and the search texts are taken then
+// too).
 void BM_SeekFirstSearch(benchmark::State &state) {
   double total = 0;
   std::unique_ptr<TDB61> db;
@@ -145,6 +147,12 @@ void BM_SeekFirstSearch(benchmark::State &state) {
   }
   state.counters["search_ms"] = total / static_cast<double>(state.iterations());
   state.counters["target_ms"] = 20;
+  // What the search keeps beside the tables from its first call on.
+  double bytes = 0;
+  if (const auto texts = db->SearchTexts.texts)
+    for (const auto &piece : texts->pieces)
+      bytes += static_cast<double>(piece.bytes.capacity() + piece.positions.capacity() * 4 + piece.brands.capacity() * 4);
+  state.counters["texts_MB"] = bytes / (1024.0 * 1024.0);
 }
 
 // The one pass on one thread that a damaged or unsorted catalogue gets.

@@ -14,6 +14,7 @@
 #include "UItemIndex.h"
 #include "ULineList.h"
 #include "URelatedItems.h"
+#include "USearchTexts.h"
 #include "platform/core/Classes.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/PictureView.h"
@@ -138,6 +139,9 @@ class TDB61 {
   dbResellerItem ResellerItems;
   dbLanguage Languages;
   dbStatistics Statistics;
+  // What the search compares, taken from Items and Identifiers at the first
+  // search and again once they changed (USearchTexts.h).
+  mutable seekscan::TSearchTextsSlot SearchTexts;
 
   // Relations by item and by related item, built at the first call and again
   // when the relation table changed size.

@@ -9,14 +9,17 @@
 namespace {
 
 // Bounded little-endian reads over a table's bytes. Once a read would pass the
-// end, the cursor is cut and every further read gives zeros.
-struct Cursor {
+// end, the cursor is cut and every further read gives zeros. Unchecked, it
+// reads a record that is known to end before the table does.
+template <bool Checked>
+struct CursorOf {
   const unsigned char *data;
   std::size_t size;
   std::size_t pos;
   bool cut = false;
 
   bool Need(std::size_t n) {
+    if constexpr (!Checked) return true;
     if (cut || n > size - pos) {
       cut = true;
       return false;
@@ -47,8 +50,15 @@ struct Cursor {
   }
   char Ch() { return static_cast<char>(U8()); }
   void Chars(std::string &s, std::size_t n) {
-    if (!Need(n)) return s.clear();
-    s.assign(reinterpret_cast<const char *>(data + pos), n);
+    // Most texts of a record are empty, and a record read over another often
+    // finds room enough in place: those need no call into the string.
+    if (n == 0 || !Need(n)) return s.clear();
+    if (n <= s.size()) {
+      std::memcpy(s.data(), data + pos, n);
+      s.erase(n);
+    } else {
+      s.assign(reinterpret_cast<const char *>(data + pos), n);
+    }
     pos += n;
   }
   void Chars(std::string_view &s, std::size_t n) {
@@ -72,6 +82,8 @@ struct Cursor {
   }
 };
 
+using Cursor = CursorOf<true>;
+
 Cursor At(const TMemoryStream &stream, std::int64_t pos) {
   const auto size = static_cast<std::size_t>(stream.Size());
   const std::size_t p = pos < 0 ? 0 : static_cast<std::size_t>(pos);
@@ -91,8 +103,8 @@ void Decode(Cursor &c, recBrand &r) {
 }
 
 // recItem and recItemView alike.
-template <class R>
-void DecodeItem(Cursor &c, R &r) {
+template <class R, class C>
+void DecodeItem(C &c, R &r) {
   r.Id = c.I32();
   r.Row = c.I32();
   r.Type = c.U8();
@@ -112,6 +124,22 @@ void DecodeItem(Cursor &c, R &r) {
 
 void Decode(Cursor &c, recItem &r) {
   DecodeItem(c, r);
+}
+
+// The longest item record: ten str8 texts and one str16 at their longest.
+constexpr std::size_t kLongestItem = 21 + 10 * 256 + 2 + 65535 + 38;
+
+// Decodes the item record at pos without a check per field when the table
+// goes on beyond the longest record there; false when it does not.
+template <class R>
+bool DecodeItemFar(const TMemoryStream &stream, std::int64_t &pos, R &r) {
+  const auto size = static_cast<std::size_t>(stream.Size());
+  if (pos < 0 || static_cast<std::size_t>(pos) > size || size - static_cast<std::size_t>(pos) < kLongestItem)
+    return false;
+  CursorOf<false> c{stream.Memory(), size, static_cast<std::size_t>(pos)};
+  DecodeItem(c, r);
+  pos = static_cast<std::int64_t>(c.pos);
+  return true;
 }
 void Decode(Cursor &c, recItemView &r) {
   DecodeItem(c, r);
@@ -289,6 +317,8 @@ bool dbTable<R>::ReadRecordTo(R &r) {
 
 template <class R>
 bool dbTable<R>::ReadRecordAt(std::int64_t &pos, R &r) const {
+  if constexpr (std::is_same_v<R, recItem>)
+    if (DecodeItemFar(Stream, pos, r)) return true;
   Cursor c = At(Stream, pos);
   Decode(c, r);
   if (c.cut) {
@@ -366,6 +396,7 @@ R dbIndexedTable<R>::GetIndexedRecord(std::int32_t id) {
 }
 
 bool dbItem::ReadViewAt(std::int64_t &pos, recItemView &v) const {
+  if (DecodeItemFar(Stream, pos, v)) return true;
   Cursor c = At(Stream, pos);
   DecodeItem(c, v);
   if (c.cut) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "UBrandList.h"
 #include "UDB61.h"
+#include "USearchTexts.h"
 #include "USeekScan.h"
 #include "UTools.h"
 #include "platform/core/BusyCursor.h"
@@ -192,44 +195,94 @@ void ScanProducts(TDB61 &db, std::int32_t brandId, Visit visit, Done done) {
   }
 }
 
-// The matching products' records, in table order, read by the item table. The
-// records of the last search are overwritten in place, which keeps their text
-// buffers: a long list costs no memory allocation per record the next time.
-// Reading tens of thousands of records is much of a search for a common word:
-// they are read in parts on several threads, each through its own position.
-void FillResults(TDB61 &db, const seekscan::THits &hits) {
-  SeekExact.resize(hits.exact.size());
-  SeekSimilar.resize(hits.similar.size());
-  const dbItem &items = db.Items;
+// Positions of hits and where their records go: list[at] on.
+struct TFill {
+  const std::vector<std::int64_t> *positions;
+  TItemArray *list;
+  std::size_t at;
+};
+
+// Tasks that read the records of the hits into their lists, which are large
+// enough. The records of the last search are overwritten in place, which keeps
+// their text buffers: a long list costs no memory allocation per record the
+// next time. Reading tens of thousands of records is much of a search for a
+// common word: they are read in parts on several threads, each through its own
+// position.
+std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vector<TFill> &fills) {
   constexpr std::size_t kPart = 1024;
   std::vector<std::function<void()>> parts;
-  for (auto [positions, list] : {std::pair{&hits.exact, &SeekExact}, std::pair{&hits.similar, &SeekSimilar}}) {
+  for (const TFill &fill : fills) {
+    const std::vector<std::int64_t> *positions = fill.positions;
+    TItemArray *list = fill.list;
+    const std::size_t at = fill.at;
     for (std::size_t from = 0; from < positions->size(); from += kPart) {
       const std::size_t to = std::min(positions->size(), from + kPart);
-      parts.push_back([&items, positions, list, from, to] {
+      parts.push_back([&items, positions, list, at, from, to] {
         // The records lie apart in a table larger than the caches: ask for a
         // few ahead (their first lines and the slots they go to) while one is
         // decoded.
         constexpr std::size_t kAhead = 8;
         const unsigned char *const bytes = items.Stream.Memory();
+        recItem *const out = list->data() + at;
         for (std::size_t k = from; k < to; ++k) {
           if (k + kAhead < to) {
             const unsigned char *ahead = bytes + (*positions)[k + kAhead];
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 128);
-            __builtin_prefetch(&(*list)[k + kAhead]);
+            // The slot is written whole (its texts in place where they fit).
+            const char *slot = reinterpret_cast<const char *>(&out[k + kAhead]);
+            for (std::size_t line = 0; line < sizeof(recItem); line += 64) __builtin_prefetch(slot + line, 1);
           }
           std::int64_t pos = (*positions)[k];
-          items.ReadRecordAt(pos, (*list)[k]);
+          items.ReadRecordAt(pos, out[k]);
         }
       });
     }
   }
+  return parts;
+}
+
+// The matching products' records, in table order, read by the item table.
+void FillResults(TDB61 &db, const seekscan::THits &hits) {
+  SeekExact.resize(hits.exact.size());
+  SeekSimilar.resize(hits.similar.size());
+  const std::vector<std::function<void()>> parts =
+      FillTasks(db.Items, {{&hits.exact, &SeekExact, 0}, {&hits.similar, &SeekSimilar, 0}});
   if (parts.size() == 1)
     parts.front()();
   else if (!parts.empty())
     threadpool::RunAllWide(parts);
+}
+
+// The search over the search texts' pieces and the reading of the records it
+// finds, in one start of the threads: each piece's records go to their place
+// once every piece is scanned.
+void SearchTextsAndFill(TDB61 &db, const seekscan::TSearchTexts &texts, const TQuery &q) {
+  const std::string_view word = seekscan::ScanWord(q);
+  std::vector<seekscan::TPieceHits> found(texts.pieces.size());
+  std::vector<std::function<void()>> scans;
+  scans.reserve(texts.pieces.size());
+  for (std::size_t k = 0; k < texts.pieces.size(); ++k)
+    scans.push_back([&, k] {
+      seekscan::TPieceHits own;  // apart from the neighbours' lists while it grows
+      seekscan::ScanPiece(texts.pieces[k], q, word, own);
+      found[k] = std::move(own);
+    });
+  threadpool::RunAllWideThen(scans, [&] {
+    std::size_t exact = 0, similar = 0;
+    std::vector<TFill> fills;
+    fills.reserve(found.size() * 2);
+    for (const seekscan::TPieceHits &h : found) {
+      fills.push_back({&h.exact, &SeekExact, exact});
+      fills.push_back({&h.similar, &SeekSimilar, similar});
+      exact += h.exact.size();
+      similar += h.similar.size();
+    }
+    SeekExact.resize(exact);
+    SeekSimilar.resize(similar);
+    return FillTasks(db.Items, fills);
+  });
 }
 
 void SearchByScan(TDB61 &db, const TQuery &q, std::int32_t brandId) {
@@ -303,7 +356,12 @@ void SeekItems(TDB61 &db, const std::string &text) {
     return;
   }
   p.query.brandId = SeekBrandId;
-  FillResults(db, seekscan::FindProducts(db, p.query));  // replaces both lists
+  // Both ways replace both lists.
+  const std::shared_ptr<const seekscan::TSearchTexts> texts = seekscan::TextsFor(db, p.query);
+  if (texts && texts->pieces.size() > 1)
+    SearchTextsAndFill(db, *texts, p.query);
+  else
+    FillResults(db, seekscan::FindProducts(db, p.query));
   SeekBrandId = -1;
 }
 

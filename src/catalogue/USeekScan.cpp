@@ -15,141 +15,21 @@
 #endif
 
 #include "UDB61.h"
+#include "USearchTexts.h"
+#include "USeekWalk.h"
 #include "platform/core/ThreadPool.h"
 
 namespace seekscan {
 
 namespace {
 
+using walk::BytesOf;
+using walk::TBytes;
+
 // Enough parts to keep every thread of the pool busy when some parts hold more
 // hits than others.
 constexpr std::size_t kMostParts = 64;
 std::atomic<std::size_t> recordsPerPart{4096};
-
-struct TBytes {
-  const unsigned char *data;
-  std::size_t size;
-};
-
-TBytes BytesOf(const TMemoryStream &s) {
-  return {s.Memory(), static_cast<std::size_t>(s.Size())};
-}
-
-// Little-endian, as the tables store it.
-std::int32_t I32(const unsigned char *p) {
-  std::uint32_t u;
-  std::memcpy(&u, p, sizeof u);
-  if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap32(u);
-  return static_cast<std::int32_t>(u);
-}
-
-// The fields of an item record that the search looks at. Reads fail exactly
-// where decoding the whole record would be cut off by the table's end.
-struct TItemView {
-  std::int32_t id = 0, brandId = 0;
-  std::uint8_t type = 0;
-  bool hasTemplate = false;
-  std::string_view name;
-  std::size_t end = 0;  // where the next record starts
-};
-
-constexpr std::size_t kItemHead = 21;  // Id, Row, Type, BrandId, Category, PictureId
-constexpr std::size_t kItemTail = 38;  // NZ1..NZ6, BOOL1..BOOL6, Date
-// The longest item record: ten str8 texts and one str16 at their longest.
-constexpr std::size_t kLongestItem = kItemHead + 10 * 256 + 2 + 65535 + kItemTail;
-
-bool ReadItem(TBytes t, std::size_t pos, TItemView &v) {
-  if (pos > t.size || t.size - pos < kItemHead) return false;
-  const unsigned char *p = t.data + pos;
-  v.id = I32(p);
-  v.type = p[8];
-  v.brandId = I32(p + 9);
-  const unsigned char *at = p + kItemHead;
-  if (t.size - pos >= kLongestItem) {
-    // Far enough from the end that the record cannot be cut off.
-    at += 1 + at[0];
-    at += 1 + at[0];
-    v.hasTemplate = at[0] != 0;
-    at += 1 + at[0];
-    at += 1 + at[0];
-    const std::size_t n = at[0] | static_cast<std::size_t>(at[1]) << 8;
-    v.name = std::string_view(reinterpret_cast<const char *>(at + 2), n);
-    at += 2 + n;
-    for (int i = 0; i < 6; ++i) at += 1 + at[0];
-    v.end = static_cast<std::size_t>(at - t.data) + kItemTail;
-    return true;
-  }
-  const unsigned char *const end = t.data + t.size;
-  auto text = [&](std::size_t lengthBytes, std::string_view *out) {
-    if (static_cast<std::size_t>(end - at) < lengthBytes) return false;
-    std::size_t n = at[0];
-    if (lengthBytes == 2) n |= static_cast<std::size_t>(at[1]) << 8;
-    at += lengthBytes;
-    if (static_cast<std::size_t>(end - at) < n) return false;
-    if (out) *out = std::string_view(reinterpret_cast<const char *>(at), n);
-    at += n;
-    return true;
-  };
-  std::string_view nameTemplate;
-  if (!text(1, nullptr) || !text(1, nullptr) || !text(1, &nameTemplate) || !text(1, nullptr) ||
-      !text(2, &v.name))
-    return false;
-  for (int i = 0; i < 6; ++i)
-    if (!text(1, nullptr)) return false;
-  if (static_cast<std::size_t>(end - at) < kItemTail) return false;
-  v.hasTemplate = !nameTemplate.empty();
-  v.end = static_cast<std::size_t>(at - t.data) + kItemTail;
-  return true;
-}
-
-struct TCodeView {
-  std::int32_t itemId = 0;
-  std::uint8_t kind = 0;
-  std::string_view text;
-};
-
-// The identifier table read on in order, as the merge with the items reads it.
-// With ordered set it notes whether the item ids it meets never go down.
-class TCodeCursor {
- public:
-  TCodeCursor(TBytes t, std::size_t from, bool ordered) : t_(t), next_(from), checkOrder_(ordered) {}
-
-  bool have = false;  // cur holds a record
-  TCodeView cur;
-  bool inOrder = true;
-
-  void Next() {
-    if (next_ >= t_.size || t_.size - next_ < 7 || t_.size - next_ - 7 < t_.data[next_ + 6]) {
-      // The end, or a record cut off there: no identifier follows.
-      have = false;
-      done_ = true;
-      next_ = t_.size;
-      return;
-    }
-    const unsigned char *p = t_.data + next_;
-    const std::int32_t previous = cur.itemId;
-    cur.itemId = I32(p);
-    cur.kind = p[4];
-    cur.text = std::string_view(reinterpret_cast<const char *>(p + 7), p[6]);
-    if (checkOrder_ && have && cur.itemId < previous) inOrder = false;
-    have = true;
-    start_ = next_;
-    next_ += 7 + p[6];
-  }
-  // Reads on while the current record's item id is below id.
-  void SkipBelow(std::int32_t id) {
-    while (!done_ && (!have || cur.itemId < id)) Next();
-  }
-  // Where the current record starts; the table's end when there is none.
-  std::size_t Start() const { return have ? start_ : t_.size; }
-
- private:
-  TBytes t_;
-  std::size_t next_;
-  std::size_t start_ = 0;
-  bool done_ = false;
-  bool checkOrder_;
-};
 
 // AlphaNumOnly as a table: letters upper-cased, digits kept, the rest dropped (0).
 constexpr std::array<char, 256> kAlphaNum = [] {
@@ -271,176 +151,109 @@ class TMatcher {
   std::string buffer_;
 };
 
-// Item records in [itemFrom, itemTo), with the identifiers from codeFrom on.
-// A checked part also tests that it joins the next one: its records end at
-// itemTo, its ids stay below stopId and go up, and the identifiers below
-// stopId end at codeTo, where the next part's begin.
-struct TPart {
-  std::size_t itemFrom = 0, itemTo = 0;
-  // Entries of the item index that give the records' starts; a checked part
-  // tests each against the end of the record before it.
-  std::size_t entryFrom = 0, entryTo = 0;
-  std::size_t codeFrom = 0, codeTo = 0;
-  std::int32_t stopId = 0;
-  bool last = true;
-  bool checked = false;
-
+// A part of the walk and the hits found in it.
+struct TScanPart {
+  walk::TPart walk;
   std::vector<std::int64_t> exact, similar;
-  bool joins = true;
 };
 
 void ScanPartHere(TBytes items, TBytes codes, TBytes index, const TQuery &q,
-                  const std::array<std::size_t, 256> &frequency, TPart &part) {
+                  const std::array<std::size_t, 256> &frequency, TScanPart &part) {
   TMatcher matcher(q, frequency);
   const char *const itemsEnd = reinterpret_cast<const char *>(items.data + items.size);
   const char *const codesEnd = reinterpret_cast<const char *>(codes.data + codes.size);
-  TCodeCursor code(codes, part.codeFrom, part.checked);
-  // A checked part takes each record's start from the index rather than from
-  // the record before, so that the reads of several records overlap; whether
-  // they agree is only noted on the way.
-  std::size_t pos = part.itemFrom;  // where the next record starts by the records
-  std::size_t entry = part.entryFrom;
-  bool apart = false;  // a start or an id out of place
-  std::int64_t lastId = std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1;
-  TItemView item;
-  while (pos < part.itemTo) {
-    std::size_t at = pos;
-    if (entry < part.entryTo) {
-      at = static_cast<std::uint32_t>(I32(index.data + entry++ * 8 + 4));
-      apart |= at != pos;
-    }
-    if (!ReadItem(items, at, item)) {
-      // A cut-off record ends the table, which only the last part may reach.
-      if (!part.last) part.joins = false;
-      break;
-    }
-    pos = item.end;
-    if (part.checked) {
-      apart |= item.id <= lastId;
-      apart |= !part.last && item.id >= part.stopId;
-      lastId = item.id;
-    }
-    if (item.type != 2) continue;
-    if (q.brandId != -1 && item.brandId != q.brandId) continue;
-    TMatch match = item.hasTemplate ? TMatch::None : matcher.Test(item.name, itemsEnd, true);
-    code.SkipBelow(item.id);
-    for (; code.have && code.cur.itemId == item.id; code.Next()) {
-      if (match == TMatch::Exact) continue;
-      const TMatch m = matcher.Test(code.cur.text, codesEnd, match == TMatch::None && code.cur.kind != 2);
-      if (m != TMatch::None) match = m;
-    }
-    if (match == TMatch::Exact)
-      part.exact.push_back(static_cast<std::int64_t>(at));
-    else if (match == TMatch::Words)
-      part.similar.push_back(static_cast<std::int64_t>(at));
-  }
-  if (!part.checked) return;
-  if (!part.last) {
-    code.SkipBelow(part.stopId);
-    if (pos != part.itemTo || code.Start() != part.codeTo) part.joins = false;
-  }
-  if (apart || !code.inOrder) part.joins = false;
+  TMatch match = TMatch::None;
+  std::size_t at = 0;
+  walk::WalkPart(
+      items, codes, index, part.walk,
+      [&](const walk::TItemView &item) { return q.brandId == -1 || item.brandId == q.brandId; },
+      [&](const walk::TItemView &item, std::size_t position) {
+        at = position;
+        match = item.hasTemplate ? TMatch::None : matcher.Test(item.name, itemsEnd, true);
+      },
+      [&](const walk::TCodeView &code) {
+        if (match == TMatch::Exact) return;
+        const TMatch m = matcher.Test(code.text, codesEnd, match == TMatch::None && code.kind != 2);
+        if (m != TMatch::None) match = m;
+      },
+      [&] {
+        if (match == TMatch::Exact)
+          part.exact.push_back(static_cast<std::int64_t>(at));
+        else if (match == TMatch::Words)
+          part.similar.push_back(static_cast<std::int64_t>(at));
+      });
 }
 
 // Neighbouring parts lie side by side in one array and are scanned on other
 // threads: each is worked on in a copy of its own, so that the reads of its
 // bounds and the growing of its hit lists do not share cache lines with them.
 void ScanPart(TBytes items, TBytes codes, TBytes index, const TQuery &q,
-              const std::array<std::size_t, 256> &frequency, TPart &part) {
-  TPart own = part;
+              const std::array<std::size_t, 256> &frequency, TScanPart &part) {
+  TScanPart own = part;
   ScanPartHere(items, codes, index, q, frequency, own);
   part = std::move(own);
 }
 
-// The first run of the identifier index whose item id is at least id: its
-// position, or the table's end when there is none.
-std::size_t FirstCodeAtLeast(const TMemoryStream &index, std::size_t codeSize, std::int32_t id) {
-  const TBytes t = BytesOf(index);
-  std::size_t lo = 0, hi = t.size / 8;
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (I32(t.data + mid * 8) < id)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (lo == t.size / 8) return codeSize;
-  return static_cast<std::uint32_t>(I32(t.data + lo * 8 + 4));
+}  // namespace
+
+namespace {
+
+std::size_t PartsFor(const TDB61 &db, std::size_t most = kMostParts) {
+  const std::size_t records = static_cast<std::size_t>(db.Items.Index.Size()) / 8;
+  return std::min(most, records / std::max<std::size_t>(1, recordsPerPart));
 }
 
-// Parts that start where the item index says records start. One part (the
-// whole tables, unchecked) for a small table or an index that does not fit it.
-std::vector<TPart> Plan(const TDB61 &db) {
-  const TBytes items = BytesOf(db.Items.Stream);
-  const TBytes codes = BytesOf(db.Identifiers.Stream);
-  std::vector<TPart> parts(1);
-  parts[0].itemTo = items.size;
-  const TBytes index = BytesOf(db.Items.Index);
-  const std::size_t records = index.size / 8;
-  const std::size_t count = std::min(kMostParts, records / std::max<std::size_t>(1, recordsPerPart));
-  if (count < 2) return parts;
-
-  std::vector<TPart> planned(count);
-  for (std::size_t k = 1; k < count; ++k) {
-    const std::size_t entry = records * k / count;
-    const auto from = static_cast<std::size_t>(static_cast<std::uint32_t>(I32(index.data + entry * 8 + 4)));
-    TItemView first;
-    if (from <= planned[k - 1].itemFrom || from >= items.size || !ReadItem(items, from, first)) return parts;
-    const std::size_t codeFrom = FirstCodeAtLeast(db.Identifiers.Index, codes.size, first.id);
-    if (codeFrom < planned[k - 1].codeFrom || codeFrom > codes.size) return parts;
-    planned[k].itemFrom = from;
-    planned[k].entryFrom = entry;
-    planned[k - 1].entryTo = entry;
-    planned[k].codeFrom = codeFrom;
-    planned[k - 1].itemTo = from;
-    planned[k - 1].codeTo = codeFrom;
-    planned[k - 1].stopId = first.id;
-    planned[k - 1].last = false;
-  }
-  planned.back().itemTo = items.size;
-  planned.back().entryTo = records;
-  planned.back().codeTo = codes.size;
-  for (TPart &p : planned) p.checked = true;
-  return planned;
-}
+// The texts' pieces are scanned and their records read in one start of the
+// threads, where those done first wait for the last: smaller pieces.
+constexpr std::size_t kMostPieces = 2 * kMostParts;
 
 }  // namespace
 
-THits FindProducts(const TDB61 &db, const TQuery &q) {
+THits ScanTables(const TDB61 &db, const TQuery &q) {
   const TBytes items = BytesOf(db.Items.Stream);
   const TBytes codes = BytesOf(db.Identifiers.Stream);
-  std::vector<TPart> parts = Plan(db);
+  std::vector<TScanPart> parts;
+  for (walk::TPart &p : walk::Plan(db, PartsFor(db))) parts.push_back({p, {}, {}});
   const TBytes index = BytesOf(db.Items.Index);
   const std::array<std::size_t, 256> frequency = SampleFrequency(items, codes);
   bool joined = true;
   if (parts.size() > 1) {
     std::vector<std::function<void()>> tasks;
     tasks.reserve(parts.size());
-    for (TPart &p : parts) tasks.push_back([&, part = &p] { ScanPart(items, codes, index, q, frequency, *part); });
+    for (TScanPart &p : parts)
+      tasks.push_back([&, part = &p] { ScanPart(items, codes, index, q, frequency, *part); });
     threadpool::RunAllWide(tasks);
-    joined = std::all_of(parts.begin(), parts.end(), [](const TPart &p) { return p.joins; });
+    joined = std::all_of(parts.begin(), parts.end(), [](const TScanPart &p) { return p.walk.joins; });
   }
   if (!joined) {
     // The parts do not tile the tables as one pass reads them: do that pass.
-    parts.assign(1, TPart{});
-    parts[0].itemTo = items.size;
+    parts.assign(1, TScanPart{walk::WholeTables(db), {}, {}});
   }
-  if (parts.size() == 1 && !parts[0].checked) ScanPart(items, codes, index, q, frequency, parts[0]);
+  if (parts.size() == 1 && !parts[0].walk.checked) ScanPart(items, codes, index, q, frequency, parts[0]);
 
   THits hits;
   hits.parts = parts.size();
   std::size_t exact = 0, similar = 0;
-  for (const TPart &p : parts) {
+  for (const TScanPart &p : parts) {
     exact += p.exact.size();
     similar += p.similar.size();
   }
   hits.exact.reserve(exact);
   hits.similar.reserve(similar);
-  for (const TPart &p : parts) {
+  for (const TScanPart &p : parts) {
     hits.exact.insert(hits.exact.end(), p.exact.begin(), p.exact.end());
     hits.similar.insert(hits.similar.end(), p.similar.begin(), p.similar.end());
   }
   return hits;
+}
+
+std::shared_ptr<const TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q) {
+  return TextsCanAnswer(q) ? SearchTextsOf(db, PartsFor(db, kMostPieces)) : nullptr;
+}
+
+THits FindProducts(const TDB61 &db, const TQuery &q) {
+  if (const auto texts = TextsFor(db, q)) return FindInTexts(*texts, q);
+  return ScanTables(db, q);
 }
 
 std::size_t SetRecordsPerPart(std::size_t records) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,13 @@ struct THits {
 // tables' indexes mark where a part starts; the parts check that they join up
 // (every record read once, ids in order) and the whole catalogue is scanned in
 // one pass when they do not (a damaged or unsorted catalogue).
+// Most queries are answered from the search texts kept beside the tables
+// (USearchTexts.h), the rest straight from the tables.
 THits FindProducts(const TDB61 &db, const TQuery &q);
+// The search texts of db for q, when they can answer it; null when not.
+std::shared_ptr<const struct TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q);
+// The same answer always straight from the tables.
+THits ScanTables(const TDB61 &db, const TQuery &q);
 
 // Fewest item records per part; a smaller table is scanned on the calling
 // thread. Tests lower it to split a small catalogue. Gives the previous value.

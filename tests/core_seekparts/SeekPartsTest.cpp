@@ -175,7 +175,7 @@ TEST_F(SeekParts, OnePassWhenTooSmallToSplit) {
   ExpectSameAsScan({"ink", "black toner", "CX-510BK", "a"});
 }
 
-// Tables damaged after the open: the parts either still join up exactly or the
+// Tables damaged after the open and a first search: the parts either still join up exactly or the
 // search falls back to one pass, and the lists are those of the plain scan.
 TEST_F(SeekParts, DamagedTablesGiveTheListsOfOnePass) {
   const struct {
@@ -245,6 +245,9 @@ TEST_F(SeekParts, DamagedTablesGiveTheListsOfOnePass) {
     SCOPED_TRACE(c.name);
     OpenCatalogue();
     ASSERT_GT(db_->Items.Index.Size() / 8, 1600);
+    // Searched once before, so that what was taken from the sound tables must
+    // give way to the damaged ones.
+    ExpectSameAsScan({"ink", "a"});
     c.damage(*db_);
     if (c.onePass)
       EXPECT_EQ(Parts("INK"), 1u);

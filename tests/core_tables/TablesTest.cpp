@@ -350,3 +350,44 @@ TEST(Tables, ShortAndLongStringsAtThePosition) {
   EXPECT_TRUE(db.Eof());
   EXPECT_EQ(db.ReadLongString(), "");
 }
+
+// A table long enough that most records are read far from its end, where the
+// reads skip their per-field checks, and the last ones near it: both give the
+// records written, whatever texts are empty, short or long.
+TEST(Tables, LongTableReadsBackEveryRecordAsWritten) {
+  std::vector<recItem> written;
+  for (std::int32_t i = 0; i < 1500; ++i) {
+    recItem r = Item(1000 + i, i);
+    r.Code = i % 3 ? "" : "K" + std::to_string(i);
+    r.NameTemplate = i % 5 ? "" : "#5000 " + std::string(static_cast<std::size_t>(i % 40), 't');
+    r.LinkedIds = i % 2 ? "" : std::string(static_cast<std::size_t>(i % 255), '9');
+    r.LongText = std::string(static_cast<std::size_t>(i * 37 % 600), static_cast<char>('a' + i % 26));
+    r.SZ1 = i % 4 ? "" : "x";
+    r.SZ6 = std::string(static_cast<std::size_t>(i % 256), 'z');
+    r.NZ6 = -i;
+    r.BOOL6 = i % 2 ? 'T' : 'F';
+    r.Date = 45000.0 + i;
+    written.push_back(r);
+  }
+  dbItem items;
+  Fill(items, written);
+  ASSERT_GT(items.Size(), 2 * 70000);
+  std::int64_t pos = 0;
+  for (const recItem &w : written) {
+    SCOPED_TRACE(w.Id);
+    std::int64_t viewPos = pos;
+    recItem r;
+    r.LongText = "left from before, long enough for the heap";
+    recItemView v;
+    ASSERT_TRUE(items.ReadRecordAt(pos, r));
+    ASSERT_TRUE(items.ReadViewAt(viewPos, v));
+    EXPECT_EQ(viewPos, pos);
+    EXPECT_EQ(std::tie(r.Id, r.Row, r.SKU, r.Code, r.NameTemplate, r.LinkedIds, r.LongText, r.SZ1, r.SZ6, r.NZ6),
+              std::tie(w.Id, w.Row, w.SKU, w.Code, w.NameTemplate, w.LinkedIds, w.LongText, w.SZ1, w.SZ6, w.NZ6));
+    EXPECT_EQ(r.BOOL6, w.BOOL6);
+    EXPECT_DOUBLE_EQ(r.Date, w.Date);
+    EXPECT_EQ(v.LongText, w.LongText);
+    EXPECT_EQ(v.LinkedIds, w.LinkedIds);
+  }
+  EXPECT_EQ(pos, items.Size());
+}

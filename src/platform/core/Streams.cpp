@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,7 @@ std::int64_t TMemoryStream::Read(void *buffer, std::int64_t count) {
 
 std::int64_t TMemoryStream::Write(const void *buffer, std::int64_t count) {
   if (count <= 0) return 0;
+  version_ = 0;
   if (pos_ + count > Size()) data_.resize(static_cast<std::size_t>(pos_ + count));
   std::memcpy(data_.data() + pos_, buffer, static_cast<std::size_t>(count));
   pos_ += count;
@@ -42,17 +44,20 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
+  version_ = 0;
   data_.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, size)));
   pos_ = std::min(pos_, Size());
 }
 
 void TMemoryStream::Clear() {
+  version_ = 0;
   data_.clear();
   data_.shrink_to_fit();
   pos_ = 0;
 }
 
 void TMemoryStream::Assign(std::string_view bytes) {
+  version_ = 0;
   data_.assign(bytes.begin(), bytes.end());
   pos_ = 0;
 }
@@ -68,6 +73,14 @@ void TMemoryStream::LoadFromStream(TStream &source) {
   source.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
   data_ = std::move(bytes);
   pos_ = 0;
+  version_ = 0;
+}
+
+std::uint64_t TMemoryStream::Version() const {
+  static std::atomic<std::uint64_t> last{0};
+  if (data_.empty()) return 0;
+  if (version_ == 0) version_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return version_;
 }
 
 void TMemoryStream::SaveToFile(const std::string &path) const {

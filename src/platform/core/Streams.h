@@ -67,7 +67,12 @@ class TMemoryStream : public TStream {
 
   // The bytes; valid until the next call that changes the size.
   const unsigned char *Memory() const { return data_.data(); }
-  unsigned char *Memory() { return data_.data(); }
+  // Bytes written through this pointer count as a change only when they are
+  // written before the next Version().
+  unsigned char *Memory() {
+    version_ = 0;
+    return data_.data();
+  }
   std::string_view View() const { return {reinterpret_cast<const char *>(data_.data()), data_.size()}; }
   std::string ToString() const { return std::string(View()); }
 
@@ -82,9 +87,16 @@ class TMemoryStream : public TStream {
   void LoadFromStream(TStream &source);
   void Assign(std::string_view bytes);
 
+  // A number that stays the same while the bytes do, and that no other content
+  // of any stream ever had: what was worked out from the bytes can be kept
+  // beside it. 0 for empty content. Not to be called while another thread
+  // changes or asks the stream.
+  std::uint64_t Version() const;
+
  private:
   std::vector<unsigned char> data_;
   std::int64_t pos_ = 0;
+  mutable std::uint64_t version_ = 0;  // 0: changed since it was last given
 };
 
 // File modes in the manner of the original platform.

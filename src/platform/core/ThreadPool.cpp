@@ -21,6 +21,14 @@ std::atomic<std::size_t> threadLimit{kMostThreads};
 // A scan of every record (the search) is split over every core, up to this many.
 constexpr std::size_t kMostPoolThreads = 16;
 
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
 std::size_t Cores() {
   return std::max(2u, std::thread::hardware_concurrency());
 }
@@ -176,7 +184,65 @@ void RunOnThreads(const std::vector<std::function<void()>> &tasks, std::size_t t
     if (e) std::rethrow_exception(e);
 }
 
+// Waits, awake, until flag is set; a waiter that has waited long gives its core
+// up between looks.
+void AwaitFlag(const std::atomic<bool> &flag) {
+  for (unsigned spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
+    if (spins < 4096)
+      CpuRelax();
+    else
+      std::this_thread::yield();
+  }
+}
+
 }  // namespace
+
+void RunAllWideThen(const std::vector<std::function<void()>> &first,
+                    const std::function<std::vector<std::function<void()>>()> &between) {
+  std::vector<std::exception_ptr> errors(first.size());
+  std::exception_ptr betweenError;
+  std::vector<std::function<void()>> second;
+  std::vector<std::exception_ptr> secondErrors;
+  std::atomic<std::size_t> next{0}, ended{0}, nextSecond{0};
+  std::atomic<bool> ready{false};
+  auto makeSecond = [&] {
+    if (std::none_of(errors.begin(), errors.end(), [](const std::exception_ptr &e) { return e != nullptr; })) {
+      try {
+        second = between();
+        secondErrors.resize(second.size());
+      } catch (...) {
+        betweenError = std::current_exception();
+        second.clear();
+      }
+    }
+    ready.store(true, std::memory_order_release);
+  };
+  if (first.empty()) makeSecond();
+  const auto work = [&] {
+    for (std::size_t i = next++; i < first.size(); i = next++) {
+      try {
+        first[i]();
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+      if (ended.fetch_add(1, std::memory_order_acq_rel) + 1 == first.size()) makeSecond();
+    }
+    AwaitFlag(ready);
+    for (std::size_t i = nextSecond++; i < second.size(); i = nextSecond++) {
+      try {
+        second[i]();
+      } catch (...) {
+        secondErrors[i] = std::current_exception();
+      }
+    }
+  };
+  Run(WideThreads(std::max(first.size(), std::size_t{1})), work, [] {}, [] {});
+  for (const auto &e : errors)
+    if (e) std::rethrow_exception(e);
+  if (betweenError) std::rethrow_exception(betweenError);
+  for (const auto &e : secondErrors)
+    if (e) std::rethrow_exception(e);
+}
 
 void RunAll(const std::vector<std::function<void()>> &tasks) {
   RunOnThreads(tasks, Threads(tasks.size()));

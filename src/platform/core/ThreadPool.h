@@ -31,5 +31,12 @@ void RunAll(const std::vector<std::function<void()>> &tasks);
 // The same on WideThreads(tasks.size()) threads: for work split into many
 // small parts that all read memory already loaded.
 void RunAllWide(const std::vector<std::function<void()>> &tasks);
+// Runs first as RunAllWide, then between once on the thread that ended the
+// last of them, then the tasks between gives on the same threads: the threads
+// are started once for both steps, and those done early wait for the second
+// step awake. Errors as RunAll, of either step; a failed first step or
+// between runs no second step.
+void RunAllWideThen(const std::vector<std::function<void()>> &first,
+                    const std::function<std::vector<std::function<void()>>()> &between);
 
 }  // namespace threadpool
