@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -121,12 +122,14 @@ class TBlockQueue {
       : failed_(failed), mutex_(mutex), changed_(changed) {
     blocks_.resize(kBlocksInFlight);
     for (std::size_t i = 0; i < kBlocksInFlight; ++i) {
-      blocks_[i].bytes.resize(blockSize);
+      blocks_[i].bytes.reset(new unsigned char[blockSize]);  // left uninitialised: every byte is written first
+      blocks_[i].capacity = blockSize;
       free_.push_back(i);
     }
   }
   struct Block {
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<unsigned char[]> bytes;
+    std::size_t capacity = 0;
     std::size_t size = 0;
   };
   // An empty block to fill; -1 once the decoding failed.
@@ -234,9 +237,9 @@ class TDecoder {
       const int i = in_.Take();
       if (i < 0) return;
       auto &block = in_[i];
-      block.size = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.bytes.size()));
-      if (!ReadAt(r_.fd, block.bytes.data(), block.size, offset)) return Fail();
-      if (cipher) cipher->Decrypt(block.bytes.data(), block.size);
+      block.size = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.capacity));
+      if (!ReadAt(r_.fd, block.bytes.get(), block.size, offset)) return Fail();
+      if (cipher) cipher->Decrypt(block.bytes.get(), block.size);
       offset += block.size;
       left -= block.size;
       in_.Hand(i);
@@ -263,7 +266,7 @@ class TDecoder {
         in_.Give(inBlock);
         return Fail();
       }
-      z.next_in = in_[inBlock].bytes.data();
+      z.next_in = in_[inBlock].bytes.get();
       z.avail_in = static_cast<uInt>(in_[inBlock].size);
       // A call that filled the output may have more to give without input.
       bool filled = false;
@@ -274,10 +277,10 @@ class TDecoder {
           out_[outBlock].size = 0;
         }
         auto &out = out_[outBlock];
-        z.next_out = out.bytes.data() + out.size;
-        z.avail_out = static_cast<uInt>(out.bytes.size() - out.size);
+        z.next_out = out.bytes.get() + out.size;
+        z.avail_out = static_cast<uInt>(out.capacity - out.size);
         const int rc = inflate(&z, Z_NO_FLUSH);
-        const std::size_t made = out.bytes.size() - out.size - z.avail_out;
+        const std::size_t made = out.capacity - out.size - z.avail_out;
         out.size += made;
         produced += made;
         filled = z.avail_out == 0;
@@ -287,7 +290,7 @@ class TDecoder {
         } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && made == 0 && z.avail_in == 0)) {
           return Fail();
         }
-        if (out.size == out.bytes.size() || ended) {
+        if (out.size == out.capacity || ended) {
           out_.Hand(outBlock);
           outBlock = -1;
         }
@@ -310,7 +313,7 @@ class TDecoder {
       if (outBlock < 0) return;
       auto &in = in_[inBlock];
       auto &out = out_[outBlock];
-      std::memcpy(out.bytes.data(), in.bytes.data(), in.size);
+      std::memcpy(out.bytes.get(), in.bytes.get(), in.size);
       out.size = in.size;
       in_.Give(inBlock);
       out_.Hand(outBlock);
@@ -327,8 +330,8 @@ class TDecoder {
       const int i = out_.Next();
       if (i < 0) break;
       const auto &block = out_[i];
-      crc = crc32(crc, block.bytes.data(), static_cast<uInt>(block.size));
-      target.WriteBuffer(block.bytes.data(), static_cast<std::int64_t>(block.size));
+      crc = crc32(crc, block.bytes.get(), static_cast<uInt>(block.size));
+      target.WriteBuffer(block.bytes.get(), static_cast<std::int64_t>(block.size));
       if (r_.written) (*r_.written)();
       written += block.size;
       out_.Give(i);
