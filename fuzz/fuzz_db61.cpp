@@ -1,6 +1,7 @@
 // The catalogue object over a damaged catalogue: either the input itself as
 // "db61.zip", or an archive whose entries (tables, indexes, lists) are cut from
-// the input. Opening reports its failure as a text; the lookups never fail.
+// the input. Opening reports its failure as a text; the lookups and the search
+// never fail.
 // The archive stays in memory and the open runs on its threads as always, so a
 // worker gets through thousands of inputs a second.
 #include <zip.h>
@@ -15,6 +16,7 @@
 
 #include "FuzzEntries.h"
 #include "UDB61.h"
+#include "USeek.h"
 
 namespace {
 
@@ -99,6 +101,14 @@ void Exercise(TDB61 &db) {
     const auto keep = db.Brands.Position();
     db.ResolveBrand(name, main);
     db.Brands.SetPosition(keep);
+  }
+  // The search, over the search texts and over the tables themselves, and
+  // again over tables changed since (the texts must follow them).
+  ResetSeekBrandList();
+  for (const char *query : {"ink", "a", "CX-510BK", "black toner", "Canon 1100"}) SeekItems(db, query);
+  if (db.Items.Stream.Size() > 0) {
+    db.Items.Stream.SetSize(db.Items.Stream.Size() / 2);
+    SeekItems(db, "ink");
   }
 }
 

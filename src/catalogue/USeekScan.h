@@ -7,10 +7,12 @@
 
 class TDB61;
 
-// The product scan behind SeekItems, straight over the bytes of the item and
-// identifier tables: no copy of the names is made or kept, so the first search
-// after an open is as fast as any other and the open holds no more memory.
+// The product search behind SeekItems: over the search texts kept beside the
+// tables where they can answer the query, else straight over the bytes of the
+// item and identifier tables.
 namespace seekscan {
+
+struct TSearchTexts;  // USearchTexts.h
 
 struct TQuery {
   std::string text;                // AlphaNumOnly of the text: an exact match equals it
@@ -21,19 +23,18 @@ struct TQuery {
 // Item-table positions of the matching products, each list in table order.
 struct THits {
   std::vector<std::int64_t> exact, similar;
-  std::size_t parts = 1;  // the parts the tables were scanned in (1: one pass)
+  std::size_t parts = 1;  // the parts the tables or texts were scanned in (1: one pass)
 };
 
 // The hits of q, as one merged pass over both tables from their starts gives
 // them. A large catalogue is scanned in parts on several threads, where the
 // tables' indexes mark where a part starts; the parts check that they join up
 // (every record read once, ids in order) and the whole catalogue is scanned in
-// one pass when they do not (a damaged or unsorted catalogue).
-// Most queries are answered from the search texts kept beside the tables
-// (USearchTexts.h), the rest straight from the tables.
+// one pass when they do not (a damaged or unsorted catalogue). The search
+// texts are taken the same way, once for the tables as they are.
 THits FindProducts(const TDB61 &db, const TQuery &q);
 // The search texts of db for q, when they can answer it; null when not.
-std::shared_ptr<const struct TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q);
+std::shared_ptr<const TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q);
 // The same answer always straight from the tables.
 THits ScanTables(const TDB61 &db, const TQuery &q);
 
