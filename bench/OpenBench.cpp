@@ -5,6 +5,9 @@
 //                  next entry (target: within 1.0 with indexes, within 1.5
 //                  without them, where the open builds and stores them)
 //   open_ratio_1t  open time / extraction of one entry after the other
+//   extract_libzip_ms  the extraction on as many threads with every entry
+//                  through libzip alone, as before large entries were
+//                  extracted in stages: what that saves every open
 //   rss_ratio      resident memory the open adds / bytes of the entries it
 //                  holds (target: within 1.2)
 // Each prints its target beside it; and the time of one indexed GetRecord and
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -79,7 +83,7 @@ double ExtractSeconds(const std::string &path, std::int64_t &bytes) {
 
 // The same entries on as many threads as the open uses, each thread with one
 // read handle of the archive, taking the next entry in the open's order.
-double ExtractOnThreadsSeconds(const std::string &path) {
+double ExtractOnThreadsSeconds(const std::string &path, bool staged = true) {
   const auto t0 = Clock::now();
   const auto &names = OpenedEntries();
   std::vector<TMemoryStream> streams(names.size());
@@ -89,6 +93,7 @@ double ExtractOnThreadsSeconds(const std::string &path) {
       [&] {
         TZipForge zip;
         zip.FileName = path;
+        if (!staged) zip.StagedFrom = std::numeric_limits<std::int64_t>::max();
         zip.OpenArchive(TZipForge::kOpenRead);
         for (std::size_t i = next++; i < names.size(); i = next++) {
           TZFArchiveItem item;
@@ -102,10 +107,11 @@ double ExtractOnThreadsSeconds(const std::string &path) {
 
 // The best of a few extractions, each taken just before an open.
 struct Baselines {
-  double one = 1e9, wide = 1e9;
+  double one = 1e9, wide = 1e9, libzip = 1e9;
 };
 void Measure(Baselines &b, const std::string &path, std::int64_t &bytes) {
   b.one = std::min(b.one, ExtractSeconds(path, bytes));
+  b.libzip = std::min(b.libzip, ExtractOnThreadsSeconds(path, false));
   b.wide = std::min(b.wide, ExtractOnThreadsSeconds(path));
 }
 
@@ -118,6 +124,7 @@ void Ratios(benchmark::State &state, const Baselines &b, double bestOpen, double
   state.counters["open_ms"] = perOpen * 1000.0;
   state.counters["extract_ms"] = b.wide * 1000.0;
   state.counters["extract_1t_ms"] = b.one * 1000.0;
+  state.counters["extract_libzip_ms"] = b.libzip * 1000.0;
   state.counters["threads"] = static_cast<double>(threadpool::Threads(OpenedEntries().size()));
 }
 

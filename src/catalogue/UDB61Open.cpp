@@ -1,5 +1,6 @@
 // Loading the entries of an open: every entry is extracted on several threads
-// (the open mostly waits on inflating), missing indexes and lists are built on
+// (the open mostly waits on inflating the item table, which is walked while it
+// is extracted, so that nothing waits behind it), missing indexes and lists are built on
 // several threads too, and what was built goes back in one archive write, which
 // like every write takes the archive's place only once it is whole. That write
 // runs behind the open on a thread of its own; the catalogue object waits for
@@ -30,6 +31,8 @@ struct TEntryJob {
   // Runs on the thread that extracted the entry (or found it missing), so that
   // what is done with one entry runs beside the extraction of the others.
   std::function<void(const TEntryJob &)> after;
+  // Runs as the target fills (see TZipForge::ExtractToStream).
+  std::function<void()> written;
   bool found = false;
   std::exception_ptr error;
 };
@@ -69,7 +72,7 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
         job.target->SetPosition(0);
         TZFArchiveItem item;
         job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
-        if (job.found) zip->ExtractToStream(job.name, *job.target);
+        if (job.found) zip->ExtractToStream(job.name, *job.target, job.written);
         if (job.after) job.after(job);
       } catch (...) {
         job.error = std::current_exception();
@@ -134,65 +137,51 @@ std::vector<std::int64_t> ItemCuts(const dbItem &items, std::size_t parts) {
   return cuts;
 }
 
-// The length of the item table's whole records from its start, as
-// WholeRecordsSize gives it, walked in the parts of ItemCuts on the pool: each
-// part's records must end where the next part begins, else the table is
-// walked in one go. The items are the largest table and the last to be
-// extracted: this walk is what the open waits for.
-std::int64_t WholeItemsSize(const dbItem &items) {
-  const std::vector<std::int64_t> cuts = ItemCuts(items, 8);
-  const std::size_t parts = cuts.size() - 1;
-  if (parts < 2) return items.WholeRecordsSize();
-  std::vector<char> joins(parts, 0);
-  std::int64_t whole = 0;
-  std::vector<std::function<void()>> tasks;
-  for (std::size_t k = 0; k < parts; ++k)
-    tasks.push_back([&, k] {
-      recItemView v;
-      std::int64_t pos = cuts[k];
-      if (k + 1 < parts) {
-        while (pos < cuts[k + 1] && items.ReadViewAt(pos, v)) {
-        }
-        joins[k] = pos == cuts[k + 1];
-        return;
-      }
-      std::int64_t end = pos;
-      while (pos < cuts[k + 1] && items.ReadViewAt(pos, v)) end = pos;
-      whole = end;
-      joins[k] = 1;
-    });
-  threadpool::RunAll(tasks);
-  for (const char j : joins)
-    if (!j) return items.WholeRecordsSize();
-  return whole;
-}
-
-// Without an item index: the item table measured as WholeRecordsSize does and
-// its index written as BuildIndex writes it once the tail is dropped, in one
-// walk, leaving the table's record and position as BuildIndex leaves them.
-void MeasureAndIndexItems(dbItem &items) {
+// The item table walked record by record as its entry is extracted, so that
+// the open need not walk it once the entry is whole: where the whole records
+// end (as WholeRecordsSize gives it) and the index BuildIndex would write for
+// them. A record only partly extracted reads as cut and is read again with the
+// next block; a record decodes alike from any part of the table that holds it.
+struct TItemWalk {
+  explicit TItemWalk(const dbItem &table) : items(table) {}
+  const dbItem &items;
+  std::int64_t pos = 0;   // the end of the whole records so far
+  std::int64_t last = -1;  // the start of the last of them
   std::string index;
-  recItemView v;
-  std::int64_t pos = 0, whole = 0, last = -1;
-  while (pos < items.Size()) {
-    const std::int64_t at = pos;
-    if (!items.ReadViewAt(pos, v)) break;
-    const auto k = static_cast<std::uint32_t>(v.Id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(at));
-    char entry[8];
-    for (int i = 0; i < 4; ++i) {
-      entry[i] = static_cast<char>(k >> (8 * i));
-      entry[4 + i] = static_cast<char>(p >> (8 * i));
+
+  void Advance() {
+    if (items.Size() < pos) {  // the extraction was set back
+      pos = 0;
+      last = -1;
+      index.clear();
     }
-    index.append(entry, sizeof entry);
-    whole = pos;
-    last = at;
+    recItemView v;
+    while (pos < items.Size()) {
+      std::int64_t next = pos;
+      if (!items.ReadViewAt(next, v)) return;
+      const auto k = static_cast<std::uint32_t>(v.Id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos));
+      char entry[8];
+      for (int i = 0; i < 4; ++i) {
+        entry[i] = static_cast<char>(k >> (8 * i));
+        entry[4 + i] = static_cast<char>(p >> (8 * i));
+      }
+      index.append(entry, sizeof entry);
+      last = pos;
+      pos = next;
+    }
   }
-  items.Stream.SetSize(whole);
-  items.Index.Clear();
-  items.Index.WriteString(index);
-  if (last >= 0) items.ReadRecordAt(last, items.Rec);
-  items.SetPosition(items.Size());
-}
+  // Without an item index: the table's tail dropped and its index written as
+  // BuildIndex writes it, the table's record and position as BuildIndex
+  // leaves them.
+  void Index(dbItem &table) const {
+    table.Stream.SetSize(pos);
+    table.Index.Clear();
+    table.Index.WriteString(index);
+    std::int64_t at = last;
+    if (at >= 0) table.ReadRecordAt(at, table.Rec);
+    table.SetPosition(table.Size());
+  }
+};
 
 // Calls f for every record of key's run (where Locate would start, then on
 // while the key holds, the table's last record included) until f gives false.
@@ -234,9 +223,11 @@ void TDB61::LoadEntries() {
   // A record cut off at a table's end would read as an empty record in every
   // scan; the table ends before it instead.
   const auto dropTail = [](auto &table) { return [&table](const TEntryJob &) { table.DropCutOffTail(); }; };
+  TItemWalk itemWalk{Items};
   const Entry tables[] = {
       {Brands.Stream, dbnames::kBrand, 6, dropTail(Brands)},
-      {Items.Stream, dbnames::kItem, 15},  // once its index is there too
+      // Walked as it is extracted (to its end, once whole), its tail dropped below.
+      {Items.Stream, dbnames::kItem, 15, [&itemWalk](const TEntryJob &) { itemWalk.Advance(); }},
       {Relations.Stream, dbnames::kItem2Item, 30, dropTail(Relations)},
       {Relations.StreamVV, dbnames::kItem2ItemVV, 31},
       {Descriptors.Stream, dbnames::kDescriptor, 33, dropTail(Descriptors)},
@@ -309,7 +300,8 @@ void TDB61::LoadEntries() {
         if (after) after(job);
         arrive(*pair);
       };
-    jobs.push_back({name, &stream, std::move(after), false, nullptr});
+    jobs.push_back({name, &stream, std::move(after), nullptr, false, nullptr});
+    if (&stream == &Items.Stream) jobs.back().written = [&itemWalk] { itemWalk.Advance(); };
     progress.push_back(percent);
   };
   for (const auto &t : tables) add(t.stream, t.name, t.progress, t.after, pairOf(&t));
@@ -338,9 +330,9 @@ void TDB61::LoadEntries() {
   };
   const bool indexItems = Items.Index.Size() == 0;
   if (indexItems)
-    MeasureAndIndexItems(Items);
+    itemWalk.Index(Items);
   else
-    Items.Stream.SetSize(WholeItemsSize(Items));
+    Items.Stream.SetSize(itemWalk.pos);
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);
 
   // The missing per-row lists, in parts of the item table where its index

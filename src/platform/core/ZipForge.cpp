@@ -7,10 +7,12 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "build_config.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/ThreadPool.h"
+#include "platform/core/ZipPipeline.h"
 
 namespace {
 
@@ -224,6 +227,8 @@ void TZipForge::OpenArchive(unsigned mode) {
     throw EZipError("Cannot set the archive password");
   }
   za_ = za;
+  // Opened right behind libzip's own handle, so that both read the same file.
+  if (readOnly_) fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (mode == fmCreate) {
     // Create means a new empty file now, not only at the first close with entries.
     try {
@@ -264,6 +269,11 @@ void TZipForge::CloseArchive() {
   if (!za_) return;
   zip_t *za = za_;
   za_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  directoryRead_ = false;
+  directory_.reset();
+  staged_ = 0;
   // Once za is written or dropped, nothing reads the deflated entries.
   struct FreeAfter {
     TZipForge &zip;
@@ -348,10 +358,11 @@ std::vector<std::string> TZipForge::EntryNames() {
   return names;
 }
 
-void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
+void TZipForge::ExtractToStream(const std::string &name, TStream &target, const std::function<void()> &written) {
   RequireOpen("Extract");
   const std::int64_t idx = Locate(name);
   if (idx < 0) throw EZipError("Entry \"" + name + "\" not found in archive \"" + FileName + "\"");
+  if (ExtractInStages(idx, name, target, written)) return;
   zip_file_t *zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(idx), 0);
   if (!zf) throw EZipError(EntryErrorText(name, zip_get_error(za_)));
   // Growing a large table step by step leaves its earlier copies behind in the
@@ -372,7 +383,13 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
       throw EZipError(text);
     }
     if (n == 0) break;
-    target.WriteBuffer(block, n);
+    try {
+      target.WriteBuffer(block, n);
+      if (written) written();
+    } catch (...) {
+      zip_fclose(zf);
+      throw;
+    }
   }
   const int rc = zip_fclose(zf);
   if (rc != 0) {
@@ -382,6 +399,67 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target) {
     zip_error_fini(&err);
     throw EZipError(text);
   }
+}
+
+bool TZipForge::ExtractInStages(std::int64_t idx, const std::string &name, TStream &target,
+                                const std::function<void()> &written) {
+  // A memory stream written at its end can be set back when the stages fail.
+  auto *memory = dynamic_cast<TMemoryStream *>(&target);
+  if (fd_ < 0 || !memory || memory->Position() != memory->Size()) return false;
+  const auto index = static_cast<zip_uint64_t>(idx);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  constexpr zip_uint64_t kNeeded =
+      ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+  if (zip_stat_index(za_, index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded) return false;
+  if (st.size < static_cast<zip_uint64_t>(std::max<std::int64_t>(StagedFrom, 1)) || st.size > (1u << 29) ||
+      (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+    return false;
+  const bool encrypted = st.encryption_method == ZIP_EM_TRAD_PKWARE;
+  if ((!encrypted && st.encryption_method != ZIP_EM_NONE) || (encrypted && Password.empty())) return false;
+  if (!directoryRead_) {
+    directoryRead_ = true;
+    if (auto entries = zippipe::ReadDirectory(fd_))
+      directory_ = std::make_unique<std::vector<zippipe::TRawEntry>>(std::move(*entries));
+  }
+  // The directory read here must be the one libzip read, entry for entry.
+  if (!directory_ || directory_->size() != static_cast<std::size_t>(zip_get_num_entries(za_, 0)) ||
+      index >= directory_->size())
+    return false;
+  const zippipe::TRawEntry &entry = (*directory_)[index];
+  const bool flaggedEncrypted = (entry.flags & 1) != 0, strong = (entry.flags & 0x40) != 0;
+  if (entry.name != name || entry.size != st.size || entry.compressedSize != st.comp_size || entry.crc != st.crc ||
+      entry.method != st.comp_method || flaggedEncrypted != encrypted || strong)
+    return false;
+  zippipe::TDecodeRequest request;
+  request.fd = fd_;
+  request.dataOffset = zippipe::DataOffset(fd_, entry);
+  if (request.dataOffset < 0) return false;
+  request.entry = &entry;
+  request.encrypted = encrypted;
+  request.password = Password.c_str();  // as libzip takes it: up to a NUL
+  request.written = written ? &written : nullptr;
+  if (encrypted) {
+    // The password checks as libzip checks it: against the high byte of the
+    // CRC, or of the entry's time as libzip gives it, in local time.
+    request.checkBytes.push_back(static_cast<unsigned char>(st.crc >> 24));
+    if (st.valid & ZIP_STAT_MTIME) {
+      struct tm local {};
+      const time_t mtime = st.mtime;
+      if (::localtime_r(&mtime, &local))
+        request.checkBytes.push_back(static_cast<unsigned char>(((local.tm_hour << 11) + (local.tm_min << 5)) >> 8));
+    }
+  }
+  const std::int64_t start = memory->Position();
+  memory->Reserve(start + static_cast<std::int64_t>(st.size));
+  if (zippipe::Decode(request, *memory)) {
+    ++staged_;
+    return true;
+  }
+  memory->SetSize(start);
+  memory->SetPosition(start);
+  if (written) written();
+  return false;
 }
 
 std::string TZipForge::ExtractToString(const std::string &name) {

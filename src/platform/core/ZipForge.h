@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,10 @@ class EZipError : public Exception {
  public:
   using Exception::Exception;
 };
+
+namespace zippipe {
+struct TRawEntry;
+}
 
 enum class TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
 enum class TZFCryptoAlgorithm { caNone, caPkzipClassic };
@@ -60,6 +65,14 @@ class TZipForge {
   TZFOptions Options;
   TZFCompressionLevel CompressionLevel = TZFCompressionLevel::clFastest;
   TZFCryptoAlgorithm EncryptionMethod = TZFCryptoAlgorithm::caPkzipClassic;
+  // An entry of an archive file open for reading that holds at least this
+  // many bytes is read past libzip, decrypted, inflated and checked on three
+  // threads at once (ZipPipeline.h); the content and every error are libzip's.
+  // From about 256 KB on that is quicker than libzip alone; at 1 MB twice as quick.
+  static constexpr std::int64_t kStagedFrom = 1 << 20;
+  std::int64_t StagedFrom = kStagedFrom;
+  // The extractions since the open that took that way.
+  int StagedExtractions() const { return staged_; }
 
   // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
   // Reading and writing need an existing archive; create makes a new empty one.
@@ -74,8 +87,12 @@ class TZipForge {
   bool FindFirst(const std::string &name, TZFArchiveItem &item, int attributes = faAnyFile);
   std::vector<std::string> EntryNames();
 
-  // Appends the entry's content at the stream's position.
-  void ExtractToStream(const std::string &name, TStream &target);
+  // Appends the entry's content at the stream's position. written, when given,
+  // runs whenever the target's content has changed: after each block, and
+  // after a staged extraction that failed set the target back. It runs on
+  // the thread that writes the target, which need not be the caller's, and
+  // may touch nothing but the target and its own state.
+  void ExtractToStream(const std::string &name, TStream &target, const std::function<void()> &written = nullptr);
   std::string ExtractToString(const std::string &name);
   // Adds the whole source (from position 0) as the entry name, in place of an
   // entry of that name: deflated at CompressionLevel, encrypted with Password.
@@ -105,11 +122,21 @@ class TZipForge {
   void AddSource(const std::string &name, struct zip_source *src);
 
   void FreeDeflated();
+  // The staged extraction of entry idx into target; false leaves target as it
+  // was, for libzip to extract the entry (or raise its error).
+  bool ExtractInStages(std::int64_t idx, const std::string &name, TStream &target,
+                       const std::function<void()> &written);
 
   struct zip *za_ = nullptr;
   std::vector<struct zip *> deflated_;  // read by za_'s entries until it is written
   bool readOnly_ = false;
   bool changed_ = false;  // entries added or deleted since the open
+  // The archive file once more, for the staged extraction, and its central
+  // directory as read there (null when it could not be read plainly).
+  int fd_ = -1;
+  int staged_ = 0;
+  bool directoryRead_ = false;
+  std::unique_ptr<std::vector<zippipe::TRawEntry>> directory_;
 };
 
 // The archive password of the build as a byte string.
