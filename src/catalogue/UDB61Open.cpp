@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "UDB61.h"
+#include "USeekWalk.h"
 #include "UTools.h"
 #include "platform/core/ThreadPool.h"
 
@@ -148,6 +149,8 @@ struct TItemWalk {
   std::int64_t pos = 0;   // the end of the whole records so far
   std::int64_t last = -1;  // the start of the last of them
   std::string index;
+  // Set once the stored item index has arrived: the walk need not write one.
+  std::atomic<bool> indexStored{false};
 
   void Advance() {
     if (items.Size() < pos) {  // the extraction was set back
@@ -155,19 +158,23 @@ struct TItemWalk {
       last = -1;
       index.clear();
     }
-    recItemView v;
-    while (pos < items.Size()) {
-      std::int64_t next = pos;
-      if (!items.ReadViewAt(next, v)) return;
-      const auto k = static_cast<std::uint32_t>(v.Id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos));
-      char entry[8];
-      for (int i = 0; i < 4; ++i) {
-        entry[i] = static_cast<char>(k >> (8 * i));
-        entry[4 + i] = static_cast<char>(p >> (8 * i));
+    // Only the records' lengths and ids: the walk reads what a decode of each
+    // whole record would, and stops where that would be cut off.
+    const seekscan::walk::TBytes bytes = seekscan::walk::BytesOf(items.Stream);
+    seekscan::walk::TItemView v;
+    while (static_cast<std::size_t>(pos) < bytes.size) {
+      if (!seekscan::walk::ReadItem(bytes, static_cast<std::size_t>(pos), v)) return;
+      if (!indexStored.load(std::memory_order_relaxed)) {
+        const auto k = static_cast<std::uint32_t>(v.id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos));
+        char entry[8];
+        for (int i = 0; i < 4; ++i) {
+          entry[i] = static_cast<char>(k >> (8 * i));
+          entry[4 + i] = static_cast<char>(p >> (8 * i));
+        }
+        index.append(entry, sizeof entry);
       }
-      index.append(entry, sizeof entry);
       last = pos;
-      pos = next;
+      pos = static_cast<std::int64_t>(v.end);
     }
   }
   // Without an item index: the table's tail dropped and its index written as
@@ -305,7 +312,14 @@ void TDB61::LoadEntries() {
     progress.push_back(percent);
   };
   for (const auto &t : tables) add(t.stream, t.name, t.progress, t.after, pairOf(&t));
-  for (const auto &ix : indexes) add(ix.index, ix.name, ix.progress, nullptr, pairOf(&ix));
+  for (const auto &ix : indexes) {
+    std::function<void(const TEntryJob &)> after = nullptr;
+    if (&ix.index == &Items.Index)
+      after = [&itemWalk](const TEntryJob &job) {
+        if (job.target->Size() != 0) itemWalk.indexStored = true;
+      };
+    add(ix.index, ix.name, ix.progress, std::move(after), pairOf(&ix));
+  }
   for (const auto &l : lists) add(l.stream, l.name, l.progress, l.after, nullptr);
 
   missingTables_.clear();
