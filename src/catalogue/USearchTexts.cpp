@@ -36,6 +36,9 @@ class TPieceBuilder {
   explicit TPieceBuilder(TPiece &piece) : piece_(piece) {}
 
   void Begin(const walk::TItemView &item, std::size_t position) {
+    if (begun_ && item.id <= lastId_) unordered = true;
+    begun_ = true;
+    lastId_ = item.id;
     position_ = position;
     brand_ = item.brandId;
     numbered_ = false;
@@ -43,6 +46,7 @@ class TPieceBuilder {
   }
   void Code(const walk::TCodeView &code) { Add(code.kind == 2 ? kExactCode : kCode, code.text); }
   bool tooMany = false;
+  bool unordered = false;
 
  private:
   void Add(unsigned char kind, std::string_view raw) {
@@ -81,9 +85,12 @@ class TPieceBuilder {
   std::size_t position_ = 0;
   std::int32_t brand_ = 0;
   bool numbered_ = false;
+  bool begun_ = false;
+  std::int32_t lastId_ = 0;
 };
 
-bool BuildPiece(TBytes items, TBytes codes, TBytes index, walk::TPart &part, TPiece &piece) {
+bool BuildPiece(TBytes items, TBytes codes, TBytes index, walk::TPart &part, TPiece &piece,
+                bool *ordered = nullptr) {
   const std::size_t itemBytes = part.itemTo - std::min(part.itemTo, part.itemFrom);
   piece.bytes.reserve(itemBytes / 8 + (part.checked ? (part.codeTo - part.codeFrom) * 3 / 4 : codes.size));
   TPieceBuilder builder(piece);
@@ -97,6 +104,7 @@ bool BuildPiece(TBytes items, TBytes codes, TBytes index, walk::TPart &part, TPi
   piece.bytes.shrink_to_fit();
   piece.positions.shrink_to_fit();
   piece.brands.shrink_to_fit();
+  if (ordered) *ordered = !builder.unordered;
   return part.joins && !builder.tooMany;
 }
 
@@ -118,12 +126,14 @@ std::shared_ptr<const TSearchTexts> Build(const TDB61 &db, std::size_t parts) {
       tasks.push_back([&, k] { built[k] = BuildPiece(items, codes, index, plan[k], texts->pieces[k]); });
     threadpool::RunAllWide(tasks);
     joined = std::all_of(built.begin(), built.end(), [](char b) { return b != 0; });
+    // Joined parts have proved that their ids go up.
+    texts->ordered = joined;
   }
   if (!joined) {
     // The parts do not tile the tables as one pass reads them: take that pass.
     texts->pieces.assign(1, TPiece{});
     walk::TPart whole = walk::WholeTables(db);
-    if (!BuildPiece(items, codes, index, whole, texts->pieces[0])) return nullptr;
+    if (!BuildPiece(items, codes, index, whole, texts->pieces[0], &texts->ordered)) return nullptr;
   }
   return texts;
 }

@@ -29,6 +29,9 @@ struct TSearchTexts {
     std::vector<std::int32_t> brands;      // BrandId of each product
   };
   std::vector<TPiece> pieces;
+  // The products' ids go up in table order. Only then does a pass over one
+  // maker's products meet the identifiers a pass over all of them gives each.
+  bool ordered = false;
   // Stream versions of the item and identifier tables and their indexes, and
   // the parts asked for, when the texts were taken.
   std::array<std::uint64_t, 4> versions{};

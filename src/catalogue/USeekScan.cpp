@@ -248,7 +248,12 @@ THits ScanTables(const TDB61 &db, const TQuery &q) {
 }
 
 std::shared_ptr<const TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q) {
-  return TextsCanAnswer(q) ? SearchTextsOf(db, PartsFor(db, kMostPieces)) : nullptr;
+  if (!TextsCanAnswer(q)) return nullptr;
+  std::shared_ptr<const TSearchTexts> texts = SearchTextsOf(db, PartsFor(db, kMostPieces));
+  // The texts give each product the identifiers a pass over all products
+  // meets; a pass over one maker's may meet others where the ids do not go up.
+  if (texts && q.brandId != -1 && !texts->ordered) return nullptr;
+  return texts;
 }
 
 THits FindProducts(const TDB61 &db, const TQuery &q) {
