@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/core/ThreadPool.h"
@@ -66,4 +67,24 @@ TEST(ThreadPoolSteps, ErrorsOfEitherStepReachTheCaller) {
                                             });
                                           }),
                std::out_of_range);
+}
+
+// A task of the first step may itself use the pool while every thread of the
+// pool is in the first step: those done wait for the second step only while
+// no other work waits for a thread.
+TEST(ThreadPoolSteps, AFirstTaskMayUseThePoolWhenEveryThreadRunsTheSteps) {
+  const std::size_t threads = threadpool::WideThreads(1000);
+  std::atomic<std::size_t> started{0};
+  std::atomic<int> inner{0}, seconds{0};
+  threadpool::RunAllWideThen(
+      Tasks(threads,
+            [&](std::size_t i) {
+              // Every thread holds a task of the first step before any ends.
+              ++started;
+              while (started.load() < threads) std::this_thread::yield();
+              if (i == 0) threadpool::RunAllWide(Tasks(4, [&](std::size_t) { ++inner; }));
+            }),
+      [&] { return Tasks(20, [&](std::size_t) { ++seconds; }); });
+  EXPECT_EQ(inner.load(), 4);
+  EXPECT_EQ(seconds.load(), 20);
 }

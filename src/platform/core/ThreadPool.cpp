@@ -54,9 +54,12 @@ class Pool {
     {
       const std::lock_guard lock(mutex_);
       queue_.push_back(task);
+      queued_.fetch_add(1, std::memory_order_relaxed);
     }
     wake_.notify_one();
   }
+  // Whether a task waits for a thread.
+  bool AnyQueued() const { return queued_.load(std::memory_order_relaxed) != 0; }
 
  private:
   void Loop() {
@@ -67,6 +70,7 @@ class Pool {
         wake_.wait(lock, [&] { return !queue_.empty(); });
         task = queue_.front();
         queue_.erase(queue_.begin());
+        queued_.fetch_sub(1, std::memory_order_relaxed);
       }
       task.run(task.argument);
     }
@@ -75,6 +79,7 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<Task> queue_;  // a handful at a time
+  std::atomic<std::size_t> queued_{0};
   std::vector<std::thread> threads_;
 };
 
@@ -184,15 +189,19 @@ void RunOnThreads(const std::vector<std::function<void()>> &tasks, std::size_t t
     if (e) std::rethrow_exception(e);
 }
 
-// Waits, awake, until flag is set; a waiter that has waited long gives its core
-// up between looks.
-void AwaitFlag(const std::atomic<bool> &flag) {
+// Waits, awake, until flag is set (true); a waiter that has waited long gives
+// its core up between looks, and its thread back to the pool (false) once a
+// task waits for one: that task may be what the flag waits for.
+bool AwaitFlag(const std::atomic<bool> &flag, const Pool &pool) {
   for (unsigned spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
-    if (spins < 4096)
+    if (spins < 4096) {
       CpuRelax();
-    else
+    } else {
+      if (pool.AnyQueued()) return false;
       std::this_thread::yield();
+    }
   }
+  return true;
 }
 
 }  // namespace
@@ -205,6 +214,7 @@ void RunAllWideThen(const std::vector<std::function<void()>> &first,
   std::vector<std::exception_ptr> secondErrors;
   std::atomic<std::size_t> next{0}, ended{0}, nextSecond{0};
   std::atomic<bool> ready{false};
+  const Pool &pool = SharedPool();
   auto makeSecond = [&] {
     if (std::none_of(errors.begin(), errors.end(), [](const std::exception_ptr &e) { return e != nullptr; })) {
       try {
@@ -227,7 +237,8 @@ void RunAllWideThen(const std::vector<std::function<void()>> &first,
       }
       if (ended.fetch_add(1, std::memory_order_acq_rel) + 1 == first.size()) makeSecond();
     }
-    AwaitFlag(ready);
+    // The thread that ends the first step always takes part in the second.
+    if (!AwaitFlag(ready, pool)) return;
     for (std::size_t i = nextSecond++; i < second.size(); i = nextSecond++) {
       try {
         second[i]();

@@ -34,7 +34,8 @@ void RunAllWide(const std::vector<std::function<void()>> &tasks);
 // Runs first as RunAllWide, then between once on the thread that ended the
 // last of them, then the tasks between gives on the same threads: the threads
 // are started once for both steps, and those done early wait for the second
-// step awake. Errors as RunAll, of either step; a failed first step or
+// step awake, unless other work (a task of the first step may use the pool)
+// waits for a thread. Errors as RunAll, of either step; a failed first step or
 // between runs no second step.
 void RunAllWideThen(const std::vector<std::function<void()>> &first,
                     const std::function<std::vector<std::function<void()>>()> &between);
