@@ -391,3 +391,45 @@ TEST(Tables, LongTableReadsBackEveryRecordAsWritten) {
   }
   EXPECT_EQ(pos, items.Size());
 }
+
+// The longest item record there can be, alone in a table of exactly its size
+// (read without per-field checks) and cut by a byte (read with them); reads at
+// positions before, at and far past the end.
+TEST(Tables, LongestItemRecordAtTheEndOfTheTable) {
+  recItem longest = Item(7, 0);
+  for (std::string *s : {&longest.SKU, &longest.Code, &longest.NameTemplate, &longest.LinkedIds, &longest.SZ1,
+                         &longest.SZ2, &longest.SZ3, &longest.SZ4, &longest.SZ5, &longest.SZ6})
+    *s = std::string(255, 's');
+  longest.LongText = std::string(65535, 'L');
+  TTableWriter<recItem> w;
+  w.Add(longest);
+  const std::string whole = w.Table();
+  ASSERT_EQ(whole.size(), 21u + 10 * 256 + 2 + 65535 + 38);
+  const struct {
+    std::size_t size;
+    std::int64_t pos;
+    bool read;
+    std::int64_t after;  // the position afterwards; -1: the table's size
+  } cases[] = {
+      {whole.size(), 0, true, -1},
+      {whole.size() - 1, 0, false, -1},
+      {whole.size(), static_cast<std::int64_t>(whole.size()), false, -1},
+      {whole.size(), std::int64_t{1} << 40, false, -1},
+      {whole.size(), -5, true, -1},  // a position before 0 reads from 0, as the stream's position does
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " at " + std::to_string(c.pos));
+    dbItem items;
+    items.Stream.Assign(std::string_view(whole).substr(0, c.size));
+    std::int64_t pos = c.pos;
+    recItem r;
+    EXPECT_EQ(items.ReadRecordAt(pos, r), c.read);
+    EXPECT_EQ(pos, c.after < 0 ? items.Size() : c.after);
+    EXPECT_EQ(r.LongText.size(), c.read ? 65535u : 0u);
+    EXPECT_EQ(r.SZ6.size(), c.read ? 255u : 0u);
+    recItemView v;
+    pos = c.pos;
+    EXPECT_EQ(items.ReadViewAt(pos, v), c.read);
+    EXPECT_EQ(v.LongText.size(), c.read ? 65535u : 0u);
+  }
+}
