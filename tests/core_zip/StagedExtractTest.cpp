@@ -185,6 +185,12 @@ Outcome ExpectSameOutcome(const std::string &path, const std::string &password) 
   return staged;
 }
 
+std::uint32_t U32At(const std::string &s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
 std::string Flip(std::string bytes, std::size_t at) {
   bytes[at] = static_cast<char>(bytes[at] ^ 0x21);
   return bytes;
@@ -378,6 +384,76 @@ TEST(StagedExtract, WrittenSeesEveryBlockAndTheSetBack) {
       EXPECT_EQ(setBacks, staged && e == &tail ? 1u : 0u);
       EXPECT_EQ(zip.StagedExtractions(), staged && e == &sound ? 1 : 0);
     }
+  }
+}
+
+// An archive with two directories for the same entry, one pointing at its
+// sound copy, one at a damaged one: whichever libzip reads, the stages must
+// not read the other.
+TEST(StagedExtract, ASecondDirectoryIsNotReadInPlaceOfLibzips) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("two.zip"), password = DefaultArchivePassword();
+  HandEntry e;
+  e.content = Content(3 << 20, 19);
+  const std::string one = HandArchive(e, password);
+  // HandArchive: local header and data, one directory record, the end record.
+  const std::size_t cdAt = U32At(one, one.size() - 6), cdSize = one.size() - 22 - cdAt;
+  const std::string sound = one.substr(0, cdAt), damaged = Flip(sound, sound.size() / 2);
+  const std::string soundRecord = one.substr(cdAt, cdSize);
+  std::string damagedRecord = soundRecord;
+  for (int i = 0; i < 4; ++i) damagedRecord[42 + i] = static_cast<char>(sound.size() >> (8 * i));
+  const auto endRecord = [](std::size_t at, std::size_t size) {
+    std::string s;
+    Put32(s, 0x06054b50);
+    Put32(s, 0);
+    Put16(s, 1);
+    Put16(s, 1);
+    Put32(s, static_cast<std::uint32_t>(size));
+    Put32(s, static_cast<std::uint32_t>(at));
+    Put16(s, 0);
+    return s;
+  };
+  const auto zip64End = [](std::size_t at, std::size_t size) {
+    std::string s;
+    Put32(s, 0x06064b50);
+    Put32(s, 44), Put32(s, 0);  // the record's size past this field
+    Put16(s, 45), Put16(s, 45);
+    Put32(s, 0), Put32(s, 0);
+    Put32(s, 1), Put32(s, 0), Put32(s, 1), Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(size)), Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(at)), Put32(s, 0);
+    return s;
+  };
+  const auto locator = [](std::size_t at) {
+    std::string s;
+    Put32(s, 0x07064b50);
+    Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(at)), Put32(s, 0);
+    Put32(s, 1);
+    return s;
+  };
+  const std::string entries = sound + damaged;
+  const std::size_t first = entries.size(), second = first + cdSize;
+  struct Case {
+    const char *what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ZIP64 end record at the damaged copy, plain one at the sound copy",
+       entries + soundRecord + damagedRecord + zip64End(second, cdSize) + locator(second + cdSize) +
+           endRecord(first, cdSize)},
+      {"ZIP64 end record at the sound copy, plain one at the damaged copy",
+       entries + soundRecord + damagedRecord + zip64End(first, cdSize) + locator(second + cdSize) +
+           endRecord(second, cdSize)},
+      {"two end records, the first at the damaged copy",
+       entries + damagedRecord + endRecord(first, cdSize) + soundRecord + endRecord(first + cdSize + 22, cdSize)},
+      {"two end records, the first at the sound copy",
+       entries + soundRecord + endRecord(first, cdSize) + damagedRecord + endRecord(first + cdSize + 22, cdSize)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(path, c.bytes);
+    ExpectSameOutcome(path, password);
   }
 }
 
