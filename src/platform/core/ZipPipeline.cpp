@@ -12,7 +12,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "platform/core/PkwareCipher.h"
@@ -200,7 +199,7 @@ class TDecoder {
     try {
       reader = std::thread([this] { Guard([this] { Read(); }); });
       writer = std::thread([this, &target] { Guard([this, &target] { Write(target); }); });
-    } catch (const std::system_error &) {
+    } catch (...) {  // no thread, or no memory for one: a joinable reader must not be left behind
       Fail();
     }
     if (!failed_) Guard([this] { r_.entry->method == 8 ? Inflate() : Copy(); });
