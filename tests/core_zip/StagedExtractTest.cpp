@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -454,6 +457,55 @@ TEST(StagedExtract, ASecondDirectoryIsNotReadInPlaceOfLibzips) {
     SCOPED_TRACE(c.what);
     WriteFile(path, c.bytes);
     ExpectSameOutcome(path, password);
+  }
+}
+
+// The archive file changes between the open and the extraction (a catalogue
+// update renames a new one over it, or it is cut off in place): both ways
+// read the file that was opened, as libzip's handle does.
+TEST(StagedExtract, AFileChangedAfterTheOpenGivesWhatLibzipsHandleReads) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip"), newer = dir.file("new.zip"), password = DefaultArchivePassword();
+  HandEntry oldEntry, newEntry;
+  oldEntry.content = Content(3 << 20, 23);
+  newEntry.content = Content(3 << 20, 29);
+  const std::string oldBytes = HandArchive(oldEntry, password), newBytes = HandArchive(newEntry, password);
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    bool whole;  // the old content comes out
+  };
+  const Case cases[] = {
+      {"another archive renamed over it",
+       [&] {
+         WriteFile(newer, newBytes);
+         ASSERT_EQ(std::rename(newer.c_str(), path.c_str()), 0);
+       },
+       true},
+      {"cut off in place", [&] { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(oldBytes.size() / 2)), 0); },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string outcomes[2];
+    for (const bool staged : {false, true}) {
+      WriteFile(path, oldBytes);
+      TZipForge zip;
+      zip.FileName = path;
+      zip.Password = password;
+      zip.StagedFrom = staged ? 1 : std::numeric_limits<std::int64_t>::max();
+      zip.OpenArchive(TZipForge::kOpenRead);
+      c.change();
+      TMemoryStream target;
+      try {
+        zip.ExtractToStream("item.dbz", target);
+      } catch (const std::exception &e) {
+        outcomes[staged] = std::string("! ") + e.what();
+      }
+      outcomes[staged] += target.ToString();
+    }
+    EXPECT_TRUE(outcomes[true] == outcomes[false]);
+    EXPECT_EQ(outcomes[true] == oldEntry.content, c.whole);
   }
 }
 
