@@ -21,15 +21,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Table-like text with stretches of noise: deflates to many blocks of both kinds.
 std::string Content(std::size_t size, unsigned seed) {
   std::mt19937 rng(seed);
@@ -232,7 +223,7 @@ TEST(StagedExtract, HandWrittenEntriesGiveLibzipsBytesOrLibzipsError) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(path, HandArchive(c.entry, password));
+    testsupport::WriteFileBytes(path, HandArchive(c.entry, password));
     const Outcome o = ExpectSameOutcome(path, password);
     if (c.whole) {
       EXPECT_EQ(o.error, "");
@@ -269,7 +260,7 @@ TEST(StagedExtract, DamageAndWrongPasswordsGiveLibzipsErrors) {
       zip.AddFromBuffer("item.dbz", content.data(), content.size());
       zip.CloseArchive();
     }
-    const std::string whole = ReadFile(path);
+    const std::string whole = testsupport::ReadFileBytes(path);
     const Outcome good = ExpectSameOutcome(path, v.password);
     EXPECT_EQ(good.error, "");
     EXPECT_TRUE(good.bytes == "before|" + content);
@@ -290,16 +281,16 @@ TEST(StagedExtract, DamageAndWrongPasswordsGiveLibzipsErrors) {
     for (const std::size_t at : {data, data + 5, data + 11, data + 12, data + 1000, data + (end - data) / 2,
                                  end - 200, whole.find("item.dbz") - 16, end - 30, end - 12}) {
       SCOPED_TRACE(at);
-      WriteFile(path, Flip(whole, at));
+      testsupport::WriteFileBytes(path, Flip(whole, at));
       ExpectSameOutcome(path, v.password);
     }
     // Cut off: inside the data, and the directory's end.
     for (const std::size_t size : {whole.size() / 2, whole.size() - 10}) {
-      WriteFile(path, whole.substr(0, size));
+      testsupport::WriteFileBytes(path, whole.substr(0, size));
       EXPECT_NE(ExpectSameOutcome(path, v.password).error, "");
     }
     // A stretch of the data gone, the directory whole.
-    WriteFile(path, whole.substr(0, data + 5000) + whole.substr(data + 9000));
+    testsupport::WriteFileBytes(path, whole.substr(0, data + 5000) + whole.substr(data + 9000));
     EXPECT_NE(ExpectSameOutcome(path, v.password).error, "");
   }
 }
@@ -334,14 +325,14 @@ TEST(StagedExtract, OnlyLargeEntriesOfArchiveFilesTakeTheStages) {
     TFileStream file(dir.file("out.bin"), fmCreate);
     zip.ExtractToStream("large.dbz", file);
   }
-  EXPECT_TRUE(ReadFile(dir.file("out.bin")) == large);
+  EXPECT_TRUE(testsupport::ReadFileBytes(dir.file("out.bin")) == large);
   EXPECT_EQ(zip.StagedExtractions(), 1);
   zip.CloseArchive();
 
   // An archive held in memory, and one open for writing.
   TZipForge bytes;
   bytes.FileName = path;
-  bytes.Bytes = std::make_shared<const std::string>(ReadFile(path));
+  bytes.Bytes = std::make_shared<const std::string>(testsupport::ReadFileBytes(path));
   bytes.OpenArchive(TZipForge::kOpenRead);
   EXPECT_TRUE(bytes.ExtractToString("large.dbz") == large);
   EXPECT_EQ(bytes.StagedExtractions(), 0);
@@ -363,7 +354,7 @@ TEST(StagedExtract, WrittenSeesEveryBlockAndTheSetBack) {
   HandEntry tail = sound;
   tail.tail = "12345";  // the stages refuse bytes behind the deflate stream; libzip reads on
   for (const HandEntry *e : {&sound, &tail}) {
-    WriteFile(path, HandArchive(*e, password));
+    testsupport::WriteFileBytes(path, HandArchive(*e, password));
     for (const bool staged : {false, true}) {
       SCOPED_TRACE(staged);
       TZipForge zip;
@@ -455,7 +446,7 @@ TEST(StagedExtract, ASecondDirectoryIsNotReadInPlaceOfLibzips) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(path, c.bytes);
+    testsupport::WriteFileBytes(path, c.bytes);
     ExpectSameOutcome(path, password);
   }
 }
@@ -478,7 +469,7 @@ TEST(StagedExtract, AFileChangedAfterTheOpenGivesWhatLibzipsHandleReads) {
   const Case cases[] = {
       {"another archive renamed over it",
        [&] {
-         WriteFile(newer, newBytes);
+         testsupport::WriteFileBytes(newer, newBytes);
          ASSERT_EQ(std::rename(newer.c_str(), path.c_str()), 0);
        },
        true},
@@ -489,7 +480,7 @@ TEST(StagedExtract, AFileChangedAfterTheOpenGivesWhatLibzipsHandleReads) {
     SCOPED_TRACE(c.what);
     std::string outcomes[2];
     for (const bool staged : {false, true}) {
-      WriteFile(path, oldBytes);
+      testsupport::WriteFileBytes(path, oldBytes);
       TZipForge zip;
       zip.FileName = path;
       zip.Password = password;
@@ -525,7 +516,7 @@ TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
     zip.AddFromBuffer("stored.dbz", big.data(), 300000);
     zip.CloseArchive();
   }
-  const std::string whole = ReadFile(path);
+  const std::string whole = testsupport::ReadFileBytes(path);
   const auto everything = [&](bool staged) {
     std::string out;
     try {
@@ -562,7 +553,7 @@ TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
         bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 + rng() % 255));
       }
     }
-    WriteFile(path, bytes);
+    testsupport::WriteFileBytes(path, bytes);
     EXPECT_TRUE(everything(true) == everything(false)) << "run " << run << ", damage of kind " << kind;
   }
 }
