@@ -10,8 +10,9 @@ namespace {
 
 // Bounded little-endian reads over a table's bytes. Once a read would pass the
 // end, the cursor is cut and every further read gives zeros. Unchecked, it
-// reads a record that is known to end before the table does.
-template <bool Checked>
+// reads a record that is known to end before the table does. Measuring, it
+// only moves over the texts: the record's texts are left as they are.
+template <bool Checked, bool Measuring = false>
 struct CursorOf {
   const unsigned char *data;
   std::size_t size;
@@ -50,6 +51,10 @@ struct CursorOf {
   }
   char Ch() { return static_cast<char>(U8()); }
   void Chars(std::string &s, std::size_t n) {
+    if constexpr (Measuring) {
+      if (Need(n)) pos += n;
+      return;
+    }
     // Most texts of a record are empty, and a record read over another often
     // finds room enough in place: those need no call into the string.
     if (n == 0 || !Need(n)) return s.clear();
@@ -92,7 +97,8 @@ Cursor At(const TMemoryStream &stream, std::int64_t pos) {
   return c;
 }
 
-void Decode(Cursor &c, recBrand &r) {
+template <class C>
+void Decode(C &c, recBrand &r) {
   r.Id = c.I32();
   r.PictureId = c.I32();
   r.Rank = c.U8();
@@ -122,7 +128,8 @@ void DecodeItem(C &c, R &r) {
   r.Date = c.F64();
 }
 
-void Decode(Cursor &c, recItem &r) {
+template <class C>
+void Decode(C &c, recItem &r) {
   DecodeItem(c, r);
 }
 
@@ -141,11 +148,13 @@ bool DecodeItemFar(const TMemoryStream &stream, std::int64_t &pos, R &r) {
   pos = static_cast<std::int64_t>(c.pos);
   return true;
 }
-void Decode(Cursor &c, recItemView &r) {
+template <class C>
+void Decode(C &c, recItemView &r) {
   DecodeItem(c, r);
 }
 
-void Decode(Cursor &c, recItem2Item &r) {
+template <class C>
+void Decode(C &c, recItem2Item &r) {
   r.Item = c.I32();
   r.Related = c.I32();
   r.Type = c.U8();
@@ -154,47 +163,54 @@ void Decode(Cursor &c, recItem2Item &r) {
   r.Spare[1] = c.U8();
 }
 
-void Decode(Cursor &c, recDescriptor &r) {
+template <class C>
+void Decode(C &c, recDescriptor &r) {
   r.Id = c.I32();
   r.Language = c.U8();
   r.Spare = c.U8();
   c.Str16(r.Text);
 }
 
-void Decode(Cursor &c, recIdentifier &r) {
+template <class C>
+void Decode(C &c, recIdentifier &r) {
   r.ItemId = c.I32();
   r.Kind = c.U8();
   r.Flag = c.U8();
   c.Str8(r.Text);
 }
 
-void Decode(Cursor &c, recQualifier &r) {
+template <class C>
+void Decode(C &c, recQualifier &r) {
   r.From = c.I32();
   r.To = c.I32();
   r.Value = c.I32();
   c.Str8(r.Name);
 }
 
-void Decode(Cursor &c, recReseller &r) {
+template <class C>
+void Decode(C &c, recReseller &r) {
   r.Id = c.I32();
   r.PictureId = c.I32();
   c.Str8(r.Name);
   c.Str8(r.Address);
 }
 
-void Decode(Cursor &c, recResellerItem &r) {
+template <class C>
+void Decode(C &c, recResellerItem &r) {
   r.ResellerId = c.I32();
   r.ItemId = c.I32();
   c.Str8(r.ArticleNo);
   r.Store = c.Ch();
 }
 
-void Decode(Cursor &c, recLanguage &r) {
+template <class C>
+void Decode(C &c, recLanguage &r) {
   r.Number = c.U8();
   c.Str8(r.Name);
 }
 
-void Decode(Cursor &c, recStatistics &r) {
+template <class C>
+void Decode(C &c, recStatistics &r) {
   c.Str8(r.Text);
   r.Date = c.F64();
   for (std::int32_t *n : {&r.Items, &r.Links, &r.Groups, &r.OemBrands, &r.CompatibleBrands, &r.Resellers})
@@ -332,9 +348,12 @@ bool dbTable<R>::ReadRecordAt(std::int64_t &pos, R &r) const {
 
 template <class R>
 std::int64_t dbTable<R>::WholeRecordsSize() const {
-  Cursor c = At(Stream, 0);
-  // Items are measured in place: their texts need no copies for that.
-  std::conditional_t<std::is_same_v<R, recItem>, recItemView, R> scratch;
+  const auto size = static_cast<std::size_t>(Stream.Size());
+  // Relations are 12 bytes each, whatever they hold.
+  if constexpr (std::is_same_v<R, recItem2Item>) return static_cast<std::int64_t>(size - size % 12);
+  // The texts are measured, not copied.
+  CursorOf<true, true> c{Stream.Memory(), size, 0};
+  R scratch;
   std::size_t whole = 0;
   while (c.pos < c.size) {
     Decode(c, scratch);

@@ -1,7 +1,12 @@
 #include "ULineList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Classes.h"
 
@@ -10,6 +15,21 @@ namespace {
 void RequireRoom(std::size_t size) {
   if (size > std::numeric_limits<std::uint32_t>::max())
     throw EStringListError("List text too long (" + std::to_string(size) + " bytes)");
+}
+
+// The first CR or LF of text at or after p; text's size when there is none.
+// Lists have hundreds of thousands of lines: sixteen bytes at a time.
+std::size_t LineEnd(std::string_view text, std::size_t p) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; p + 16 <= text.size(); p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + p));
+    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    if (ends != 0) return p + static_cast<std::size_t>(__builtin_ctz(ends));
+  }
+#endif
+  while (p < text.size() && text[p] != '\r' && text[p] != '\n') ++p;
+  return p;
 }
 
 }  // namespace
@@ -66,7 +86,7 @@ void TLineList::SetText(std::string_view text) {
   std::size_t p = 0;
   while (p < text.size()) {
     starts_.push_back(static_cast<std::uint32_t>(p));
-    while (p < text.size() && text[p] != '\r' && text[p] != '\n') ++p;
+    p = LineEnd(text, p);
     if (p == text.size()) {
       text_ += "\r\n";  // the last line had no end
       break;

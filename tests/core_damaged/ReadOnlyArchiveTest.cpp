@@ -11,10 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 }  // namespace
 
 // A catalogue archive marked read-only is used from memory and never rewritten,
@@ -27,14 +23,14 @@ TEST(ReadOnlyArchive, IsOpenedAndNothingIsStoredIntoIt) {
   const std::string path = dir.file("db61.zip");
   cat.Write(path);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  const std::string before = ReadFile(path);
+  const std::string before = testsupport::ReadFileBytes(path);
 
   TDB61 db(path);
   ASSERT_EQ(db.Open(), "");
   EXPECT_EQ(db.LoadLanguage(44), "");
   EXPECT_EQ(db.ItemNames.Items(), std::vector<std::string>{"Printer"});
   EXPECT_EQ(db.Items.GetRecord(1000).LongText, "Printer");
-  EXPECT_TRUE(ReadFile(path) == before);
+  EXPECT_TRUE(testsupport::ReadFileBytes(path) == before);
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0444));
 }
 
@@ -54,11 +50,11 @@ TEST(ReadOnlyArchive, PictureArchiveKeepsItsEntries) {
     images.CloseArchive();
   }
   ASSERT_EQ(::chmod(dir.file("images.zip").c_str(), 0444), 0);
-  const std::string before = ReadFile(dir.file("images.zip"));
+  const std::string before = testsupport::ReadFileBytes(dir.file("images.zip"));
   std::ofstream(dir.file("2.jpg"), std::ios::binary) << "\xFF\xD8 new";
   db.AddImageFile(dir.file("2.jpg"));
   EXPECT_FALSE(fs::exists(dir.file("2.jpg")));
-  EXPECT_TRUE(ReadFile(dir.file("images.zip")) == before);
+  EXPECT_TRUE(testsupport::ReadFileBytes(dir.file("images.zip")) == before);
 }
 
 TEST(ReadOnlyArchive, ClosingChangesIntoItFailsAndAnUnchangedCloseDoesNot) {
@@ -72,7 +68,7 @@ TEST(ReadOnlyArchive, ClosingChangesIntoItFailsAndAnUnchangedCloseDoesNot) {
     zip.CloseArchive();
   }
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  const std::string before = ReadFile(path);
+  const std::string before = testsupport::ReadFileBytes(path);
   TZipForge zip;
   zip.FileName = path;
   zip.OpenArchive(TZipForge::kOpenReadWrite);
@@ -84,5 +80,5 @@ TEST(ReadOnlyArchive, ClosingChangesIntoItFailsAndAnUnchangedCloseDoesNot) {
   zip.DeleteFiles("x");
   EXPECT_THROW(zip.CloseArchive(), EZipError);
   EXPECT_FALSE(zip.Active());
-  EXPECT_TRUE(ReadFile(path) == before);
+  EXPECT_TRUE(testsupport::ReadFileBytes(path) == before);
 }

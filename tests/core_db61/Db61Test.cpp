@@ -18,15 +18,6 @@ using dbwriter::TTableWriter;
 
 namespace {
 
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::map<std::string, std::string> Entries(const std::string &path) {
   TZipForge zip;
   zip.FileName = path;
@@ -230,10 +221,10 @@ TEST_F(Db61, OpenBuildsMissingIndexesAndListsStoresThemAndReportsProgress) {
   EXPECT_EQ(stored.size(), withoutIndexes.size() + 8);
 
   // The next open only reads: the archive file is not rewritten.
-  const std::string before = ReadFile(path);
+  const std::string before = testsupport::ReadFileBytes(path);
   TDB61 again(path);
   ASSERT_EQ(again.Open(), "");
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), before);
   EXPECT_EQ(again.RefLines.Items(), (std::vector<std::string>{"", "", "12,345", "", "", "7", ""}));
 }
 
@@ -269,22 +260,22 @@ TEST_F(Db61, WritesAfterAnOpenKeepWhatItStores) {
     }
     // A second open of the same object waits as well, and finds all stored.
     ASSERT_EQ(db.Open(), "");
-    const std::string before = ReadFile(path);
+    const std::string before = testsupport::ReadFileBytes(path);
     db.WaitForStore();
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
   }
 }
 
 TEST_F(Db61, AnArchiveThatCannotBeWrittenStillOpens) {
   cat.Write(path);
-  const std::string before = ReadFile(path);
+  const std::string before = testsupport::ReadFileBytes(path);
   TDB61 db(path);
   {
     FileSizeLimit limit(before.size() / 2);
     ASSERT_EQ(db.Open(), "");
     EXPECT_EQ(db.LoadLanguage(44), "");
   }
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), before);
   EXPECT_EQ(db.Items.GetRecord(1002).LongText, "Printer P-100");
   ASSERT_TRUE(db.Identifiers.Locate(1003));
   EXPECT_EQ(db.EanLines[5], "4000000000036");
@@ -338,7 +329,7 @@ TEST_F(Db61, FailuresGiveTheirTextsAndNeverCrash) {
   }
 
   cat.Write(path);
-  const std::string good = ReadFile(path);
+  const std::string good = testsupport::ReadFileBytes(path);
   {
     TDB61 db(path, "wrong password");
     const std::string err = db.Open();
@@ -350,13 +341,13 @@ TEST_F(Db61, FailuresGiveTheirTextsAndNeverCrash) {
         << err;
   }
   {
-    WriteFile(path, "PK\x03\x04 this is no archive");
+    testsupport::WriteFileBytes(path, "PK\x03\x04 this is no archive");
     TDB61 db(path);
     const std::string err = db.Open();
     EXPECT_EQ(err.rfind("Error opening database: Cannot open archive", 0), 0u) << err;
   }
   {
-    WriteFile(path, good.substr(0, good.size() - 30));  // the directory at the end is cut
+    testsupport::WriteFileBytes(path, good.substr(0, good.size() - 30));  // the directory at the end is cut
     TDB61 db(path);
     EXPECT_EQ(db.Open().rfind("Error opening database: ", 0), 0u);
   }
@@ -366,11 +357,11 @@ TEST_F(Db61, FailuresGiveTheirTextsAndNeverCrash) {
     for (int i = 0; i < 300; ++i)
       big.items.push_back(Product(5000 + i, 7 + i, 145210000, "N" + std::to_string(i * 7919)));
     big.Write(path);
-    std::string bytes = ReadFile(path);
+    std::string bytes = testsupport::ReadFileBytes(path);
     const std::size_t at = bytes.find("item.dbz");
     ASSERT_NE(at, std::string::npos);
     for (std::size_t i = at + 200; i < at + 220; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x33);
-    WriteFile(path, bytes);
+    testsupport::WriteFileBytes(path, bytes);
     TDB61 db(path);
     const std::string err = db.Open();
     EXPECT_EQ(err.rfind("Error opening database: Entry \"item.dbz\" is damaged", 0), 0u) << err;
@@ -443,9 +434,9 @@ TEST_F(Db61, LanguageBuildsItemNamesOnceAndStoresThem) {
     ASSERT_EQ(db.Open(), "");
     std::vector<int> progress;
     db.OnProgress = [&](std::uint8_t p) { progress.push_back(p); };
-    const std::string before = ReadFile(path);
+    const std::string before = testsupport::ReadFileBytes(path);
     ASSERT_EQ(db.LoadLanguage(44), "");
-    EXPECT_EQ(ReadFile(path), before);  // loaded, not built again
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);  // loaded, not built again
     EXPECT_EQ(progress, std::vector<int>{100});
     EXPECT_EQ(db.ItemNames.Count(), 7);
   }
@@ -532,10 +523,10 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_THROW(db.LoadPictureViaFile(viaFile, "bad.jpg"), Exception);
   EXPECT_FALSE(fs::exists(TempFolder() + "pic891.jpg"));
   // A link planted under the temporary name is not written through.
-  WriteFile(dir.file("victim"), "keep me");
+  testsupport::WriteFileBytes(dir.file("victim"), "keep me");
   fs::create_symlink(dir.file("victim"), TempFolder() + "pic891.jpg");
   db.LoadPictureViaFile(viaFile, "applogo.jpg");
-  EXPECT_EQ(ReadFile(dir.file("victim")), "keep me");
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("victim")), "keep me");
   EXPECT_FALSE(fs::exists(fs::symlink_status(TempFolder() + "pic891.jpg")));
 
   // No picture archive yet: it is created empty, the picture is not there.
@@ -544,12 +535,12 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_TRUE(fs::exists(dir.file("images.zip")));
   EXPECT_EQ(item.loads, 0);
 
-  WriteFile(dir.file("11.jpg"), kJpeg);
+  testsupport::WriteFileBytes(dir.file("11.jpg"), kJpeg);
   db.AddImageFile(dir.file("11.jpg"));
   EXPECT_FALSE(fs::exists(dir.file("11.jpg")));
   EXPECT_TRUE(db.LoadItemPicture(item, 11));
   EXPECT_EQ(item.shown, kJpeg);
-  WriteFile(dir.file("12.jpg"), "not a picture");
+  testsupport::WriteFileBytes(dir.file("12.jpg"), "not a picture");
   db.AddImageFile(dir.file("12.jpg"));  // erased, never stored
   EXPECT_FALSE(fs::exists(dir.file("12.jpg")));
   EXPECT_FALSE(db.LoadItemPicture(item, 12));
@@ -560,9 +551,9 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_EQ(stored.count("11.jpg"), 1u);
 
   // A damaged picture archive is no error for the item picture.
-  WriteFile(dir.file("images.zip"), "damaged");
+  testsupport::WriteFileBytes(dir.file("images.zip"), "damaged");
   EXPECT_FALSE(db.LoadItemPicture(item, 11));
-  WriteFile(dir.file("14.jpg"), kJpeg);
+  testsupport::WriteFileBytes(dir.file("14.jpg"), kJpeg);
   db.AddImageFile(dir.file("14.jpg"));
   EXPECT_FALSE(fs::exists(dir.file("14.jpg")));
 }
@@ -575,7 +566,7 @@ TEST_F(Db61, IniEntryAndHelp) {
   TDB61 db(path);
   ASSERT_EQ(db.Open(), "");
   {
-    WriteFile(dir.file("POS.INI"), "[old]\r\nTop=1\r\n");
+    testsupport::WriteFileBytes(dir.file("POS.INI"), "[old]\r\nTop=1\r\n");
     std::unique_ptr<TIniFile> ini = db.OpenIniEntry("POS.INI");
     EXPECT_EQ(ini->ReadInteger("PNLPRINTER", "top", 0), 12);
     EXPECT_EQ(ini->ReadInteger("pnlPrinter", "Left", 5), 5);
@@ -594,16 +585,16 @@ TEST_F(Db61, IniEntryAndHelp) {
   db.ShowHelp();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], dir.file("Help33.pdf"));
-  EXPECT_EQ(ReadFile(dir.file("Help33.pdf")), "%PDF english");
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("Help33.pdf")), "%PDF english");
 
   TDB61 de(path);
   ASSERT_EQ(de.Open(), "");
   de.LoadLanguage(49);
   de.ShowHelp();
-  EXPECT_EQ(ReadFile(dir.file("Help49.pdf")), "%PDF deutsch");
-  WriteFile(dir.file("Help49.pdf"), "%PDF already here");
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("Help49.pdf")), "%PDF deutsch");
+  testsupport::WriteFileBytes(dir.file("Help49.pdf"), "%PDF already here");
   de.ShowHelp();  // a file in the data folder is opened as it is
-  EXPECT_EQ(ReadFile(dir.file("Help49.pdf")), "%PDF already here");
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("Help49.pdf")), "%PDF already here");
   EXPECT_EQ(opened.size(), 3u);
   ShellOpenHandler = keep;
 }

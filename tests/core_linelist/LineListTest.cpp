@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ULineList.h"
 #include "platform/core/Classes.h"
 
 // The compact list reads and writes lines exactly as the string list does.
 TEST(LineList, ReadsEveryLineEndAsTheStringListDoes) {
-  const char *texts[] = {"",          "a",           "a\r\nb\r\n",   "a\nb",        "a\rb\r",
-                         "\r\n\r\n",  "\n\r",        "a\n\rb",       "\r\r\n\n",    "last line",
-                         "x\r\n\r\ny", "  blanks  \n", "\xE4\xF6\r\n\x80"};
-  for (const char *text : texts) {
+  std::vector<std::string> texts = {"",          "a",           "a\r\nb\r\n",   "a\nb",        "a\rb\r",
+                                    "\r\n\r\n",  "\n\r",        "a\n\rb",       "\r\r\n\n",    "last line",
+                                    "x\r\n\r\ny", "  blanks  \n", "\xE4\xF6\r\n\x80"};
+  // Long lines, whose ends fall anywhere in and across blocks of sixteen bytes.
+  const char *const ends[] = {"\r\n", "\n", "\r", "\n\r"};
+  for (int variant = 0; variant < 4; ++variant) {
+    std::string text;
+    for (int line = 0; line < 60; ++line)
+      text += std::string(static_cast<std::size_t>((line * 7 + variant) % 41), static_cast<char>('a' + line % 26)) +
+              ends[(line + variant) % 4];
+    text += std::string(static_cast<std::size_t>(17 + variant), 'z');  // the last line without an end
+    texts.push_back(text);
+  }
+  for (const std::string &text : texts) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     TStringList expected;
     expected.SetText(text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "UDBrecords.h"
 #include "UDBwriter.h"
@@ -432,4 +434,45 @@ TEST(Tables, LongestItemRecordAtTheEndOfTheTable) {
     EXPECT_EQ(items.ReadViewAt(pos, v), c.read);
     EXPECT_EQ(v.LongText.size(), c.read ? 65535u : 0u);
   }
+}
+
+namespace {
+
+// The whole records a table cut at cut holds, as record reads from the start
+// find them.
+template <class Table>
+std::int64_t WholeByReads(const Table &table) {
+  std::int64_t pos = 0, whole = 0;
+  typename std::remove_cvref_t<decltype(table.Rec)> r;
+  while (pos < table.Size() && table.ReadRecordAt(pos, r)) whole = pos;
+  return whole;
+}
+
+template <class Table, class R>
+void ExpectWholeAtEveryCut(const std::vector<R> &records) {
+  TTableWriter<R> w;
+  for (const R &r : records) w.Add(r);
+  const std::string bytes = w.Table();
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    Table t;
+    t.Stream.Assign(bytes.substr(0, cut));
+    ASSERT_EQ(t.WholeRecordsSize(), WholeByReads(t)) << typeid(R).name() << " cut at " << cut;
+  }
+}
+
+}  // namespace
+
+// Measuring a table's whole records reads no text, yet stops exactly where
+// reading the records would, in every table and at every cut.
+TEST(Tables, WholeRecordsSizeIsWhereRecordReadsStop) {
+  ExpectWholeAtEveryCut<dbItem>(std::vector<recItem>{Item(1, 0), Item(2, 1)});
+  ExpectWholeAtEveryCut<dbBrand>(std::vector<recBrand>{Brand(1, "Canon"), Brand(2, "")});
+  ExpectWholeAtEveryCut<dbItem2Item>(std::vector<recItem2Item>{{1, 2, 3, 4, {5, 6}}, {7, 8, 9, 10, {}}});
+  ExpectWholeAtEveryCut<dbDescriptor>(std::vector<recDescriptor>{Desc(1, 44, "Ink"), Desc(2, 49, "")});
+  ExpectWholeAtEveryCut<dbIdentifier>(std::vector<recIdentifier>{{1, 2, 0, "4000100000036"}, {1, 4, 0, ""}});
+  ExpectWholeAtEveryCut<dbQualifier>(std::vector<recQualifier>{{1, 2, 3, "Colour"}, {4, 5, 6, ""}});
+  ExpectWholeAtEveryCut<dbReseller>(std::vector<recReseller>{{1, 2, "Shop", "Street 1"}, {3, 4, "", ""}});
+  ExpectWholeAtEveryCut<dbResellerItem>(std::vector<recResellerItem>{{7, 100, "ART-1", 'S'}, {7, 101, "", ' '}});
+  ExpectWholeAtEveryCut<dbLanguage>(std::vector<recLanguage>{{44, "English"}, {49, ""}});
+  ExpectWholeAtEveryCut<dbStatistics>(std::vector<recStatistics>{{"x", 46000.0, 1, 2, 3, 4, 5, 6}});
 }

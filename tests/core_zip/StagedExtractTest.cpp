@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,15 +20,6 @@
 #include "platform/core/ZipForge.h"
 
 namespace {
-
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Table-like text with stretches of noise: deflates to many blocks of both kinds.
 std::string Content(std::size_t size, unsigned seed) {
@@ -185,6 +179,12 @@ Outcome ExpectSameOutcome(const std::string &path, const std::string &password) 
   return staged;
 }
 
+std::uint32_t U32At(const std::string &s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
 std::string Flip(std::string bytes, std::size_t at) {
   bytes[at] = static_cast<char>(bytes[at] ^ 0x21);
   return bytes;
@@ -223,7 +223,7 @@ TEST(StagedExtract, HandWrittenEntriesGiveLibzipsBytesOrLibzipsError) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(path, HandArchive(c.entry, password));
+    testsupport::WriteFileBytes(path, HandArchive(c.entry, password));
     const Outcome o = ExpectSameOutcome(path, password);
     if (c.whole) {
       EXPECT_EQ(o.error, "");
@@ -260,7 +260,7 @@ TEST(StagedExtract, DamageAndWrongPasswordsGiveLibzipsErrors) {
       zip.AddFromBuffer("item.dbz", content.data(), content.size());
       zip.CloseArchive();
     }
-    const std::string whole = ReadFile(path);
+    const std::string whole = testsupport::ReadFileBytes(path);
     const Outcome good = ExpectSameOutcome(path, v.password);
     EXPECT_EQ(good.error, "");
     EXPECT_TRUE(good.bytes == "before|" + content);
@@ -281,16 +281,16 @@ TEST(StagedExtract, DamageAndWrongPasswordsGiveLibzipsErrors) {
     for (const std::size_t at : {data, data + 5, data + 11, data + 12, data + 1000, data + (end - data) / 2,
                                  end - 200, whole.find("item.dbz") - 16, end - 30, end - 12}) {
       SCOPED_TRACE(at);
-      WriteFile(path, Flip(whole, at));
+      testsupport::WriteFileBytes(path, Flip(whole, at));
       ExpectSameOutcome(path, v.password);
     }
     // Cut off: inside the data, and the directory's end.
     for (const std::size_t size : {whole.size() / 2, whole.size() - 10}) {
-      WriteFile(path, whole.substr(0, size));
+      testsupport::WriteFileBytes(path, whole.substr(0, size));
       EXPECT_NE(ExpectSameOutcome(path, v.password).error, "");
     }
     // A stretch of the data gone, the directory whole.
-    WriteFile(path, whole.substr(0, data + 5000) + whole.substr(data + 9000));
+    testsupport::WriteFileBytes(path, whole.substr(0, data + 5000) + whole.substr(data + 9000));
     EXPECT_NE(ExpectSameOutcome(path, v.password).error, "");
   }
 }
@@ -325,14 +325,14 @@ TEST(StagedExtract, OnlyLargeEntriesOfArchiveFilesTakeTheStages) {
     TFileStream file(dir.file("out.bin"), fmCreate);
     zip.ExtractToStream("large.dbz", file);
   }
-  EXPECT_TRUE(ReadFile(dir.file("out.bin")) == large);
+  EXPECT_TRUE(testsupport::ReadFileBytes(dir.file("out.bin")) == large);
   EXPECT_EQ(zip.StagedExtractions(), 1);
   zip.CloseArchive();
 
   // An archive held in memory, and one open for writing.
   TZipForge bytes;
   bytes.FileName = path;
-  bytes.Bytes = std::make_shared<const std::string>(ReadFile(path));
+  bytes.Bytes = std::make_shared<const std::string>(testsupport::ReadFileBytes(path));
   bytes.OpenArchive(TZipForge::kOpenRead);
   EXPECT_TRUE(bytes.ExtractToString("large.dbz") == large);
   EXPECT_EQ(bytes.StagedExtractions(), 0);
@@ -354,7 +354,7 @@ TEST(StagedExtract, WrittenSeesEveryBlockAndTheSetBack) {
   HandEntry tail = sound;
   tail.tail = "12345";  // the stages refuse bytes behind the deflate stream; libzip reads on
   for (const HandEntry *e : {&sound, &tail}) {
-    WriteFile(path, HandArchive(*e, password));
+    testsupport::WriteFileBytes(path, HandArchive(*e, password));
     for (const bool staged : {false, true}) {
       SCOPED_TRACE(staged);
       TZipForge zip;
@@ -381,6 +381,125 @@ TEST(StagedExtract, WrittenSeesEveryBlockAndTheSetBack) {
   }
 }
 
+// An archive with two directories for the same entry, one pointing at its
+// sound copy, one at a damaged one: whichever libzip reads, the stages must
+// not read the other.
+TEST(StagedExtract, ASecondDirectoryIsNotReadInPlaceOfLibzips) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("two.zip"), password = DefaultArchivePassword();
+  HandEntry e;
+  e.content = Content(3 << 20, 19);
+  const std::string one = HandArchive(e, password);
+  // HandArchive: local header and data, one directory record, the end record.
+  const std::size_t cdAt = U32At(one, one.size() - 6), cdSize = one.size() - 22 - cdAt;
+  const std::string sound = one.substr(0, cdAt), damaged = Flip(sound, sound.size() / 2);
+  const std::string soundRecord = one.substr(cdAt, cdSize);
+  std::string damagedRecord = soundRecord;
+  for (int i = 0; i < 4; ++i) damagedRecord[42 + i] = static_cast<char>(sound.size() >> (8 * i));
+  const auto endRecord = [](std::size_t at, std::size_t size) {
+    std::string s;
+    Put32(s, 0x06054b50);
+    Put32(s, 0);
+    Put16(s, 1);
+    Put16(s, 1);
+    Put32(s, static_cast<std::uint32_t>(size));
+    Put32(s, static_cast<std::uint32_t>(at));
+    Put16(s, 0);
+    return s;
+  };
+  const auto zip64End = [](std::size_t at, std::size_t size) {
+    std::string s;
+    Put32(s, 0x06064b50);
+    Put32(s, 44), Put32(s, 0);  // the record's size past this field
+    Put16(s, 45), Put16(s, 45);
+    Put32(s, 0), Put32(s, 0);
+    Put32(s, 1), Put32(s, 0), Put32(s, 1), Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(size)), Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(at)), Put32(s, 0);
+    return s;
+  };
+  const auto locator = [](std::size_t at) {
+    std::string s;
+    Put32(s, 0x07064b50);
+    Put32(s, 0);
+    Put32(s, static_cast<std::uint32_t>(at)), Put32(s, 0);
+    Put32(s, 1);
+    return s;
+  };
+  const std::string entries = sound + damaged;
+  const std::size_t first = entries.size(), second = first + cdSize;
+  struct Case {
+    const char *what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ZIP64 end record at the damaged copy, plain one at the sound copy",
+       entries + soundRecord + damagedRecord + zip64End(second, cdSize) + locator(second + cdSize) +
+           endRecord(first, cdSize)},
+      {"ZIP64 end record at the sound copy, plain one at the damaged copy",
+       entries + soundRecord + damagedRecord + zip64End(first, cdSize) + locator(second + cdSize) +
+           endRecord(second, cdSize)},
+      {"two end records, the first at the damaged copy",
+       entries + damagedRecord + endRecord(first, cdSize) + soundRecord + endRecord(first + cdSize + 22, cdSize)},
+      {"two end records, the first at the sound copy",
+       entries + soundRecord + endRecord(first, cdSize) + damagedRecord + endRecord(first + cdSize + 22, cdSize)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteFileBytes(path, c.bytes);
+    ExpectSameOutcome(path, password);
+  }
+}
+
+// The archive file changes between the open and the extraction (a catalogue
+// update renames a new one over it, or it is cut off in place): both ways
+// read the file that was opened, as libzip's handle does.
+TEST(StagedExtract, AFileChangedAfterTheOpenGivesWhatLibzipsHandleReads) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("a.zip"), newer = dir.file("new.zip"), password = DefaultArchivePassword();
+  HandEntry oldEntry, newEntry;
+  oldEntry.content = Content(3 << 20, 23);
+  newEntry.content = Content(3 << 20, 29);
+  const std::string oldBytes = HandArchive(oldEntry, password), newBytes = HandArchive(newEntry, password);
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    bool whole;  // the old content comes out
+  };
+  const Case cases[] = {
+      {"another archive renamed over it",
+       [&] {
+         testsupport::WriteFileBytes(newer, newBytes);
+         ASSERT_EQ(std::rename(newer.c_str(), path.c_str()), 0);
+       },
+       true},
+      {"cut off in place", [&] { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(oldBytes.size() / 2)), 0); },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string outcomes[2];
+    for (const bool staged : {false, true}) {
+      testsupport::WriteFileBytes(path, oldBytes);
+      TZipForge zip;
+      zip.FileName = path;
+      zip.Password = password;
+      zip.StagedFrom = staged ? 1 : std::numeric_limits<std::int64_t>::max();
+      zip.OpenArchive(TZipForge::kOpenRead);
+      c.change();
+      TMemoryStream target;
+      try {
+        zip.ExtractToStream("item.dbz", target);
+      } catch (const std::exception &e) {
+        outcomes[staged] = std::string("! ") + e.what();
+      }
+      outcomes[staged] += target.ToString();
+    }
+    EXPECT_TRUE(outcomes[true] == outcomes[false]);
+    EXPECT_EQ(outcomes[true] == oldEntry.content, c.whole);
+  }
+}
+
 // Random damage anywhere in an archive (its directory and headers included):
 // every entry comes out of both ways alike, as bytes or as the same error.
 TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
@@ -397,7 +516,7 @@ TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
     zip.AddFromBuffer("stored.dbz", big.data(), 300000);
     zip.CloseArchive();
   }
-  const std::string whole = ReadFile(path);
+  const std::string whole = testsupport::ReadFileBytes(path);
   const auto everything = [&](bool staged) {
     std::string out;
     try {
@@ -434,7 +553,7 @@ TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
         bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 + rng() % 255));
       }
     }
-    WriteFile(path, bytes);
+    testsupport::WriteFileBytes(path, bytes);
     EXPECT_TRUE(everything(true) == everything(false)) << "run " << run << ", damage of kind " << kind;
   }
 }

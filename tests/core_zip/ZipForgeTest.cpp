@@ -15,15 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::string Noise(std::size_t n, unsigned seed) {
   std::mt19937 rng(seed);
   std::string s(n, '\0');
@@ -98,7 +89,7 @@ TEST(ZipForge, CreateAddExtractRoundTripWithClassicEncryption) {
   EXPECT_EQ(raw.encryption, ZIP_EM_TRAD_PKWARE);
   EXPECT_EQ(raw.attributes, 32u);
   // Without the password the bytes are not readable.
-  EXPECT_EQ(ReadFile(path).find(std::string(200, 'x')), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileBytes(path).find(std::string(200, 'x')), std::string::npos);
 }
 
 TEST(ZipForge, FindFirstMatchesExactBytesOnly) {
@@ -229,7 +220,7 @@ TEST(ZipForge, ErrorsNameTheirCause) {
   }
   EXPECT_GE(wrongPassword, 6);
 
-  WriteFile(dir.file("text.zip"), "this is not an archive at all, not even close");
+  testsupport::WriteFileBytes(dir.file("text.zip"), "this is not an archive at all, not even close");
   EXPECT_NE(ErrorOf([&] { Extract(dir.file("text.zip"), "item.dbz"); }).find("Cannot open archive"),
             std::string::npos);
 }
@@ -239,15 +230,15 @@ TEST(ZipForge, DamagedEntryIsAnErrorNotGarbage) {
   const std::string path = dir.file("a.zip");
   const std::string content = Noise(20000, 3);
   CreateArchive(path, {{"item.dbz", content}});
-  std::string bytes = ReadFile(path);
+  std::string bytes = testsupport::ReadFileBytes(path);
   // Flip bytes in the middle of the entry's data (well behind the local header).
   for (std::size_t i = 5000; i < 5010; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
-  WriteFile(path, bytes);
+  testsupport::WriteFileBytes(path, bytes);
   const std::string err = ErrorOf([&] { Extract(path, "item.dbz"); });
   EXPECT_NE(err.find("Entry \"item.dbz\" is damaged"), std::string::npos) << err;
 
   // A cut-off archive cannot be opened.
-  WriteFile(path, bytes.substr(0, bytes.size() / 2));
+  testsupport::WriteFileBytes(path, bytes.substr(0, bytes.size() / 2));
   EXPECT_NE(ErrorOf([&] { Extract(path, "item.dbz"); }), "");
 }
 
@@ -255,7 +246,7 @@ TEST(ZipForge, FailedCloseLeavesTheOldArchiveWhole) {
   testsupport::TempDir dir;
   const std::string path = dir.file("a.zip");
   CreateArchive(path, {{"item.dbz", "old table"}});
-  const std::string before = ReadFile(path);
+  const std::string before = testsupport::ReadFileBytes(path);
 
   // A file size limit makes the write of the new archive fail, also for root.
   struct rlimit old {};
@@ -277,7 +268,7 @@ TEST(ZipForge, FailedCloseLeavesTheOldArchiveWhole) {
   }
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(err.find("Cannot write archive"), std::string::npos) << err;
-  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), before);
   EXPECT_EQ(Extract(path, "item.dbz"), "old table");
   // No temporary file stays behind.
   int files = 0;

@@ -119,6 +119,10 @@ std::string ReadFileBytes(const std::string &path) {
   return bytes.str();
 }
 
+void WriteFileBytes(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 void RunSampleGenerator(const std::vector<std::string> &args) {
   if (RunTool("gen-sample-catalogue", args, {.in = "", .out = "/dev/null", .err = ""}) != 0)
     throw std::runtime_error("gen-sample-catalogue failed");

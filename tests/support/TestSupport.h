@@ -46,6 +46,8 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
 int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams = {});
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string &path);
+// Writes the file anew with exactly these bytes.
+void WriteFileBytes(const std::string &path, const std::string &bytes);
 
 // Runs gen-sample-catalogue with the arguments (standard output discarded, no
 // shell); throws when it cannot start or does not end with status 0.

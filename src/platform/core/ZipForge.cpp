@@ -227,7 +227,9 @@ void TZipForge::OpenArchive(unsigned mode) {
     throw EZipError("Cannot set the archive password");
   }
   za_ = za;
-  // Opened right behind libzip's own handle, so that both read the same file.
+  // Opened right behind libzip's own handle, so that both mostly read the same
+  // file; one put in its place in between differs in its directory or in the
+  // entry's CRC, and the staged extraction leaves the entry to libzip.
   if (readOnly_) fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (mode == fmCreate) {
     // Create means a new empty file now, not only at the first close with entries.

@@ -12,7 +12,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "platform/core/PkwareCipher.h"
@@ -48,15 +47,17 @@ std::int64_t FileSize(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
-constexpr std::uint32_t kEndSignature = 0x06054b50, kCentralSignature = 0x02014b50, kLocalSignature = 0x04034b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50, kCentralSignature = 0x02014b50, kLocalSignature = 0x04034b50,
+                        kZip64LocatorSignature = 0x07064b50;
 
 }  // namespace
 
 std::optional<std::vector<TRawEntry>> ReadDirectory(int fd) {
   const std::int64_t size = FileSize(fd);
   if (size < 22) return std::nullopt;
-  // The end record is the last 22 bytes but for a comment of up to 64 KB.
-  const std::size_t tail = static_cast<std::size_t>(std::min<std::int64_t>(size, 22 + 0xFFFF));
+  // The end record is the last 22 bytes but for a comment of up to 64 KB; a
+  // ZIP64 locator may stand in front of it. libzip searches the same stretch.
+  const std::size_t tail = static_cast<std::size_t>(std::min<std::int64_t>(size, 20 + 22 + 0xFFFF));
   std::vector<unsigned char> end(tail);
   if (!ReadAt(fd, end.data(), tail, static_cast<std::uint64_t>(size) - tail)) return std::nullopt;
   std::size_t at = tail - 22;
@@ -65,6 +66,12 @@ std::optional<std::vector<TRawEntry>> ReadDirectory(int fd) {
     if (at == 0) return std::nullopt;
     --at;
   }
+  // libzip may take another end record of that stretch, or the ZIP64 one a
+  // locator points at: its directory need not be the one found here, and
+  // the entry it reads need not be the one read here.
+  for (std::size_t i = 0; i + 4 <= tail; ++i)
+    if (i != at && U32(&end[i]) == kEndSignature) return std::nullopt;
+  if (at >= 20 && U32(&end[at - 20]) == kZip64LocatorSignature) return std::nullopt;
   const unsigned char *e = &end[at];
   const std::uint16_t disk = U16(e + 4), cdDisk = U16(e + 6), onDisk = U16(e + 8), count = U16(e + 10);
   const std::uint32_t cdSize = U32(e + 12), cdOffset = U32(e + 16);
@@ -192,7 +199,7 @@ class TDecoder {
     try {
       reader = std::thread([this] { Guard([this] { Read(); }); });
       writer = std::thread([this, &target] { Guard([this, &target] { Write(target); }); });
-    } catch (const std::system_error &) {
+    } catch (...) {  // no thread, or no memory for one: a joinable reader must not be left behind
       Fail();
     }
     if (!failed_) Guard([this] { r_.entry->method == 8 ? Inflate() : Copy(); });
