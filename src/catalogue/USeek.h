@@ -27,9 +27,9 @@ extern std::string SeekHint;      // "     (ALIAS >>> Main)" when the maker is a
 // item, identifier, brand and relation tables of db: keep no scan of them open
 // across the call.
 //
-// The products are found straight in the table bytes, on several threads for a
-// large catalogue (USeekScan.h): nothing is built at the first search and
-// nothing is kept beside the catalogue.
+// The products are found in the search texts kept beside the tables, taken at
+// the first search (USearchTexts.h), or straight in the table bytes for a query
+// those cannot answer (USeekScan.h); on several threads for a large catalogue.
 void SeekItems(TDB61 &db, const std::string &text);
 
 // The same results by one merged pass over the item and identifier tables with
