@@ -309,20 +309,7 @@ THits FindInTexts(const TSearchTexts &texts, const TQuery &q) {
       });
     threadpool::RunAllWide(tasks);
   }
-  THits hits;
-  hits.parts = texts.pieces.size();
-  std::size_t exact = 0, similar = 0;
-  for (const TPieceHits &h : found) {
-    exact += h.exact.size();
-    similar += h.similar.size();
-  }
-  hits.exact.reserve(exact);
-  hits.similar.reserve(similar);
-  for (const TPieceHits &h : found) {
-    hits.exact.insert(hits.exact.end(), h.exact.begin(), h.exact.end());
-    hits.similar.insert(hits.similar.end(), h.similar.begin(), h.similar.end());
-  }
-  return hits;
+  return JoinHits(found);
 }
 
 }  // namespace seekscan

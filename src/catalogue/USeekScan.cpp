@@ -231,20 +231,7 @@ THits ScanTables(const TDB61 &db, const TQuery &q) {
   }
   if (parts.size() == 1 && !parts[0].walk.checked) ScanPart(items, codes, index, q, frequency, parts[0]);
 
-  THits hits;
-  hits.parts = parts.size();
-  std::size_t exact = 0, similar = 0;
-  for (const TScanPart &p : parts) {
-    exact += p.exact.size();
-    similar += p.similar.size();
-  }
-  hits.exact.reserve(exact);
-  hits.similar.reserve(similar);
-  for (const TScanPart &p : parts) {
-    hits.exact.insert(hits.exact.end(), p.exact.begin(), p.exact.end());
-    hits.similar.insert(hits.similar.end(), p.similar.begin(), p.similar.end());
-  }
-  return hits;
+  return JoinHits(parts);
 }
 
 std::shared_ptr<const TSearchTexts> TextsFor(const TDB61 &db, const TQuery &q) {

@@ -26,6 +26,26 @@ struct THits {
   std::size_t parts = 1;  // the parts the tables or texts were scanned in (1: one pass)
 };
 
+// The hits of several parts (anything with exact and similar lists), one part
+// after the other.
+template <class Part>
+THits JoinHits(const std::vector<Part> &parts) {
+  THits hits;
+  hits.parts = parts.size();
+  std::size_t exact = 0, similar = 0;
+  for (const Part &p : parts) {
+    exact += p.exact.size();
+    similar += p.similar.size();
+  }
+  hits.exact.reserve(exact);
+  hits.similar.reserve(similar);
+  for (const Part &p : parts) {
+    hits.exact.insert(hits.exact.end(), p.exact.begin(), p.exact.end());
+    hits.similar.insert(hits.similar.end(), p.similar.begin(), p.similar.end());
+  }
+  return hits;
+}
+
 // The hits of q, as one merged pass over both tables from their starts gives
 // them. A large catalogue is scanned in parts on several threads, where the
 // tables' indexes mark where a part starts; the parts check that they join up
