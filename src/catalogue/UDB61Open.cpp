@@ -149,8 +149,9 @@ struct TItemWalk {
   std::int64_t pos = 0;   // the end of the whole records so far
   std::int64_t last = -1;  // the start of the last of them
   std::string index;
-  // Set once the stored item index has arrived: the walk need not write one.
-  std::atomic<bool> indexStored{false};
+  // Set once the item index entry has turned out missing or empty: only then
+  // does the walk write the index (from the table's start on).
+  std::atomic<bool> indexMissing{false};
 
   void Advance() {
     if (items.Size() < pos) {  // the extraction was set back
@@ -158,13 +159,18 @@ struct TItemWalk {
       last = -1;
       index.clear();
     }
+    if (indexMissing.load(std::memory_order_relaxed) && !indexing_) {
+      indexing_ = true;
+      pos = 0;
+      last = -1;
+    }
     // Only the records' lengths and ids: the walk reads what a decode of each
     // whole record would, and stops where that would be cut off.
     const seekscan::walk::TBytes bytes = seekscan::walk::BytesOf(items.Stream);
     seekscan::walk::TItemView v;
     while (static_cast<std::size_t>(pos) < bytes.size) {
       if (!seekscan::walk::ReadItem(bytes, static_cast<std::size_t>(pos), v)) return;
-      if (!indexStored.load(std::memory_order_relaxed)) {
+      if (indexing_) {
         const auto k = static_cast<std::uint32_t>(v.id), p = static_cast<std::uint32_t>(static_cast<std::int32_t>(pos));
         char entry[8];
         for (int i = 0; i < 4; ++i) {
@@ -188,6 +194,9 @@ struct TItemWalk {
     if (at >= 0) table.ReadRecordAt(at, table.Rec);
     table.SetPosition(table.Size());
   }
+
+ private:
+  bool indexing_ = false;  // the walk writes the index
 };
 
 // Calls f for every record of key's run (where Locate would start, then on
@@ -316,7 +325,7 @@ void TDB61::LoadEntries() {
     std::function<void(const TEntryJob &)> after = nullptr;
     if (&ix.index == &Items.Index)
       after = [&itemWalk](const TEntryJob &job) {
-        if (job.target->Size() != 0) itemWalk.indexStored = true;
+        if (job.target->Size() == 0) itemWalk.indexMissing = true;
       };
     add(ix.index, ix.name, ix.progress, std::move(after), pairOf(&ix));
   }
@@ -343,8 +352,12 @@ void TDB61::LoadEntries() {
     return false;
   };
   const bool indexItems = Items.Index.Size() == 0;
-  if (indexItems)
+  if (indexItems) {
+    // The walk writes the index from where it learnt that it is missing.
+    itemWalk.indexMissing = true;
+    itemWalk.Advance();
     itemWalk.Index(Items);
+  }
   else
     Items.Stream.SetSize(itemWalk.pos);
   const bool haveEan = found(dbnames::kEan), haveRefs = found(dbnames::kRefItem);

@@ -1,5 +1,6 @@
 #include "platform/core/ZipPipeline.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/core/PkwareCipher.h"
@@ -123,19 +125,39 @@ constexpr std::size_t kInBlock = 128 * 1024, kOutBlock = 256 * 1024, kBlocksInFl
 
 // Blocks handed on from one stage to the next; a fixed set of buffers goes
 // round, so a stage that runs ahead waits for the next one to catch up.
+// The buffers are mapped apart from the heap: freed, they go back to the
+// system at once, where heap blocks of that size would stay with the process
+// (the threads of each extraction would leave them in arenas of their own).
+class TMappedBytes {
+ public:
+  explicit TMappedBytes(std::size_t size) : size_(size) {
+    void *p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    bytes_ = static_cast<unsigned char *>(p);
+  }
+  ~TMappedBytes() { ::munmap(bytes_, size_); }
+  TMappedBytes(const TMappedBytes &) = delete;
+  TMappedBytes &operator=(const TMappedBytes &) = delete;
+  unsigned char *Data() const { return bytes_; }
+
+ private:
+  unsigned char *bytes_ = nullptr;
+  std::size_t size_;
+};
+
 class TBlockQueue {
  public:
   TBlockQueue(std::size_t blockSize, std::atomic<bool> &failed, std::mutex &mutex, std::condition_variable &changed)
-      : failed_(failed), mutex_(mutex), changed_(changed) {
+      : failed_(failed), mutex_(mutex), changed_(changed), memory_(blockSize * kBlocksInFlight) {
     blocks_.resize(kBlocksInFlight);
     for (std::size_t i = 0; i < kBlocksInFlight; ++i) {
-      blocks_[i].bytes.reset(new unsigned char[blockSize]);  // left uninitialised: every byte is written first
+      blocks_[i].bytes = memory_.Data() + i * blockSize;  // every byte is written before it is read
       blocks_[i].capacity = blockSize;
       free_.push_back(i);
     }
   }
   struct Block {
-    std::unique_ptr<unsigned char[]> bytes;
+    unsigned char *bytes = nullptr;
     std::size_t capacity = 0;
     std::size_t size = 0;
   };
@@ -184,6 +206,7 @@ class TBlockQueue {
   std::atomic<bool> &failed_;
   std::mutex &mutex_;
   std::condition_variable &changed_;
+  TMappedBytes memory_;
   std::vector<Block> blocks_;
   std::deque<std::size_t> free_, full_;
   bool finished_ = false;
@@ -245,8 +268,8 @@ class TDecoder {
       if (i < 0) return;
       auto &block = in_[i];
       block.size = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.capacity));
-      if (!ReadAt(r_.fd, block.bytes.get(), block.size, offset)) return Fail();
-      if (cipher) cipher->Decrypt(block.bytes.get(), block.size);
+      if (!ReadAt(r_.fd, block.bytes, block.size, offset)) return Fail();
+      if (cipher) cipher->Decrypt(block.bytes, block.size);
       offset += block.size;
       left -= block.size;
       in_.Hand(i);
@@ -273,7 +296,7 @@ class TDecoder {
         in_.Give(inBlock);
         return Fail();
       }
-      z.next_in = in_[inBlock].bytes.get();
+      z.next_in = in_[inBlock].bytes;
       z.avail_in = static_cast<uInt>(in_[inBlock].size);
       // A call that filled the output may have more to give without input.
       bool filled = false;
@@ -284,7 +307,7 @@ class TDecoder {
           out_[outBlock].size = 0;
         }
         auto &out = out_[outBlock];
-        z.next_out = out.bytes.get() + out.size;
+        z.next_out = out.bytes + out.size;
         z.avail_out = static_cast<uInt>(out.capacity - out.size);
         const int rc = inflate(&z, Z_NO_FLUSH);
         const std::size_t made = out.capacity - out.size - z.avail_out;
@@ -320,7 +343,7 @@ class TDecoder {
       if (outBlock < 0) return;
       auto &in = in_[inBlock];
       auto &out = out_[outBlock];
-      std::memcpy(out.bytes.get(), in.bytes.get(), in.size);
+      std::memcpy(out.bytes, in.bytes, in.size);
       out.size = in.size;
       in_.Give(inBlock);
       out_.Hand(outBlock);
@@ -337,8 +360,8 @@ class TDecoder {
       const int i = out_.Next();
       if (i < 0) break;
       const auto &block = out_[i];
-      crc = crc32(crc, block.bytes.get(), static_cast<uInt>(block.size));
-      target.WriteBuffer(block.bytes.get(), static_cast<std::int64_t>(block.size));
+      crc = crc32(crc, block.bytes, static_cast<uInt>(block.size));
+      target.WriteBuffer(block.bytes, static_cast<std::int64_t>(block.size));
       if (r_.written) (*r_.written)();
       written += block.size;
       out_.Give(i);
