@@ -8,6 +8,26 @@
 
 namespace {
 
+// memcpy for the short texts most fields hold, without a call: two copies
+// that may overlap.
+inline void CopyBytes(char *to, const unsigned char *from, std::size_t n) {
+  auto copy = [&](auto word) {
+    constexpr std::size_t w = sizeof word;
+    std::memcpy(&word, from, w);
+    decltype(word) tail;
+    std::memcpy(&tail, from + n - w, w);
+    std::memcpy(to, &word, w);
+    std::memcpy(to + n - w, &tail, w);
+  };
+  if (n > 16) return static_cast<void>(std::memcpy(to, from, n));
+  if (n >= 8) return copy(std::uint64_t{});
+  if (n >= 4) return copy(std::uint32_t{});
+  if (n == 0) return;
+  to[0] = static_cast<char>(from[0]);
+  to[n / 2] = static_cast<char>(from[n / 2]);
+  to[n - 1] = static_cast<char>(from[n - 1]);
+}
+
 // Bounded little-endian reads over a table's bytes. Once a read would pass the
 // end, the cursor is cut and every further read gives zeros. Unchecked, it
 // reads a record that is known to end before the table does. Measuring, it
@@ -50,16 +70,19 @@ struct CursorOf {
     return d;
   }
   char Ch() { return static_cast<char>(U8()); }
-  void Chars(std::string &s, std::size_t n) {
+  [[gnu::always_inline]] void Chars(std::string &s, std::size_t n) {
     if constexpr (Measuring) {
       if (Need(n)) pos += n;
       return;
     }
     // Most texts of a record are empty, and a record read over another often
     // finds room enough in place: those need no call into the string.
-    if (n == 0 || !Need(n)) return s.clear();
+    if (n == 0 || !Need(n)) {
+      if (!s.empty()) s.clear();  // an empty text's line is left clean
+      return;
+    }
     if (n <= s.size()) {
-      std::memcpy(s.data(), data + pos, n);
+      CopyBytes(s.data(), data + pos, n);
       s.erase(n);
     } else {
       s.assign(reinterpret_cast<const char *>(data + pos), n);
@@ -75,7 +98,7 @@ struct CursorOf {
     pos += n;
   }
   template <class S>
-  void Str8(S &s) {
+  [[gnu::always_inline]] void Str8(S &s) {
     const std::size_t n = U8();
     Chars(s, n);
   }
@@ -122,9 +145,26 @@ void DecodeItem(C &c, R &r) {
   c.Str8(r.NameTemplate);
   c.Str8(r.LinkedIds);
   c.Str16(r.LongText);
-  for (auto *s : {&r.SZ1, &r.SZ2, &r.SZ3, &r.SZ4, &r.SZ5, &r.SZ6}) c.Str8(*s);
-  for (std::int32_t *n : {&r.NZ1, &r.NZ2, &r.NZ3, &r.NZ4, &r.NZ5, &r.NZ6}) *n = c.I32();
-  for (char *b : {&r.BOOL1, &r.BOOL2, &r.BOOL3, &r.BOOL4, &r.BOOL5, &r.BOOL6}) *b = c.Ch();
+  // Written out: a loop over the fields is not unrolled, and this is the
+  // record every search result is read into.
+  c.Str8(r.SZ1);
+  c.Str8(r.SZ2);
+  c.Str8(r.SZ3);
+  c.Str8(r.SZ4);
+  c.Str8(r.SZ5);
+  c.Str8(r.SZ6);
+  r.NZ1 = c.I32();
+  r.NZ2 = c.I32();
+  r.NZ3 = c.I32();
+  r.NZ4 = c.I32();
+  r.NZ5 = c.I32();
+  r.NZ6 = c.I32();
+  r.BOOL1 = c.Ch();
+  r.BOOL2 = c.Ch();
+  r.BOOL3 = c.Ch();
+  r.BOOL4 = c.Ch();
+  r.BOOL5 = c.Ch();
+  r.BOOL6 = c.Ch();
   r.Date = c.F64();
 }
 

@@ -1,12 +1,16 @@
 #include "USearchTexts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 #include "UDB61.h"
@@ -21,7 +25,7 @@ using walk::TBytes;
 using TPiece = TSearchTexts::TPiece;
 
 constexpr std::size_t kHead = 4;
-constexpr std::size_t kPadding = 32;  // a 16-byte load at the last start of a word stays inside
+constexpr std::size_t kPadding = 128;  // a 64-byte step at the last start of a word stays inside
 constexpr std::uint32_t kMostProducts = 1u << 21;
 enum : unsigned char { kName = 0, kCode = 1, kExactCode = 2 };
 
@@ -143,47 +147,11 @@ std::array<std::uint64_t, 4> VersionsOf(const TDB61 &db) {
           db.Identifiers.Index.Version()};
 }
 
-// The first start at or after from where word (not empty) stands in the
-// piece's bytes, or size when there is none.
-std::size_t FindWord(const TPiece &piece, std::size_t from, std::string_view word) {
-  const auto *b = reinterpret_cast<const unsigned char *>(piece.bytes.data());
-  const std::size_t m = word.size(), size = piece.size;
-  if (m > size) return size;
-  const std::size_t lastStart = size - m;
-  const auto first = static_cast<unsigned char>(word.front()), last = static_cast<unsigned char>(word.back());
-  auto rest = [&](std::size_t p) {
-    if (m > 16) return std::memcmp(b + p + 1, word.data() + 1, m - 2) == 0;
-    for (std::size_t k = 1; k + 1 < m; ++k)
-      if (b[p + k] != static_cast<unsigned char>(word[k])) return false;
-    return true;
-  };
-  std::size_t i = from;
-#if defined(__SSE2__)
-  const __m128i f = _mm_set1_epi8(static_cast<char>(first)), l = _mm_set1_epi8(static_cast<char>(last));
-  for (; i <= lastStart; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + m - 1));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, f), _mm_cmpeq_epi8(z, l))));
-    while (mask != 0) {
-      const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (p > lastStart) return size;
-      if (rest(p)) return p;
-      mask &= mask - 1;
-    }
-  }
-  return size;
-#else
-  for (; i <= lastStart; ++i)
-    if (b[i] == first && b[i + m - 1] == last && rest(i)) return i;
-  return size;
-#endif
-}
-
 enum class TMatch { None, Words, Exact };
 
 // Where the text holding the byte at p starts: after the last head byte before
 // p. The piece starts with a head.
-std::size_t TextStart(const unsigned char *b, std::size_t p) {
+[[gnu::always_inline]] inline std::size_t TextStart(const unsigned char *b, std::size_t p) {
 #if defined(__SSE2__)
   // Most texts are short: one look at the 16 bytes before p finds the head.
   while (p >= 16) {
@@ -199,7 +167,7 @@ std::size_t TextStart(const unsigned char *b, std::size_t p) {
 
 // Where the text holding the byte before p ends: at the next head byte or the
 // padding, from p on.
-std::size_t TextEnd(const unsigned char *b, std::size_t p) {
+[[gnu::always_inline]] inline std::size_t TextEnd(const unsigned char *b, std::size_t p) {
 #if defined(__SSE2__)
   for (;; p += 16) {
     const auto heads =
@@ -212,49 +180,160 @@ std::size_t TextEnd(const unsigned char *b, std::size_t p) {
 #endif
 }
 
-}  // namespace
+// One piece's scan for the query: Take is called for each place of the word,
+// in order, from the end of the text of the place taken before.
+class TPieceScan {
+ public:
+  TPieceScan(const TPiece &piece, const TQuery &q, std::string_view word, TPieceHits &hits)
+      : piece_(piece), q_(q), word_(word), hits_(hits), b_(reinterpret_cast<const unsigned char *>(piece.bytes.data())) {}
 
-void ScanPiece(const TPiece &piece, const TQuery &q, std::string_view word, TPieceHits &hits) {
-  const auto *b = reinterpret_cast<const unsigned char *>(piece.bytes.data());
-  std::int64_t current = -1;  // the product whose match is being gathered
-  TMatch match = TMatch::None;
-  auto flush = [&] {
-    if (current < 0) return;
-    const auto position = static_cast<std::int64_t>(piece.positions[static_cast<std::size_t>(current)]);
-    (match == TMatch::Exact ? hits.exact : hits.similar).push_back(position);
-  };
-  for (std::size_t i = 0;;) {
-    const std::size_t p = FindWord(piece, i, word);
-    if (p >= piece.size) break;
-    const std::size_t start = TextStart(b, p);
-    const std::size_t end = TextEnd(b, p + word.size());
-    i = end;  // one look at each text is enough
-    const unsigned char *head = b + start - kHead;
+  const unsigned char *Bytes() const { return b_; }
+  std::size_t Size() const { return piece_.size; }
+  std::string_view Word() const { return word_; }
+
+  // Whether the word stands at p, given that its first and last bytes do.
+  [[gnu::always_inline]] bool WordAt(std::size_t p) const {
+    const std::size_t m = word_.size();
+    if (m > 16) return std::memcmp(b_ + p + 1, word_.data() + 1, m - 2) == 0;
+    for (std::size_t k = 1; k + 1 < m; ++k)
+      if (b_[p + k] != static_cast<unsigned char>(word_[k])) return false;
+    return true;
+  }
+
+  // The word stands at p: its text is judged once. Gives where the next place
+  // may start.
+  [[gnu::always_inline]] std::size_t Take(std::size_t p) {
+    const std::size_t start = TextStart(b_, p);
+    const std::size_t end = TextEnd(b_, p + word_.size());
+    const unsigned char *head = b_ + start - kHead;
     const std::int64_t number = (head[1] & 0x7F) << 14 | (head[2] & 0x7F) << 7 | (head[3] & 0x7F);
-    if (number == current && match == TMatch::Exact) continue;
-    if (q.brandId != -1 && piece.brands[static_cast<std::size_t>(number)] != q.brandId) continue;
-    const std::string_view text(reinterpret_cast<const char *>(b + start), end - start);
+    if (number == current_ && match_ == TMatch::Exact) return end;
+    if (q_.brandId != -1 && piece_.brands[static_cast<std::size_t>(number)] != q_.brandId) return end;
+    const std::string_view text(reinterpret_cast<const char *>(b_ + start), end - start);
     TMatch m = TMatch::None;
-    if (text == q.text) {
+    if (text == q_.text) {
       m = TMatch::Exact;
     } else if ((head[0] & 0x7F) != kExactCode) {
       m = TMatch::Words;
-      for (const std::string &w : q.words)
-        if (w.data() != word.data() && text.find(w) == std::string_view::npos) {
+      for (const std::string &w : q_.words)
+        if (w.data() != word_.data() && text.find(w) == std::string_view::npos) {
           m = TMatch::None;
           break;
         }
     }
-    if (m == TMatch::None) continue;
-    if (number != current) {
-      flush();
-      current = number;
-      match = m;
+    if (m == TMatch::None) return end;
+    if (number != current_) {
+      Flush();
+      current_ = number;
+      match_ = m;
     } else if (m == TMatch::Exact) {
-      match = m;
+      match_ = m;
+    }
+    return end;
+  }
+
+  void Flush() {
+    if (current_ < 0) return;
+    const auto position = static_cast<std::int64_t>(piece_.positions[static_cast<std::size_t>(current_)]);
+    (match_ == TMatch::Exact ? hits_.exact : hits_.similar).push_back(position);
+    current_ = -1;
+  }
+
+ private:
+  const TPiece &piece_;
+  const TQuery &q_;
+  std::string_view word_;
+  TPieceHits &hits_;
+  const unsigned char *b_;
+  std::int64_t current_ = -1;  // the product whose match is being gathered
+  TMatch match_ = TMatch::None;
+};
+
+// The word's places over the piece, sixteen bytes a step (or one where there
+// is no SSE2). The padding after the bytes lets a wide load at any start
+// before the end stay inside.
+void ScanPlain(TPieceScan &scan) {
+  const unsigned char *b = scan.Bytes();
+  const std::string_view word = scan.Word();
+  const std::size_t m = word.size(), size = scan.Size();
+  if (m > size) return;
+  const std::size_t lastStart = size - m;
+  std::size_t next = 0;  // places before it lie in a text already judged
+#if defined(__SSE2__)
+  const __m128i f = _mm_set1_epi8(word.front()), l = _mm_set1_epi8(word.back());
+  for (std::size_t i = 0; i <= lastStart; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i + m - 1));
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, f), _mm_cmpeq_epi8(z, l))));
+         mask != 0; mask &= mask - 1) {
+      const std::size_t p = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (p > lastStart) return;
+      if (p >= next && scan.WordAt(p)) next = scan.Take(p);
     }
   }
-  flush();
+#else
+  const auto first = static_cast<unsigned char>(word.front()), last = static_cast<unsigned char>(word.back());
+  for (std::size_t p = 0; p <= lastStart; ++p)
+    if (p >= next && b[p] == first && b[p + m - 1] == last && scan.WordAt(p)) next = scan.Take(p);
+#endif
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same 64 bytes a step, where the processor has AVX2.
+__attribute__((target("avx2"))) void ScanAvx2(TPieceScan &scan) {
+  const unsigned char *b = scan.Bytes();
+  const std::string_view word = scan.Word();
+  const std::size_t m = word.size(), size = scan.Size();
+  if (m > size) return;
+  const std::size_t lastStart = size - m;
+  std::size_t next = 0;
+  const __m256i f = _mm256_set1_epi8(word.front()), l = _mm256_set1_epi8(word.back());
+  for (std::size_t i = 0; i <= lastStart; i += 64) {
+    const unsigned char *at = b + i, *end = b + i + m - 1;
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+    const __m256i z0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(end));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + 32));
+    const __m256i z1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(end + 32));
+    const auto low = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a0, f), _mm256_cmpeq_epi8(z0, l))));
+    const auto high = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a1, f), _mm256_cmpeq_epi8(z1, l))));
+    for (std::uint64_t mask = low | static_cast<std::uint64_t>(high) << 32; mask != 0; mask &= mask - 1) {
+      const std::size_t p = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (p > lastStart) return;
+      if (p >= next && scan.WordAt(p)) next = scan.Take(p);
+    }
+  }
+}
+#endif
+
+bool HaveAvx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();  // this runs among the constructors
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+const bool kHaveAvx2 = HaveAvx2();
+std::atomic<bool> wideScan{kHaveAvx2};
+
+}  // namespace
+
+bool SetWideScan(bool wide) {
+  return wideScan.exchange(wide && kHaveAvx2);
+}
+
+void ScanPiece(const TPiece &piece, const TQuery &q, std::string_view word, TPieceHits &hits) {
+  TPieceScan scan(piece, q, word, hits);
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (wideScan.load(std::memory_order_relaxed))
+    ScanAvx2(scan);
+  else
+#endif
+    ScanPlain(scan);
+  scan.Flush();
 }
 
 namespace {

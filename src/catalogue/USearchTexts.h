@@ -61,6 +61,9 @@ struct TPieceHits {
 std::string_view ScanWord(const TQuery &q);
 // Adds the piece's hits of q (TextsCanAnswer) to hits.
 void ScanPiece(const TSearchTexts::TPiece &piece, const TQuery &q, std::string_view word, TPieceHits &hits);
+// Whether the scan takes 64 bytes a step, where the processor can (the
+// default); tests turn it off to check the narrow scan. Gives the previous.
+bool SetWideScan(bool wide);
 
 // The hits of q (TextsCanAnswer), as FindProducts gives them.
 THits FindInTexts(const TSearchTexts &texts, const TQuery &q);

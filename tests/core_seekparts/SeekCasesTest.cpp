@@ -12,6 +12,7 @@
 #include "UDB61.h"
 #include "UDBwriter.h"
 #include "USeek.h"
+#include "USearchTexts.h"
 #include "USeekScan.h"
 
 namespace {
@@ -239,9 +240,14 @@ TEST(SeekCases, HandMadeCataloguesGiveTheListsOfOnePass) {
       ResetSeekBrandList();
       TDB61 db("/nonexistent/db61.zip");
       Load(db, c.catalogue);
-      for (const std::string &q : c.queries) {
-        const Result scan = Outcome(SeekItemsByScan, db, q);
-        EXPECT_EQ(Outcome(SeekItems, db, q), scan) << '"' << q << '"';
+      // The wide scan where the processor has it, and the narrow one.
+      for (const bool wide : {true, false}) {
+        const bool wasWide = seekscan::SetWideScan(wide);
+        for (const std::string &q : c.queries) {
+          const Result scan = Outcome(SeekItemsByScan, db, q);
+          EXPECT_EQ(Outcome(SeekItems, db, q), scan) << '"' << q << "\" wide " << wide;
+        }
+        seekscan::SetWideScan(wasWide);
       }
       seekscan::SetRecordsPerPart(previous);
     }

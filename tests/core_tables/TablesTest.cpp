@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 
@@ -392,6 +393,51 @@ TEST(Tables, LongTableReadsBackEveryRecordAsWritten) {
     EXPECT_EQ(v.LinkedIds, w.LinkedIds);
   }
   EXPECT_EQ(pos, items.Size());
+}
+
+// Records read one over another into the same record, in an order that makes
+// each text longer, shorter or empty where the one before held it: each read
+// gives the record written, far from the table's end and near it.
+TEST(Tables, ARecordReadOverAnotherGivesItsOwnTexts) {
+  constexpr std::int32_t kCount = 1200;
+  auto textOf = [](std::int32_t i, int field) {
+    const auto length = static_cast<std::size_t>((i * (field + 3) + field * 5) % 41);
+    return std::string(length, static_cast<char>('a' + (i + field) % 26));
+  };
+  std::vector<recItem> written;
+  for (std::int32_t i = 0; i < kCount; ++i) {
+    recItem r = Item(10 + i, i);
+    int field = 0;
+    for (std::string *t : {&r.SKU, &r.Code, &r.NameTemplate, &r.LinkedIds, &r.LongText, &r.SZ1, &r.SZ2, &r.SZ3,
+                           &r.SZ4, &r.SZ5, &r.SZ6})
+      *t = textOf(i, field++);
+    r.NZ1 = i;
+    r.NZ6 = -i;
+    r.BOOL3 = i % 2 ? 'T' : 'F';
+    written.push_back(r);
+  }
+  dbItem items;
+  Fill(items, written);
+  std::vector<std::int64_t> positions;
+  for (std::int64_t pos = 0; pos < items.Size();) {
+    positions.push_back(pos);
+    recItem skip;
+    ASSERT_TRUE(items.ReadRecordAt(pos, skip));
+  }
+  ASSERT_EQ(positions.size(), written.size());
+  auto fields = [](const recItem &r) {
+    return std::tie(r.Id, r.Row, r.SKU, r.Code, r.NameTemplate, r.LinkedIds, r.LongText, r.SZ1, r.SZ2, r.SZ3, r.SZ4,
+                    r.SZ5, r.SZ6, r.NZ1, r.NZ6, r.BOOL3);
+  };
+  recItem slot;
+  for (std::int32_t k = 0; k < kCount; ++k) {
+    const auto i = static_cast<std::size_t>(k % 2 ? k : (k * 7919) % kCount);
+    SCOPED_TRACE(i);
+    std::int64_t pos = positions[i];
+    ASSERT_TRUE(items.ReadRecordAt(pos, slot));
+    EXPECT_EQ(fields(slot), fields(written[i]));
+    EXPECT_EQ(slot.LongText.c_str()[slot.LongText.size()], '\0');
+  }
 }
 
 // The longest item record there can be, alone in a table of exactly its size
