@@ -203,8 +203,11 @@ class TPieceScan {
   // The word stands at p: its text is judged once. Gives where the next place
   // may start.
   [[gnu::always_inline]] std::size_t Take(std::size_t p) {
-    const std::size_t start = TextStart(b_, p);
-    const std::size_t end = TextEnd(b_, p + word_.size());
+    return Judge(TextStart(b_, p), TextEnd(b_, p + word_.size()));
+  }
+
+  // The same for the text [start, end) that holds a place of the word.
+  [[gnu::always_inline]] std::size_t Judge(std::size_t start, std::size_t end) {
     const unsigned char *head = b_ + start - kHead;
     const std::int64_t number = (head[1] & 0x7F) << 14 | (head[2] & 0x7F) << 7 | (head[3] & 0x7F);
     if (number == current_ && match_ == TMatch::Exact) return end;
@@ -298,10 +301,23 @@ __attribute__((target("avx2"))) void ScanAvx2(TPieceScan &scan) {
         _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a0, f), _mm256_cmpeq_epi8(z0, l))));
     const auto high = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a1, f), _mm256_cmpeq_epi8(z1, l))));
-    for (std::uint64_t mask = low | static_cast<std::uint64_t>(high) << 32; mask != 0; mask &= mask - 1) {
-      const std::size_t p = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+    std::uint64_t mask = low | static_cast<std::uint64_t>(high) << 32;
+    if (mask == 0) continue;
+    // The block's head bytes: most texts start and end within it.
+    const std::uint64_t heads = static_cast<std::uint32_t>(_mm256_movemask_epi8(a0)) |
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(a1))) << 32;
+    for (; mask != 0; mask &= mask - 1) {
+      const auto bit = static_cast<unsigned>(__builtin_ctzll(mask));
+      const std::size_t p = i + bit;
       if (p > lastStart) return;
-      if (p >= next && scan.WordAt(p)) next = scan.Take(p);
+      if (p < next || !scan.WordAt(p)) continue;
+      const std::uint64_t before = heads & ((std::uint64_t{1} << bit) - 1);
+      const std::size_t start = before != 0 ? i + 64 - static_cast<std::size_t>(__builtin_clzll(before)) : TextStart(b, i);
+      const unsigned after = bit + static_cast<unsigned>(m);  // where the word ends, from i
+      const std::uint64_t beyond = after < 64 ? heads >> after : 0;
+      const std::size_t end = beyond != 0 ? i + after + static_cast<std::size_t>(__builtin_ctzll(beyond))
+                                          : TextEnd(b, after < 64 ? i + 64 : p + m);
+      next = scan.Judge(start, end);
     }
   }
 }

@@ -202,53 +202,64 @@ struct TFill {
   std::size_t at;
 };
 
-// Tasks that read the records of the hits into their lists, which are large
-// enough. The records of the last search are overwritten in place, which keeps
-// their text buffers: a long list costs no memory allocation per record the
-// next time. Reading tens of thousands of records is much of a search for a
-// common word: they are read in parts on several threads, each through its own
-// position.
-std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vector<TFill> &fills) {
-  constexpr std::size_t kPart = 256;
-  std::vector<std::function<void()>> parts;
-  for (const TFill &fill : fills) {
-    const std::vector<std::int64_t> *positions = fill.positions;
-    TItemArray *list = fill.list;
-    const std::size_t at = fill.at;
-    for (std::size_t from = 0; from < positions->size(); from += kPart) {
-      const std::size_t to = std::min(positions->size(), from + kPart);
-      parts.push_back([&items, positions, list, at, from, to] {
-        // The records lie apart in a table larger than the caches: ask for a
-        // few ahead (their first lines and the slots they go to) while one is
-        // decoded.
-        constexpr std::size_t kAhead = 8;
-        const unsigned char *const bytes = items.Stream.Memory();
-        recItem *const out = list->data() + at;
-        for (std::size_t k = from; k < to; ++k) {
-          if (k + kAhead < to) {
-            const unsigned char *ahead = bytes + (*positions)[k + kAhead];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
-            // The slot is written whole (its texts in place where they fit).
-            const char *slot = reinterpret_cast<const char *>(&out[k + kAhead]);
-            for (std::size_t line = 0; line < sizeof(recItem); line += 64) __builtin_prefetch(slot + line, 1);
-          }
-          std::int64_t pos = (*positions)[k];
-          items.ReadRecordAt(pos, out[k]);
-        }
-      });
+// Hits whose records one task reads: positions[from, to) into out[from, to).
+struct TSlice {
+  const std::int64_t *positions;
+  recItem *out;
+  std::size_t from, to;
+};
+
+// Reads the records of one slice. The records lie apart in a table larger
+// than the caches: a few ahead are asked for (their first lines and the slots
+// they go to) while one is decoded. The records of the last search are
+// overwritten in place, which keeps their text buffers: a long list costs no
+// memory allocation per record the next time.
+void FillSlice(const dbItem &items, const TSlice &slice) {
+  constexpr std::size_t kAhead = 8;
+  const unsigned char *const bytes = items.Stream.Memory();
+  for (std::size_t k = slice.from; k < slice.to; ++k) {
+    if (k + kAhead < slice.to) {
+      const unsigned char *ahead = bytes + slice.positions[k + kAhead];
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+      __builtin_prefetch(ahead + 128);
+      // The slot is written whole (its texts in place where they fit).
+      const char *slot = reinterpret_cast<const char *>(&slice.out[k + kAhead]);
+      for (std::size_t line = 0; line < sizeof(recItem); line += 64) __builtin_prefetch(slot + line, 1);
     }
+    std::int64_t pos = slice.positions[k];
+    items.ReadRecordAt(pos, slice.out[k]);
   }
-  return parts;
+}
+
+// Tasks that read the records of the hits into their lists, which are large
+// enough; slices keeps what they read and must outlive them. Reading tens of
+// thousands of records is much of a search for a common word: they are read
+// in parts on several threads.
+std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vector<TFill> &fills,
+                                             std::vector<TSlice> &slices) {
+  constexpr std::size_t kPart = 256;
+  slices.clear();
+  for (const TFill &fill : fills) {
+    const std::vector<std::int64_t> &positions = *fill.positions;
+    recItem *const out = fill.list->data() + fill.at;
+    for (std::size_t from = 0; from < positions.size(); from += kPart)
+      slices.push_back({positions.data(), out, from, std::min(positions.size(), from + kPart)});
+  }
+  // Small enough for the function object to hold without an allocation.
+  std::vector<std::function<void()>> tasks;
+  tasks.reserve(slices.size());
+  for (const TSlice &slice : slices) tasks.push_back([&items, &slice] { FillSlice(items, slice); });
+  return tasks;
 }
 
 // The matching products' records, in table order, read by the item table.
 void FillResults(TDB61 &db, const seekscan::THits &hits) {
   SeekExact.resize(hits.exact.size());
   SeekSimilar.resize(hits.similar.size());
+  std::vector<TSlice> slices;
   const std::vector<std::function<void()>> parts =
-      FillTasks(db.Items, {{&hits.exact, &SeekExact, 0}, {&hits.similar, &SeekSimilar, 0}});
+      FillTasks(db.Items, {{&hits.exact, &SeekExact, 0}, {&hits.similar, &SeekSimilar, 0}}, slices);
   if (parts.size() == 1)
     parts.front()();
   else if (!parts.empty())
@@ -269,6 +280,7 @@ void SearchTextsAndFill(TDB61 &db, const seekscan::TSearchTexts &texts, const TQ
       seekscan::ScanPiece(texts.pieces[k], q, word, own);
       found[k] = std::move(own);
     });
+  std::vector<TSlice> slices;
   threadpool::RunAllWideThen(scans, [&] {
     std::size_t exact = 0, similar = 0;
     std::vector<TFill> fills;
@@ -281,7 +293,7 @@ void SearchTextsAndFill(TDB61 &db, const seekscan::TSearchTexts &texts, const TQ
     }
     SeekExact.resize(exact);
     SeekSimilar.resize(similar);
-    return FillTasks(db.Items, fills);
+    return FillTasks(db.Items, fills, slices);
   });
 }
 
