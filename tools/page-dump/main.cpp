@@ -198,7 +198,8 @@ int Dump(const std::string &sampleFolder, const std::string &outPath) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2 || !*argv[1]) {
+  // An option is no file name: "page-dump --help" must not write a file "--help".
+  if (argc != 2 || !*argv[1] || *argv[1] == '-') {
     std::cerr << "usage: page-dump FILE\n";
     return 2;
   }
