@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UDB61.h"
+#include "platform/core/ZipForge.h"
 
 namespace benchcatalogue {
 
@@ -50,6 +51,23 @@ bool UpToDate(const fs::path &archive, const fs::path &tool) {
   return e2 || made >= built;
 }
 
+// Whether an open has stored indexes into the catalogue without them (any open
+// of it does, the inspect tool's too): its first-open figures would be those
+// of an open with indexes.
+bool HasIndexes(const fs::path &archive) {
+  try {
+    TZipForge zip;
+    zip.FileName = archive.string();
+    zip.OpenArchive(TZipForge::kOpenRead);
+    TZFArchiveItem item;
+    const bool found = zip.FindFirst(dbnames::kIxItem, item);
+    zip.CloseArchive();
+    return found;
+  } catch (const std::exception &) {
+    return true;  // unreadable: made again
+  }
+}
+
 }  // namespace
 
 fs::path Folder(bool withIndexes) {
@@ -57,7 +75,8 @@ fs::path Folder(bool withIndexes) {
   if (env && *env) return env;
   const fs::path folder = CacheFolder() / ((withIndexes ? "sample-" : "bare-") + std::to_string(kItems));
   const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "gen-sample-catalogue";
-  if (!UpToDate(folder / "db61.zip", tool)) Generate(tool, folder, withIndexes);
+  if (!UpToDate(folder / "db61.zip", tool) || (!withIndexes && HasIndexes(folder / "db61.zip")))
+    Generate(tool, folder, withIndexes);
   return folder;
 }
 
