@@ -213,7 +213,9 @@ struct TSlice {
 // than the caches: a few ahead are asked for (their first lines and the slots
 // they go to) while one is decoded. The records of the last search are
 // overwritten in place, which keeps their text buffers: a long list costs no
-// memory allocation per record the next time.
+// memory allocation per record the next time. (The prefetches stay in this
+// loop: GCC takes a function of prefetches alone for one without effects and
+// drops its calls, silently.)
 void FillSlice(const dbItem &items, const TSlice &slice) {
   constexpr std::size_t kAhead = 8;
   const unsigned char *const bytes = items.Stream.Memory();
