@@ -278,6 +278,29 @@ TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   kiosk->hide();
 }
 
+// A double tap is one tap for the control that was there when it began: the
+// second tap never lands on the control that the first one brought up.
+TEST_F(Kiosk, ADoubleTapActsOnlyOnWhatWasTapped) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  kiosk->show();
+  // The start page's route lies under the brand page's maker panels.
+  testsupport::QuickTaps(kiosk->pnlPrinter, 2, 80);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgBrand);
+  Tap("pnlHP");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  // Back lies over the start page's route.
+  testsupport::QuickTaps(kiosk->pnlBackItem, 2, 80);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgStart);
+  // A key tapped quickly still counts every tap.
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  testsupport::QuickTaps(kiosk->Key('E'), 2, 80);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "EE");
+  kiosk->hide();
+}
+
 // Down to the end and back on both lists: every page is a full one, the last
 // included, and every kept row is shown whole on the way.
 TEST_F(Kiosk, ArrowsStopAtAFullLastPage) {
