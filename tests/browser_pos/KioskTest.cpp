@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QSet>
+#include <QTimer>
 #include <fstream>
 #include <set>
 
@@ -469,6 +470,29 @@ TEST_F(Kiosk, OnlyTheOperatorCloses) {
   EXPECT_FALSE(kiosk->isVisible());
   EXPECT_FALSE(kiosk->tmrNoInput->Enabled());
   EXPECT_FALSE(kiosk->tmrResultBlink->Enabled());
+}
+
+// The program ends with its main window (an update closes it from its poll):
+// a running kiosk goes with it instead of keeping the program alive with no
+// window once the operator closes it.
+TEST_F(Kiosk, ClosingTheMainWindowEndsTheKiosk) {
+  Choose(true, true);
+  page->SaveSettings();
+  bool closedWhileShown = false, stillShown = false;
+  QTimer::singleShot(0, main, [&] {
+    closedWhileShown = kiosk->isVisible();
+    main->Close();
+    QTimer::singleShot(0, kiosk, [&] {
+      stillShown = kiosk->isVisible();
+      if (stillShown) kiosk->OperatorClose();
+    });
+  });
+  page->btnGoClick();  // returns when the kiosk's modal display ends
+  EXPECT_TRUE(closedWhileShown);
+  EXPECT_FALSE(stillShown);
+  EXPECT_FALSE(kiosk->isVisible());
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(kiosk->tmrNoInput->Enabled());
 }
 
 TEST_F(Kiosk, ASecondStartOffersTheNewChoice) {

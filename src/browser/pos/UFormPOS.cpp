@@ -103,6 +103,15 @@ TFormPOS::TFormPOS(TFormPosIntern *settings) : TForm(settings), Settings(setting
   };
   OnCloseQuery = [this](bool &canClose) { canClose = operatorClose_; };
   OnClose = [this](TCloseAction &) { StopTimers(); };
+  // The program ends with its main window (the update poll closes it): the
+  // kiosk's modal display must not outlive it, or the program would go on
+  // running with no window once the kiosk is closed.
+  if (FormMain) FormMain->installEventFilter(this);
+}
+
+bool TFormPOS::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FormMain && event->type() == QEvent::Close && isVisible()) OperatorClose();
+  return TForm::eventFilter(watched, event);
 }
 
 TFormPOS::~TFormPOS() {

@@ -141,6 +141,8 @@ class TFormPOS : public TForm {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  // The main window's close ends the kiosk first.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   struct Placed {
