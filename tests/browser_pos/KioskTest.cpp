@@ -135,6 +135,41 @@ TEST_F(Kiosk, PrinterRouteShowsTheFittingSuppliesAndTheirPictures) {
             kiosk->CurrentItem.Code.empty() ? kiosk->CurrentItem.SKU : kiosk->CurrentItem.Code);
 }
 
+// A screen that changes its size while a result page is shown (another
+// resolution, another monitor) lays the same page out anew: the results of the
+// chosen printer or cartridge, not of the result that was selected.
+TEST_F(Kiosk, AResizedResultPageKeepsItsResults) {
+  for (const char *route : {"pnlPrinter", "pnlCartridge"}) {
+    SCOPED_TRACE(route);
+    OpenPage();
+    Choose(true, true, {"Colorwise"});
+    seams::SetScreenSizeForTests(QSize(1024, 768));
+    Start();
+    kiosk->show();
+    Tap(route);
+    Tap("pnlHP");
+    for (int row = 1; row < kiosk->sgItem->RowCount() && kiosk->Results.size() < 2; ++row)
+      kiosk->sgItemClick(row);
+    ASSERT_GE(kiosk->Results.size(), 2u);
+    ASSERT_EQ(kiosk->ButtonHeight, 64);
+    const auto ids = [&] {
+      std::vector<std::int32_t> v;
+      for (const recItem &r : kiosk->Results) v.push_back(r.Id);
+      return v;
+    };
+    const std::vector<std::int32_t> before = ids();
+    const std::string notFound = kiosk->pnlNotFound->Caption().toStdString();
+    kiosk->resultItemClick(static_cast<int>(before.size()) - 1);
+    kiosk->resize(800, 600);
+    ASSERT_EQ(kiosk->ButtonHeight, 50);
+    EXPECT_EQ(ids(), before);
+    EXPECT_EQ(kiosk->pnlNotFound->Caption().toStdString(), notFound);
+    // The first result is selected and shown again.
+    EXPECT_EQ(kiosk->CurrentItem.Id, before[0]);
+    kiosk->hide();
+  }
+}
+
 TEST_F(Kiosk, CartridgeRouteFindsTheCartridgeAndItsEquivalents) {
   Choose(true, true, {"Refillo", "Tonerhaus"});
   Start();

@@ -443,7 +443,10 @@ void TFormPOS::resizeEvent(QResizeEvent *event) {
   TForm::resizeEvent(event);
   if (FirstStart || size() == scaledFor_) return;
   ScaleToScreen();
-  if (ActivePage() == pgResult) ShowResult();
+  if (ActivePage() == pgResult) {
+    CurrentItem = resultFor_;
+    ShowResult();
+  }
 }
 
 void TFormPOS::ShowPage(int index) {

@@ -175,6 +175,9 @@ class TFormPOS : public TForm {
   void FirstStartSetup();
 
   std::vector<Placed> placed_;
+  // The printer or cartridge the result page was built for (CurrentItem turns
+  // into the selected result).
+  recItem resultFor_{};
   QSize scaledFor_;
   QPointer<TPanel> pressed_;
   int pressedWidth_ = 0;
