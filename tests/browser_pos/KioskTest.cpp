@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QSet>
 #include <QTimer>
+#include <cctype>
 #include <fstream>
 #include <set>
 
@@ -168,6 +169,57 @@ TEST_F(Kiosk, AResizedResultPageKeepsItsResults) {
     EXPECT_EQ(kiosk->CurrentItem.Id, before[0]);
     kiosk->hide();
   }
+}
+
+// The same on the list pages: the rows take the new height, and what the
+// text field filtered away stays away.
+TEST_F(Kiosk, AResizedListKeepsItsFilter) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  kiosk->show();
+  Tap("pnlCartridge");
+  Tap("pnlOther");
+  struct Page {
+    TAdvStringGrid *grid;
+    TEdit *edit;
+    int column;
+  };
+  const auto check = [&](const Page &p) {
+    // Two letters that begin an entry (a letter and a digit would be two words).
+    std::string word;
+    for (int r = 1; r < p.grid->RowCount() && word.empty(); ++r) {
+      const std::string cell = AlphaNumOnly(p.grid->Cells(p.column, r));
+      if (cell.size() >= 2 && std::isalpha(static_cast<unsigned char>(cell[0])) &&
+          std::isalpha(static_cast<unsigned char>(cell[1])))
+        word = cell.substr(0, 2);
+    }
+    ASSERT_EQ(word.size(), 2u);
+    for (char c : word) Tap(kiosk->Key(c));
+    const int oldHeight = p.grid->DefaultRowHeight();
+    kiosk->resize(kiosk->width() == 800 ? 1024 : 800, kiosk->height() == 600 ? 768 : 600);
+    ASSERT_NE(p.grid->DefaultRowHeight(), oldHeight);
+    EXPECT_EQ(p.edit->AnsiText(), word);
+    EXPECT_EQ(p.grid->RowHeight(0), 0);
+    int kept = 0;
+    for (int r = 1; r < p.grid->RowCount(); ++r) {
+      const bool match = AlphaNumOnly(p.grid->Cells(p.column, r)).find(word) != std::string::npos;
+      EXPECT_EQ(p.grid->RowHeight(r), match ? p.grid->DefaultRowHeight() : 0) << p.grid->Cells(p.column, r);
+      kept += match;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, p.grid->RowCount() - 1);
+  };
+  check({kiosk->sgBrand, kiosk->edtBrand, 1});
+  kiosk->sgBrandClick(FirstShownRow(kiosk->sgBrand));
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  if (kiosk->sgItem->RowCount() < 3) {
+    // A maker with more cartridges than one, so that the filter leaves some out.
+    kiosk->pnlBrandClick(kiosk->pnlHP);
+  }
+  ASSERT_GT(kiosk->sgItem->RowCount(), 3);
+  check({kiosk->sgItem, kiosk->edtItem, 1});
+  kiosk->hide();
 }
 
 TEST_F(Kiosk, CartridgeRouteFindsTheCartridgeAndItsEquivalents) {

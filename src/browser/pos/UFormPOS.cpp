@@ -443,7 +443,16 @@ void TFormPOS::resizeEvent(QResizeEvent *event) {
   TForm::resizeEvent(event);
   if (FirstStart || size() == scaledFor_) return;
   ScaleToScreen();
-  if (ActivePage() == pgResult) {
+  // The new row height went to every row of the lists, the filtered ones and
+  // the empty first one too: the list shown is filtered again.
+  if (ActivePage() == pgBrandAll) {
+    FilterGrid(sgBrand, edtBrand->AnsiText(), 1);
+  } else if (ActivePage() == pgItem) {
+    sgItem->AutoSizeColumns(false, 10);
+    sgItem->SetColWidth(0, 0);
+    if (!ByCartridge) sgItem->SetColWidth(1, 0);
+    FilterGrid(sgItem, edtItem->AnsiText(), ByCartridge ? 1 : 2);
+  } else if (ActivePage() == pgResult) {
     CurrentItem = resultFor_;
     ShowResult();
   }
