@@ -16,6 +16,7 @@
 #include "USetupTools.h"
 #include "UTools.h"
 #include "UVersion53SettingsFile.h"
+#include "UpdateFiles.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/SafeFiles.h"
 #include "platform/core/SpecialFolders.h"
@@ -495,7 +496,7 @@ void TFormSetup::WriteLogOffFile() {
 }
 
 void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
-                                 unsigned mode) {
+                                 unsigned mode, const std::function<std::string(const std::string &)> &check) {
   const std::string target = folder + fileName;
   lblFile->SetCaption(Path(target));
   PaintNow(this);
@@ -525,6 +526,9 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
     if (!TargetFile->SetMode(mode) || !TargetFile->Flush())
       throw EInOutError("Write error in " + target + ": " + SysErrorMessage(errno));
     TargetFile.reset();
+    if (check) {
+      if (const std::string fault = check(part); !fault.empty()) throw EInOutError(fault);
+    }
     if (std::rename(part.c_str(), target.c_str()) != 0)
       throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
   } catch (...) {
@@ -621,7 +625,13 @@ void TFormSetup::InstallSteps() {
   ShowStep("copy application");
   CopyPayloadPart(AppDir, ExeName + ".tmp", programPart, 0755);
   ShowStep("copy data");
-  CopyPayloadPart(DataDir, "db61.zip", SourceSize - programPart);
+  // A catalogue that does not open (cut inside the archive, another password)
+  // would leave the installed program with nothing to show.
+  CopyPayloadPart(DataDir, "db61.zip", SourceSize - programPart, 0644, [this](const std::string &copy) {
+    const std::string fault = CatalogueFileFault(copy);
+    return fault.empty() ? fault
+                         : "The catalogue archive in " + SourceFile->FileName() + " cannot be used: " + fault;
+  });
   SourceFile.reset();
   lblFile->hide();
   ProgressBar->hide();

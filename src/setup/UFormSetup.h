@@ -72,9 +72,12 @@ class TFormSetup : public TForm {
   void ShowStep(const QString &text);
   // Sets the step label without painting.
   void SetStepText(const QString &text);
-  // The new file gets mode (0644 unless given).
+  // The new file gets mode (0644 unless given). check, when given, sees the
+  // whole copy before it takes the target's name: a text from it is the fault
+  // that keeps the old file.
   void CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
-                       unsigned mode = 0644);
+                       unsigned mode = 0644,
+                       const std::function<std::string(const std::string &copy)> &check = nullptr);
   void WriteLogOffFile();
 
   // The program's icon beside the program file.
