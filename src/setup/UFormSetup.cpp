@@ -801,6 +801,11 @@ void TFormSetup::RemoveSteps() {
   } catch (...) {
   }
 
+  // Only a full path: a relative one would delete in whatever folder is current.
+  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
+  // A removal asked for again takes the place of the one still waiting, whose
+  // script would otherwise stay behind unrun.
+  CancelPendingRemoval(product, removesFolder ? AppDir : std::string());
   // Run later as whoever uninstalls (root included): written into a private
   // folder of its own, never under a name another user could plant, and kept
   // where a boot does not empty it.
@@ -808,11 +813,9 @@ void TFormSetup::RemoveSteps() {
   BatchPath = folder + "uninstall2.bat";
   lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
   std::vector<std::string> lines;
-  // Only a full path: a relative one would delete in whatever folder is current.
   // Only the files the install made, so nothing else in the folder goes; and
   // none of them when a program newer than this script is there (installed
   // again since).
-  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
   if (removesFolder) {
     const std::string icon = IconPath();
     lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");

@@ -184,6 +184,29 @@ TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedT
   }
 }
 
+// Staff who run the removal again before the next log-on leave one script
+// waiting, and nothing of the first behind once it has run.
+TEST_F(UninstallTest, RemovalRunTwiceBeforeTheLogOnLeavesOneScript) {
+  const std::string app = AppDir(), entry = RunOnceEntryPath(kProduct);
+  Installed(app, DataDir());
+  std::string script;
+  for (int run = 0; run < 2; ++run) {
+    boxes.Answer(mrNo);
+    TFormSetup &u = Open(true);
+    QTest::mouseClick(u.btnUninstall, Qt::LeftButton);
+    script = u.UninstallBatchPath();
+  }
+  auto waiting = [&] {
+    std::vector<std::string> folders;
+    for (const auto &e : fs::directory_iterator(root / "state")) folders.push_back(e.path().string() + "/");
+    return folders;
+  };
+  EXPECT_EQ(waiting(), std::vector<std::string>({fs::path(script).parent_path().string() + "/"}));
+  RunLogOn(RunOnceCommand(entry, script), root);
+  EXPECT_FALSE(fs::exists(app + "VIMORA.EXE"));
+  EXPECT_TRUE(waiting().empty());
+}
+
 TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScript) {
   const std::string app = (root / "opt" / "it's \"$HOME\" *").string() + "/";
   Installed(app, app, false);
