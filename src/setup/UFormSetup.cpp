@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <cerrno>
@@ -32,9 +33,14 @@ std::function<void(const std::vector<std::string> &)> TFormSetup::RebootHandler 
       QProcess::startDetached(QString::fromStdString(command[0]), arguments);
     };
 std::function<void(int)> TFormSetup::ReplaceWaitHandler = [](int ms) { seams::Sleep(ms); };
-std::function<void(const std::string &)> TFormSetup::LaunchHandler = [](const std::string &path) {
-  QProcess::startDetached(QString::fromStdString(path), {});
-};
+std::function<void(const std::string &)> TFormSetup::LaunchHandler = &TFormSetup::StartInstalledProgram;
+
+void TFormSetup::StartInstalledProgram(const std::string &path) {
+  // Not in the installer's folder, which it would keep busy: the medium the
+  // distributable came on could not be taken out while the program runs.
+  const QString program = QString::fromStdString(path);
+  QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+}
 
 namespace {
 constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(kParameterRecordSize);

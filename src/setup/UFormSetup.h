@@ -92,8 +92,10 @@ class TFormSetup : public TForm {
   // a removal. The program never restarts the computer: by default it runs that
   // command at once (a running program file can be deleted here).
   static std::function<void(const std::vector<std::string> &command)> RebootHandler;
-  // Starts the installed program at Finish; by default directly, without a shell.
+  // Starts the installed program at Finish; by default StartInstalledProgram.
   static std::function<void(const std::string &path)> LaunchHandler;
+  // Starts the program directly, without a shell, in its own folder.
+  static void StartInstalledProgram(const std::string &path);
   // The wait after a failed replace of the program file (seams::Sleep by default).
   static std::function<void(int ms)> ReplaceWaitHandler;
   // Every text the step label showed during the install steps, in order.

@@ -279,6 +279,18 @@ TEST_F(UpdateTest, LanguageThatIsNoNumberFailsTheSetUpWithItsPrefix) {
   EXPECT_TRUE(boxes.Texts()[0].startsWith("Error during set captions: ")) << boxes.Texts()[0].toStdString();
 }
 
+// The program started at Finish works in its own folder, not in the one the
+// installer was started from (a stick or disc that must come out again).
+TEST_F(SetupTest, ProgramStartedAtFinishWorksInItsOwnFolder) {
+  const std::string program = (root / "opt" / "started by" / "VIMORA.EXE").string();
+  const std::string out = (root / "where.txt").string();
+  WriteAll(program, "#!/bin/sh\npwd > " + ShellQuote(out) + "\n");
+  ::chmod(program.c_str(), 0755);
+  TFormSetup::StartInstalledProgram(program);
+  for (int i = 0; i < 2000 && ReadAll(out).empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(ReadAll(out), (root / "opt" / "started by").string() + "\n");
+}
+
 TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalStaysForRunningCopies) {
   const Installed in = InstallOld();
   TFormSetup &f = Open();
