@@ -767,6 +767,9 @@ void TFormSetup::btnUninstallClick() {
   } catch (const std::exception &e) {
     lblUninstSure->SetCaption(MessageText(e.what()));
     lblUninstSure->show();
+    // The window closes at once: without the box nobody would learn that the
+    // removal stopped half way.
+    MessageDlg(lblUninstallInfo->Caption() + ": " + MessageText(e.what()), mtError, mbOK);
   }
   Close();
 }
@@ -837,7 +840,14 @@ void TFormSetup::RemoveSteps() {
   WriteRemovalScript(lines);
 
   lblUninstallInfo->SetCaption("write runonce");
-  WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+  try {
+    WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+  } catch (...) {
+    // Nothing would ever run the script.
+    EraseFile(BatchPath);
+    ::rmdir(folder.c_str());
+    throw;
+  }
 
   lblUninstallInfo->SetCaption("Almost finished, waiting for customer reply.");
   if (MessageDlg("The program folder is deleted to complete the uninstall.\rYes: delete it now.\rNo: delete "

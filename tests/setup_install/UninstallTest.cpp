@@ -254,15 +254,21 @@ TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {
   EXPECT_EQ(BatchLines().size(), 4u);
 }
 
+// The window closes after a failed removal too, so the failure is told in a
+// message box first; the script that nothing would run goes again.
 TEST_F(UninstallTest, RunOnceEntryThatCannotBeWrittenShowsItsMessageAndCloses) {
   const std::string entry = RunOnceEntryPath(kProduct);
   fs::create_directories(entry + "/blocked");
   TFormSetup &f = Open(true);
   QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
-  EXPECT_TRUE(boxes.Texts().isEmpty());
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].startsWith("write runonce: Cannot write file \"" + QString::fromStdString(entry)))
+      << boxes.Texts()[0].toStdString();
+  EXPECT_EQ(boxes.Shown()[0].type, mtError);
   EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file \"" + QString::fromStdString(entry)))
       << f.lblUninstSure->Caption().toStdString();
   EXPECT_FALSE(f.lblUninstSure->isHidden());
   EXPECT_EQ(f.lblUninstallInfo->Caption(), "write runonce");
   EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(fs::is_empty(root / "state"));
 }
