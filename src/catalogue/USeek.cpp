@@ -280,8 +280,11 @@ std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vec
   // another on its page table. Such slices are handed out spread over the lists.
   const std::size_t n = slices.size();
   const bool fresh = std::any_of(slices.begin(), slices.end(), [](const TSlice &s) { return s.unmade < s.to; });
-  const std::size_t threads = std::max<std::size_t>(1, threadpool::WideThreads(n));
-  const std::size_t spread = fresh ? (n + threads - 1) / threads : 1;
+  std::size_t spread = 1;
+  if (fresh) {
+    const std::size_t threads = std::max<std::size_t>(1, threadpool::WideThreads(n));
+    spread = (n + threads - 1) / threads;
+  }
   std::vector<std::function<void()>> tasks;
   tasks.reserve(n);
   for (std::size_t first = 0; first < spread; ++first)

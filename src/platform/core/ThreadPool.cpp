@@ -29,8 +29,11 @@ void CpuRelax() {
 #endif
 }
 
+// Taken once: the C library reads it from a file each time (three system
+// calls), and every start of the threads asks.
 std::size_t Cores() {
-  return std::max(2u, std::thread::hardware_concurrency());
+  static const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+  return cores;
 }
 
 // A task is a function and its argument, so that posting one allocates nothing.
