@@ -174,6 +174,9 @@ class TFormMain : public TForm {
   void pnlMainResize();
   // The page shown in tab sheet index (docked or detached), or null.
   TForm *PageOfTab(int index) const;
+  // When the page of tab index lives in a window of its own (its tab hidden,
+  // its sheet empty), brings that window to the front and gives true.
+  bool RaiseDetachedPage(int index);
 
   // ---- list grids and the item list (MainListGrids.cpp) --------------------------
   // The 28 colour icons of the list grids, in the order of listcells::ColorCodes.

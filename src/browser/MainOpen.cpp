@@ -36,12 +36,7 @@ bool SelectOpenPage(TFormMain &main, const QString &caption) {
   const int i = main.FindTabByCaption(caption);
   if (i < 0) return false;
   if (!main.tabSet->TabVisible(i)) {
-    if (TForm *page = main.PageOfTab(i)) {
-      QWidget *window = page->window();
-      window->show();
-      window->raise();
-      window->activateWindow();
-    }
+    main.RaiseDetachedPage(i);
     return true;
   }
   bool allow = true;

@@ -42,6 +42,19 @@ TForm *TFormMain::PageOfTab(int index) const {
   return nullptr;
 }
 
+bool TFormMain::RaiseDetachedPage(int index) {
+  if (index < 0 || index >= tabSet->TabCount() || tabSet->TabVisible(index)) return false;
+  TForm *page = PageOfTab(index);
+  if (!page) return false;
+  QWidget *window = page->window();
+  if (window == this) return false;
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return true;
+}
+
 void TFormMain::AddPage(TForm *page) {
   TTabSheet *sheet = pc->AddSheet();
   tabSet->AddTab(page->Caption());
@@ -145,7 +158,9 @@ void TFormMain::imgNavClick(TImage *sender) {
     pos = std::min(last, pos + 1);
   HistoryPos = static_cast<std::int16_t>(std::clamp(pos, 0, last));
   try {
-    tabSet->SetTabIndex(History[static_cast<std::size_t>(HistoryPos)]);
+    // A detached page's sheet is empty: its window is what there is to show.
+    const int tab = History[static_cast<std::size_t>(HistoryPos)];
+    if (!RaiseDetachedPage(tab)) tabSet->SetTabIndex(tab);
   } catch (...) {
   }
 }

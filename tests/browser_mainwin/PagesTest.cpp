@@ -181,6 +181,35 @@ TEST_F(MainWindowPages, DetachedPageLeavesItsTabAndDocksBackWhenItsWindowCloses)
   EXPECT_EQ(form->History, (History{0, 2, 1}));
 }
 
+TEST_F(MainWindowPages, HistoryButtonsBringADetachedPageToTheFrontInsteadOfItsEmptySheet) {
+  TForm *brand = Open("Brand");
+  TForm *item = Open("Item");
+  form->DetachPage(brand);
+  auto *window = dynamic_cast<TFormExternal *>(brand->window());
+  ASSERT_NE(window, nullptr);
+  window->showMinimized();
+  ASSERT_EQ(form->History, (History{0, 2, 3}));
+  ASSERT_EQ(form->HistoryPos, 2);
+
+  // Back to the brand page's entry: its window comes up, the main window
+  // keeps showing the page it showed.
+  form->imgNavClick(form->imgBack);
+  EXPECT_EQ(form->HistoryPos, 1);
+  ExpectShown(3, item);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+  EXPECT_EQ(brand->parentWidget(), window->pnl);
+
+  form->imgNavClick(form->imgBack);
+  ExpectShown(0, home);
+  form->imgNavClick(form->imgForward);
+  EXPECT_EQ(form->HistoryPos, 1);
+  ExpectShown(0, home);
+  form->imgNavClick(form->imgLast);
+  ExpectShown(3, item);
+  EXPECT_EQ(form->History, (History{0, 2, 3}));
+}
+
 TEST_F(MainWindowPages, PageLimitFreesADetachedPageOnceAndKeepsOthersDockable) {
   QPointer<TForm> oldest = Open("P2");
   form->DetachPage(oldest);
