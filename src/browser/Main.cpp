@@ -170,8 +170,13 @@ void TFormMain::CreateLayout() {
   imgLast = icon(pnlNav, "imgLast", "last", 649, 8, 24);
   imgHelp = icon(pnlNav, "imgHelp", "help", 945, 8, 24);
   lblHelp = label(pnlNav, "lblHelp", "Help", 976, 14);
-  SetAnchors(imgHelp, akTop | akRight);
-  SetAnchors(lblHelp, akTop | akRight);
+  // Help keeps its distance to the right edge, but never covers the history
+  // buttons when a small screen makes the window narrower than its minimum.
+  static_cast<TAlignHost *>(pnlNav)->OnResize = [this] {
+    const int left = std::max(pnlNav->width() - 135, imgLast->x() + imgLast->width() + 8);
+    ::SetLeft(imgHelp, left);
+    ::SetLeft(lblHelp, left + 31);
+  };
 
   StatusBar = Named(new TStatusBar(this), "StatusBar");
   ::SetHeight(StatusBar, 20);

@@ -295,6 +295,24 @@ TEST_F(MainWindowPages, LayoutKeepsItsSizesAndPositions) {
     EXPECT_FALSE(icon->Empty()) << icon->objectName().toStdString();
 }
 
+TEST_F(MainWindowPages, HelpStaysClearOfTheHistoryButtonsOnAScreenNarrowerThanTheWindow) {
+  const QRect design = form->imgHelp->geometry();
+  const int labelGap = form->lblHelp->x() - design.x();
+  const QRect desktop = seams::ScreenWorkArea();
+  seams::SetWorkAreaForTests(QRect(0, 0, 800, 600));
+  form->FitToWorkArea();
+  seams::SetWorkAreaForTests(desktop);
+  ASSERT_LE(form->width(), 800);
+  const int lastRight = form->imgLast->geometry().right();
+  EXPECT_GT(form->imgHelp->x(), lastRight);
+  EXPECT_EQ(form->lblHelp->x() - form->imgHelp->x(), labelGap);
+  EXPECT_LE(form->lblHelp->geometry().right(), form->pnlNav->width());
+  // Back at the design width Help stands where it stood.
+  form->SetClientSize(1080, 754);
+  EXPECT_EQ(form->imgHelp->geometry(), design);
+  EXPECT_EQ(form->lblHelp->x() - form->imgHelp->x(), labelGap);
+}
+
 TEST_F(MainWindowPages, F2SelectsTheSearchTextAndCtrlFOnlyFocusesIt) {
   auto *other = new TEdit(home);
   form->show();
