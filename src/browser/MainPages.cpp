@@ -226,6 +226,10 @@ void TFormMain::StyleTitleBar(TGradientLabel *&label, TImage *&printIcon, TImage
   ::SetWidth(label, width - 18);
   if (printIcon) ::SetLeft(printIcon, width - 59);
   if (detachIcon) ::SetLeft(detachIcon, width - 33);
+  // The text stops before the print icon (the detach icon lies right of it);
+  // a longer title ends in "..." and shows whole as the tool tip.
+  if (printIcon && printIcon->parentWidget() == parent)
+    label->SetTextRightMargin(label->x() + label->width() - printIcon->x() + 4);
 }
 
 void TFormMain::lblMouseMove(TLabel *sender) {

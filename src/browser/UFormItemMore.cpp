@@ -152,8 +152,6 @@ void TFormItemMore::Init(const recItem &item) {
   lblConFit->SetCaption(db.GetText(50074237));
 
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
-  // The title stops before the print icon (the detach icon lies right of it).
-  lblTitle->SetTextRightMargin(lblTitle->x() + lblTitle->width() - imgPrint->x() + 4);
   for (const TList &l : lists_) {
     l.heading->Font().SetColor(param.FontColor);
     l.ignore->Font().SetColor(param.FontColor);

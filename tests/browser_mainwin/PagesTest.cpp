@@ -373,6 +373,18 @@ TEST_F(MainWindowPages, TitleBarTakesTheRecordsColoursAndItsParentsWidth) {
   EXPECT_EQ(label->width(), 582);
   EXPECT_EQ(print->x(), 541);
   EXPECT_EQ(detach->x(), 567);
+
+  // The text ends before the print icon: a caption that reaches it is elided
+  // and shows whole as the tool tip.
+  const int room = print->x() - 4 - label->x() - label->Indent();
+  const QFontMetrics metrics(label->font());
+  QString fits;
+  while (metrics.horizontalAdvance(fits + "i") <= room) fits += "i";
+  label->SetCaption(fits);
+  EXPECT_FALSE(label->CaptionElided());
+  label->SetCaption(fits + "ii");
+  EXPECT_TRUE(label->CaptionElided());
+  EXPECT_EQ(label->toolTip().toStdString(), (fits + "ii").toStdString());
 }
 
 }  // namespace

@@ -105,6 +105,27 @@ TEST_F(SeekPage, CaptionWithoutHintTitleWithIt) {
   EXPECT_EQ(TabCaption(CurrentTab()), caption);
 }
 
+// A long search text ends in "..." before the title bar's icons, whole in the
+// tool tip, at the width the page is shown at.
+TEST_F(SeekPage, LongSearchTextStopsBeforeTheTitleBarIcons) {
+  std::string typed;
+  for (int i = 0; i < 60; ++i) typed += "toner ";
+  TFormSeek *page = Open(Products(*main->DB, 2), Products(*main->DB, 2, 5), "", typed);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->lblTitle->CaptionElided());
+  EXPECT_EQ(page->lblTitle->toolTip().toStdString(), page->lblTitle->Caption().toStdString());
+  // Nothing of the title is drawn under the print icon.
+  const QImage bar = page->lblTitle->grab().toImage();
+  const int iconLeft = page->imgPrint->x() - page->lblTitle->x();
+  ASSERT_GT(iconLeft, 0);
+  ASSERT_LT(iconLeft, bar.width());
+  int white = 0;
+  for (int x = iconLeft; x < bar.width(); ++x)
+    for (int y = 0; y < bar.height(); ++y)
+      if (bar.pixelColor(x, y).lightness() > 230) ++white;
+  EXPECT_EQ(white, 0);
+}
+
 // A page closes when the page limit closes the oldest: a long list's cells
 // go with it, texts and rows alike.
 TEST_F(SeekPage, ALongListGivesItsCellsBackWhenItsPageCloses) {
