@@ -97,6 +97,7 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
     const TItemArray similarHits = std::exchange(SeekSimilar, {});
     TFormSeek *page =
         CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
+    page->FitListsToShownWidth();
     FormSeek = page;
     QObject::connect(page, &QObject::destroyed, [page] {
       if (FormSeek == page) FormSeek = nullptr;
