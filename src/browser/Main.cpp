@@ -250,6 +250,11 @@ void TFormMain::CreateLayout() {
       sgMouseMove(g, shift, x, y);
     };
   }
+  SetAlign(sgFavBrand, alNone);
+  SetAnchors(sgFavBrand, akLeft | akTop | akRight);
+  sgFavBrand->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
+  for (TPanel *panel : {pnlLeft, pnlFavR, pnlFavB})
+    static_cast<TAlignHost *>(panel)->OnResize = [this] { FitFavouriteBrandGrid(); };
   sgFavBrand->OnClick = [this](TAdvStringGrid *) { sgFavBrandClick(); };
   sgFavRes->OnClick = [this](TAdvStringGrid *) { sgFavResClick(); };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ExtCtrls.h"
 #include "Main.h"
@@ -275,6 +276,12 @@ void TFormMain::pnlAZResize() {
     const int n = caption.isEmpty() ? 0 : caption.at(0).unicode() - 'A';
     ::SetBounds(letter, 0, n * size + offset, pnlAZ->width(), size);
   }
+}
+
+void TFormMain::FitFavouriteBrandGrid() {
+  if (!pnlLeft || !pnlFavB || !sgFavBrand) return;
+  const int shown = std::clamp(pnlLeft->height() - pnlFavB->y(), 0, pnlFavB->height());
+  ::SetBounds(sgFavBrand, 0, 0, pnlFavB->width(), shown);
 }
 
 void TFormMain::pnlMainResize() {
