@@ -2,7 +2,9 @@
 // plain byte scan for the query over the item and identifier tables, measured
 // in the same run: "ratio_1t" against the scan on one thread, "ratio" against
 // the scan split over as many threads of the pool as the search uses (the
-// figure the target is for).
+// figure the target is for). BM_Seek searches again into the lists of the
+// last search; BM_SeekAsMainWindow has them taken away each time, as a results
+// page does, which is what a user waits for.
 //
 // The catalogue comes from benchcatalogue::Folder (VIMORA_BENCH_CATALOGUE or a
 // cache folder).
@@ -10,11 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BenchCatalogue.h"
@@ -116,6 +120,27 @@ void BM_Seek(benchmark::State &state, const char *query) {
   state.counters["brand"] = SeekBrandId;
 }
 
+// The search as the main window makes it: each time the results page takes
+// both lists away (and the last few pages stay open), so that every search
+// fills lists that start empty, in memory the process has not touched yet.
+void BM_SeekAsMainWindow(benchmark::State &state, const char *query) {
+  constexpr std::size_t kOpenPages = 3;
+  TDB61 &db = Catalogue();
+  SeekItems(db, query);
+  std::deque<std::pair<TItemArray, TItemArray>> pages;
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    SeekItems(db, query);
+    total += std::chrono::duration<double>(Clock::now() - t0).count();
+    state.PauseTiming();
+    pages.emplace_back(std::exchange(SeekExact, {}), std::exchange(SeekSimilar, {}));
+    if (pages.size() > kOpenPages) pages.pop_front();
+    state.ResumeTiming();
+  }
+  Ratios(state, db, query, total / static_cast<double>(state.iterations()), 0);
+}
+
 // The reference form: one merged pass over the tables with the tables' own record reads.
 void BM_SeekByScan(benchmark::State &state, const char *query) {
   TDB61 &db = Catalogue();
@@ -177,6 +202,7 @@ BENCHMARK_CAPTURE(BM_Seek, code, "CX-510BK")->Unit(benchmark::kMillisecond);
 // A short word found in a sixth of all products: most of the time goes into
 // reading those 46,000 records.
 BENCHMARK_CAPTURE(BM_Seek, short_word, "ink")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SeekAsMainWindow, short_word, "ink")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, short_word_xl, "XL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Seek, maker_alone, "Epson")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SeekByScan, maker_model, "Canon Corvia")->Unit(benchmark::kMillisecond);

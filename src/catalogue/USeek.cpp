@@ -195,19 +195,42 @@ void ScanProducts(TDB61 &db, std::int32_t brandId, Visit visit, Done done) {
   }
 }
 
-// Positions of hits and where their records go: list[at] on.
+// Positions of hits and where their records go: list[at] on. The list's
+// records from unmade on were left unmade by its growth (UItemArray.h).
 struct TFill {
   const std::vector<std::int64_t> *positions;
   TItemArray *list;
   std::size_t at;
+  std::size_t unmade;
 };
 
-// Hits whose records one task reads: positions[from, to) into out[from, to).
+// Hits whose records one task reads: positions[from, to) into out[from, to);
+// out[unmade] on is not made yet.
 struct TSlice {
   const std::int64_t *positions;
   recItem *out;
   std::size_t from, to;
+  std::size_t unmade;
 };
+
+// Makes the records of out[from, to) past unmade (which cannot fail).
+void MakeRecords(recItem *out, std::size_t from, std::size_t to, std::size_t unmade) {
+  for (std::size_t k = std::max(from, unmade); k < to; ++k) ::new (static_cast<void *>(out + k)) recItem();
+}
+
+// Grows list to size, its new records unmade: what fills it makes them.
+std::size_t GrowUnmade(TItemArray &list, std::size_t size) {
+  const std::size_t made = std::min(list.size(), size);
+  const itemarray::TUnmadeRecords unmade;
+  list.resize(size);
+  return made;
+}
+
+// Makes every record of the fills still unmade: for a fill that does not run.
+void MakeAll(const std::vector<TFill> &fills) {
+  for (const TFill &fill : fills)
+    MakeRecords(fill.list->data(), fill.at, fill.at + fill.positions->size(), fill.unmade);
+}
 
 // Reads the records of one slice. The records lie apart in a table larger
 // than the caches: a few ahead are asked for (their first lines and the slots
@@ -218,6 +241,8 @@ struct TSlice {
 // drops its calls, silently.)
 void FillSlice(const dbItem &items, const TSlice &slice) {
   constexpr std::size_t kAhead = 8;
+  // All made before the first read, which may fail.
+  MakeRecords(slice.out, slice.from, slice.to, slice.unmade);
   const unsigned char *const bytes = items.Stream.Memory();
   for (std::size_t k = slice.from; k < slice.to; ++k) {
     if (k + kAhead < slice.to) {
@@ -245,23 +270,39 @@ std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vec
   for (const TFill &fill : fills) {
     const std::vector<std::int64_t> &positions = *fill.positions;
     recItem *const out = fill.list->data() + fill.at;
+    const std::size_t unmade = fill.unmade > fill.at ? fill.unmade - fill.at : 0;
     for (std::size_t from = 0; from < positions.size(); from += kPart)
-      slices.push_back({positions.data(), out, from, std::min(positions.size(), from + kPart)});
+      slices.push_back({positions.data(), out, from, std::min(positions.size(), from + kPart), unmade});
   }
-  // Small enough for the function object to hold without an allocation.
+  // The threads take the tasks in order, each the next. Records not made yet
+  // mostly lie in memory just taken from the system, whose pages fault in as
+  // they are filled; threads faulting within the same 2 MB wait for one
+  // another on its page table. Such slices are handed out spread over the lists.
+  const std::size_t n = slices.size();
+  const bool fresh = std::any_of(slices.begin(), slices.end(), [](const TSlice &s) { return s.unmade < s.to; });
+  const std::size_t threads = std::max<std::size_t>(1, threadpool::WideThreads(n));
+  const std::size_t spread = fresh ? (n + threads - 1) / threads : 1;
   std::vector<std::function<void()>> tasks;
-  tasks.reserve(slices.size());
-  for (const TSlice &slice : slices) tasks.push_back([&items, &slice] { FillSlice(items, slice); });
+  tasks.reserve(n);
+  for (std::size_t first = 0; first < spread; ++first)
+    for (std::size_t k = first; k < n; k += spread)
+      // Small enough for the function object to hold without an allocation.
+      tasks.push_back([&items, slice = &slices[k]] { FillSlice(items, *slice); });
   return tasks;
 }
 
 // The matching products' records, in table order, read by the item table.
 void FillResults(TDB61 &db, const seekscan::THits &hits) {
-  SeekExact.resize(hits.exact.size());
-  SeekSimilar.resize(hits.similar.size());
+  const std::vector<TFill> fills = {{&hits.exact, &SeekExact, 0, GrowUnmade(SeekExact, hits.exact.size())},
+                                    {&hits.similar, &SeekSimilar, 0, GrowUnmade(SeekSimilar, hits.similar.size())}};
   std::vector<TSlice> slices;
-  const std::vector<std::function<void()>> parts =
-      FillTasks(db.Items, {{&hits.exact, &SeekExact, 0}, {&hits.similar, &SeekSimilar, 0}}, slices);
+  std::vector<std::function<void()>> parts;
+  try {
+    parts = FillTasks(db.Items, fills, slices);
+  } catch (...) {
+    MakeAll(fills);
+    throw;
+  }
   if (parts.size() == 1)
     parts.front()();
   else if (!parts.empty())
@@ -288,14 +329,20 @@ void SearchTextsAndFill(TDB61 &db, const seekscan::TSearchTexts &texts, const TQ
     std::vector<TFill> fills;
     fills.reserve(found.size() * 2);
     for (const seekscan::TPieceHits &h : found) {
-      fills.push_back({&h.exact, &SeekExact, exact});
-      fills.push_back({&h.similar, &SeekSimilar, similar});
+      fills.push_back({&h.exact, &SeekExact, exact, 0});
+      fills.push_back({&h.similar, &SeekSimilar, similar, 0});
       exact += h.exact.size();
       similar += h.similar.size();
     }
-    SeekExact.resize(exact);
-    SeekSimilar.resize(similar);
-    return FillTasks(db.Items, fills, slices);
+    const std::size_t exactMade = GrowUnmade(SeekExact, exact);
+    const std::size_t similarMade = GrowUnmade(SeekSimilar, similar);
+    for (TFill &fill : fills) fill.unmade = fill.list == &SeekExact ? exactMade : similarMade;
+    try {
+      return FillTasks(db.Items, fills, slices);
+    } catch (...) {
+      MakeAll(fills);
+      throw;
+    }
   });
 }
 

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "UDBrecords.h"
+#include "UItemArray.h"
 
 class TDB61;
 
 // Free-text search of the main window's search field: a maker's name at the
 // start of the text narrows the search to that maker; the rest is compared with
 // every product's name and codes.
-
-using TItemArray = std::vector<recItem>;
 
 // Results of the last SeekItems, replaced by every call.
 extern TItemArray SeekExact;      // name or a code equals the text, in table order

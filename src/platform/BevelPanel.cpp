@@ -1,6 +1,9 @@
 #include "BevelPanel.h"
 
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <algorithm>
 
 namespace {
@@ -18,6 +21,14 @@ void DrawFrame(QPainter &p, QRect r, TBevelCut cut, int width) {
     p.drawLine(r.right(), r.top(), r.right(), r.bottom());
     r.adjust(1, 1, -1, -1);
   }
+}
+
+// A double click whose first press this control took itself: the window system
+// reports the second press of a pair as a double click to whatever lies under
+// it, also when the first press went to a control that is gone now.
+bool SecondTapOfOwn(quint64 lastPress, const QMouseEvent *event) {
+  const auto interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  return lastPress != 0 && event->timestamp() >= lastPress && event->timestamp() - lastPress <= interval;
 }
 
 }  // namespace
@@ -65,10 +76,20 @@ void TBevelPanel::paintEvent(QPaintEvent *event) {
   TPanel::paintEvent(event);
 }
 
-void TBevelPanel::mouseDoubleClickEvent(QMouseEvent *event) {
+void TBevelPanel::mousePressEvent(QMouseEvent *event) {
+  lastPress_ = event->timestamp();
   TPanel::mousePressEvent(event);
 }
 
-void TTouchImage::mouseDoubleClickEvent(QMouseEvent *event) {
+void TBevelPanel::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (SecondTapOfOwn(lastPress_, event)) mousePressEvent(event);
+}
+
+void TTouchImage::mousePressEvent(QMouseEvent *event) {
+  lastPress_ = event->timestamp();
   TImage::mousePressEvent(event);
+}
+
+void TTouchImage::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (SecondTapOfOwn(lastPress_, event)) mousePressEvent(event);
 }

@@ -5,7 +5,9 @@
 //
 // A touch button has no double click: a press that follows the last one
 // within the double-click time is a press of its own and clicks on release, so
-// quick taps on one key ("7000") all count. OnDblClick is never called.
+// quick taps on one key ("7000") all count. OnDblClick is never called. Only
+// the control that took the first press counts the second: when the first tap
+// changed the screen, the second does not press what came up under it.
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -25,10 +27,12 @@ class TBevelPanel : public TPanel {
 
  protected:
   void paintEvent(QPaintEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
 
  private:
   void Apply();
+  quint64 lastPress_ = 0;  // timestamp of the last press taken, 0 for none
   TBevelCut outer_ = bvRaised;
   TBevelCut inner_ = bvNone;
   int width_ = 1;
@@ -41,5 +45,9 @@ class TTouchImage : public TImage {
   explicit TTouchImage(QWidget *parent = nullptr) : TImage(parent) {}
 
  protected:
+  void mousePressEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+ private:
+  quint64 lastPress_ = 0;
 };

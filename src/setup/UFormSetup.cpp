@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <cerrno>
@@ -16,6 +17,7 @@
 #include "USetupTools.h"
 #include "UTools.h"
 #include "UVersion53SettingsFile.h"
+#include "UpdateFiles.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/SafeFiles.h"
 #include "platform/core/SpecialFolders.h"
@@ -31,9 +33,14 @@ std::function<void(const std::vector<std::string> &)> TFormSetup::RebootHandler 
       QProcess::startDetached(QString::fromStdString(command[0]), arguments);
     };
 std::function<void(int)> TFormSetup::ReplaceWaitHandler = [](int ms) { seams::Sleep(ms); };
-std::function<void(const std::string &)> TFormSetup::LaunchHandler = [](const std::string &path) {
-  QProcess::startDetached(QString::fromStdString(path), {});
-};
+std::function<void(const std::string &)> TFormSetup::LaunchHandler = &TFormSetup::StartInstalledProgram;
+
+void TFormSetup::StartInstalledProgram(const std::string &path) {
+  // Not in the installer's folder, which it would keep busy: the medium the
+  // distributable came on could not be taken out while the program runs.
+  const QString program = QString::fromStdString(path);
+  QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+}
 
 namespace {
 constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(kParameterRecordSize);
@@ -495,7 +502,7 @@ void TFormSetup::WriteLogOffFile() {
 }
 
 void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
-                                 unsigned mode) {
+                                 unsigned mode, const std::function<std::string(const std::string &)> &check) {
   const std::string target = folder + fileName;
   lblFile->SetCaption(Path(target));
   PaintNow(this);
@@ -525,6 +532,9 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
     if (!TargetFile->SetMode(mode) || !TargetFile->Flush())
       throw EInOutError("Write error in " + target + ": " + SysErrorMessage(errno));
     TargetFile.reset();
+    if (check) {
+      if (const std::string fault = check(part); !fault.empty()) throw EInOutError(fault);
+    }
     if (std::rename(part.c_str(), target.c_str()) != 0)
       throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
   } catch (...) {
@@ -621,7 +631,13 @@ void TFormSetup::InstallSteps() {
   ShowStep("copy application");
   CopyPayloadPart(AppDir, ExeName + ".tmp", programPart, 0755);
   ShowStep("copy data");
-  CopyPayloadPart(DataDir, "db61.zip", SourceSize - programPart);
+  // A catalogue that does not open (cut inside the archive, another password)
+  // would leave the installed program with nothing to show.
+  CopyPayloadPart(DataDir, "db61.zip", SourceSize - programPart, 0644, [this](const std::string &copy) {
+    const std::string fault = CatalogueFileFault(copy);
+    return fault.empty() ? fault
+                         : "The catalogue archive in " + SourceFile->FileName() + " cannot be used: " + fault;
+  });
   SourceFile.reset();
   lblFile->hide();
   ProgressBar->hide();
@@ -751,6 +767,9 @@ void TFormSetup::btnUninstallClick() {
   } catch (const std::exception &e) {
     lblUninstSure->SetCaption(MessageText(e.what()));
     lblUninstSure->show();
+    // The window closes at once: without the box nobody would learn that the
+    // removal stopped half way.
+    MessageDlg(lblUninstallInfo->Caption() + ": " + MessageText(e.what()), mtError, mbOK);
   }
   Close();
 }
@@ -791,6 +810,11 @@ void TFormSetup::RemoveSteps() {
   } catch (...) {
   }
 
+  // Only a full path: a relative one would delete in whatever folder is current.
+  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
+  // A removal asked for again takes the place of the one still waiting, whose
+  // script would otherwise stay behind unrun.
+  CancelPendingRemoval(product, removesFolder ? AppDir : std::string());
   // Run later as whoever uninstalls (root included): written into a private
   // folder of its own, never under a name another user could plant, and kept
   // where a boot does not empty it.
@@ -798,11 +822,9 @@ void TFormSetup::RemoveSteps() {
   BatchPath = folder + "uninstall2.bat";
   lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
   std::vector<std::string> lines;
-  // Only a full path: a relative one would delete in whatever folder is current.
   // Only the files the install made, so nothing else in the folder goes; and
   // none of them when a program newer than this script is there (installed
   // again since).
-  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
   if (removesFolder) {
     const std::string icon = IconPath();
     lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");
@@ -818,7 +840,14 @@ void TFormSetup::RemoveSteps() {
   WriteRemovalScript(lines);
 
   lblUninstallInfo->SetCaption("write runonce");
-  WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+  try {
+    WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+  } catch (...) {
+    // Nothing would ever run the script.
+    EraseFile(BatchPath);
+    ::rmdir(folder.c_str());
+    throw;
+  }
 
   lblUninstallInfo->SetCaption("Almost finished, waiting for customer reply.");
   if (MessageDlg("The program folder is deleted to complete the uninstall.\rYes: delete it now.\rNo: delete "

@@ -72,9 +72,12 @@ class TFormSetup : public TForm {
   void ShowStep(const QString &text);
   // Sets the step label without painting.
   void SetStepText(const QString &text);
-  // The new file gets mode (0644 unless given).
+  // The new file gets mode (0644 unless given). check, when given, sees the
+  // whole copy before it takes the target's name: a text from it is the fault
+  // that keeps the old file.
   void CopyPayloadPart(const std::string &folder, const std::string &fileName, std::int64_t count,
-                       unsigned mode = 0644);
+                       unsigned mode = 0644,
+                       const std::function<std::string(const std::string &copy)> &check = nullptr);
   void WriteLogOffFile();
 
   // The program's icon beside the program file.
@@ -89,8 +92,10 @@ class TFormSetup : public TForm {
   // a removal. The program never restarts the computer: by default it runs that
   // command at once (a running program file can be deleted here).
   static std::function<void(const std::vector<std::string> &command)> RebootHandler;
-  // Starts the installed program at Finish; by default directly, without a shell.
+  // Starts the installed program at Finish; by default StartInstalledProgram.
   static std::function<void(const std::string &path)> LaunchHandler;
+  // Starts the program directly, without a shell, in its own folder.
+  static void StartInstalledProgram(const std::string &path);
   // The wait after a failed replace of the program file (seams::Sleep by default).
   static std::function<void(int ms)> ReplaceWaitHandler;
   // Every text the step label showed during the install steps, in order.

@@ -329,6 +329,9 @@ bool CancelPendingRemoval(const std::string &name, const std::string &folder) {
   const std::string entry = RunOnceEntryPath(name);
   struct stat st {};
   if (entry.empty() || ::lstat(entry.c_str(), &st) != 0) return false;
+  // Only an entry of ours: anything else in its place is left to the writer,
+  // which refuses it.
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
   auto keys = ReadDesktopEntry(entry);
   const std::string removes = keys[kRemovesKey];
   // An entry of an older removal names no folder: it may be this one.

@@ -60,8 +60,9 @@ std::string RunOnceEntryPath(const std::string &name);
 std::string MakePendingRemovalFolder();
 // Cancels a waiting removal of name when it would remove folder or names no
 // folder: its entry goes, and its script with its private folder when they are
-// where MakePendingRemovalFolder puts them. True when one was cancelled;
-// EInOutError when the entry stays.
+// where MakePendingRemovalFolder puts them. An entry that is no file of this
+// user's is left alone. True when one was cancelled; EInOutError when the
+// entry stays.
 bool CancelPendingRemoval(const std::string &name, const std::string &folder);
 // The entry's command as an argument list.
 std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script);

@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QSet>
+#include <QTimer>
+#include <cctype>
 #include <fstream>
 #include <set>
 
@@ -132,6 +134,92 @@ TEST_F(Kiosk, PrinterRouteShowsTheFittingSuppliesAndTheirPictures) {
   }
   EXPECT_EQ(kiosk->pnlResCode->Caption().toStdString(),
             kiosk->CurrentItem.Code.empty() ? kiosk->CurrentItem.SKU : kiosk->CurrentItem.Code);
+}
+
+// A screen that changes its size while a result page is shown (another
+// resolution, another monitor) lays the same page out anew: the results of the
+// chosen printer or cartridge, not of the result that was selected.
+TEST_F(Kiosk, AResizedResultPageKeepsItsResults) {
+  for (const char *route : {"pnlPrinter", "pnlCartridge"}) {
+    SCOPED_TRACE(route);
+    OpenPage();
+    Choose(true, true, {"Colorwise"});
+    seams::SetScreenSizeForTests(QSize(1024, 768));
+    Start();
+    kiosk->show();
+    Tap(route);
+    Tap("pnlHP");
+    for (int row = 1; row < kiosk->sgItem->RowCount() && kiosk->Results.size() < 2; ++row)
+      kiosk->sgItemClick(row);
+    ASSERT_GE(kiosk->Results.size(), 2u);
+    ASSERT_EQ(kiosk->ButtonHeight, 64);
+    const auto ids = [&] {
+      std::vector<std::int32_t> v;
+      for (const recItem &r : kiosk->Results) v.push_back(r.Id);
+      return v;
+    };
+    const std::vector<std::int32_t> before = ids();
+    const std::string notFound = kiosk->pnlNotFound->Caption().toStdString();
+    kiosk->resultItemClick(static_cast<int>(before.size()) - 1);
+    kiosk->resize(800, 600);
+    ASSERT_EQ(kiosk->ButtonHeight, 50);
+    EXPECT_EQ(ids(), before);
+    EXPECT_EQ(kiosk->pnlNotFound->Caption().toStdString(), notFound);
+    // The first result is selected and shown again.
+    EXPECT_EQ(kiosk->CurrentItem.Id, before[0]);
+    kiosk->hide();
+  }
+}
+
+// The same on the list pages: the rows take the new height, and what the
+// text field filtered away stays away.
+TEST_F(Kiosk, AResizedListKeepsItsFilter) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  kiosk->show();
+  Tap("pnlCartridge");
+  Tap("pnlOther");
+  struct Page {
+    TAdvStringGrid *grid;
+    TEdit *edit;
+    int column;
+  };
+  const auto check = [&](const Page &p) {
+    // Two letters that begin an entry (a letter and a digit would be two words).
+    std::string word;
+    for (int r = 1; r < p.grid->RowCount() && word.empty(); ++r) {
+      const std::string cell = AlphaNumOnly(p.grid->Cells(p.column, r));
+      if (cell.size() >= 2 && std::isalpha(static_cast<unsigned char>(cell[0])) &&
+          std::isalpha(static_cast<unsigned char>(cell[1])))
+        word = cell.substr(0, 2);
+    }
+    ASSERT_EQ(word.size(), 2u);
+    for (char c : word) Tap(kiosk->Key(c));
+    const int oldHeight = p.grid->DefaultRowHeight();
+    kiosk->resize(kiosk->width() == 800 ? 1024 : 800, kiosk->height() == 600 ? 768 : 600);
+    ASSERT_NE(p.grid->DefaultRowHeight(), oldHeight);
+    EXPECT_EQ(p.edit->AnsiText(), word);
+    EXPECT_EQ(p.grid->RowHeight(0), 0);
+    int kept = 0;
+    for (int r = 1; r < p.grid->RowCount(); ++r) {
+      const bool match = AlphaNumOnly(p.grid->Cells(p.column, r)).find(word) != std::string::npos;
+      EXPECT_EQ(p.grid->RowHeight(r), match ? p.grid->DefaultRowHeight() : 0) << p.grid->Cells(p.column, r);
+      kept += match;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, p.grid->RowCount() - 1);
+  };
+  check({kiosk->sgBrand, kiosk->edtBrand, 1});
+  kiosk->sgBrandClick(FirstShownRow(kiosk->sgBrand));
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  if (kiosk->sgItem->RowCount() < 3) {
+    // A maker with more cartridges than one, so that the filter leaves some out.
+    kiosk->pnlBrandClick(kiosk->pnlHP);
+  }
+  ASSERT_GT(kiosk->sgItem->RowCount(), 3);
+  check({kiosk->sgItem, kiosk->edtItem, 1});
+  kiosk->hide();
 }
 
 TEST_F(Kiosk, CartridgeRouteFindsTheCartridgeAndItsEquivalents) {
@@ -275,6 +363,29 @@ TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   brands->SetTopRow(1);
   testsupport::QuickTaps(kiosk->imgBrandSD, 2, 50);
   EXPECT_EQ(brands->TopRow(), twoPages);
+  kiosk->hide();
+}
+
+// A double tap is one tap for the control that was there when it began: the
+// second tap never lands on the control that the first one brought up.
+TEST_F(Kiosk, ADoubleTapActsOnlyOnWhatWasTapped) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  kiosk->show();
+  // The start page's route lies under the brand page's maker panels.
+  testsupport::QuickTaps(kiosk->pnlPrinter, 2, 80);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgBrand);
+  Tap("pnlHP");
+  ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  // Back lies over the start page's route.
+  testsupport::QuickTaps(kiosk->pnlBackItem, 2, 80);
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgStart);
+  // A key tapped quickly still counts every tap.
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  testsupport::QuickTaps(kiosk->Key('E'), 2, 80);
+  EXPECT_EQ(kiosk->edtBrand->Text(), "EE");
   kiosk->hide();
 }
 
@@ -446,6 +557,29 @@ TEST_F(Kiosk, OnlyTheOperatorCloses) {
   EXPECT_FALSE(kiosk->isVisible());
   EXPECT_FALSE(kiosk->tmrNoInput->Enabled());
   EXPECT_FALSE(kiosk->tmrResultBlink->Enabled());
+}
+
+// The program ends with its main window (an update closes it from its poll):
+// a running kiosk goes with it instead of keeping the program alive with no
+// window once the operator closes it.
+TEST_F(Kiosk, ClosingTheMainWindowEndsTheKiosk) {
+  Choose(true, true);
+  page->SaveSettings();
+  bool closedWhileShown = false, stillShown = false;
+  QTimer::singleShot(0, main, [&] {
+    closedWhileShown = kiosk->isVisible();
+    main->Close();
+    QTimer::singleShot(0, kiosk, [&] {
+      stillShown = kiosk->isVisible();
+      if (stillShown) kiosk->OperatorClose();
+    });
+  });
+  page->btnGoClick();  // returns when the kiosk's modal display ends
+  EXPECT_TRUE(closedWhileShown);
+  EXPECT_FALSE(stillShown);
+  EXPECT_FALSE(kiosk->isVisible());
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(kiosk->tmrNoInput->Enabled());
 }
 
 TEST_F(Kiosk, ASecondStartOffersTheNewChoice) {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UDB61.h"
@@ -251,6 +253,42 @@ TEST(SeekCases, HandMadeCataloguesGiveTheListsOfOnePass) {
       }
       seekscan::SetRecordsPerPart(previous);
     }
+  }
+  ResetSeekBrandList();
+}
+
+// One search after another over the same lists: the records of the last
+// search overwritten, the lists shorter, longer (the records past the old end
+// new), or taken away between searches as a results page takes them; each
+// time the whole records of the plain scan.
+TEST(SeekCases, ListsGrowingShrinkingOrTakenHoldWholeRecords) {
+  Catalogue c;
+  for (std::int32_t id = 1; id <= 700; ++id) {
+    std::string name = "INK " + std::string(id % 3 == 0 ? "CYAN" : "BLACK");
+    if (id % 5 == 0) name += " MAGENTA";
+    // Texts the record holds in place and texts it keeps on the heap.
+    if (id % 2 == 0) name += " for the printers of the series " + std::to_string(id);
+    c.products.push_back({id, kCanon, name, {{kSku, id % 7 == 0 ? "INK" : "S" + std::to_string(id * 31)}}});
+  }
+  const std::vector<std::pair<std::string, bool>> steps = {
+      {"ink", false},        {"ink cyan", false}, {"ink", false},     {"ink magenta", true}, {"ink", false},
+      {"cyan magenta", false}, {"ink", true},    {"black", false},  {"nothing here", false}, {"ink", false}};
+  for (const std::size_t perPart : {std::size_t{1}, std::size_t{64}, std::size_t{1} << 30}) {
+    SCOPED_TRACE("records per part " + std::to_string(perPart));
+    const std::size_t previous = seekscan::SetRecordsPerPart(perPart);
+    ResetSeekBrandList();
+    TDB61 db("/nonexistent/db61.zip");
+    Load(db, c);
+    std::map<std::string, Result> expected;
+    for (const auto &[q, taken] : steps) expected.emplace(q, Outcome(SeekItemsByScan, db, q));
+    for (const auto &[q, taken] : steps) {
+      EXPECT_EQ(Outcome(SeekItems, db, q), expected.at(q)) << '"' << q << '"';
+      if (taken) {
+        const TItemArray exact = std::exchange(SeekExact, {}), similar = std::exchange(SeekSimilar, {});
+        EXPECT_EQ(RecordsOf(similar), expected.at(q).similar);
+      }
+    }
+    seekscan::SetRecordsPerPart(previous);
   }
   ResetSeekBrandList();
 }

@@ -13,7 +13,6 @@
 #include "USetupTools.h"
 #include "platform/core/ElfImage.h"
 #include "platform/core/ProgramLayout.h"
-#include "platform/core/ZipForge.h"
 
 using namespace setuptest;
 
@@ -153,15 +152,7 @@ TEST_F(SetupTest, NewInstallationWritesProgramCatalogueSettingsLinksAndScripts) 
 
 TEST_F(SetupTest, AssembledDistributableOfTheBuiltProgramInstallsImageAndRecord) {
   // The real program with the build's default record and a real archive.
-  const std::string zipPath = (root / "db61.zip").string();
-  {
-    TZipForge zip;
-    zip.FileName = zipPath;
-    zip.OpenArchive(TZipForge::kCreate);
-    const std::string filler = Bytes(4096, 11);
-    zip.AddFromBuffer("filler.bin", filler.data(), filler.size());
-    zip.CloseArchive();
-  }
+  const std::string zipPath = testsupport::SampleCatalogueDir() + "db61.zip";
   const std::string vimora = testsupport::BinaryDir() + "/vimora";
   const std::string dist = (root / "dist" / "vimora-setup").string();
   const QString tool = QString::fromStdString(testsupport::BinaryDir() + "/paramrec");
@@ -286,6 +277,18 @@ TEST_F(UpdateTest, LanguageThatIsNoNumberFailsTheSetUpWithItsPrefix) {
   Open();
   ASSERT_EQ(boxes.Texts().size(), 1);
   EXPECT_TRUE(boxes.Texts()[0].startsWith("Error during set captions: ")) << boxes.Texts()[0].toStdString();
+}
+
+// The program started at Finish works in its own folder, not in the one the
+// installer was started from (a stick or disc that must come out again).
+TEST_F(SetupTest, ProgramStartedAtFinishWorksInItsOwnFolder) {
+  const std::string program = (root / "opt" / "started by" / "VIMORA.EXE").string();
+  const std::string out = (root / "where.txt").string();
+  WriteAll(program, "#!/bin/sh\npwd > " + ShellQuote(out) + "\n");
+  ::chmod(program.c_str(), 0755);
+  TFormSetup::StartInstalledProgram(program);
+  for (int i = 0; i < 2000 && ReadAll(out).empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(ReadAll(out), (root / "opt" / "started by").string() + "\n");
 }
 
 TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalStaysForRunningCopies) {
@@ -528,6 +531,40 @@ TEST_F(UpdateTest, InstalledProgramFileWithoutCatalogueIsRefusedAndTheCatalogueS
   EXPECT_FALSE(f.Steps.contains("write log off file"));
   EXPECT_EQ(ReadAll(in.data + "db61.zip"), "old catalogue");
   EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
+}
+
+// A distributable whose catalogue does not open (another password, a damaged
+// entry, a download cut inside the archive, no archive at all) never replaces
+// the one in use.
+TEST_F(UpdateTest, CatalogueThatDoesNotOpenIsRefusedAndTheOldInstallationStays) {
+  const auto sample = [](const std::vector<std::string> &options) {
+    return testsupport::ReadFileBytes(testsupport::SampleCatalogueDir(options) + "db61.zip");
+  };
+  const std::string whole = sample({});
+  struct Case {
+    const char *what;
+    std::string bytes;
+    const char *says;
+  };
+  for (const Case &c : {Case{"wrong password", sample({"--damage", "wrong-password"}), "Wrong password"},
+                        Case{"damaged entry", sample({"--damage", "damaged-entry"}), ""},
+                        Case{"cut off", whole.substr(0, whole.size() / 2), ""},
+                        Case{"no archive", Bytes(3000, 7), ""}}) {
+    const Installed in = InstallOld();
+    catalogue = c.bytes;
+    MakeDistributable(kProduct, kBase);
+    TFormSetup &f = Open();
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful") << c.what;
+    EXPECT_TRUE(ErrorText(f).startsWith(
+        QString::fromStdString("copy data: The catalogue archive in " + distributable + " cannot be used: ")))
+        << ErrorText(f).toStdString();
+    EXPECT_TRUE(ErrorText(f).contains(c.says)) << ErrorText(f).toStdString();
+    EXPECT_TRUE(ReadAll(in.data + "db61.zip") == "old catalogue") << c.what;
+    EXPECT_FALSE(fs::exists(in.data + "db61.zip.part")) << c.what;
+    EXPECT_TRUE(ReadAll(in.app + "VIMORA.EXE") == "old program") << c.what;
+    form.reset();
+  }
 }
 
 TEST_F(UpdateTest, CatalogueCopyThatFailsMidwayLeavesTheOldCatalogueWhole) {

@@ -1,7 +1,8 @@
 #pragma once
 // A private world for the installer: program files, common data, desktop,
 // applications menu, trash and both settings roots inside one temp folder, a
-// distributable put together from a small image, a record and catalogue bytes.
+// distributable put together from a small image, a record and the sample
+// catalogue.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -93,7 +94,8 @@ class SetupTest : public ::testing::Test {
     };
     // The settings key as reading the record sets it (tests write settings first).
     SetSettingsKeyFor(kProduct);
-    catalogue = Bytes(3000, 7);
+    // A catalogue that opens: the installer refuses one that does not.
+    catalogue = testsupport::ReadFileBytes(testsupport::SampleCatalogueDir() + "db61.zip");
     MakeDistributable(kProduct, kBase);
   }
 

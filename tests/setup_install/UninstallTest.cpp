@@ -184,6 +184,29 @@ TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedT
   }
 }
 
+// Staff who run the removal again before the next log-on leave one script
+// waiting, and nothing of the first behind once it has run.
+TEST_F(UninstallTest, RemovalRunTwiceBeforeTheLogOnLeavesOneScript) {
+  const std::string app = AppDir(), entry = RunOnceEntryPath(kProduct);
+  Installed(app, DataDir());
+  std::string script;
+  for (int run = 0; run < 2; ++run) {
+    boxes.Answer(mrNo);
+    TFormSetup &u = Open(true);
+    QTest::mouseClick(u.btnUninstall, Qt::LeftButton);
+    script = u.UninstallBatchPath();
+  }
+  auto waiting = [&] {
+    std::vector<std::string> folders;
+    for (const auto &e : fs::directory_iterator(root / "state")) folders.push_back(e.path().string() + "/");
+    return folders;
+  };
+  EXPECT_EQ(waiting(), std::vector<std::string>({fs::path(script).parent_path().string() + "/"}));
+  RunLogOn(RunOnceCommand(entry, script), root);
+  EXPECT_FALSE(fs::exists(app + "VIMORA.EXE"));
+  EXPECT_TRUE(waiting().empty());
+}
+
 TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScript) {
   const std::string app = (root / "opt" / "it's \"$HOME\" *").string() + "/";
   Installed(app, app, false);
@@ -231,15 +254,21 @@ TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {
   EXPECT_EQ(BatchLines().size(), 4u);
 }
 
+// The window closes after a failed removal too, so the failure is told in a
+// message box first; the script that nothing would run goes again.
 TEST_F(UninstallTest, RunOnceEntryThatCannotBeWrittenShowsItsMessageAndCloses) {
   const std::string entry = RunOnceEntryPath(kProduct);
   fs::create_directories(entry + "/blocked");
   TFormSetup &f = Open(true);
   QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
-  EXPECT_TRUE(boxes.Texts().isEmpty());
+  ASSERT_EQ(boxes.Texts().size(), 1);
+  EXPECT_TRUE(boxes.Texts()[0].startsWith("write runonce: Cannot write file \"" + QString::fromStdString(entry)))
+      << boxes.Texts()[0].toStdString();
+  EXPECT_EQ(boxes.Shown()[0].type, mtError);
   EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file \"" + QString::fromStdString(entry)))
       << f.lblUninstSure->Caption().toStdString();
   EXPECT_FALSE(f.lblUninstSure->isHidden());
   EXPECT_EQ(f.lblUninstallInfo->Caption(), "write runonce");
   EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(fs::is_empty(root / "state"));
 }

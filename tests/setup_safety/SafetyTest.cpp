@@ -128,10 +128,14 @@ TEST_F(SafetyTest, PlantedRunOnceEntryStopsTheRemovalAndIsNotFollowed) {
     const std::string entry = RunOnceEntryPath(kProduct);
     fs::remove(entry);
     if (!Put(kind, entry)) continue;
+    const auto shownBefore = boxes.Texts().size();
     TFormSetup &f = Open(true);
     QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
     EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file")) << f.lblUninstSure->Caption().toStdString();
-    EXPECT_TRUE(boxes.Texts().isEmpty());
+    // Told as a failure, never asked as the question that ends a removal.
+    ASSERT_EQ(boxes.Texts().size(), shownBefore + 1);
+    EXPECT_TRUE(boxes.Texts().back().startsWith("write runonce: Cannot write file")) << boxes.Texts().back().toStdString();
+    EXPECT_EQ(boxes.Shown().back().type, mtError);
     EXPECT_EQ(ReadAll(outside), "outside");
     EXPECT_EQ(reboots, 0);
     form.reset();

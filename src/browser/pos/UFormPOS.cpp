@@ -103,6 +103,15 @@ TFormPOS::TFormPOS(TFormPosIntern *settings) : TForm(settings), Settings(setting
   };
   OnCloseQuery = [this](bool &canClose) { canClose = operatorClose_; };
   OnClose = [this](TCloseAction &) { StopTimers(); };
+  // The program ends with its main window (the update poll closes it): the
+  // kiosk's modal display must not outlive it, or the program would go on
+  // running with no window once the kiosk is closed.
+  if (FormMain) FormMain->installEventFilter(this);
+}
+
+bool TFormPOS::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FormMain && event->type() == QEvent::Close && isVisible()) OperatorClose();
+  return TForm::eventFilter(watched, event);
 }
 
 TFormPOS::~TFormPOS() {
@@ -434,7 +443,19 @@ void TFormPOS::resizeEvent(QResizeEvent *event) {
   TForm::resizeEvent(event);
   if (FirstStart || size() == scaledFor_) return;
   ScaleToScreen();
-  if (ActivePage() == pgResult) ShowResult();
+  // The new row height went to every row of the lists, the filtered ones and
+  // the empty first one too: the list shown is filtered again.
+  if (ActivePage() == pgBrandAll) {
+    FilterGrid(sgBrand, edtBrand->AnsiText(), 1);
+  } else if (ActivePage() == pgItem) {
+    sgItem->AutoSizeColumns(false, 10);
+    sgItem->SetColWidth(0, 0);
+    if (!ByCartridge) sgItem->SetColWidth(1, 0);
+    FilterGrid(sgItem, edtItem->AnsiText(), ByCartridge ? 1 : 2);
+  } else if (ActivePage() == pgResult) {
+    CurrentItem = resultFor_;
+    ShowResult();
+  }
 }
 
 void TFormPOS::ShowPage(int index) {

@@ -141,6 +141,8 @@ class TFormPOS : public TForm {
 
  protected:
   void resizeEvent(QResizeEvent *event) override;
+  // The main window's close ends the kiosk first.
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   struct Placed {
@@ -173,6 +175,9 @@ class TFormPOS : public TForm {
   void FirstStartSetup();
 
   std::vector<Placed> placed_;
+  // The printer or cartridge the result page was built for (CurrentItem turns
+  // into the selected result).
+  recItem resultFor_{};
   QSize scaledFor_;
   QPointer<TPanel> pressed_;
   int pressedWidth_ = 0;

@@ -43,6 +43,7 @@ void TFormPOS::ShowResult() {
   BuildGuard guard(*this);
   RestartNoInputTimer();
   TDB61 &db = *FormMain->DB;
+  resultFor_ = CurrentItem;
   ButtonHeight = std::max(1, Trunc(50 * ScaleY));
   Results.clear();
   ResultScroll = 0;
