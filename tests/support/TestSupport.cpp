@@ -133,6 +133,12 @@ const std::string &SampleCatalogueDir() {
 }
 
 const std::string &SampleCatalogueDir(const std::vector<std::string> &options) {
+  // A copy run as a normal user may not reach the generator in the build
+  // folder: it reads the sample its parent handed over (RunTestAsNormalUser).
+  if (const char *handed = std::getenv("VIMORA_TEST_SAMPLE_DIR"); handed && options.empty()) {
+    static const std::string path = std::string(handed) + "/";
+    return path;
+  }
   // Folders and paths live to the end of the program: callers keep the path.
   struct Made {
     std::unique_ptr<TempDir> dir = std::make_unique<TempDir>();
@@ -233,11 +239,37 @@ struct ReadableSuppressions {
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);
   }
 };
+
+// The sample catalogue in a folder the copy can read: the parent's lies in a
+// private temporary folder, and the generator in the build folder may be out
+// of the copy's reach (a checkout in a private folder).
+struct ReadableSample {
+  std::string folder;
+  ReadableSample() {
+    const std::string from = SampleCatalogueDir();
+    char name[] = "/tmp/vimora-sample-XXXXXX";
+    if (!::mkdtemp(name)) return;
+    folder = name;
+    ::chmod(name, 0755);
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(from, ec)) {
+      if (!entry.is_regular_file(ec)) continue;
+      const std::string copy = folder + "/" + entry.path().filename().string();
+      std::filesystem::copy_file(entry.path(), copy, ec);
+      ::chmod(copy.c_str(), 0644);
+    }
+  }
+  ~ReadableSample() {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
 }  // namespace
 
 int RunTestAsNormalUser(const std::string &testName) {
   const std::string filter = "--gtest_filter=" + testName;
   const ReadableSuppressions suppressions;
+  const ReadableSample sample;
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -246,6 +278,7 @@ int RunTestAsNormalUser(const std::string &testName) {
       _exit(126);
     ::setenv("VIMORA_TEST_AS_NORMAL_USER", "1", 1);
     if (!suppressions.options.empty()) ::setenv("LSAN_OPTIONS", suppressions.options.c_str(), 1);
+    if (!sample.folder.empty()) ::setenv("VIMORA_TEST_SAMPLE_DIR", sample.folder.c_str(), 1);
     // The copy makes its own private folders, where this user may write.
     for (const char *name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"}) ::unsetenv(name);
     const char *argv[] = {"/proc/self/exe", filter.c_str(), nullptr};

@@ -69,7 +69,8 @@ inline constexpr unsigned kNormalTestUser = 65534;
 // Runs the named test of this program again in a new process, as that normal
 // user when this process is root, with VIMORA_TEST_AS_NORMAL_USER set; its
 // exit status (0 when it passed). For tests that need the toolkit, which a
-// forked copy cannot run.
+// forked copy cannot run. The copy's SampleCatalogueDir() is a readable copy
+// of this process's sample catalogue.
 int RunTestAsNormalUser(const std::string &testName);
 bool RunningAsNormalUserCopy();
 
