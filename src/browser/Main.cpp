@@ -170,8 +170,13 @@ void TFormMain::CreateLayout() {
   imgLast = icon(pnlNav, "imgLast", "last", 649, 8, 24);
   imgHelp = icon(pnlNav, "imgHelp", "help", 945, 8, 24);
   lblHelp = label(pnlNav, "lblHelp", "Help", 976, 14);
-  SetAnchors(imgHelp, akTop | akRight);
-  SetAnchors(lblHelp, akTop | akRight);
+  // Help keeps its distance to the right edge, but never covers the history
+  // buttons when a small screen makes the window narrower than its minimum.
+  static_cast<TAlignHost *>(pnlNav)->OnResize = [this] {
+    const int left = std::max(pnlNav->width() - 135, imgLast->x() + imgLast->width() + 8);
+    ::SetLeft(imgHelp, left);
+    ::SetLeft(lblHelp, left + 31);
+  };
 
   StatusBar = Named(new TStatusBar(this), "StatusBar");
   ::SetHeight(StatusBar, 20);
@@ -245,6 +250,11 @@ void TFormMain::CreateLayout() {
       sgMouseMove(g, shift, x, y);
     };
   }
+  SetAlign(sgFavBrand, alNone);
+  SetAnchors(sgFavBrand, akLeft | akTop | akRight);
+  sgFavBrand->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
+  for (TPanel *panel : {pnlLeft, pnlFavR, pnlFavB})
+    static_cast<TAlignHost *>(panel)->OnResize = [this] { FitFavouriteBrandGrid(); };
   sgFavBrand->OnClick = [this](TAdvStringGrid *) { sgFavBrandClick(); };
   sgFavRes->OnClick = [this](TAdvStringGrid *) { sgFavResClick(); };
 

@@ -172,8 +172,15 @@ class TFormMain : public TForm {
   std::string SeekText() const;
   void pnlAZResize();
   void pnlMainResize();
+  // The favourite brands' grid ends where the left column does: pnlFavB keeps
+  // the height of all its rows, the part below the column's edge would be out
+  // of reach, so the grid scrolls instead.
+  void FitFavouriteBrandGrid();
   // The page shown in tab sheet index (docked or detached), or null.
   TForm *PageOfTab(int index) const;
+  // When the page of tab index lives in a window of its own (its tab hidden,
+  // its sheet empty), brings that window to the front and gives true.
+  bool RaiseDetachedPage(int index);
 
   // ---- list grids and the item list (MainListGrids.cpp) --------------------------
   // The 28 colour icons of the list grids, in the order of listcells::ColorCodes.

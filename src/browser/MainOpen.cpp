@@ -36,12 +36,7 @@ bool SelectOpenPage(TFormMain &main, const QString &caption) {
   const int i = main.FindTabByCaption(caption);
   if (i < 0) return false;
   if (!main.tabSet->TabVisible(i)) {
-    if (TForm *page = main.PageOfTab(i)) {
-      QWidget *window = page->window();
-      window->show();
-      window->raise();
-      window->activateWindow();
-    }
+    main.RaiseDetachedPage(i);
     return true;
   }
   bool allow = true;
@@ -102,6 +97,7 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
     const TItemArray similarHits = std::exchange(SeekSimilar, {});
     TFormSeek *page =
         CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
+    page->FitListsToShownWidth();
     FormSeek = page;
     QObject::connect(page, &QObject::destroyed, [page] {
       if (FormSeek == page) FormSeek = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ExtCtrls.h"
 #include "Main.h"
@@ -40,6 +41,19 @@ TForm *TFormMain::PageOfTab(int index) const {
   for (TFormExternal *window : externals_)
     if (TForm *page = window->Page(); page && page->Tag() == index) return page;
   return nullptr;
+}
+
+bool TFormMain::RaiseDetachedPage(int index) {
+  if (index < 0 || index >= tabSet->TabCount() || tabSet->TabVisible(index)) return false;
+  TForm *page = PageOfTab(index);
+  if (!page) return false;
+  QWidget *window = page->window();
+  if (window == this) return false;
+  window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return true;
 }
 
 void TFormMain::AddPage(TForm *page) {
@@ -145,7 +159,9 @@ void TFormMain::imgNavClick(TImage *sender) {
     pos = std::min(last, pos + 1);
   HistoryPos = static_cast<std::int16_t>(std::clamp(pos, 0, last));
   try {
-    tabSet->SetTabIndex(History[static_cast<std::size_t>(HistoryPos)]);
+    // A detached page's sheet is empty: its window is what there is to show.
+    const int tab = History[static_cast<std::size_t>(HistoryPos)];
+    if (!RaiseDetachedPage(tab)) tabSet->SetTabIndex(tab);
   } catch (...) {
   }
 }
@@ -211,6 +227,10 @@ void TFormMain::StyleTitleBar(TGradientLabel *&label, TImage *&printIcon, TImage
   ::SetWidth(label, width - 18);
   if (printIcon) ::SetLeft(printIcon, width - 59);
   if (detachIcon) ::SetLeft(detachIcon, width - 33);
+  // The text stops before the print icon (the detach icon lies right of it);
+  // a longer title ends in "..." and shows whole as the tool tip.
+  if (printIcon && printIcon->parentWidget() == parent)
+    label->SetTextRightMargin(label->x() + label->width() - printIcon->x() + 4);
 }
 
 void TFormMain::lblMouseMove(TLabel *sender) {
@@ -256,6 +276,12 @@ void TFormMain::pnlAZResize() {
     const int n = caption.isEmpty() ? 0 : caption.at(0).unicode() - 'A';
     ::SetBounds(letter, 0, n * size + offset, pnlAZ->width(), size);
   }
+}
+
+void TFormMain::FitFavouriteBrandGrid() {
+  if (!pnlLeft || !pnlFavB || !sgFavBrand) return;
+  const int shown = std::clamp(pnlLeft->height() - pnlFavB->y(), 0, pnlFavB->height());
+  ::SetBounds(sgFavBrand, 0, 0, pnlFavB->width(), shown);
 }
 
 void TFormMain::pnlMainResize() {

@@ -72,8 +72,11 @@ TFormItemMore::TFormItemMore(QWidget *owner) : TScrollListPage(owner) {
   pnlIgnoredItems = CreateAlignedPanel(sb->Client(), "pnlIgnoredItems", alTop, 23);
   lblIgnoredItems = new TLabel(pnlIgnoredItems);
   lblIgnoredItems->setObjectName("lblIgnoredItems");
-  ::SetBounds(lblIgnoredItems, 10, 4, 500, 15);
+  ::SetBounds(lblIgnoredItems, kListMargin, 4, 500, 15);
+  lblIgnoredItems->SetAutoSize(false);
+  lblIgnoredItems->SetWordWrap(true);
   lblIgnoredItems->Font().SetStyle(fsUnderline);
+  static_cast<TAlignHost *>(pnlIgnoredItems)->OnResize = [this] { FitIgnoredItemsMessage(); };
   ::SetCursor(lblIgnoredItems, crHandPoint);
   lblIgnoredItems->OnClick = [this] { lblIgnoredItemsClick(); };
   ::SetVisible(pnlIgnoredItems, false);
@@ -152,8 +155,6 @@ void TFormItemMore::Init(const recItem &item) {
   lblConFit->SetCaption(db.GetText(50074237));
 
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
-  // The title stops before the print icon (the detach icon lies right of it).
-  lblTitle->SetTextRightMargin(lblTitle->x() + lblTitle->width() - imgPrint->x() + 4);
   for (const TList &l : lists_) {
     l.heading->Font().SetColor(param.FontColor);
     l.ignore->Font().SetColor(param.FontColor);
@@ -257,6 +258,7 @@ void TFormItemMore::FillLists() {
 
   if (IgnoredCount > 0) {
     lblIgnoredItems->SetCaption(FormatCount(db.GetText(50074238), IgnoredCount));
+    FitIgnoredItemsMessage();
     ::SetVisible(pnlIgnoredItems, true);
   } else {
     ::SetVisible(pnlIgnoredItems, false);
@@ -269,6 +271,7 @@ void TFormItemMore::FillLists() {
   if (!anyList) {
     lblIgnoredItems->SetCaption(
         listcells::FormatOne(db.GetTextByName("NOREC"), FormMain->ItemPageCaption(P)));
+    FitIgnoredItemsMessage();
     ::SetVisible(pnlIgnoredItems, true);
   }
 }
@@ -365,6 +368,17 @@ void TFormItemMore::FitPanel(const TList &list) {
 void TFormItemMore::SetIgnoreCaption(const TList &list, const std::string &caption) {
   list.ignore->SetCaption(caption);
   PlaceIgnoreLink(list);
+}
+
+void TFormItemMore::FitIgnoredItemsMessage() {
+  TLabel *label = lblIgnoredItems;
+  const int room = std::max(1, pnlIgnoredItems->width() - 2 * kListMargin);
+  const int natural = label->fontMetrics().horizontalAdvance(label->text()) + 1;
+  const int width = std::min(natural, room);
+  const int height = std::max(15, label->heightForWidth(width));
+  ::SetBounds(label, kListMargin, 4, width, height);
+  const int panel = std::max(23, height + 8);
+  if (pnlIgnoredItems->height() != panel) ::SetHeight(pnlIgnoredItems, panel);
 }
 
 void TFormItemMore::PlaceIgnoreLink(const TList &list) {

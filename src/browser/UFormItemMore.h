@@ -105,6 +105,9 @@ class TFormItemMore : public TScrollListPage {
   void FitPanel(const TList &list);
   // The ignore link at the panel's right edge, as wide as its caption.
   void PlaceIgnoreLink(const TList &list);
+  // The ignored-items message wraps within the page and its panel grows to
+  // show every line; a text that fits stays one line as wide as it is.
+  void FitIgnoredItemsMessage();
   void SetIgnoreCaption(const TList &list, const std::string &caption);
   // The category of the tree's choice; none until one is made.
   std::optional<TCategoryRange> range_;

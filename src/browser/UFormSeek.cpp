@@ -115,13 +115,19 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const s
   TAdvStringGrid *first = sgExact->Tag() > 0 ? sgExact : sgSimilar;
   if (std::int32_t id = 0; first->Tag() > 0 && SelectedId(first, id)) ShowId(id);
 
+  tmrSetFocus->SetEnabled(true);
+}
+
+void TFormSeek::FitListsToShownWidth() {
+  // Before the page is laid out in its tab its lists are a few pixels wide,
+  // and every list would look too wide.
   for (TAdvStringGrid *grid : {sgSimilar, sgExact}) {
-    if (!grid->isVisibleTo(this) || !grid->HorizontalScrollBarShown()) continue;
+    if (!grid->isVisibleTo(this) || grid->Tag() == 0 || !grid->HorizontalScrollBarShown()) continue;
     grid->SetColWidth(5, std::min(grid->ColWidth(5), 180));
     grid->SetColWidth(6, std::min(grid->ColWidth(6), 110));
   }
-
-  tmrSetFocus->SetEnabled(true);
+  if (sgExact->Tag() > 0) FormMain->FitPanelToGrid(sgExact, pnlExact);
+  if (sgSimilar->Tag() > 0 && sgSimilar->isVisibleTo(this)) FormMain->FitPanelToGrid(sgSimilar, pnlSimilar);
 }
 
 void TFormSeek::FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, const TItemArray &items,

@@ -22,6 +22,10 @@ class TFormSeek : public TForm {
   // Caption: caption key "SEEK" + " '" + text + "'"; title: the caption and the hint.
   void Init(const TItemArray &exact, const TItemArray &similar, const std::string &text,
             const std::string &hint);
+  // Once the page is hosted: a list too wide for the width it is shown at gets
+  // its link columns narrowed (5 to at most 180 pixels, 6 to at most 110), and
+  // each list's panel fits its rows with or without the scroll bar.
+  void FitListsToShownWidth();
 
   void sgClick(TAdvStringGrid *sender);
   void sgAnchorClick(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);

@@ -385,6 +385,8 @@ void TFormWizard::imgBackClick() {
     Close();
     return;
   }
+  // Back at the tree, the category just left counts as a new choice again.
+  if (page - 1 == 1 && FormIndex) FormIndex->ClearSelection();
   ShowPage(page - 1);
 }
 

@@ -64,8 +64,8 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   pnlMain->SetColor(clWhite);
   imgMain = new TImage(pnlMain);
   imgMain->setObjectName("imgMain");
-  ::SetBounds(imgMain, ::ClientWidth(pnlMain) - 360 - 8, 8, 360, ::ClientHeight(pnlMain) - 16);
-  ::SetAnchors(imgMain, akLeft | akTop | akRight | akBottom);
+  pictureLeft_ = ::ClientWidth(pnlMain) - 360 - 8;
+  ::SetBounds(imgMain, pictureLeft_, 8, 360, ::ClientHeight(pnlMain) - 16);
   imgMain->SetProportional(true);
   imgMain->SetCenter(true);
 
@@ -138,7 +138,25 @@ void TFormHome::SetUpdateCaption(const std::string &ansiCaption) {
   LayOutUpdateLink();
 }
 
+void TFormHome::PlacePicture() {
+  // Its design place, stretched with the page (centred, never enlarged);
+  // where that would lie over the rows (a page narrower than the window's
+  // minimum), it starts right of them and gets smaller.
+  const int right = ::ClientWidth(pnlMain) - 8;
+  const int height = std::max(0, ::ClientHeight(pnlMain) - 16);
+  ::SetBounds(imgMain, pictureLeft_, 8, std::max(0, right - pictureLeft_), height);
+  int rows = 0;
+  for (QWidget *row : pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (row != imgMain && row != lblCheckUpdate && !row->isHidden()) rows = std::max(rows, row->geometry().right());
+  const QRect picture = imgMain->DrawRect();
+  if (!picture.isEmpty() && imgMain->x() + picture.left() <= rows + 10) {
+    const int left = std::min(rows + 11, right);
+    ::SetBounds(imgMain, left, 8, right - left, height);
+  }
+}
+
 void TFormHome::LayOutUpdateLink() {
+  PlacePicture();
   TLabel *link = lblCheckUpdate;
   const QRect picture = imgMain->DrawRect();
   const int right = picture.isEmpty() ? ::ClientWidth(pnlMain) - 8 : imgMain->x() + picture.left() - 10;
@@ -292,6 +310,8 @@ void TFormHome::tmrUpdateCheckTimer() {
     lblConnection->Font().SetColor(kNotConnectedColor);
     lblConnection->SetCaption(text + QString::fromUtf8(kNotConnectedSuffix));
   }
+  // A longer state text may reach the picture on a narrow page.
+  LayOutUpdateLink();
   const bool connected = state < csNotConnected;
   lblCheckUpdate->setEnabled(connected);
   if (connected) {

@@ -93,6 +93,9 @@ class TFormHome : public TForm {
   // the rows below it move down by the lines it takes beyond its first.
   void SetUpdateCaption(const std::string &ansiCaption);
   void LayOutUpdateLink();
+  // The picture right of the rows (LayOutUpdateLink places it first).
+  void PlacePicture();
+  int pictureLeft_ = 0;
   std::vector<std::pair<QWidget *, int>> rowsBelowLink_;
 
   TLabel *AddCaption(const char *name, int top, const char *text);

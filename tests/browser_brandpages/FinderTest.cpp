@@ -134,6 +134,30 @@ TEST_F(Finder, LetterMakerSeriesCategoryItemAndBack) {
   EXPECT_FALSE(w->isVisible());
 }
 
+// Back from a category's items, the same category can be clicked again: the
+// tree reports only a row that differs from the one chosen last.
+TEST_F(Finder, BackFromTheItemsLetsTheSameCategoryBeChosenAgain) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  Choose(w->sg, "Zorvat");
+  w->sgClick();
+  ASSERT_EQ(w->PageIndex(), 1);
+  const int row = TreeRow(w, "145110000");
+  ASSERT_GE(row, 0);
+  const auto click = [&] {
+    TAdvStringGrid *tree = w->FormIndex->sg;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->CellRect(3, row).center());
+  };
+  click();
+  ASSERT_EQ(w->PageIndex(), 2);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser"}));
+  w->imgBackClick();
+  ASSERT_EQ(w->PageIndex(), 1);
+  click();
+  EXPECT_EQ(w->PageIndex(), 2);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser"}));
+}
+
 TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   main->AddFavouriteBrands(std::to_string(Compatible.Id));
   int row = -1;

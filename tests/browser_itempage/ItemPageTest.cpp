@@ -463,6 +463,38 @@ TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
   EXPECT_FALSE(page->pnlIgnoredItems->isHidden());
 }
 
+// A message longer than the page is wide wraps within the page, and its panel
+// grows to show every line; a short one keeps the panel's own height.
+TEST_F(ItemPage, IgnoredItemsMessageShowsWholeAtAnyWidth) {
+  recItem it;
+  it.Id = nextId++;
+  it.Type = 2;
+  it.BrandId = oem;
+  it.Category = 145210000;
+  it.SKU = std::string(40, 'W') + " " + std::string(40, 'W') + " " + std::string(40, 'W');
+  const recItem lonely = AppendItem(*main->DB, it, "Test item");
+  TFormItemMore *page = Open(lonely);
+  ASSERT_NE(page, nullptr);
+  TLabel *label = page->lblIgnoredItems;
+  const auto wholeShown = [&] {
+    const int room = page->pnlIgnoredItems->width() - label->x();
+    EXPECT_LE(label->x() + label->width(), page->pnlIgnoredItems->width()) << "the text ends inside the page";
+    EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "every line of it";
+    EXPECT_LE(label->y() + label->height(), page->pnlIgnoredItems->height());
+    return room;
+  };
+  ASSERT_GT(label->fontMetrics().horizontalAdvance(label->Caption()), page->pnlIgnoredItems->width());
+  wholeShown();
+  EXPECT_GT(page->pnlIgnoredItems->height(), 23);
+  // Wider: fewer lines, a lower panel, never below its own height.
+  const int before = page->pnlIgnoredItems->height();
+  main->SetClientSize(1900, 754);
+  QCoreApplication::processEvents();
+  wholeShown();
+  EXPECT_LE(page->pnlIgnoredItems->height(), before);
+  EXPECT_GE(page->pnlIgnoredItems->height(), 23);
+}
+
 TEST_F(ItemPage, EmptyPageSaysSoAndTheMessageBringsIgnoredItemsBack) {
   const recItem lonely = Item(oem, 145210000);
   TFormItemMore *page = Open(lonely);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QWheelEvent>
 
 #include "AdvStringGrid.h"
 #include "MainFixture.h"
@@ -252,7 +253,8 @@ TEST_F(Favourites, HoverUnderlinesTheRowUnderTheMouse) {
   ASSERT_TRUE(w.ok()) << "no sample catalogue";
   w.Load();
   TAdvStringGrid *g = w->sgFavBrand;
-  w->resize(400, 700);
+  // Tall enough to show the first favourite and the own brand at once.
+  w->resize(400, 1000);
   w->show();
   QCoreApplication::processEvents();
   int own = -1;
@@ -280,4 +282,35 @@ TEST_F(Favourites, ClickingAnEmptyListFailsWithTheConversionMessage) {
   w.Load();
   EXPECT_THROW(w->sgFavBrandClick(), EConvertError);
   EXPECT_THROW(w->sgFavResClick(), EConvertError);
+}
+
+// More favourites than the left column has room for: the list ends at the
+// column's lower edge and scrolls, so the last of them can be reached too,
+// also after the window has grown or shrunk and with favourite resellers
+// above the brands.
+TEST_F(Favourites, EveryFavouriteCanBeReachedWhenTheListIsLongerThanTheColumn) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  TAdvStringGrid *g = w->sgFavBrand;
+  const int last = g->RowCount() - 1;
+  for (const int height : {754, 600, 800, 600}) {
+    SCOPED_TRACE(height);
+    if (height == 800) w->AddFavouriteResellers("1,3");
+    w->SetClientSize(1080, height);
+    QCoreApplication::processEvents();
+    ASSERT_GT(27 * 17 + 6, w->pnlLeft->height() - w->pnlFavB->y()) << "the list is longer than the room";
+    EXPECT_EQ(w->pnlFavB->height(), 27 * 17 + 6);
+    const int gridBottom = g->mapTo(w->pnlLeft, QPoint(0, g->height())).y();
+    EXPECT_EQ(gridBottom, w->pnlLeft->height());
+    g->SetTopRow(0);
+    for (int i = 0; i < 10; ++i) {
+      QWheelEvent wheel(QPointF(20, 20), g->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(g->viewport(), &wheel);
+    }
+    const QRect lastRow = g->CellRect(0, last);
+    EXPECT_GE(lastRow.top(), 0);
+    EXPECT_LE(lastRow.bottom(), g->viewport()->height());
+  }
 }

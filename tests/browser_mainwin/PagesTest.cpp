@@ -181,6 +181,35 @@ TEST_F(MainWindowPages, DetachedPageLeavesItsTabAndDocksBackWhenItsWindowCloses)
   EXPECT_EQ(form->History, (History{0, 2, 1}));
 }
 
+TEST_F(MainWindowPages, HistoryButtonsBringADetachedPageToTheFrontInsteadOfItsEmptySheet) {
+  TForm *brand = Open("Brand");
+  TForm *item = Open("Item");
+  form->DetachPage(brand);
+  auto *window = dynamic_cast<TFormExternal *>(brand->window());
+  ASSERT_NE(window, nullptr);
+  window->showMinimized();
+  ASSERT_EQ(form->History, (History{0, 2, 3}));
+  ASSERT_EQ(form->HistoryPos, 2);
+
+  // Back to the brand page's entry: its window comes up, the main window
+  // keeps showing the page it showed.
+  form->imgNavClick(form->imgBack);
+  EXPECT_EQ(form->HistoryPos, 1);
+  ExpectShown(3, item);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+  EXPECT_EQ(brand->parentWidget(), window->pnl);
+
+  form->imgNavClick(form->imgBack);
+  ExpectShown(0, home);
+  form->imgNavClick(form->imgForward);
+  EXPECT_EQ(form->HistoryPos, 1);
+  ExpectShown(0, home);
+  form->imgNavClick(form->imgLast);
+  ExpectShown(3, item);
+  EXPECT_EQ(form->History, (History{0, 2, 3}));
+}
+
 TEST_F(MainWindowPages, PageLimitFreesADetachedPageOnceAndKeepsOthersDockable) {
   QPointer<TForm> oldest = Open("P2");
   form->DetachPage(oldest);
@@ -266,6 +295,24 @@ TEST_F(MainWindowPages, LayoutKeepsItsSizesAndPositions) {
     EXPECT_FALSE(icon->Empty()) << icon->objectName().toStdString();
 }
 
+TEST_F(MainWindowPages, HelpStaysClearOfTheHistoryButtonsOnAScreenNarrowerThanTheWindow) {
+  const QRect design = form->imgHelp->geometry();
+  const int labelGap = form->lblHelp->x() - design.x();
+  const QRect desktop = seams::ScreenWorkArea();
+  seams::SetWorkAreaForTests(QRect(0, 0, 800, 600));
+  form->FitToWorkArea();
+  seams::SetWorkAreaForTests(desktop);
+  ASSERT_LE(form->width(), 800);
+  const int lastRight = form->imgLast->geometry().right();
+  EXPECT_GT(form->imgHelp->x(), lastRight);
+  EXPECT_EQ(form->lblHelp->x() - form->imgHelp->x(), labelGap);
+  EXPECT_LE(form->lblHelp->geometry().right(), form->pnlNav->width());
+  // Back at the design width Help stands where it stood.
+  form->SetClientSize(1080, 754);
+  EXPECT_EQ(form->imgHelp->geometry(), design);
+  EXPECT_EQ(form->lblHelp->x() - form->imgHelp->x(), labelGap);
+}
+
 TEST_F(MainWindowPages, F2SelectsTheSearchTextAndCtrlFOnlyFocusesIt) {
   auto *other = new TEdit(home);
   form->show();
@@ -326,6 +373,18 @@ TEST_F(MainWindowPages, TitleBarTakesTheRecordsColoursAndItsParentsWidth) {
   EXPECT_EQ(label->width(), 582);
   EXPECT_EQ(print->x(), 541);
   EXPECT_EQ(detach->x(), 567);
+
+  // The text ends before the print icon: a caption that reaches it is elided
+  // and shows whole as the tool tip.
+  const int room = print->x() - 4 - label->x() - label->Indent();
+  const QFontMetrics metrics(label->font());
+  QString fits;
+  while (metrics.horizontalAdvance(fits + "i") <= room) fits += "i";
+  label->SetCaption(fits);
+  EXPECT_FALSE(label->CaptionElided());
+  label->SetCaption(fits + "ii");
+  EXPECT_TRUE(label->CaptionElided());
+  EXPECT_EQ(label->toolTip().toStdString(), (fits + "ii").toStdString());
 }
 
 }  // namespace

@@ -115,6 +115,28 @@ TEST_F(HomeTest, ShowHomeFillsTheRows) {
   EXPECT_EQ(home->lblCheckUpdate->Caption(), "Check for new update now.");
 }
 
+// The picture stands right of the rows, whatever the page's width: on a
+// screen narrower than the window's minimum it gets smaller rather than lie
+// over the language link; at the usual widths it stays where it stood.
+TEST_F(HomeTest, PictureNeverCoversTheRows) {
+  connection = csNotConnected;
+  NewHome();
+  home->tmrUpdateCheckTimer();
+  ASSERT_TRUE(home->lblConnection->Caption().startsWith("Not connected"));
+  for (const int width : {649, 873, 1200}) {
+    SCOPED_TRACE(width);
+    ::SetBounds(home, 0, 0, width, 531);
+    const QRect picture = home->imgMain->DrawRect().translated(home->imgMain->pos());
+    ASSERT_FALSE(picture.isEmpty());
+    for (QWidget *row : std::initializer_list<QWidget *>{home->lblEditLanguage, home->lblConnection, home->lblVersion})
+      EXPECT_LT(row->geometry().right(), picture.left()) << row->objectName().toStdString();
+    if (width > 649) {
+      EXPECT_EQ(home->imgMain->x(), 658 - 360 - 8);
+      EXPECT_EQ(picture.width(), 360) << "never smaller than it is where there is room";
+    }
+  }
+}
+
 TEST_F(HomeTest, LanguageMissingFromTheTableLeavesTheLabelEmpty) {
   main->Language = 33;
   NewHome();

@@ -105,6 +105,53 @@ TEST_F(SeekPage, CaptionWithoutHintTitleWithIt) {
   EXPECT_EQ(TabCaption(CurrentTab()), caption);
 }
 
+// A long search text ends in "..." before the title bar's icons, whole in the
+// tool tip, at the width the page is shown at.
+TEST_F(SeekPage, LongSearchTextStopsBeforeTheTitleBarIcons) {
+  std::string typed;
+  for (int i = 0; i < 60; ++i) typed += "toner ";
+  TFormSeek *page = Open(Products(*main->DB, 2), Products(*main->DB, 2, 5), "", typed);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->lblTitle->CaptionElided());
+  EXPECT_EQ(page->lblTitle->toolTip().toStdString(), page->lblTitle->Caption().toStdString());
+  // Nothing of the title is drawn under the print icon.
+  const QImage bar = page->lblTitle->grab().toImage();
+  const int iconLeft = page->imgPrint->x() - page->lblTitle->x();
+  ASSERT_GT(iconLeft, 0);
+  ASSERT_LT(iconLeft, bar.width());
+  int white = 0;
+  for (int x = iconLeft; x < bar.width(); ++x)
+    for (int y = 0; y < bar.height(); ++y)
+      if (bar.pixelColor(x, y).lightness() > 230) ++white;
+  EXPECT_EQ(white, 0);
+}
+
+// The two link columns are narrowed only when the list is too wide for the
+// width the page is shown at: on a large screen they keep their texts whole.
+TEST_F(SeekPage, LinkColumnsAreNarrowedOnlyWhereTheListNeedsAScrollBar) {
+  for (const int width : {1080, 1900}) {
+    SCOPED_TRACE(width);
+    main->SetClientSize(width, 900);
+    Search("toner");
+    TFormSeek *page = FormSeek;
+    ASSERT_NE(page, nullptr);
+    TAdvStringGrid *grid = page->sgSimilar;
+    int natural = 0;
+    for (int r = 0; r < grid->RowCount(); ++r) natural = std::max(natural, grid->ContentWidth(6, r));
+    ASSERT_GT(natural, 110);
+    if (width == 1080) {
+      EXPECT_EQ(grid->ColWidth(6), 110);
+    } else {
+      EXPECT_FALSE(grid->HorizontalScrollBarShown());
+      EXPECT_GE(grid->ColWidth(6), natural);
+      // No room kept for a scroll bar that is not there.
+      int rows = 0;
+      for (int r = 0; r < grid->RowCount(); ++r) rows += grid->RowHeight(r);
+      EXPECT_EQ(grid->height(), rows + 4);
+    }
+  }
+}
+
 // A page closes when the page limit closes the oldest: a long list's cells
 // go with it, texts and rows alike.
 TEST_F(SeekPage, ALongListGivesItsCellsBackWhenItsPageCloses) {
