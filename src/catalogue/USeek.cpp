@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -196,7 +197,9 @@ void ScanProducts(TDB61 &db, std::int32_t brandId, Visit visit, Done done) {
 }
 
 // Positions of hits and where their records go: list[at] on. The list's
-// records from unmade on were left unmade by its growth (UItemArray.h).
+// records from unmade on were left unmade by its growth (UItemArray.h);
+// kNoneUnmade until it has grown.
+constexpr std::size_t kNoneUnmade = std::numeric_limits<std::size_t>::max();
 struct TFill {
   const std::vector<std::int64_t> *positions;
   TItemArray *list;
@@ -205,12 +208,13 @@ struct TFill {
 };
 
 // Hits whose records one task reads: positions[from, to) into out[from, to);
-// out[unmade] on is not made yet.
+// out[unmade] on is not made yet, until the task has made it (made).
 struct TSlice {
   const std::int64_t *positions;
   recItem *out;
   std::size_t from, to;
   std::size_t unmade;
+  bool made = false;
 };
 
 // Makes the records of out[from, to) past unmade (which cannot fail).
@@ -226,11 +230,23 @@ std::size_t GrowUnmade(TItemArray &list, std::size_t size) {
   return made;
 }
 
-// Makes every record of the fills still unmade: for a fill that does not run.
-void MakeAll(const std::vector<TFill> &fills) {
-  for (const TFill &fill : fills)
-    MakeRecords(fill.list->data(), fill.at, fill.at + fill.positions->size(), fill.unmade);
-}
+// Makes, when it goes, the records a search that failed part way left
+// unmade (the lists outlive it): every one of the fills while no slice is
+// handed out, else those of the slices that never ran.
+struct TMakeLeftUnmade {
+  const std::vector<TFill> &fills;
+  const std::vector<TSlice> &slices;
+  bool handedOut = false;
+  ~TMakeLeftUnmade() {
+    if (!handedOut) {
+      for (const TFill &fill : fills)
+        MakeRecords(fill.list->data(), fill.at, fill.at + fill.positions->size(), fill.unmade);
+      return;
+    }
+    for (const TSlice &slice : slices)
+      if (!slice.made) MakeRecords(slice.out, slice.from, slice.to, slice.unmade);
+  }
+};
 
 // Reads the records of one slice. The records lie apart in a table larger
 // than the caches: a few ahead are asked for (their first lines and the slots
@@ -239,10 +255,11 @@ void MakeAll(const std::vector<TFill> &fills) {
 // memory allocation per record the next time. (The prefetches stay in this
 // loop: GCC takes a function of prefetches alone for one without effects and
 // drops its calls, silently.)
-void FillSlice(const dbItem &items, const TSlice &slice) {
+void FillSlice(const dbItem &items, TSlice &slice) {
   constexpr std::size_t kAhead = 8;
   // All made before the first read, which may fail.
   MakeRecords(slice.out, slice.from, slice.to, slice.unmade);
+  slice.made = true;
   const unsigned char *const bytes = items.Stream.Memory();
   for (std::size_t k = slice.from; k < slice.to; ++k) {
     if (k + kAhead < slice.to) {
@@ -296,16 +313,13 @@ std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vec
 
 // The matching products' records, in table order, read by the item table.
 void FillResults(TDB61 &db, const seekscan::THits &hits) {
-  const std::vector<TFill> fills = {{&hits.exact, &SeekExact, 0, GrowUnmade(SeekExact, hits.exact.size())},
-                                    {&hits.similar, &SeekSimilar, 0, GrowUnmade(SeekSimilar, hits.similar.size())}};
+  std::vector<TFill> fills = {{&hits.exact, &SeekExact, 0, kNoneUnmade}, {&hits.similar, &SeekSimilar, 0, kNoneUnmade}};
   std::vector<TSlice> slices;
-  std::vector<std::function<void()>> parts;
-  try {
-    parts = FillTasks(db.Items, fills, slices);
-  } catch (...) {
-    MakeAll(fills);
-    throw;
-  }
+  TMakeLeftUnmade made{fills, slices};
+  fills[0].unmade = GrowUnmade(SeekExact, hits.exact.size());
+  fills[1].unmade = GrowUnmade(SeekSimilar, hits.similar.size());
+  const std::vector<std::function<void()>> parts = FillTasks(db.Items, fills, slices);
+  made.handedOut = true;
   if (parts.size() == 1)
     parts.front()();
   else if (!parts.empty())
@@ -326,26 +340,27 @@ void SearchTextsAndFill(TDB61 &db, const seekscan::TSearchTexts &texts, const TQ
       seekscan::ScanPiece(texts.pieces[k], q, word, own);
       found[k] = std::move(own);
     });
+  std::vector<TFill> fills;
   std::vector<TSlice> slices;
+  TMakeLeftUnmade made{fills, slices};
   threadpool::RunAllWideThen(scans, [&] {
     std::size_t exact = 0, similar = 0;
-    std::vector<TFill> fills;
     fills.reserve(found.size() * 2);
     for (const seekscan::TPieceHits &h : found) {
-      fills.push_back({&h.exact, &SeekExact, exact, 0});
-      fills.push_back({&h.similar, &SeekSimilar, similar, 0});
+      fills.push_back({&h.exact, &SeekExact, exact, kNoneUnmade});
+      fills.push_back({&h.similar, &SeekSimilar, similar, kNoneUnmade});
       exact += h.exact.size();
       similar += h.similar.size();
     }
     const std::size_t exactMade = GrowUnmade(SeekExact, exact);
+    for (TFill &fill : fills)
+      if (fill.list == &SeekExact) fill.unmade = exactMade;
     const std::size_t similarMade = GrowUnmade(SeekSimilar, similar);
-    for (TFill &fill : fills) fill.unmade = fill.list == &SeekExact ? exactMade : similarMade;
-    try {
-      return FillTasks(db.Items, fills, slices);
-    } catch (...) {
-      MakeAll(fills);
-      throw;
-    }
+    for (TFill &fill : fills)
+      if (fill.list == &SeekSimilar) fill.unmade = similarMade;
+    std::vector<std::function<void()>> tasks = FillTasks(db.Items, fills, slices);
+    made.handedOut = true;
+    return tasks;
   });
 }
 
