@@ -33,11 +33,21 @@ void *operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
+}
 // Not inlined, where the compiler would take free for the wrong partner of new.
 __attribute__((noinline)) void operator delete(void *p) noexcept {
   std::free(p);
 }
 __attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept {
+  std::free(p);
+}
+__attribute__((noinline)) void operator delete(void *p, const std::nothrow_t &) noexcept {
   std::free(p);
 }
 
