@@ -13,43 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "FailingHeap.h"
 #include "UDB61.h"
 #include "UDBwriter.h"
 #include "USeek.h"
 #include "USeekScan.h"
-
-namespace {
-// Allocations from this one on fail while failing is set; -1: none fail.
-std::atomic<long> failFrom{-1};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void *operator new(std::size_t size) {
-  const long from = failFrom.load();
-  if (from >= 0 && allocations.fetch_add(1) >= from) throw std::bad_alloc();
-  if (void *p = std::malloc(size ? size : 1)) {
-    std::memset(p, 0xA5, size);
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-  try {
-    return operator new(size);
-  } catch (const std::bad_alloc &) {
-    return nullptr;
-  }
-}
-// Not inlined, where the compiler would take free for the wrong partner of new.
-__attribute__((noinline)) void operator delete(void *p) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept {
-  std::free(p);
-}
-__attribute__((noinline)) void operator delete(void *p, const std::nothrow_t &) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -90,6 +58,7 @@ std::vector<std::string> Texts(const TItemArray &list) {
 }
 
 TEST(SeekOutOfMemory, AFailedSearchLeavesListsTheNextSearchCanUse) {
+  failheap::stray = true;
   for (const std::size_t perPart : {std::size_t{1} << 30, std::size_t{64}}) {
     SCOPED_TRACE("records per part " + std::to_string(perPart));
     const std::size_t previous = seekscan::SetRecordsPerPart(perPart);
@@ -107,14 +76,14 @@ TEST(SeekOutOfMemory, AFailedSearchLeavesListsTheNextSearchCanUse) {
       SeekItems(db, "ink cyan");
       SeekExact.shrink_to_fit();
       SeekSimilar.shrink_to_fit();
-      allocations = 0;
-      failFrom = from;
+      failheap::allocations = 0;
+      failheap::failFrom = from;
       try {
         SeekItems(db, "ink");
         failed = false;
       } catch (const std::bad_alloc &) {
       }
-      failFrom = -1;
+      failheap::failFrom = -1;
       SeekItems(db, "ink");
       ASSERT_EQ(Texts(SeekExact), exact);
       ASSERT_EQ(Texts(SeekSimilar), similar);

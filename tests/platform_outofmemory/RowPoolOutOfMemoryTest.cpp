@@ -8,26 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "FailingHeap.h"
 #include "RowPool.h"
-
-namespace {
-// Allocations from this one on fail while failing is set; -1: none fail.
-std::atomic<long> failFrom{-1};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void *operator new(std::size_t size) {
-  const long from = failFrom.load();
-  if (from >= 0 && allocations.fetch_add(1) >= from) throw std::bad_alloc();
-  if (void *p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept {
-  std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -37,15 +19,15 @@ TEST(RowPoolOutOfMemory, AFailedAllocationWhileReservingLeavesAUsablePool) {
     SCOPED_TRACE(from);
     TRowPool pool;
     void *first = pool.Take(64);  // a chunk already there
-    allocations = 0;
-    failFrom = from;
+    failheap::allocations = 0;
+    failheap::failFrom = from;
     bool reserved = true;
     try {
       pool.Reserve(kBig);
     } catch (const std::bad_alloc &) {
       reserved = false;
     }
-    failFrom = -1;
+    failheap::failFrom = -1;
     // Blocks of the reserved room (or of a new chunk) are there and writable.
     char *block = static_cast<char *>(pool.Take(kBig / 2));
     ASSERT_NE(block, nullptr);
