@@ -448,9 +448,7 @@ void TFormPOS::resizeEvent(QResizeEvent *event) {
   if (ActivePage() == pgBrandAll) {
     FilterGrid(sgBrand, edtBrand->AnsiText(), 1);
   } else if (ActivePage() == pgItem) {
-    sgItem->AutoSizeColumns(false, 10);
-    sgItem->SetColWidth(0, 0);
-    if (!ByCartridge) sgItem->SetColWidth(1, 0);
+    FitItemColumns();
     FilterGrid(sgItem, edtItem->AnsiText(), ByCartridge ? 1 : 2);
   } else if (ActivePage() == pgResult) {
     CurrentItem = resultFor_;

@@ -66,6 +66,9 @@ class TFormPOS : public TForm {
   void BuildCompatibleRefs();
   void ShowPrinters();
   void FilterGrid(TAdvStringGrid *grid, const std::string &text, int column);
+  // The printer or cartridge list's columns fitted to its rows: the id column
+  // hidden, the code column too when the list is of printers.
+  void FitItemColumns();
 
   // ---- result page (UFormPOSResult.cpp) ----
   void ShowResult();

@@ -121,14 +121,18 @@ void TFormPOS::ShowPrinters() {
   // Row 0 is empty and sorts first.
   FormMain->SortGrid(sgItem, ByCartridge ? 1 : 2);
   pnlItem->SetCaption(listcells::FormatOne(db.GetText(ByCartridge ? 50078895 : 50078894), ChosenBrand.Name));
-  sgItem->AutoSizeColumns(false, 10);
-  sgItem->SetColWidth(0, 0);
-  if (!ByCartridge) sgItem->SetColWidth(1, 0);
+  FitItemColumns();
   FilterGrid(sgItem, "", 1);
   sgItem->SetRowHeight(0, 0);
   ShowPage(pgItem);
   edtItem->SetText("");
   edtItem->SetFocus();
+}
+
+void TFormPOS::FitItemColumns() {
+  sgItem->AutoSizeColumns(false, 10);
+  sgItem->SetColWidth(0, 0);
+  if (!ByCartridge) sgItem->SetColWidth(1, 0);
 }
 
 void TFormPOS::FilterGrid(TAdvStringGrid *grid, const std::string &text, int column) {
