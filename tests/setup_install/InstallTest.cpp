@@ -559,7 +559,9 @@ TEST_F(UpdateTest, CatalogueThatDoesNotOpenIsRefusedAndTheOldInstallationStays) 
     EXPECT_TRUE(ErrorText(f).startsWith(
         QString::fromStdString("copy data: The catalogue archive in " + distributable + " cannot be used: ")))
         << ErrorText(f).toStdString();
-    EXPECT_TRUE(ErrorText(f).contains(c.says)) << ErrorText(f).toStdString();
+    // One wrong password in 256 passes the one-byte check and reads as damaged data.
+    const bool passedCheck = std::string(c.says) == "Wrong password" && ErrorText(f).contains("is damaged");
+    EXPECT_TRUE(ErrorText(f).contains(c.says) || passedCheck) << ErrorText(f).toStdString();
     EXPECT_TRUE(ReadAll(in.data + "db61.zip") == "old catalogue") << c.what;
     EXPECT_FALSE(fs::exists(in.data + "db61.zip.part")) << c.what;
     EXPECT_TRUE(ReadAll(in.app + "VIMORA.EXE") == "old program") << c.what;
