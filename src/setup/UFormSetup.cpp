@@ -511,8 +511,9 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
   // leaves the file that was there whole.
   const std::string part = target + ".part";
   CheckReplaceable(target);
-  // A new file only: a name planted in a shared folder is never written through.
-  TargetFile = std::make_unique<TFileStream>(part, fmCreateNew);
+  // A new file only: a name planted in a shared folder is never written
+  // through. One that an install killed part way left goes first.
+  TargetFile = std::make_unique<TFileStream>(part, fmCreatePart);
   try {
     Copied = 0;
     ProgressBar->SetPosition(0);
@@ -531,15 +532,17 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
     ProgressBar->SetPosition(100);
     if (!TargetFile->SetMode(mode) || !TargetFile->Flush())
       throw EInOutError("Write error in " + target + ": " + SysErrorMessage(errno));
-    TargetFile.reset();
+    // Still open, so still locked: renamed or removed before another install
+    // could take it for a leftover.
     if (check) {
       if (const std::string fault = check(part); !fault.empty()) throw EInOutError(fault);
     }
     if (std::rename(part.c_str(), target.c_str()) != 0)
       throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
-  } catch (...) {
     TargetFile.reset();
-    EraseFile(part);
+  } catch (...) {
+    if (TargetFile) EraseFile(part);
+    TargetFile.reset();
     throw;
   }
 }

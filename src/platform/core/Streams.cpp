@@ -1,5 +1,7 @@
 #include "platform/core/Streams.h"
 
+#include "platform/core/SafeFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,6 +108,10 @@ TFileStream::TFileStream(const std::string &path, unsigned mode) : path_(path) {
         flags |= O_RDONLY;
         break;
     }
+  }
+  if (mode == fmCreatePart) {
+    fd_ = CreatePartFile(path, 0600);
+    return;
   }
   fd_ = ::open(path.c_str(), flags, mode == fmCreateNew ? 0600 : 0644);
   if (fd_ < 0) {
