@@ -843,8 +843,9 @@ void TFormSetup::RemoveSteps() {
   WriteRemovalScript(lines);
 
   lblUninstallInfo->SetCaption("write runonce");
+  std::string entry;
   try {
-    WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+    entry = WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
   } catch (...) {
     // Nothing would ever run the script.
     EraseFile(BatchPath);
@@ -856,7 +857,7 @@ void TFormSetup::RemoveSteps() {
   if (MessageDlg("The program folder is deleted to complete the uninstall.\rYes: delete it now.\rNo: delete "
                  "it at the next log-on.",
                  mtConfirmation, mbYes | mbNo) == mrYes) {
-    if (RebootHandler) RebootHandler(RunOnceCommand(RunOnceEntryPath(product), BatchPath));
+    if (RebootHandler) RebootHandler(RunOnceCommand(entry, BatchPath));
   }
 }
 
