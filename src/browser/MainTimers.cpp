@@ -10,6 +10,7 @@
 #include "UHome.h"
 #include "UTools.h"
 #include "UpdateFiles.h"
+#include "WebCopy.h"
 #include "platform/core/CommandLine.h"
 
 namespace {
@@ -56,6 +57,9 @@ void TFormMain::tmrLogOffTimer() {
 }
 
 void TFormMain::EraseLeftUpdateFiles() {
+  // A copy killed while it downloaded (a log-off, a crash) left its transfer
+  // file, as large as it got.
+  RemoveLeftTransferFiles(DataPath);
   const std::string signal = DataPath + "LogOff.intern";
   if (const std::optional<QDateTime> modified = SignalTime(signal); modified && IsStaleSignal(*modified))
     EraseFile(signal);

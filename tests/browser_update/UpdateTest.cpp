@@ -419,6 +419,17 @@ TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
   EXPECT_EQ(ReadSetting("ProgramUpdate"), "");
 }
 
+// A program killed while it downloaded an update (a log-off, a crash) leaves
+// the transfer's file in the data folder, as large as it got; the next start
+// removes it.
+TEST_F(UpdateTest, TransferFileOfADownloadKilledPartWayGoesAtTheNextStart) {
+  const std::string left = DataFile("SETUP62.BIN.7hq2zp.part");
+  WriteAll(left, Distributable().left(5000));
+  main->EraseLeftUpdateFiles();
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(DataFile("db61.zip")));
+}
+
 TEST_F(UpdateTest, FailedOrUnusableProgramDownloadIsNeverOpened) {
   struct Case {
     std::string name;
