@@ -1,6 +1,8 @@
 // The main window's links to the installer and the online update: the log-off
 // poll, the start of a downloaded program update, and the help entry.
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileInfo>
 #include <optional>
 
@@ -28,6 +30,22 @@ std::optional<QDateTime> SignalTime(const std::string &file) {
   return info.lastModified();
 }
 
+// Closes the boxes and popups open over the program's windows, the innermost
+// first; one that refuses (a box without a button for it) is rejected.
+void CloseModalWindows() {
+  for (int guard = 0; guard < 50; ++guard) {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->close();
+    if (QApplication::activeModalWidget() != modal) continue;
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+      dialog->reject();
+    else
+      modal->hide();
+    if (QApplication::activeModalWidget() == modal) return;
+  }
+}
+
 // Left by an installation long finished.
 bool IsStaleSignal(const QDateTime &modified) {
   return seams::Now().addSecs(-kLogOffFreshSeconds) >= modified;
@@ -52,7 +70,11 @@ void TFormMain::tmrLogOffTimer() {
   // The signal stays after the installation so that every copy's poll sees
   // it; the program started after it (by the installer) is the new one.
   if (*modified <= StartedAt) return;
-  // An installer replaces the program file.
+  // An installer replaces the program file. A box or popup left open (the
+  // update's own question, which every copy asks after its start) would keep
+  // this copy running without its window, to be answered later against a
+  // program that is gone.
+  CloseModalWindows();
   Close();
 }
 

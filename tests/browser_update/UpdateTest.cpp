@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -755,6 +758,44 @@ TEST_F(UpdateTest, ReloadWhileACheckTransfersLeavesTheNewPageAlone) {
   EXPECT_EQ(ScreenCursor(), crDefault);
   Click();
   EXPECT_EQ(Link()->Tag(), 2);
+}
+
+// A copy told to close by the update may be showing a box (the update's own
+// question, which every copy asks after its start) or a popup. Both go with
+// the window, so that the copy ends instead of staying behind with a question
+// about an update that is already installed.
+TEST_F(UpdateTest, LogOffPollClosesTheBoxOrPopupThatIsOpenAndTheCopyEnds) {
+  const std::string signal = DataFile("LogOff.intern");
+  main->StartedAt = seams::Now().addSecs(-60);
+  for (const bool box : {true, false}) {
+    SCOPED_TRACE(box ? "message box" : "popup");
+    main->show();
+    std::unique_ptr<QMessageBox> question;
+    std::unique_ptr<TForm> popup;
+    if (box)
+      question = seams::MakeMessageBox(
+          {mtConfirmation, "Vimora", "A new version is ready. Install it now?", mbYesNoCancel});
+    else
+      popup = std::make_unique<TForm>();
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+      {
+        QFile f(QString::fromStdString(signal));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      }
+      main->tmrLogOffTimer();
+      QCoreApplication::processEvents();
+      leftOpen = QApplication::activeModalWidget() != nullptr;
+      // Without this the test would wait for an answer for ever.
+      if (question && question->isVisible()) question->done(QMessageBox::No);
+      if (popup && popup->isVisible()) popup->SetModalResult(mrNo);
+    });
+    const int answer = box ? question->exec() : popup->ShowModal();
+    EXPECT_FALSE(leftOpen);
+    EXPECT_NE(answer, box ? int(QMessageBox::Yes) : mrYes);
+    EXPECT_FALSE(main->isVisible());
+    fs::remove(signal);
+  }
 }
 
 }  // namespace
