@@ -548,6 +548,13 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
 }
 
 void TFormSetup::btnInstallClick() {
+  // The steps handle the window's messages: a second press of the button (a
+  // key pressed twice, a double click) would run them again inside the first
+  // run, over its open files.
+  if (installStarted_) return;
+  installStarted_ = true;
+  btnInstall->setEnabled(false);
+  btnCancel->setEnabled(false);
   try {
     InstallSteps();
   } catch (const std::exception &e) {
@@ -754,6 +761,9 @@ void TFormSetup::WriteBatchFiles() {
 }
 
 void TFormSetup::btnCloseClick() {
+  // A second tap that arrives before the window is gone starts nothing more.
+  if (finished_) return;
+  finished_ = true;
   if (cbDesktopIcon->isChecked() && !cbDesktopIcon->isHidden())
     CreateDesktopShortcut(ExePath, ProductPathName(), IconPath());
   if (cbLaunch->isChecked() && !cbLaunch->isHidden()) {
