@@ -31,17 +31,18 @@ std::optional<QDateTime> SignalTime(const std::string &file) {
 }
 
 // Closes the boxes and popups open over the program's windows, the innermost
-// first; one that refuses (a box without a button for it) is rejected.
+// first; a box that refuses (one without a button for it) is rejected. A
+// popup that refuses (the kiosk's display, which only the operator or the main
+// window's close ends) stays to end with the main window.
 void CloseModalWindows() {
   for (int guard = 0; guard < 50; ++guard) {
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal) return;
     modal->close();
     if (QApplication::activeModalWidget() != modal) continue;
-    if (auto *dialog = qobject_cast<QDialog *>(modal))
-      dialog->reject();
-    else
-      modal->hide();
+    auto *dialog = qobject_cast<QDialog *>(modal);
+    if (!dialog) return;
+    dialog->reject();
     if (QApplication::activeModalWidget() == modal) return;
   }
 }

@@ -763,20 +763,41 @@ TEST_F(UpdateTest, ReloadWhileACheckTransfersLeavesTheNewPageAlone) {
 // A copy told to close by the update may be showing a box (the update's own
 // question, which every copy asks after its start) or a popup. Both go with
 // the window, so that the copy ends instead of staying behind with a question
-// about an update that is already installed.
+// about an update that is already installed. A popup that only its owner may
+// close (the kiosk's display) is left to end with the main window.
 TEST_F(UpdateTest, LogOffPollClosesTheBoxOrPopupThatIsOpenAndTheCopyEnds) {
+  enum class Shown { Box, Popup, PopupOnlyItsOwnerCloses };
   const std::string signal = DataFile("LogOff.intern");
   main->StartedAt = seams::Now().addSecs(-60);
-  for (const bool box : {true, false}) {
-    SCOPED_TRACE(box ? "message box" : "popup");
+  for (const Shown shown : {Shown::Box, Shown::Popup, Shown::PopupOnlyItsOwnerCloses}) {
+    SCOPED_TRACE(static_cast<int>(shown));
     main->show();
     std::unique_ptr<QMessageBox> question;
     std::unique_ptr<TForm> popup;
-    if (box)
+    bool ended = false;
+    // Ends the popup when the main window closes, as the kiosk does.
+    struct OwnerClose : QObject {
+      std::function<void()> onClose;
+      bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Close && onClose) onClose();
+        return false;
+      }
+    } owner;
+    if (shown == Shown::Box) {
       question = seams::MakeMessageBox(
           {mtConfirmation, "Vimora", "A new version is ready. Install it now?", mbYesNoCancel});
-    else
+    } else {
       popup = std::make_unique<TForm>();
+      if (shown == Shown::PopupOnlyItsOwnerCloses) {
+        popup->OnCloseQuery = [](bool &canClose) { canClose = false; };
+        owner.onClose = [&] {
+          if (!popup->isVisible()) return;
+          ended = true;
+          popup->SetModalResult(mrCancel);
+        };
+        main->installEventFilter(&owner);
+      }
+    }
     bool leftOpen = false;
     QTimer::singleShot(0, [&] {
       {
@@ -785,14 +806,15 @@ TEST_F(UpdateTest, LogOffPollClosesTheBoxOrPopupThatIsOpenAndTheCopyEnds) {
       }
       main->tmrLogOffTimer();
       QCoreApplication::processEvents();
-      leftOpen = QApplication::activeModalWidget() != nullptr;
+      leftOpen = shown == Shown::PopupOnlyItsOwnerCloses ? !ended : QApplication::activeModalWidget() != nullptr;
       // Without this the test would wait for an answer for ever.
       if (question && question->isVisible()) question->done(QMessageBox::No);
-      if (popup && popup->isVisible()) popup->SetModalResult(mrNo);
+      if (popup && leftOpen) popup->SetModalResult(mrNo);
     });
-    const int answer = box ? question->exec() : popup->ShowModal();
+    const int answer = question ? question->exec() : popup->ShowModal();
+    main->removeEventFilter(&owner);
     EXPECT_FALSE(leftOpen);
-    EXPECT_NE(answer, box ? int(QMessageBox::Yes) : mrYes);
+    EXPECT_NE(answer, question ? int(QMessageBox::Yes) : mrYes);
     EXPECT_FALSE(main->isVisible());
     fs::remove(signal);
   }
