@@ -1,7 +1,5 @@
 #include "platform/core/Streams.h"
 
-#include "platform/core/SafeFiles.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include "platform/core/SafeFiles.h"
 
 void TStream::ReadBuffer(void *buffer, std::int64_t count) {
   if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
