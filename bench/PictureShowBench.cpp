@@ -36,7 +36,7 @@ class TCountingView : public IPictureView {
 // one of the sample's.
 fs::path PictureFolder(std::size_t count) {
   const fs::path sample = benchcatalogue::Folder(true) / "images.zip";
-  const fs::path folder = sample.parent_path().parent_path() / ("pictures-" + std::to_string(count));
+  const fs::path folder = sample.parent_path().parent_path() / ("shown-pictures-" + std::to_string(count));
   const fs::path archive = folder / "images.zip";
   std::error_code ec;
   if (fs::exists(archive, ec) && fs::last_write_time(archive, ec) >= fs::last_write_time(sample, ec)) return folder;
