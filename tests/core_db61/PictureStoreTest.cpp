@@ -220,40 +220,36 @@ TEST_F(PictureStore, AFailedWriteLeavesTheArchiveAsItWas) {
   }
 }
 
-// A data folder the user may not write into: as root that needs another user.
+// A data folder the user may not write into: root may write anywhere, so
+// this runs again in a new process as a normal user.
 TEST(PictureStoreFolder, AReadOnlyDataFolderKeepsItsArchive) {
-  std::string base = "/tmp/vimora-pictures-XXXXXX";
-  ASSERT_NE(::mkdtemp(base.data()), nullptr);
-  const std::string archive = base + "/images.zip";
+  if (!testsupport::RunningAsNormalUserCopy()) {
+    EXPECT_EQ(testsupport::RunTestAsNormalUser("PictureStoreFolder.AReadOnlyDataFolderKeepsItsArchive"), 0);
+    return;
+  }
+  testsupport::TempDir dir;
+  const std::string archive = dir.file("images.zip");
   {
     TZipForge images;
     images.FileName = archive;
     images.OpenArchive(TZipForge::kCreate);
-    images.AddFromBuffer("1.jpg", "\xFF\xD8\xFF\xD9", 4);
+    images.AddFromBuffer("1.jpg", kOld.data(), kOld.size());
     images.CloseArchive();
   }
-  testsupport::WriteFileBytes(base + "/2.jpg", Jpeg("two"));
+  testsupport::WriteFileBytes(dir.file("2.jpg"), Jpeg("two"));
   const std::string before = testsupport::ReadFileBytes(archive);
-  // The archive itself may be written; its folder may not.
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown(archive.c_str(), testsupport::kNormalTestUser, testsupport::kNormalTestUser), 0);
-    ::chmod(base.c_str(), 0755);
-  } else {
-    ::chmod(base.c_str(), 0555);
-  }
-  const std::string result = testsupport::AsNormalUser([&]() -> std::string {
-    if (::access(base.c_str(), W_OK) == 0) return "the folder may be written";
-    TDB61 db(base + "/db61.zip");
-    db.AddImageFile(base + "/2.jpg");
+  ASSERT_EQ(::chmod(dir.str().c_str(), 0555), 0);
+  ASSERT_NE(::access(dir.str().c_str(), W_OK), 0);
+  {
+    TDB61 db(dir.file("db61.zip"));
+    db.AddImageFile(dir.file("2.jpg"));
     db.WaitForPictures();
+    EXPECT_EQ(db.PictureWriter().Rewrites(), 1);
     FakeView view;
-    if (db.PictureWriter().Rewrites() != 1) return "no write tried";
-    if (db.LoadItemPicture(view, 2)) return "a picture not stored is still shown";
-    if (!db.LoadItemPicture(view, 1)) return "the stored picture is gone";
-    return "";
-  });
-  EXPECT_EQ(result, "");
+    EXPECT_FALSE(db.LoadItemPicture(view, 2));
+    EXPECT_TRUE(db.LoadItemPicture(view, 1));
+    EXPECT_EQ(view.shown, kOld);
+  }
   EXPECT_TRUE(testsupport::ReadFileBytes(archive) == before);
-  ::chmod(base.c_str(), 0755);
-  fs::remove_all(base);
+  ::chmod(dir.str().c_str(), 0755);
 }
