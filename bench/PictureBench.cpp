@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "UDB61.h"
 #include "platform/core/ZipForge.h"
@@ -57,8 +58,8 @@ fs::path LargeArchiveFolder() {
 }
 
 // The time the screen's thread spends storing one downloaded picture into a
-// picture archive of about 315 MB (the same entry each time, so the archive
-// keeps its size).
+// picture archive of about 320 MB (the same entry each time, so the archive
+// keeps its size): reading and checking the file; the rewrite runs behind.
 void BM_StorePictureOnScreenThread(benchmark::State &state) {
   const fs::path folder = LargeArchiveFolder();
   TDB61 db((folder / "db61.zip").string());
@@ -69,9 +70,35 @@ void BM_StorePictureOnScreenThread(benchmark::State &state) {
     std::ofstream(file, std::ios::binary) << Picture(seed++);
     state.ResumeTiming();
     db.AddImageFile(file);
+    state.PauseTiming();
+    db.WaitForPictures();
+    state.ResumeTiming();
   }
   state.counters["archive MB"] = static_cast<double>(fs::file_size(folder / "images.zip")) / 1e6;
+  state.counters["rewrites"] = db.PictureWriter().Rewrites();
 }
 BENCHMARK(BM_StorePictureOnScreenThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The rewrite itself, behind the screen, for n pictures that arrive at once:
+// the first starts a write, the others go together into the next one.
+void BM_StorePicturesUntilWritten(benchmark::State &state) {
+  const fs::path folder = LargeArchiveFolder();
+  TDB61 db((folder / "db61.zip").string());
+  const int n = static_cast<int>(state.range(0));
+  unsigned seed = 100;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> files;
+    for (int i = 0; i < n; ++i) {
+      files.push_back((folder / (std::to_string(900001 + i) + ".jpg")).string());
+      std::ofstream(files.back(), std::ios::binary) << Picture(seed++);
+    }
+    state.ResumeTiming();
+    for (const std::string &file : files) db.AddImageFile(file);
+    db.WaitForPictures();
+  }
+  state.counters["rewrites"] = db.PictureWriter().Rewrites();
+}
+BENCHMARK(BM_StorePicturesUntilWritten)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
