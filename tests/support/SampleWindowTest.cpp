@@ -51,6 +51,9 @@ void AppendRelation(TDB61 &db, std::int32_t item, std::int32_t related, std::uin
   r.Related = related;
   r.Type = type;
   r.Subtype = subtype;
+  // The load starts the relation index build behind it, which reads the table
+  // this grows: it ends first (the next lookup builds the index again).
+  db.RelationIndex();
   Append(db.Relations, r, false, 0);
 }
 
