@@ -2,6 +2,7 @@
 // searches; they are data, never markup, formats or '?'.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -51,4 +52,35 @@ TEST(MessageText, TypedLettersOutsideWindows1252AreFolded) {
   TEdit edit;
   edit.setText(QString::fromUtf8("ＣＥ２８５"));
   EXPECT_EQ(edit.AnsiText(), "CE285");
+}
+
+// A search text or a path with no blank in it: the box has nowhere to wrap it
+// and grew past the screen's edge, its end cut off.
+TEST(MessageText, AWordWiderThanTheScreenWrapsWithinIt) {
+  const QRect area = seams::ScreenWorkArea();
+  const QString word(600, QLatin1Char('y'));
+  const QString text = "Nothing found for \"" + word + "\".";
+  const auto box = seams::MakeMessageBox({mtInformation, "Vimora", text, mbOK});
+  box->show();
+  QApplication::processEvents();
+  const QLabel *label = box->findChild<QLabel *>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_LE(box->frameGeometry().width(), area.width());
+  // Its widest unbreakable piece fits the label, so every letter is shown.
+  EXPECT_LE(label->minimumSizeHint().width(), label->contentsRect().width());
+  EXPECT_GT(label->height(), 3 * label->fontMetrics().height());
+  // Only the shown text is broken: the letters are all there.
+  EXPECT_EQ(label->text().remove(QChar(0x200B)), text);
+}
+
+TEST(MessageText, OrdinaryTextsAreShownAsGiven) {
+  const QString texts[] = {
+      "Nothing found for \"ink\".",
+      QString("Word ").repeated(200),  // long, but it wraps at its blanks
+      "C:\\Vimora\\db61.zip",
+  };
+  for (const QString &text : texts) {
+    const auto box = seams::MakeMessageBox({mtError, "Vimora", text, mbOK});
+    EXPECT_EQ(box->findChild<QLabel *>("qt_msgbox_label")->text(), text);
+  }
 }
