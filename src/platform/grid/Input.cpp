@@ -1,4 +1,5 @@
 // Selection, mouse and keyboard, hints, and the user's column sizing.
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -359,6 +360,21 @@ void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
   int key = WindowsKeyCode(e->key());
   if (key != 0) Raise(OnKeyUp, this, key, e->modifiers());
   QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void TAdvStringGrid::focusInEvent(QFocusEvent *e) {
+  QAbstractScrollArea::focusInEvent(e);
+  const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+  if (!tab) return;
+  bool shown = true;
+  for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
+    if (w->width() <= 0 || w->height() <= 0) shown = false;
+  // A window of nothing but such grids keeps the focus on the last one.
+  static int passing = 0;
+  if (shown || passing > 32) return;
+  ++passing;
+  focusNextPrevChild(e->reason() == Qt::TabFocusReason);
+  --passing;
 }
 
 QString TAdvStringGrid::HintAt(int x, int y) const {
