@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +14,7 @@
 #include <memory>
 
 #include "Ansi.h"
+#include "StdCtrls.h"
 
 namespace {
 
@@ -33,34 +33,6 @@ constexpr BoxButton kBoxButtons[] = {{mbYes, QMessageBox::Yes, mrYes},
                                      {mbAbort, QMessageBox::Abort, mrAbort},
                                      {mbRetry, QMessageBox::Retry, mrRetry},
                                      {mbIgnore, QMessageBox::Ignore, mrIgnore}};
-
-// The box wraps a text at its blanks only, and grows to its longest word: a
-// search text or a path with no blank ran past the screen's edge, cut off.
-// Such a word gets zero-width break points, so that no piece of it is wider
-// than half the screen (a word that short keeps its line).
-QString BreakLongWords(const QString &text, const QFontMetrics &metrics, int limit) {
-  constexpr QChar kBreak(0x200B);
-  QString out;
-  out.reserve(text.size());
-  qsizetype pieceStart = 0;  // in out
-  for (const QChar c : text) {
-    if (c.isSpace() || c == kBreak) {
-      out += c;
-      pieceStart = out.size();
-      continue;
-    }
-    if (out.size() > pieceStart &&
-        metrics.horizontalAdvance(out.mid(pieceStart) + c) > limit) {
-      // Never between a surrogate pair or before a combining mark.
-      if (!c.isLowSurrogate() && !c.isMark()) {
-        out += kBreak;
-        pieceStart = out.size();
-      }
-    }
-    out += c;
-  }
-  return out;
-}
 
 int RealBox(const seams::MessageRequest &r) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -211,8 +183,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest &r) {
   // that the box would open by itself.
   box->setTextFormat(Qt::PlainText);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The box wraps at blanks only and grows to its longest word: a search text
+  // or a path with no blank ran past the screen's edge, cut off. No piece of
+  // a word gets wider than half the screen.
   const int limit = std::max(100, std::min(seams::ScreenWorkArea().width() / 2, 500));
-  box->setText(BreakLongWords(r.text, box->fontMetrics(), limit));
+  box->setText(WithBreakPoints(r.text, box->fontMetrics(), limit));
   for (QLabel *label : box->findChildren<QLabel *>()) label->setOpenExternalLinks(false);
   switch (r.type) {
     case mtWarning:

@@ -84,3 +84,26 @@ TEST(MessageText, OrdinaryTextsAreShownAsGiven) {
     EXPECT_EQ(box->findChild<QLabel *>("qt_msgbox_label")->text(), text);
   }
 }
+
+TEST(MessageText, BreakPointsGoAfterSeparatorsAndIntoPiecesTooWide) {
+  const QFontMetrics metrics(QApplication::font());
+  const int width = metrics.horizontalAdvance(QString(20, QLatin1Char('x')));
+  const QChar zw(0x200B);
+  // Words that fit are left alone, separators and all.
+  EXPECT_EQ(WithBreakPoints("C:\\Vimora\\db61.zip and /opt/x/", metrics, width), "C:\\Vimora\\db61.zip and /opt/x/");
+  // A path too wide breaks after its separators only, when its parts fit.
+  const QString path = "/home/buyer/catalogues/vimora/db61.zip";
+  QString broken = WithBreakPoints("in " + path, metrics, width);
+  EXPECT_EQ(broken, QString("in /%1home/%1buyer/%1catalogues/%1vimora/%1db61.zip").arg(zw));
+  EXPECT_EQ(WithBreakPoints("C:\\Data\\Vimora\\Catalogue\\db61.zip", metrics, width),
+            QString("C:\\%1Data\\%1Vimora\\%1Catalogue\\%1db61.zip").arg(zw));
+  // A part wider still is cut into pieces that fit.
+  const QString word(100, QLatin1Char('m'));
+  broken = WithBreakPoints(word, metrics, width);
+  EXPECT_EQ(QString(broken).remove(zw), word);
+  for (const QString &piece : broken.split(zw)) EXPECT_LE(metrics.horizontalAdvance(piece), width);
+  EXPECT_GT(broken.count(zw), 3);
+  // A separator stays with the piece before it, never alone on a line.
+  broken = WithBreakPoints("x" + QString(19, QLatin1Char('x')) + "/" + word + "/", metrics, width);
+  for (const QString &piece : broken.split(zw)) EXPECT_NE(piece.front(), QLatin1Char('/')) << piece.toStdString();
+}
