@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UDB61.h"
+#include "platform/core/SysUtils.h"
 #include "platform/core/ZipForge.h"
 
 namespace benchcatalogue {
@@ -17,6 +18,9 @@ namespace benchcatalogue {
 namespace fs = std::filesystem;
 
 namespace {
+
+// As the program does first thing; these run before main, on one thread.
+[[maybe_unused]] const bool kZonePinned = (PinLocalTimeZone(), true);
 
 fs::path CacheFolder() {
   if (const char *c = std::getenv("XDG_CACHE_HOME"); c && *c) return fs::path(c) / "vimora-bench";

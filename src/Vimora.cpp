@@ -12,6 +12,7 @@
 #include "RunMode.h"
 #include "build_config.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 template <std::size_t N>
@@ -27,6 +28,7 @@ constexpr std::array<char, N> VersionStamp(const char (&text)[N]) {
     VersionStamp(build_config::kFileVersion);
 
 int main(int argc, char **argv) {
+  PinLocalTimeZone();  // before any thread
   // Before QApplication: it removes the options it knows from argv.
   SetCommandLine(argc, argv);
   const std::string firstArgument = ParamStr(1);

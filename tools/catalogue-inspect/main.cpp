@@ -127,6 +127,7 @@ void RunRelated(TDB61 &db) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  PinLocalTimeZone();  // as the program does
   std::string archive;
   bool seek = false, stats = false, related = false;
   std::uint8_t language = 44;

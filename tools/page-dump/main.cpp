@@ -39,6 +39,7 @@
 #include "UFormSeek.h"
 #include "UNews.h"
 #include "USeek.h"
+#include "platform/core/SysUtils.h"
 
 extern char **environ;
 
@@ -198,6 +199,7 @@ int Dump(const std::string &sampleFolder, const std::string &outPath) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  PinLocalTimeZone();  // as the program does
   // An option is no file name: "page-dump --help" must not write a file "--help".
   if (argc != 2 || !*argv[1] || *argv[1] == '-') {
     std::cerr << "usage: page-dump FILE\n";

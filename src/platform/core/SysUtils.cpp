@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 std::string SysErrorMessage(int err) {
   char buf[256];
@@ -243,6 +245,15 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &milli
   ms /= 60;
   minute = static_cast<int>(ms % 60);
   hour = static_cast<int>(ms / 60);
+}
+
+void PinLocalTimeZone() {
+  // The same file the library reads while TZ is unset; without it the library
+  // counts in UTC either way.
+  constexpr const char *kZoneFile = "/etc/localtime";
+  if (std::getenv("TZ") || ::access(kZoneFile, R_OK) != 0) return;
+  ::setenv("TZ", ":/etc/localtime", 0);
+  ::tzset();
 }
 
 TDateTime TimeTToDateTime(std::time_t value) {

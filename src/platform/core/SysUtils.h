@@ -78,6 +78,15 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 void DecodeDate(TDateTime value, int &year, int &month, int &day);
 void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &millisecond);
 
+// Has the C library read the local time zone once, where TZ is not set: else
+// it looks at /etc/localtime again at every mktime, under a lock of its own.
+// libzip makes one such call for each entry of an archive it opens (an open of
+// a picture archive with 20,000 entries took 29 ms instead of 4), and archives
+// opened on several threads at once waited on that lock. A time zone changed
+// while the program runs counts from its next start. Only before other threads
+// start (it sets the environment).
+void PinLocalTimeZone();
+
 // Local time.
 TDateTime Now();
 // Today without the time of day.
