@@ -151,6 +151,9 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
       });
     }
     ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
+    // The brands' panel below has moved (not grown): its list ends at the
+    // column's edge again.
+    FitFavouriteBrandGrid();
     SortGrid(sgFavRes, 0);
     sgFavRes->SetColWidth(1, 0);
     MergeListSetting("favourite reseller", list == kEmptyMarker ? std::string() : list, "",
@@ -163,6 +166,7 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
 void TFormMain::RemoveFavouriteReseller(std::int32_t id) {
   RemoveEntry(sgFavRes, id);
   ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
+  FitFavouriteBrandGrid();
   MergeListSetting("favourite reseller", "", std::to_string(id), ColumnCommaText(sgFavRes, 1), true);
 }
 

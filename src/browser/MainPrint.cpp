@@ -153,15 +153,28 @@ std::vector<QString> TFormMain::WrappedCellLines(const std::string &text, int wr
       continue;
     }
     // A cell that wraps on screen wraps here too, at blanks within the column.
+    // A word wider than the column (codes joined by "|") is broken within it,
+    // after a "|" where one falls on the line, else where the line is full;
+    // in a column too narrow for a few letters it is left whole (cut off).
+    const bool breakWords = canvas.TextWidth(QStringLiteral("MMMM")) <= wrapWidth;
     QString current;
-    for (const QString &word : whole.split(' ', Qt::SkipEmptyParts)) {
+    for (QString word : whole.split(' ', Qt::SkipEmptyParts)) {
       const QString longer = current.isEmpty() ? word : current + ' ' + word;
-      if (!current.isEmpty() && canvas.TextWidth(longer) > wrapWidth) {
-        lines.push_back(current);
-        current = word;
-      } else {
+      if (canvas.TextWidth(longer) <= wrapWidth || (current.isEmpty() && !breakWords)) {
         current = longer;
+        continue;
       }
+      if (!current.isEmpty()) lines.push_back(current);
+      current.clear();
+      while (breakWords && canvas.TextWidth(word) > wrapWidth) {
+        qsizetype fits = 1;
+        while (fits < word.size() && canvas.TextWidth(word.left(fits + 1)) <= wrapWidth) ++fits;
+        const qsizetype bar = word.lastIndexOf('|', fits - 1);
+        const qsizetype cut = bar > 0 ? bar + 1 : fits;
+        lines.push_back(word.left(cut));
+        word.remove(0, cut);
+      }
+      current = word;
     }
     lines.push_back(current);
   }

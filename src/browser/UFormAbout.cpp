@@ -85,6 +85,29 @@ void TFormAbout::FormCreate() {
   lblApp->SetCaption(param.ProductName.str());
   lblAppPath->SetCaption(FormMain->ExeDir);
   lblDataPath->SetCaption(FormMain->DataPath);
+  FitPaths();
+}
+
+void TFormAbout::FitPaths() {
+  // A deep or long-named folder was cut off at both ends of its line: it
+  // wraps within the box, at its separators first, the lines below move down
+  // and the box grows by its extra lines.
+  int grown = 0;
+  for (TLabel *label : {lblAppPath, lblDataPathHeading, lblDataPath}) {
+    label->move(label->x(), label->y() + grown);
+    if (label == lblDataPathHeading || label->fontMetrics().horizontalAdvance(label->Caption()) <= label->width())
+      continue;
+    constexpr int kMargin = 8;
+    ::SetBounds(label, kMargin, label->y(), label->width() - 2 * kMargin, label->height());
+    // Room for the separator that may end a piece.
+    const int room = label->width() - label->fontMetrics().horizontalAdvance(QLatin1Char('/'));
+    label->SetCaption(WithBreakPoints(label->Caption(), label->fontMetrics(), room));
+    label->SetWordWrap(true);
+    const int height = label->heightForWidth(label->width());
+    grown += height - label->height();
+    ::SetHeight(label, height);
+  }
+  if (grown > 0) SetClientSize(ClientWidth(), ClientHeight() + grown);
 }
 
 void TFormAbout::lblSiteClick() {

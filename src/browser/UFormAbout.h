@@ -30,4 +30,5 @@ class TFormAbout : public TForm {
 
  private:
   TLabel *AddLine(const char *name, const QString &text, int &top);
+  void FitPaths();
 };

@@ -243,6 +243,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   void keyReleaseEvent(QKeyEvent *e) override;
+  // Tab passes over a grid that shows nothing (no rows, or in a panel of no
+  // size), where the focus would vanish from the screen.
+  void focusInEvent(QFocusEvent *e) override;
   bool viewportEvent(QEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent *e) override;
@@ -370,6 +373,11 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void SelectCellByUser(int col, int row, bool raiseEvent);
   void ScrollRowIntoView(int row);
   void MoveCurrentRow(int delta);
+  // Rows of one Page Up (dir -1) or Down (1) from the current row: as many
+  // as are shown at once, in the grid or in the scroll box it sits in.
+  int KeyPageRows(int dir) const;
+  // In a scroll box, scrolls the box so that the row is shown.
+  void ShowRowInScrollBox(int row);
   bool IsSelected(int col, int row) const;
   void BeginEdit(int col, int row);
   void EndEdit(bool commit);

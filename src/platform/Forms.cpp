@@ -137,6 +137,9 @@ void TForm::FitToWorkArea() {
   if (width() > maxWidth || height() > maxHeight) {
     resize(std::min(width(), maxWidth), std::min(height(), maxHeight));
     RealignControls(this);
+    // Placed by its full size (centred on a window, say), it would stand
+    // partly off the screen now.
+    MoveIntoWorkArea();
   }
 }
 

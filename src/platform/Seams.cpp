@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "Ansi.h"
+#include "StdCtrls.h"
 
 namespace {
 
@@ -182,7 +183,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest &r) {
   // that the box would open by itself.
   box->setTextFormat(Qt::PlainText);
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->setText(r.text);
+  // The box wraps at blanks only and grows to its longest word: a search text
+  // or a path with no blank ran past the screen's edge, cut off. No piece of
+  // a word gets wider than half the screen.
+  const int limit = std::max(100, std::min(seams::ScreenWorkArea().width() / 2, 500));
+  box->setText(WithBreakPoints(r.text, box->fontMetrics(), limit));
   for (QLabel *label : box->findChildren<QLabel *>()) label->setOpenExternalLinks(false);
   switch (r.type) {
     case mtWarning:

@@ -7,6 +7,44 @@
 #include "Ansi.h"
 #include "Forms.h"
 
+QString WithBreakPoints(const QString &text, const QFontMetrics &metrics, int width) {
+  constexpr QChar kBreak(0x200B);
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    if (text.at(i).isSpace()) {
+      out += text.at(i++);
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && !text.at(end).isSpace()) ++end;
+    const QString word = text.mid(i, end - i);
+    i = end;
+    if (metrics.horizontalAdvance(word) <= width) {
+      out += word;
+      continue;
+    }
+    qsizetype pieceStart = out.size();
+    for (qsizetype k = 0; k < word.size(); ++k) {
+      const QChar c = word.at(k);
+      const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+      // Never between a surrogate pair, before a combining mark or before a
+      // separator (which ends its line, a letter's width past it at most).
+      if (out.size() > pieceStart && !c.isLowSurrogate() && !c.isMark() && !separator &&
+          metrics.horizontalAdvance(out.mid(pieceStart) + c) > width) {
+        out += kBreak;
+        pieceStart = out.size();
+      }
+      out += c;
+      if (separator && k + 1 < word.size()) {
+        out += kBreak;
+        pieceStart = out.size();
+      }
+    }
+  }
+  return out;
+}
+
 namespace {
 
 Qt::Alignment HorizontalOf(TAlignment a) {

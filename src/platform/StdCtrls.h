@@ -4,6 +4,7 @@
 // Windows-1252 bytes (catalogue texts), or const char * source literals (UTF-8).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,6 +70,13 @@ class TPanel : public QWidget, public TAlignHost {
 
 // A text label. AutoSize (the default) fits the label to its text while it is
 // not aligned; with WordWrap it keeps its width and fits its height.
+// The text with zero-width break points in every word wider than width
+// pixels (a long search text, a folder path), for a label or box that wraps
+// at blanks only: after each '/' or '\\' of such a word, and within any piece
+// of it that is wider still (a piece ending in a separator may pass width by
+// that separator). A text without such words comes back unchanged.
+QString WithBreakPoints(const QString &text, const QFontMetrics &metrics, int width);
+
 class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget *parent = nullptr, const QString &caption = QString());

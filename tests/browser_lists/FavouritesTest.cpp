@@ -314,3 +314,29 @@ TEST_F(Favourites, EveryFavouriteCanBeReachedWhenTheListIsLongerThanTheColumn) {
     EXPECT_LE(lastRow.bottom(), g->viewport()->height());
   }
 }
+
+// A reseller added to or removed from the favourites moves the brands' list
+// down or up without the window changing: the list ran past the column's
+// edge, its last favourites out of reach, or stopped short of it.
+TEST_F(Favourites, TheBrandsListFollowsTheResellersAddedAndRemoved) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  w->SetClientSize(1080, 700);
+  QCoreApplication::processEvents();
+  TAdvStringGrid *g = w->sgFavBrand;
+  const auto gridBottom = [&] { return g->mapTo(w->pnlLeft, QPoint(0, g->height())).y(); };
+  ASSERT_EQ(gridBottom(), w->pnlLeft->height());
+  const auto change = [&](const char *what, const std::function<void()> &act) {
+    SCOPED_TRACE(what);
+    act();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gridBottom(), w->pnlLeft->height());
+  };
+  change("one added", [&] { w->AddFavouriteResellers("1"); });
+  ASSERT_GT(w->pnlFavR->height(), 0);
+  change("another added", [&] { w->AddFavouriteResellers("3"); });
+  change("one removed", [&] { w->RemoveFavouriteReseller(1); });
+  change("the last removed", [&] { w->RemoveFavouriteReseller(3); });
+  ASSERT_EQ(w->pnlFavR->height(), 0);
+}

@@ -243,6 +243,7 @@ TEST_F(HomeTest, AboutBox) {
   EXPECT_TRUE(about.lblCR->Caption().contains(QString::fromUtf8(build_config::kCompanyName)));
   EXPECT_EQ(about.lblSite->Caption(), QString::fromUtf8(build_config::kCompanySite));
   EXPECT_EQ(about.lblAppPath->Caption(), "/opt/vimora/");
+  EXPECT_EQ(about.ClientHeight(), 449);
   EXPECT_EQ(about.lblDataPath->Caption(), QString::fromStdString(CatalogueDir()));
   EXPECT_EQ(about.lblApp->Font().Color(), main->Parameter.MainColor);
 
@@ -254,6 +255,27 @@ TEST_F(HomeTest, AboutBox) {
   about.lblSite->OnClick();
   ShellOpenHandler = nullptr;
   EXPECT_EQ(opened, build_config::kCompanySite);
+}
+
+// A deep or long-named folder was cut off at both ends of its line.
+TEST_F(HomeTest, AboutBoxWrapsAFolderPathWiderThanTheBox) {
+  std::string folder = "/srv/";
+  for (int i = 0; i < 8; ++i) folder += "a-rather-long-folder-name-" + std::to_string(i) + "/";
+  main->ExeDir = folder;
+  NewHome();
+  TFormAbout about(home);
+  const int width = about.pnlMain->width();
+  EXPECT_EQ(about.lblAppPath->Caption().remove(QChar(0x200B)), QString::fromStdString(folder));
+  // Every piece of it fits the box's width, on lines of its own.
+  EXPECT_LE(about.lblAppPath->minimumSizeHint().width(), width);
+  EXPECT_GE(about.lblAppPath->height(), 3 * about.lblAppPath->fontMetrics().height());
+  // What stands below it moves down, and the box grows to show all of it.
+  EXPECT_GE(about.lblDataPathHeading->y(), about.lblAppPath->y() + about.lblAppPath->height());
+  EXPECT_GE(about.lblDataPath->y(), about.lblDataPathHeading->y() + about.lblDataPathHeading->height());
+  EXPECT_LE(about.lblDataPath->y() + about.lblDataPath->height(), about.pnlMain->height());
+  EXPECT_GT(about.ClientHeight(), 449);
+  // A folder that fits keeps its single line and the box its size (above).
+  EXPECT_EQ(about.lblDataPath->height(), 18);
 }
 
 TEST_F(HomeTest, AboutLinkShowsTheBoxModally) {

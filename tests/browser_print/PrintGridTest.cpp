@@ -315,6 +315,39 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
   }
 }
 
+// Codes joined without blanks ("T0712|c13t07124010") in a column the page
+// cannot widen: they were cut off at the column's edge, their ends lost.
+TEST_F(PrintTest, AWordWiderThanItsColumnOnPaperBreaksWithinIt) {
+  const std::string code = "Replaces T0712|c13t07124010|c13t07124011";
+  TAdvStringGrid grid;
+  FillGrid(grid, {"Name", "Toner", "Short"},
+           {{std::string(40, 'n') + " ink cartridge", code, "x"}, {"Second", "T0713", "y"}});
+  grid.SetColWidth(0, 800);  // the page has no room left to widen the others
+  grid.SetColWidth(1, 60);
+  grid.SetColWidth(2, 8);   // too narrow to break anything in
+  dialog->Accept();
+  main->PrintDocument("Codes", 0, [&](int &x, int &y) { main->PrintGrid(&grid, "", x, y); });
+  const TPrintPage &page = printer->Jobs().back().front();
+  const TPrintStep *first = FindText(page, "Replaces");
+  const TPrintStep *second = FindText(page, "Second");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  QString printed;
+  for (const TPrintStep *s : Texts(page)) {
+    if (s->rect.left() != first->rect.left() || s->rect.top() < first->rect.top() ||
+        s->rect.top() >= second->rect.top())
+      continue;
+    printed += s->text;
+    // Whole inside the column's frame.
+    ASSERT_FALSE(s->clip.isNull());
+    EXPECT_LE(s->rect.right(), s->clip.right()) << s->text.toStdString();
+  }
+  EXPECT_EQ(printed.toStdString(), QString::fromStdString(code).remove(' ').toStdString());
+  // The row grows by the lines the code takes.
+  EXPECT_GE(second->rect.top() - first->rect.top(), 4 * 12 * 3);
+  EXPECT_NE(FindText(page, "x"), nullptr);  // a column too narrow keeps its text in one line
+}
+
 TEST_F(PrintTest, FailureWhilePrintingDropsTheJob) {
   TAdvStringGrid grid;
   LongList(grid, "D", 3);

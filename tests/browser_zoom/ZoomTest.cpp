@@ -35,6 +35,7 @@ class Zoom : public testsupport::SampleWindowTest {
     bool shown = false;
     QString caption, title;
     QSize client;
+    QRect frame;
     bool picture = false;
   };
   // Opens by open(); once the zoom window shows, notes what it shows and
@@ -50,6 +51,7 @@ class Zoom : public testsupport::SampleWindowTest {
         seen.caption = zoom->Caption();
         seen.title = zoom->lblTitle->Caption();
         seen.client = zoom->size();
+        seen.frame = zoom->frameGeometry();
         seen.picture = !zoom->img->Empty();
         close(zoom);
         // Whatever close did, a window still open must not hang the test.
@@ -111,6 +113,28 @@ TEST_F(Zoom, LinkAndPictureOpenItOkAndEscCloseIt) {
     EXPECT_TRUE(seen.picture);
     EXPECT_EQ(panel->img->Picture().cacheKey(), before);
   }
+}
+
+// On a screen lower than the window (800 x 600) it was centred on the main
+// window by its full height: its top and title stood above the screen.
+TEST_F(Zoom, ItStandsWithinASmallScreen) {
+  const QRect desktop = seams::ScreenWorkArea();
+  struct Restore {
+    QRect area;
+    ~Restore() { seams::SetWorkAreaForTests(area); }
+  } restore{desktop};
+  const QRect area(0, 0, 800, 600);
+  seams::SetWorkAreaForTests(area);
+  main->SetBounds(0, 0, 800, 600);
+  main->show();
+  const recItem item = FindProduct([&](const recItem &i) { return HasPicture(i); });
+  Show(panel, item);
+  const Seen seen = ZoomBy([&] { QTest::mouseClick(panel->lblZoom, Qt::LeftButton); },
+                           [&](TFormImage *zoom) { QTest::keyClick(zoom, Qt::Key_Escape); });
+  ASSERT_TRUE(seen.shown);
+  EXPECT_TRUE(area.contains(seen.frame)) << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width()
+                                         << "x" << seen.frame.height();
+  EXPECT_EQ(seen.client.width(), 709);  // only the height is cut
 }
 
 TEST_F(Zoom, OtherKeysLeaveItOpen) {

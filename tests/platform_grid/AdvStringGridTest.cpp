@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -637,4 +638,63 @@ TEST(AdvStringGrid, HintsShowCellTextOrOnlyCutOffText) {
   QApplication::sendEvent(g.viewport(), &he);
   EXPECT_EQ(QToolTip::text(), QString("short\ntwo"));
   QToolTip::hideText();
+}
+
+// The item, group and search pages size a grid to all its rows inside a
+// scroll box, so the grid never scrolls itself: the keys moved the selection
+// out of sight (the details beside the list changing for a row nobody saw),
+// and Page Down took the grid's whole height as one page, jumping to the end.
+TEST(AdvStringGrid, KeysInAGridInAScrollBoxScrollTheBoxToTheRow) {
+  QScrollArea box;
+  box.resize(400, 200);  // about eight 20-pixel rows shown
+  auto *client = new QWidget;
+  box.setWidget(client);
+  client->resize(380, 40 + 20 * 41 + 4);
+  auto *g = new TAdvStringGrid(client);
+  g->SetScrollBars(TAdvStringGrid::ScrollBars::None);
+  g->SetColCount(2);
+  g->SetRowCount(41);  // a header row and 40 data rows
+  g->SetFixedRows(1);
+  g->SetDefaultRowHeight(20);
+  for (int r = 0; r < 41; ++r) g->SetCells(0, r, "row " + std::to_string(r));
+  g->setGeometry(0, 40, 380, 20 * 41 + 4);  // a heading above it
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  g->setFocus();
+  g->SetRow(1);
+  ASSERT_EQ(box.verticalScrollBar()->value(), 0);
+
+  // The current row's top and bottom, in the box's view.
+  const auto rowInView = [&] {
+    const QRect cell = g->CellRect(0, g->Row());
+    return QRect(g->viewport()->mapTo(box.viewport(), cell.topLeft()), cell.size());
+  };
+  const QRect view = box.viewport()->rect();
+  for (int i = 0; i < 12; ++i) QTest::keyClick(g, Qt::Key_Down);
+  EXPECT_EQ(g->Row(), 13);
+  EXPECT_TRUE(view.contains(rowInView())) << rowInView().y();
+
+  // One page is what the box shows of the grid, less than ten rows here.
+  QTest::keyClick(g, Qt::Key_PageDown);
+  EXPECT_GT(g->Row(), 13 + 4);
+  EXPECT_LT(g->Row(), 13 + 10);
+  EXPECT_TRUE(view.contains(rowInView()));
+  QTest::keyClick(g, Qt::Key_End);
+  EXPECT_EQ(g->Row(), 40);
+  EXPECT_TRUE(view.contains(rowInView()));
+  QTest::keyClick(g, Qt::Key_Home);
+  EXPECT_EQ(g->Row(), 1);
+  EXPECT_TRUE(view.contains(rowInView()));
+  EXPECT_EQ(box.verticalScrollBar()->value(), 0);  // the heading and header show again
+  for (int i = 0; i < 3; ++i) QTest::keyClick(g, Qt::Key_Down);
+  EXPECT_EQ(box.verticalScrollBar()->value(), 0);  // rows in sight move nothing
+
+  // Rows of two lines: a page is counted by their own height.
+  for (int r = 1; r < 41; ++r) g->SetRowHeight(r, 40);
+  g->resize(380, 20 + 40 * 40 + 4);
+  client->resize(380, 40 + g->height());
+  QTest::keyClick(g, Qt::Key_PageDown);
+  EXPECT_GE(g->Row(), 4 + 3);
+  EXPECT_LE(g->Row(), 4 + 5);
+  EXPECT_TRUE(view.contains(rowInView()));
 }

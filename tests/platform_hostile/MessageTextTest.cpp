@@ -2,6 +2,7 @@
 // searches; they are data, never markup, formats or '?'.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -51,4 +52,58 @@ TEST(MessageText, TypedLettersOutsideWindows1252AreFolded) {
   TEdit edit;
   edit.setText(QString::fromUtf8("ＣＥ２８５"));
   EXPECT_EQ(edit.AnsiText(), "CE285");
+}
+
+// A search text or a path with no blank in it: the box has nowhere to wrap it
+// and grew past the screen's edge, its end cut off.
+TEST(MessageText, AWordWiderThanTheScreenWrapsWithinIt) {
+  const QRect area = seams::ScreenWorkArea();
+  const QString word(600, QLatin1Char('y'));
+  const QString text = "Nothing found for \"" + word + "\".";
+  const auto box = seams::MakeMessageBox({mtInformation, "Vimora", text, mbOK});
+  box->show();
+  QApplication::processEvents();
+  const QLabel *label = box->findChild<QLabel *>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_LE(box->frameGeometry().width(), area.width());
+  // Its widest unbreakable piece fits the label, so every letter is shown.
+  EXPECT_LE(label->minimumSizeHint().width(), label->contentsRect().width());
+  EXPECT_GT(label->height(), 3 * label->fontMetrics().height());
+  // Only the shown text is broken: the letters are all there.
+  EXPECT_EQ(label->text().remove(QChar(0x200B)), text);
+}
+
+TEST(MessageText, OrdinaryTextsAreShownAsGiven) {
+  const QString texts[] = {
+      "Nothing found for \"ink\".",
+      QString("Word ").repeated(200),  // long, but it wraps at its blanks
+      "C:\\Vimora\\db61.zip",
+  };
+  for (const QString &text : texts) {
+    const auto box = seams::MakeMessageBox({mtError, "Vimora", text, mbOK});
+    EXPECT_EQ(box->findChild<QLabel *>("qt_msgbox_label")->text(), text);
+  }
+}
+
+TEST(MessageText, BreakPointsGoAfterSeparatorsAndIntoPiecesTooWide) {
+  const QFontMetrics metrics(QApplication::font());
+  const int width = metrics.horizontalAdvance(QString(20, QLatin1Char('x')));
+  const QChar zw(0x200B);
+  // Words that fit are left alone, separators and all.
+  EXPECT_EQ(WithBreakPoints("C:\\Vimora\\db61.zip and /opt/x/", metrics, width), "C:\\Vimora\\db61.zip and /opt/x/");
+  // A path too wide breaks after its separators only, when its parts fit.
+  const QString path = "/home/buyer/catalogues/vimora/db61.zip";
+  QString broken = WithBreakPoints("in " + path, metrics, width);
+  EXPECT_EQ(broken, QString("in /%1home/%1buyer/%1catalogues/%1vimora/%1db61.zip").arg(zw));
+  EXPECT_EQ(WithBreakPoints("C:\\Data\\Vimora\\Catalogue\\db61.zip", metrics, width),
+            QString("C:\\%1Data\\%1Vimora\\%1Catalogue\\%1db61.zip").arg(zw));
+  // A part wider still is cut into pieces that fit.
+  const QString word(100, QLatin1Char('m'));
+  broken = WithBreakPoints(word, metrics, width);
+  EXPECT_EQ(QString(broken).remove(zw), word);
+  for (const QString &piece : broken.split(zw)) EXPECT_LE(metrics.horizontalAdvance(piece), width);
+  EXPECT_GT(broken.count(zw), 3);
+  // A separator stays with the piece before it, never alone on a line.
+  broken = WithBreakPoints("x" + QString(19, QLatin1Char('x')) + "/" + word + "/", metrics, width);
+  for (const QString &piece : broken.split(zw)) EXPECT_NE(piece.front(), QLatin1Char('/')) << piece.toStdString();
 }

@@ -180,6 +180,14 @@ TEST(Form, NeverStandsLargerThanTheWorkArea) {
   big.SetWindowState(wsNormal);
   QCoreApplication::processEvents();
   EXPECT_TRUE(within(big));
+  // Placed by its full size (centred on a window of the area): once cut it
+  // stands inside the area, not above its top.
+  TForm zoom;
+  zoom.SetClientSize(709, 900);
+  zoom.SetBounds(150, 370 - 450, zoom.Width(), zoom.Height());
+  zoom.Show();
+  EXPECT_TRUE(QRect(0, 0, 1024, 740).contains(zoom.frameGeometry())) << zoom.Top();
+  EXPECT_EQ(zoom.Left(), 150);
   // What fits stays as it is.
   TForm small;
   small.SetClientSize(441, 251);

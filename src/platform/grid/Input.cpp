@@ -1,7 +1,9 @@
 // Selection, mouse and keyboard, hints, and the user's column sizing.
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
@@ -11,6 +13,19 @@
 #include "GridInternal.h"
 
 using namespace gridinternal;
+
+namespace {
+
+// The scroll box a grid sits in when a page sizes it to all its rows (the
+// pages that stack their lists): such a grid never scrolls itself.
+QScrollArea *EnclosingScrollBox(const QWidget *grid) {
+  for (QWidget *w = grid->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (auto *box = qobject_cast<QScrollArea *>(w); box && box->widget() && box->widget()->isAncestorOf(grid))
+      return box;
+  return nullptr;
+}
+
+}  // namespace
 
 void TAdvStringGrid::SetRowSelect(bool on) {
   rowSelect_ = on;
@@ -75,6 +90,37 @@ void TAdvStringGrid::SelectCellByUser(int col, int row, bool raiseEvent) {
   if (raiseEvent && changed) Raise(OnSelectionChanged, this, sel_.Left, sel_.Top, sel_.Right, sel_.Bottom);
 }
 
+int TAdvStringGrid::KeyPageRows(int dir) const {
+  int shown = DataAreaHeight();
+  if (const QScrollArea *box = EnclosingScrollBox(this)) shown = std::min(shown, box->viewport()->height());
+  // By the rows' own heights: the lists' rows are mostly two lines high.
+  int rows = 0, height = 0;
+  for (int r = row_ + dir; r >= fixedRows_ && r < RowCount(); r += dir) {
+    const int h = RowHeight(r);
+    if (h <= 0) continue;
+    if (height + h > shown) break;
+    height += h;
+    ++rows;
+  }
+  return std::max(1, rows);
+}
+
+void TAdvStringGrid::ShowRowInScrollBox(int row) {
+  QScrollArea *box = EnclosingScrollBox(this);
+  const int top = row >= 0 && row < RowCount() ? RowTop(row) : INT_MIN;
+  if (!box || top == INT_MIN) return;
+  QWidget *content = box->widget();
+  const int rowTop = viewport()->mapTo(content, QPoint(0, top)).y();
+  const int bottom = rowTop + std::max(0, RowHeight(row));
+  // The first data row brings back what stands above it in its panel (the
+  // list's heading and header).
+  const bool first = row == std::min(fixedRows_, RowCount() - 1);
+  const int from = first ? parentWidget()->mapTo(content, QPoint(0, 0)).y() : rowTop;
+  // Across, the box stays where it is.
+  const int x = box->horizontalScrollBar()->value() + box->viewport()->width() / 2;
+  box->ensureVisible(x, (from + bottom) / 2, 0, (bottom - from + 1) / 2);
+}
+
 void TAdvStringGrid::MoveCurrentRow(int delta) {
   const int first = std::min(fixedRows_, RowCount() - 1);
   int r = row_;
@@ -91,6 +137,7 @@ void TAdvStringGrid::MoveCurrentRow(int delta) {
   if (target == row_ || target < first) return;
   QPointer<TAdvStringGrid> self(this);
   SelectCellByUser(col_, target, true);
+  if (self) ShowRowInScrollBox(target);
   if (self) Raise(OnClick, this);
 }
 
@@ -273,10 +320,10 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
       MoveCurrentRow(1);
       break;
     case Qt::Key_PageUp:
-      MoveCurrentRow(-std::max(1, VisibleRowCount()));
+      MoveCurrentRow(-KeyPageRows(-1));
       break;
     case Qt::Key_PageDown:
-      MoveCurrentRow(std::max(1, VisibleRowCount()));
+      MoveCurrentRow(KeyPageRows(1));
       break;
     case Qt::Key_Home:
       MoveCurrentRow(-RowCount());
@@ -313,6 +360,21 @@ void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
   int key = WindowsKeyCode(e->key());
   if (key != 0) Raise(OnKeyUp, this, key, e->modifiers());
   QAbstractScrollArea::keyReleaseEvent(e);
+}
+
+void TAdvStringGrid::focusInEvent(QFocusEvent *e) {
+  QAbstractScrollArea::focusInEvent(e);
+  const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+  if (!tab) return;
+  bool shown = true;
+  for (const QWidget *w = this; w && !w->isWindow(); w = w->parentWidget())
+    if (w->width() <= 0 || w->height() <= 0) shown = false;
+  // A window of nothing but such grids keeps the focus on the last one.
+  static int passing = 0;
+  if (shown || passing > 32) return;
+  ++passing;
+  focusNextPrevChild(e->reason() == Qt::TabFocusReason);
+  --passing;
 }
 
 QString TAdvStringGrid::HintAt(int x, int y) const {
