@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "Ansi.h"
+#include "Seams.h"
 #include "platform/core/SysUtils.h"
 
 // ---- fonts ---------------------------------------------------------------------------
@@ -99,12 +100,31 @@ void TPrinterCanvas::StretchDraw(const QRect &rect, const QImage &image) {
   page_->push_back(std::move(step));
 }
 
+const QFontMetricsF &TPrinterCanvas::Metrics() const {
+  if (!fontMetrics_ || fontMetricsOf_.Name != Font.Name || fontMetricsOf_.Height != Font.Height ||
+      fontMetricsOf_.Style != Font.Style) {
+    fontMetrics_.emplace(MetricsOf(Font, metrics_));
+    fontMetricsOf_ = Font;
+  }
+  return *fontMetrics_;
+}
+
+void TPrinterCanvas::ForgetMeasures() {
+  widths_.clear();
+  fontMetrics_.reset();
+}
+
 int TPrinterCanvas::TextWidth(const QString &text) const {
-  return static_cast<int>(std::ceil(MetricsOf(Font, metrics_).horizontalAdvance(text)));
+  MeasuredText key{Font.Name, Font.Height, Font.Style, text};
+  if (const auto it = widths_.constFind(key); it != widths_.constEnd()) return *it;
+  const int width = static_cast<int>(std::ceil(Metrics().horizontalAdvance(text)));
+  if (widths_.size() >= 4096) widths_.clear();
+  widths_.insert(std::move(key), width);
+  return width;
 }
 
 int TPrinterCanvas::TextHeight() const {
-  return static_cast<int>(std::lround(MetricsOf(Font, metrics_).height()));
+  return static_cast<int>(std::lround(Metrics().height()));
 }
 
 // ---- printer ---------------------------------------------------------------------------
@@ -119,6 +139,7 @@ void TPrinter::BeginDoc() {
   canvas_.page_ = &pages_.back();
   canvas_.metrics_ = Metrics();
   printing_ = true;
+  busy_ = std::make_unique<TWaitCursor>();
 }
 
 void TPrinter::NewPage() {
@@ -129,8 +150,11 @@ void TPrinter::NewPage() {
 
 void TPrinter::EndDoc() {
   if (!printing_) throw Exception("Printer is not printing");
+  // Held until the job has been written, also when that fails.
+  const std::unique_ptr<TWaitCursor> busy = std::move(busy_);
   printing_ = false;
   canvas_.page_ = nullptr;
+  canvas_.ForgetMeasures();
   std::vector<TPrintPage> pages;
   pages.swap(pages_);
   Send(pages);
@@ -139,7 +163,9 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   printing_ = false;
   canvas_.page_ = nullptr;
+  canvas_.ForgetMeasures();
   pages_.clear();
+  busy_.reset();
 }
 
 namespace {
