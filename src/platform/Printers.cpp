@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <map>
 #include <tuple>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "Ansi.h"
 #include "Seams.h"
@@ -129,6 +132,23 @@ int TPrinterCanvas::TextHeight() const {
 
 // ---- printer ---------------------------------------------------------------------------
 
+namespace {
+
+// A job of thousands of pages holds millions of small steps; once they are
+// freed the heap keeps their room unless it is trimmed.
+constexpr std::size_t kLongJobPages = 100;
+
+struct GiveBackAfterLongJob {
+  std::size_t pages = 0;
+  ~GiveBackAfterLongJob() {
+#ifdef __GLIBC__
+    if (pages >= kLongJobPages) malloc_trim(0);
+#endif
+  }
+};
+
+}  // namespace
+
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() = default;
 
@@ -155,6 +175,7 @@ void TPrinter::EndDoc() {
   printing_ = false;
   canvas_.page_ = nullptr;
   canvas_.ForgetMeasures();
+  GiveBackAfterLongJob giveBack{pages_.size()};  // after the pages below are freed
   std::vector<TPrintPage> pages;
   pages.swap(pages_);
   Send(pages);
@@ -164,7 +185,10 @@ void TPrinter::Abort() {
   printing_ = false;
   canvas_.page_ = nullptr;
   canvas_.ForgetMeasures();
-  pages_.clear();
+  {
+    GiveBackAfterLongJob giveBack{pages_.size()};
+    std::vector<TPrintPage>().swap(pages_);
+  }
   busy_.reset();
 }
 
