@@ -1,82 +1,104 @@
-// Showing a stored picture: TDB61::LoadItemPicture opens the picture archive,
-// reads its whole directory, extracts the one picture and closes it again, so
-// its time grows with the pictures the archive holds. Measured on an archive
-// of the sample's pictures alone and on one of 20,000 (a full archive holds
-// thousands), made once in a folder beside the bench catalogue.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
+#include <fstream>
+#include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "BenchCatalogue.h"
 #include "UDB61.h"
-#include "platform/core/PictureView.h"
-#include "platform/core/Streams.h"
 #include "platform/core/ZipForge.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Takes the bytes and shows nothing: the decode is the picture view's, not the archive's.
-class TCountingView : public IPictureView {
- public:
-  bool LoadFromJpeg(const std::string &bytes) override {
-    shown += bytes.size();
-    return true;
-  }
-  std::size_t shown = 0;
-};
+// A picture archive of about the size a long-used installation has: 5000
+// pictures of 63 KB that do not compress (as JPEG pictures do not).
+constexpr int kArchivePictures = 5000;
+constexpr std::size_t kArchivePictureBytes = 63 * 1024;
 
-// A folder whose "images.zip" holds count pictures "1.jpg" on, each a copy of
-// one of the sample's.
-fs::path PictureFolder(std::size_t count) {
-  const fs::path sample = benchcatalogue::Folder(true) / "images.zip";
-  const fs::path folder = sample.parent_path().parent_path() / ("pictures-" + std::to_string(count));
-  const fs::path archive = folder / "images.zip";
-  std::error_code ec;
-  if (fs::exists(archive, ec) && fs::last_write_time(archive, ec) >= fs::last_write_time(sample, ec)) return folder;
+std::string Noise(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char &c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// A small picture as the download leaves it: a JPEG's start and end markers.
+std::string Picture(unsigned seed) {
+  return "\xFF\xD8\xFF\xE0" + Noise(40 * 1024, seed) + "\xFF\xD9";
+}
+
+fs::path LargeArchiveFolder() {
+  fs::path folder;
+  if (const char *c = std::getenv("XDG_CACHE_HOME"); c && *c)
+    folder = fs::path(c) / "vimora-bench";
+  else if (const char *h = std::getenv("HOME"); h && *h)
+    folder = fs::path(h) / ".cache" / "vimora-bench";
+  else
+    folder = fs::temp_directory_path() / "vimora-bench";
+  folder /= "pictures-" + std::to_string(kArchivePictures);
   fs::create_directories(folder);
-  TZipForge from;
-  from.FileName = sample.string();
-  from.OpenArchive(TZipForge::kOpenRead);
-  std::vector<std::string> pictures;
-  for (const std::string &name : from.EntryNames())
-    if (name.ends_with(".jpg")) pictures.push_back(from.ExtractToString(name));
-  from.CloseArchive();
-  if (pictures.empty()) throw std::runtime_error("no pictures in " + sample.string());
-  std::vector<TMemoryStream> streams(count);
-  std::vector<std::pair<std::string, TStream *>> entries;
-  for (std::size_t i = 0; i < count; ++i) {
-    streams[i].WriteString(pictures[i % pictures.size()]);
-    entries.emplace_back(std::to_string(i + 1) + ".jpg", &streams[i]);
+  const fs::path archive = folder / "images.zip";
+  if (!fs::exists(archive)) {
+    const std::string temp = (folder / "images.zip.making").string();
+    TZipForge zip;
+    zip.FileName = temp;
+    zip.CompressionLevel = TZFCompressionLevel::clNone;
+    zip.OpenArchive(TZipForge::kCreate);
+    for (int i = 0; i < kArchivePictures; ++i)
+      zip.AddFromBuffer(std::to_string(100000 + i) + ".jpg", Noise(kArchivePictureBytes, i).data(),
+                        kArchivePictureBytes);
+    zip.CloseArchive();
+    fs::rename(temp, archive);
   }
-  fs::remove(archive, ec);
-  TZipForge to;
-  to.FileName = archive.string();
-  to.OpenArchive(TZipForge::kCreate);
-  to.AddFromStreams(entries);
-  to.CloseArchive();
   return folder;
 }
 
-void BM_LoadItemPicture(benchmark::State &state) {
-  const auto count = static_cast<std::size_t>(state.range(0));
-  TDB61 db((PictureFolder(count) / "db61.zip").string());  // no open needed to show a picture
-  TCountingView view;
-  std::int32_t id = 1;
+// The time the screen's thread spends storing one downloaded picture into a
+// picture archive of about 320 MB (the same entry each time, so the archive
+// keeps its size): reading and checking the file; the rewrite runs behind.
+void BM_StorePictureOnScreenThread(benchmark::State &state) {
+  const fs::path folder = LargeArchiveFolder();
+  TDB61 db((folder / "db61.zip").string());
+  const std::string file = (folder / "900001.jpg").string();
+  unsigned seed = 1;
   for (auto _ : state) {
-    if (!db.LoadItemPicture(view, id)) throw std::runtime_error("picture " + std::to_string(id) + " not shown");
-    id = id % static_cast<std::int32_t>(count) + 1;
+    state.PauseTiming();
+    std::ofstream(file, std::ios::binary) << Picture(seed++);
+    state.ResumeTiming();
+    db.AddImageFile(file);
+    state.PauseTiming();
+    db.WaitForPictures();
+    state.ResumeTiming();
   }
-  state.counters["pictures"] = static_cast<double>(count);
-  benchmark::DoNotOptimize(view.shown);
+  state.counters["archive MB"] = static_cast<double>(fs::file_size(folder / "images.zip")) / 1e6;
+  state.counters["rewrites"] = db.PictureWriter().Rewrites();
 }
+BENCHMARK(BM_StorePictureOnScreenThread)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK(BM_LoadItemPicture)->Arg(191)->Arg(20000)->Unit(benchmark::kMillisecond);
+// The rewrite itself, behind the screen, for n pictures that arrive at once:
+// the first starts a write, the others go together into the next one.
+void BM_StorePicturesUntilWritten(benchmark::State &state) {
+  const fs::path folder = LargeArchiveFolder();
+  TDB61 db((folder / "db61.zip").string());
+  const int n = static_cast<int>(state.range(0));
+  unsigned seed = 100;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::string> files;
+    for (int i = 0; i < n; ++i) {
+      files.push_back((folder / (std::to_string(900001 + i) + ".jpg")).string());
+      std::ofstream(files.back(), std::ios::binary) << Picture(seed++);
+    }
+    state.ResumeTiming();
+    for (const std::string &file : files) db.AddImageFile(file);
+    db.WaitForPictures();
+  }
+  state.counters["rewrites"] = db.PictureWriter().Rewrites();
+}
+BENCHMARK(BM_StorePicturesUntilWritten)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The main window's links to the installer and the online update: the log-off
 // poll, the start of a downloaded program update, and the help entry.
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileInfo>
 #include <optional>
 
@@ -10,6 +12,7 @@
 #include "UHome.h"
 #include "UTools.h"
 #include "UpdateFiles.h"
+#include "WebCopy.h"
 #include "platform/core/CommandLine.h"
 
 namespace {
@@ -25,6 +28,23 @@ std::optional<QDateTime> SignalTime(const std::string &file) {
   const QFileInfo info(QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size())));
   if (!info.exists() || !info.isFile()) return std::nullopt;
   return info.lastModified();
+}
+
+// Closes the boxes and popups open over the program's windows, the innermost
+// first; a box that refuses (one without a button for it) is rejected. A
+// popup that refuses (the kiosk's display, which only the operator or the main
+// window's close ends) stays to end with the main window.
+void CloseModalWindows() {
+  for (int guard = 0; guard < 50; ++guard) {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->close();
+    if (QApplication::activeModalWidget() != modal) continue;
+    auto *dialog = qobject_cast<QDialog *>(modal);
+    if (!dialog) return;
+    dialog->reject();
+    if (QApplication::activeModalWidget() == modal) return;
+  }
 }
 
 // Left by an installation long finished.
@@ -51,11 +71,18 @@ void TFormMain::tmrLogOffTimer() {
   // The signal stays after the installation so that every copy's poll sees
   // it; the program started after it (by the installer) is the new one.
   if (*modified <= StartedAt) return;
-  // An installer replaces the program file.
+  // An installer replaces the program file. A box or popup left open (the
+  // update's own question, which every copy asks after its start) would keep
+  // this copy running without its window, to be answered later against a
+  // program that is gone.
+  CloseModalWindows();
   Close();
 }
 
 void TFormMain::EraseLeftUpdateFiles() {
+  // A copy killed while it downloaded (a log-off, a crash) left its transfer
+  // file, as large as it got.
+  RemoveLeftTransferFiles(DataPath);
   const std::string signal = DataPath + "LogOff.intern";
   if (const std::optional<QDateTime> modified = SignalTime(signal); modified && IsStaleSignal(*modified))
     EraseFile(signal);

@@ -9,11 +9,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 #include "UTools.h"
-#include "platform/core/FileLock.h"
 #include "platform/core/SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -32,11 +30,14 @@ TDB61::TDB61(const std::string &archivePath, const std::string &password)
   std::string folder = fs::path(archivePath).parent_path().string();
   if (folder.empty()) folder = ".";
   dataFolder_ = AddBackslash(folder);
+  pictures_ = std::make_unique<TPictureWriter>(ImageArchivePath(), password_);
 }
 
 TDB61::~TDB61() {
   if (relationIndexBuild_.valid()) relationIndexBuild_.wait();
   WaitForStore();
+  // Nothing downloaded is lost at a reload or the program's end.
+  WaitForPictures();
   CloseArchive();
   CloseImageArchive();
 }
@@ -101,35 +102,6 @@ void TDB61::DropArchive() {
   archive_.reset();
 }
 
-void TDB61::OpenImageArchive(unsigned mode) {
-  CloseImageArchive();
-  auto zip = std::make_unique<TZipForge>();
-  zip->FileName = ImageArchivePath();
-  zip->Password = password_;
-  std::error_code ec;
-  if (!fs::exists(zip->FileName, ec)) {
-    // Under the lock, and looked at again: an empty archive must not take the
-    // place of one that another running copy has just written.
-    std::optional<TFileLock> lock;
-    if (!imageArchiveLocked_) lock.emplace(zip->FileName);
-    if (!fs::exists(zip->FileName, ec)) {
-      zip->OpenArchive(TZipForge::kCreate);
-      zip->CloseArchive();
-    }
-  }
-  zip->OpenArchive(mode);
-  imageArchive_ = std::move(zip);
-}
-
-void TDB61::CloseImageArchive() {
-  if (!imageArchive_) return;
-  try {
-    imageArchive_->CloseArchive();
-  } catch (...) {
-  }
-  imageArchive_.reset();
-}
-
 bool TDB61::Extract(TStream &target, const std::string &entryName) {
   target.SetPosition(0);
   OpenArchive(TZipForge::kOpenRead);
@@ -167,6 +139,9 @@ void TDB61::StoreEntry(TStream &stream, const std::string &entryName) {
 
 std::string TDB61::Open() {
   WaitForStore();
+  // The open removes what cut-off writes left beside "images.zip"; a running
+  // write of this object ends first (another copy's is kept by its folder lock).
+  WaitForPictures();
   // The open replaces the tables a relation index build may still be reading;
   // what it built describes tables that are gone.
   if (relationIndexBuild_.valid()) {
@@ -180,7 +155,7 @@ std::string TDB61::Open() {
   if (!archiveBytes_) {
     // A program killed while storing back leaves its unfinished archive beside.
     TZipForge::RemoveStaleTemporaries(archivePath_);
-    TZipForge::RemoveStaleTemporaries(dataFolder_ + "images.zip");
+    TZipForge::RemoveStaleTemporaries(ImageArchivePath());
     std::error_code ec;
     if (!fs::is_regular_file(archivePath_, ec))
       return "Error opening database: File " + archivePath_ + " not found.";
@@ -430,74 +405,6 @@ void TDB61::LoadPictureViaFile(IPictureView &view, const std::string &entryName)
   const bool loaded = view.LoadFromFile(file);
   EraseFile(file);
   if (!loaded) throw Exception("Picture \"" + entryName + "\" is not a readable JPEG picture");
-}
-
-bool TDB61::LoadItemPicture(IPictureView &view, std::int32_t pictureId) {
-  try {
-    entryName_ = IntToStr(pictureId) + ".jpg";
-    OpenImageArchive(TZipForge::kOpenRead);
-    TZFArchiveItem item;
-    if (!imageArchive_->FindFirst(entryName_, item, TZipForge::faAnyFile)) {
-      CloseImageArchive();
-      return false;
-    }
-    scratch_.Clear();
-    imageArchive_->ExtractToStream(entryName_, scratch_);
-    CloseImageArchive();
-    return view.LoadFromJpeg(scratch_.ToString());
-  } catch (...) {
-    CloseImageArchive();
-    return false;
-  }
-}
-
-bool TDB61::IsStorablePicture(const std::string &path) const {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::string bytes;  // at most kMaxPictureBytes
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxPictureBytes;
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    ok = done == bytes.size();
-  }
-  ::close(fd);
-  if (!ok || bytes.size() < 5) return false;
-  const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  // Every JPEG starts with the start-of-image marker and the next marker's FF.
-  if (at(0) != 0xFF || at(1) != 0xD8 || at(2) != 0xFF) return false;
-  // A whole one ends with the end-of-image marker. The decoder fills a cut
-  // picture's missing part with grey and reports no failure, so without this
-  // a half picture would be kept for good.
-  if (at(bytes.size() - 2) != 0xFF || at(bytes.size() - 1) != 0xD9) return false;
-  try {
-    return !PictureDecodes || PictureDecodes(bytes);
-  } catch (...) {
-    return false;
-  }
-}
-
-void TDB61::AddImageFile(const std::string &path) {
-  if (IsStorablePicture(path)) {
-    const TFileLock lock(ImageArchivePath());
-    imageArchiveLocked_ = true;
-    try {
-      OpenImageArchive(TZipForge::kOpenReadWrite);
-      // libzip reads the file itself when the archive is written.
-      imageArchive_->AddFromFile(fs::path(path).filename().string(), path);
-    } catch (...) {
-    }
-    CloseImageArchive();
-    imageArchiveLocked_ = false;
-  }
-  EraseFile(path);
 }
 
 bool TDB61::ExtractToFile(const std::string &entryName, const std::string &path) {

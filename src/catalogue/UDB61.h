@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "UDB61Pictures.h"
 #include "UDBrecords.h"
 #include "UItemIndex.h"
 #include "ULineList.h"
@@ -57,7 +58,8 @@ class TDB61 {
   void CloseArchive();
   // Waits until what the last Open built is stored back (or failed to be).
   void WaitForStore();
-  // "images.zip" in the data folder, created empty first when missing.
+  // "images.zip" in the data folder, created empty first when missing. The
+  // close first waits for the pictures still being stored (WaitForPictures).
   void OpenImageArchive(unsigned mode);
   void CloseImageArchive();
 
@@ -105,15 +107,23 @@ class TDB61 {
   void LoadPicture(IPictureView &view, const std::string &entryName);
   // The same through the file TempFolder() + "pic891.jpg", erased afterwards.
   void LoadPictureViaFile(IPictureView &view, const std::string &entryName);
-  // Entry "<pictureId>.jpg" of "images.zip"; false on any failure (view unchanged).
+  // Entry "<pictureId>.jpg" of "images.zip", or the picture of that name
+  // still being stored; false on any failure (view unchanged).
   bool LoadItemPicture(IPictureView &view, std::int32_t pictureId);
   // Moves a downloaded file into "images.zip" under its file name when it is a
   // whole JPEG picture of at most kMaxPictureBytes that decodes (anything else,
   // such as a proxy's HTML page or a cut picture, is never stored, so it is
   // fetched again next time); the file is erased in every case;
-  // failures are swallowed. Running copies take turns: the archive is locked
-  // from its open to its close.
+  // failures are swallowed. The picture is read here and written into the
+  // archive behind the caller (UDB61Pictures.h), with the others that arrive
+  // meanwhile; LoadItemPicture finds it at once. Running copies take turns:
+  // the archive is locked from its open to its close.
   void AddImageFile(const std::string &path);
+  // Until every picture AddImageFile took is written into "images.zip" (or
+  // its write failed). Open, CloseImageArchive and the destructor wait so.
+  void WaitForPictures();
+  // What stores the pictures: its counters and seams, for tests.
+  TPictureWriter &PictureWriter() { return *pictures_; }
   // The largest picture that is stored; picture downloads stop past it.
   static constexpr std::int64_t kMaxPictureBytes = 4 << 20;
   // Whether bytes decode as a JPEG picture; the screens give their decoder.
@@ -211,9 +221,12 @@ class TDB61 {
   std::future<void> store_;  // the store of the last Open, running behind it
   std::shared_ptr<const std::string> archiveBytes_;
   std::unique_ptr<TZipForge> imageArchive_;
-  bool imageArchiveLocked_ = false;  // AddImageFile holds the picture archive's lock
+  std::unique_ptr<TPictureWriter> pictures_;
   std::string ImageArchivePath() const { return dataFolder_ + "images.zip"; }
-  bool IsStorablePicture(const std::string &path) const;
+  // Closes the picture archive without waiting for the pictures being stored.
+  void DropImageArchive();
+  // Reads the file into bytes; true when it is a picture that may be stored.
+  bool ReadStorablePicture(const std::string &path, std::string &bytes) const;
   TRelationIndex relationIndex_;
   TItemIndex itemIndex_;
   // Lookup answers, dropped when their table (or its index) changed size.

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "USeekScan.h"
+#include "USeekQuery.h"
 
 class TDB61;
 

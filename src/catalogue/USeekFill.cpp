@@ -8,7 +8,7 @@
 
 #include "UDBrecords.h"
 #include "USearchTexts.h"
-#include "USeekScan.h"
+#include "USeekQuery.h"
 #include "platform/core/ThreadPool.h"
 
 namespace seekfill {

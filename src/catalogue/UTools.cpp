@@ -206,7 +206,9 @@ void CopyFileData(const std::string &source, const std::string &target) {
   int out = -1;
   try {
     CheckReplaceable(target);
-    out = CreateNewFile(part, 0600);
+    // A part file that a killed copy left is replaced; the lock keeps a second
+    // copy from taking this one's for such a leftover.
+    out = CreatePartFile(part, 0600);
   } catch (...) {
     ::close(in);
     throw;
@@ -229,14 +231,13 @@ void CopyFileData(const std::string &source, const std::string &target) {
   ::close(in);
   if (failure.empty() && (::fchmod(out, st.st_mode & 0755) != 0 || ::fsync(out) != 0))
     failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
-  if (::close(out) != 0 && failure.empty())
-    failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
+  // Renamed or removed while the lock is held (fsync has reported any write
+  // error): once it is released the name may be another copy's.
   if (failure.empty() && ::rename(part.c_str(), target.c_str()) != 0)
     failure = "Cannot write file \"" + target + "\". " + SysErrorMessage(errno);
-  if (!failure.empty()) {
-    ::unlink(part.c_str());
-    throw EInOutError(failure);
-  }
+  if (!failure.empty()) ::unlink(part.c_str());
+  ::close(out);
+  if (!failure.empty()) throw EInOutError(failure);
 }
 
 TDateTime GetFileDate(const std::string &fileName) {

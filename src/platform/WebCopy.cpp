@@ -1,6 +1,8 @@
 #include "WebCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,20 @@ class SystemProxyFactory : public QNetworkProxyFactory {
   }
 };
 
+constexpr int kPartRandomChars = 6;
+
+// "<target>." + six of [a-z0-9] + ".part", as PartFile names its files.
+bool IsTransferFileName(const std::string &name) {
+  const std::string suffix = ".part";
+  const std::size_t tail = 1 + kPartRandomChars + suffix.size();
+  if (name.size() <= tail || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  const std::size_t dot = name.size() - tail;
+  if (name[dot] != '.') return false;
+  for (std::size_t i = dot + 1; i < dot + 1 + kPartRandomChars; ++i)
+    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return false;
+  return true;
+}
+
 // The file a download is written into, beside its target under a name of its
 // own ("<target>.XXXXXX.part"). It is created new (O_EXCL) and never through a
 // link (O_NOFOLLOW), so nothing planted under that name in a shared folder is
@@ -55,10 +71,13 @@ class PartFile {
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = target_ + ".";
       static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-      for (int i = 0; i < 6; ++i) name += kChars[QRandomGenerator::global()->bounded(36)];
+      for (int i = 0; i < kPartRandomChars; ++i) name += kChars[QRandomGenerator::global()->bounded(36)];
       name += ".part";
       try {
         fd_ = CreateNewFile(name, 0666);
+        // Held while it is written, so the next start of another copy
+        // (RemoveLeftTransferFiles) tells it from one a killed copy left.
+        ::flock(fd_, LOCK_EX | LOCK_NB);
         path_ = name;
         return true;
       } catch (const std::exception &e) {
@@ -126,6 +145,32 @@ QString SizeText(std::int64_t bytes) {
 }
 
 }  // namespace
+
+int RemoveLeftTransferFiles(const std::string &folder) {
+  DIR *dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  int removed = 0;
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsTransferFileName(name)) continue;
+    const std::string path = base + name;
+    // O_NONBLOCK: a FIFO under such a name must not hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat open {}, named {};
+    // Only this user's own file that no transfer holds, and still the one
+    // under the name when it goes.
+    if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == open.st_dev && named.st_ino == open.st_ino && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 TWebCopyItem &TWebCopyItems::Add() {
   items_.emplace_back();

@@ -20,6 +20,11 @@
 #include <string>
 #include <vector>
 
+// Removes the files that transfers into folder left when the program ended
+// part way ("<target>.XXXXXX.part", regular files of this user); the file a
+// running transfer writes is held (locked) and stays. How many went.
+int RemoveLeftTransferFiles(const std::string &folder);
+
 class QNetworkAccessManager;
 class QEventLoop;
 class QLabel;

@@ -511,8 +511,9 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
   // leaves the file that was there whole.
   const std::string part = target + ".part";
   CheckReplaceable(target);
-  // A new file only: a name planted in a shared folder is never written through.
-  TargetFile = std::make_unique<TFileStream>(part, fmCreateNew);
+  // A new file only: a name planted in a shared folder is never written
+  // through. One that an install killed part way left goes first.
+  TargetFile = std::make_unique<TFileStream>(part, fmCreatePart);
   try {
     Copied = 0;
     ProgressBar->SetPosition(0);
@@ -531,20 +532,29 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
     ProgressBar->SetPosition(100);
     if (!TargetFile->SetMode(mode) || !TargetFile->Flush())
       throw EInOutError("Write error in " + target + ": " + SysErrorMessage(errno));
-    TargetFile.reset();
+    // Still open, so still locked: renamed or removed before another install
+    // could take it for a leftover.
     if (check) {
       if (const std::string fault = check(part); !fault.empty()) throw EInOutError(fault);
     }
     if (std::rename(part.c_str(), target.c_str()) != 0)
       throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
-  } catch (...) {
     TargetFile.reset();
-    EraseFile(part);
+  } catch (...) {
+    if (TargetFile) EraseFile(part);
+    TargetFile.reset();
     throw;
   }
 }
 
 void TFormSetup::btnInstallClick() {
+  // The steps handle the window's messages: a second press of the button (a
+  // key pressed twice, a double click) would run them again inside the first
+  // run, over its open files.
+  if (installStarted_) return;
+  installStarted_ = true;
+  btnInstall->setEnabled(false);
+  btnCancel->setEnabled(false);
   try {
     InstallSteps();
   } catch (const std::exception &e) {
@@ -751,6 +761,9 @@ void TFormSetup::WriteBatchFiles() {
 }
 
 void TFormSetup::btnCloseClick() {
+  // A second tap that arrives before the window is gone starts nothing more.
+  if (finished_) return;
+  finished_ = true;
   if (cbDesktopIcon->isChecked() && !cbDesktopIcon->isHidden())
     CreateDesktopShortcut(ExePath, ProductPathName(), IconPath());
   if (cbLaunch->isChecked() && !cbLaunch->isHidden()) {
@@ -840,8 +853,9 @@ void TFormSetup::RemoveSteps() {
   WriteRemovalScript(lines);
 
   lblUninstallInfo->SetCaption("write runonce");
+  std::string entry;
   try {
-    WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+    entry = WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
   } catch (...) {
     // Nothing would ever run the script.
     EraseFile(BatchPath);
@@ -853,7 +867,7 @@ void TFormSetup::RemoveSteps() {
   if (MessageDlg("The program folder is deleted to complete the uninstall.\rYes: delete it now.\rNo: delete "
                  "it at the next log-on.",
                  mtConfirmation, mbYes | mbNo) == mrYes) {
-    if (RebootHandler) RebootHandler(RunOnceCommand(RunOnceEntryPath(product), BatchPath));
+    if (RebootHandler) RebootHandler(RunOnceCommand(entry, BatchPath));
   }
 }
 

@@ -139,6 +139,8 @@ class TFormSetup : public TForm {
   TTimer *tmrSetWords;
 
  private:
+  bool installStarted_ = false;
+  bool finished_ = false;
   void BuildLayout();
   void FormCreate();
   void SetWords();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -285,50 +286,39 @@ std::string RunOnceEntryPath(const std::string &name) {
   return folder.empty() ? std::string() : folder + "/vimora-runonce-" + name + ".desktop";
 }
 
-std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script) {
-  // The entry goes first, as the log-on's own run-once list forgets a command
-  // before it runs it; a user who cannot remove it (another user's session
-  // meeting a system-wide entry) runs nothing. The paths are arguments, never
-  // part of the shell text.
-  return {"/bin/sh", "-c", "rm -f -- \"$1\" || exit 0; exec /bin/sh \"$0\"", script, entry};
-}
+namespace {
+constexpr const char kRunOnceSuffix[] = " (run once)";
 
-void WriteRunOnce(const std::string &name, const std::string &script, const std::string &removes) {
-  const std::string entry = RunOnceEntryPath(name);
-  if (entry.empty()) throw Exception("No folder for log-on entries");
-  ForceFolders(fs::path(entry).parent_path().string());
-  std::string exec;
-  for (const std::string &argument : RunOnceCommand(entry, script)) {
-    if (!exec.empty()) exec += ' ';
-    exec += QuoteDesktopExecArgument(argument);
-  }
-  const std::string text =
-      "[Desktop Entry]\n"
-      "Type=Application\n"
-      "Version=1.0\n"
-      "Name=" +
-      EscapeDesktopString(name) +
-      " (run once)\n"
-      "Exec=" +
-      exec +
-      "\n"
-      "NoDisplay=true\n"
-      "Terminal=false\n" +
-      std::string(kScriptKey) + "=" + EscapeDesktopString(script) + "\n" +
-      (removes.empty() ? std::string() : std::string(kRemovesKey) + "=" + EscapeDesktopString(removes) + "\n");
-  WriteFileReplacing(entry, text, 0644);
-}
-
-std::string MakePendingRemovalFolder() {
-  const std::string state = StateFolder();
-  if (state.empty() || !ForceFolders(state, 0700)) throw EInOutError("Unable to create directory " + state);
-  return MakePrivateFolder(state, kPendingRemovalPrefix);
-}
-
-bool CancelPendingRemoval(const std::string &name, const std::string &folder) {
-  const std::string entry = RunOnceEntryPath(name);
+bool IsOwnFile(const std::string &path) {
   struct stat st {};
-  if (entry.empty() || ::lstat(entry.c_str(), &st) != 0) return false;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Every waiting entry of name: the first one and those beside it, which carry
+// name in their Name key (a longer product name may share the file names'
+// start).
+std::vector<std::string> RunOnceEntries(const std::string &name) {
+  std::vector<std::string> entries;
+  const std::string first = RunOnceEntryPath(name);
+  if (first.empty()) return entries;
+  entries.push_back(first);
+  const fs::path folder = fs::path(first).parent_path();
+  const std::string prefix = "vimora-runonce-" + name + "-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.size() <= prefix.size() + 8 || file.rfind(prefix, 0) != 0 ||
+        file.compare(file.size() - 8, 8, ".desktop") != 0 || !IsOwnFile(it->path().string()))
+      continue;
+    if (ReadDesktopEntry(it->path().string())["Name"] == name + kRunOnceSuffix) entries.push_back(it->path().string());
+  }
+  return entries;
+}
+
+// Cancels one entry as CancelPendingRemoval does.
+bool CancelRunOnceEntry(const std::string &entry, const std::string &folder) {
+  struct stat st {};
+  if (::lstat(entry.c_str(), &st) != 0) return false;
   // Only an entry of ours: anything else in its place is left to the writer,
   // which refuses it.
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
@@ -351,4 +341,61 @@ bool CancelPendingRemoval(const std::string &name, const std::string &folder) {
     ::rmdir(parent.c_str());
   }
   return true;
+}
+}  // namespace
+
+std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script) {
+  // The entry goes first, as the log-on's own run-once list forgets a command
+  // before it runs it; a user who cannot remove it (another user's session
+  // meeting a system-wide entry) runs nothing. The paths are arguments, never
+  // part of the shell text.
+  return {"/bin/sh", "-c", "rm -f -- \"$1\" || exit 0; exec /bin/sh \"$0\"", script, entry};
+}
+
+std::string WriteRunOnce(const std::string &name, const std::string &script, const std::string &removes) {
+  std::string entry = RunOnceEntryPath(name);
+  if (entry.empty()) throw Exception("No folder for log-on entries");
+  // A removal of another folder waits there: both run at the log-on. Anything
+  // else under the name is refused by the writer below.
+  if (IsOwnFile(entry)) {
+    std::string suffix = fs::path(script).parent_path().filename().string();
+    if (suffix.rfind(kPendingRemovalPrefix, 0) == 0) suffix.erase(0, std::strlen(kPendingRemovalPrefix));
+    if (suffix.empty()) suffix = "next";
+    entry = entry.substr(0, entry.size() - std::strlen(".desktop")) + "-" + suffix + ".desktop";
+  }
+  ForceFolders(fs::path(entry).parent_path().string());
+  std::string exec;
+  for (const std::string &argument : RunOnceCommand(entry, script)) {
+    if (!exec.empty()) exec += ' ';
+    exec += QuoteDesktopExecArgument(argument);
+  }
+  const std::string text =
+      "[Desktop Entry]\n"
+      "Type=Application\n"
+      "Version=1.0\n"
+      "Name=" +
+      EscapeDesktopString(name) + kRunOnceSuffix +
+      "\n"
+      "Exec=" +
+      exec +
+      "\n"
+      "NoDisplay=true\n"
+      "Terminal=false\n" +
+      std::string(kScriptKey) + "=" + EscapeDesktopString(script) + "\n" +
+      (removes.empty() ? std::string() : std::string(kRemovesKey) + "=" + EscapeDesktopString(removes) + "\n");
+  WriteFileReplacing(entry, text, 0644);
+  return entry;
+}
+
+std::string MakePendingRemovalFolder() {
+  const std::string state = StateFolder();
+  if (state.empty() || !ForceFolders(state, 0700)) throw EInOutError("Unable to create directory " + state);
+  return MakePrivateFolder(state, kPendingRemovalPrefix);
+}
+
+bool CancelPendingRemoval(const std::string &name, const std::string &folder) {
+  bool cancelled = false;
+  for (const std::string &entry : RunOnceEntries(name))
+    if (CancelRunOnceEntry(entry, folder)) cancelled = true;
+  return cancelled;
 }

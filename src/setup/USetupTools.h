@@ -52,17 +52,21 @@ std::string GetEnvVar(const std::string &name);
 // Run once at the next log-on: a freedesktop autostart entry (in
 // AutostartFolder) named after name that removes itself, then runs the shell
 // script, which removes the program folder removes (empty: none). Written by
-// rename.
-void WriteRunOnce(const std::string &name, const std::string &script, const std::string &removes = std::string());
+// rename. An entry of name still waiting (one for another folder) stays: this
+// one then gets a name of its own, after the script's private folder. Returns
+// the entry's path.
+std::string WriteRunOnce(const std::string &name, const std::string &script,
+                         const std::string &removes = std::string());
+// The entry's first name; further entries of name add a suffix to it.
 std::string RunOnceEntryPath(const std::string &name);
 // A new private folder for a removal script that waits for the next log-on,
 // under StateFolder (a boot may empty the temporary folder); with a trailing "/".
 std::string MakePendingRemovalFolder();
-// Cancels a waiting removal of name when it would remove folder or names no
-// folder: its entry goes, and its script with its private folder when they are
-// where MakePendingRemovalFolder puts them. An entry that is no file of this
-// user's is left alone. True when one was cancelled; EInOutError when the
-// entry stays.
+// Cancels the waiting removals of name that would remove folder or name no
+// folder: their entries go, and their scripts with their private folders when
+// they are where MakePendingRemovalFolder puts them. An entry that is no file
+// of this user's is left alone. True when one was cancelled; EInOutError when
+// an entry stays.
 bool CancelPendingRemoval(const std::string &name, const std::string &folder);
 // The entry's command as an argument list.
 std::vector<std::string> RunOnceCommand(const std::string &entry, const std::string &script);

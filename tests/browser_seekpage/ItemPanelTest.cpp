@@ -13,7 +13,9 @@
 #include "UFormItem.h"
 #include "UHome.h"
 #include "WebCopy.h"
+#include "platform/core/FileLock.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/ZipForge.h"
 
 namespace seektest {
 namespace {
@@ -443,6 +445,44 @@ TEST_F(ItemPanel, DownloadedPictureIsStoredAndShownOnlyWhenItsTransferSucceedsWh
   panel->ShowPicture(true);
   EXPECT_EQ(server.Paths().count("/987012.jpg"), 2);
   EXPECT_TRUE(db.LoadItemPicture(probe, 987012));
+}
+
+// The screen never waits for the picture archive's rewrite: a download is
+// shown at once, while another running copy still holds the archive.
+TEST_F(ItemPanel, DownloadedPictureIsShownBeforeTheArchiveIsWritten) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  LocalHttpServer server;
+  server.Set("/987020.jpg", 200, testsupport::JpegBytes(QSize(70, 50), true));
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  const std::string archive = db.DataFolder() + "images.zip";
+  auto otherCopy = std::make_unique<TFileLock>(archive);
+  bool waited = false;
+  db.PictureWriter().OnWait = [&] {
+    waited = true;
+    otherCopy.reset();
+  };
+  const auto stored = [&] {
+    TZipForge zip;
+    zip.FileName = archive;
+    zip.OpenArchive(TZipForge::kOpenRead);
+    TZFArchiveItem entry;
+    return zip.FindFirst("987020.jpg", entry);
+  };
+
+  recItem item = Find([](const recItem &) { return true; });
+  item.PictureId = 987020;
+  panel->ShowItem(item);
+  panel->ShowPicture(true);
+  EXPECT_EQ(panel->img->Picture().size(), QSize(70, 50));
+  EXPECT_FALSE(waited);
+  EXPECT_FALSE(stored());
+
+  db.WaitForPictures();
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(stored());
 }
 
 TEST_F(ItemPanel, SizerCollapsesAndRestoresTheHost) {

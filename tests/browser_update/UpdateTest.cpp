@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -419,6 +422,17 @@ TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
   EXPECT_EQ(ReadSetting("ProgramUpdate"), "");
 }
 
+// A program killed while it downloaded an update (a log-off, a crash) leaves
+// the transfer's file in the data folder, as large as it got; the next start
+// removes it.
+TEST_F(UpdateTest, TransferFileOfADownloadKilledPartWayGoesAtTheNextStart) {
+  const std::string left = DataFile("SETUP62.BIN.7hq2zp.part");
+  WriteAll(left, Distributable().left(5000));
+  main->EraseLeftUpdateFiles();
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(DataFile("db61.zip")));
+}
+
 TEST_F(UpdateTest, FailedOrUnusableProgramDownloadIsNeverOpened) {
   struct Case {
     std::string name;
@@ -744,6 +758,66 @@ TEST_F(UpdateTest, ReloadWhileACheckTransfersLeavesTheNewPageAlone) {
   EXPECT_EQ(ScreenCursor(), crDefault);
   Click();
   EXPECT_EQ(Link()->Tag(), 2);
+}
+
+// A copy told to close by the update may be showing a box (the update's own
+// question, which every copy asks after its start) or a popup. Both go with
+// the window, so that the copy ends instead of staying behind with a question
+// about an update that is already installed. A popup that only its owner may
+// close (the kiosk's display) is left to end with the main window.
+TEST_F(UpdateTest, LogOffPollClosesTheBoxOrPopupThatIsOpenAndTheCopyEnds) {
+  enum class Shown { Box, Popup, PopupOnlyItsOwnerCloses };
+  const std::string signal = DataFile("LogOff.intern");
+  main->StartedAt = seams::Now().addSecs(-60);
+  for (const Shown shown : {Shown::Box, Shown::Popup, Shown::PopupOnlyItsOwnerCloses}) {
+    SCOPED_TRACE(static_cast<int>(shown));
+    main->show();
+    std::unique_ptr<QMessageBox> question;
+    std::unique_ptr<TForm> popup;
+    bool ended = false;
+    // Ends the popup when the main window closes, as the kiosk does.
+    struct OwnerClose : QObject {
+      std::function<void()> onClose;
+      bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Close && onClose) onClose();
+        return false;
+      }
+    } owner;
+    if (shown == Shown::Box) {
+      question = seams::MakeMessageBox(
+          {mtConfirmation, "Vimora", "A new version is ready. Install it now?", mbYesNoCancel});
+    } else {
+      popup = std::make_unique<TForm>();
+      if (shown == Shown::PopupOnlyItsOwnerCloses) {
+        popup->OnCloseQuery = [](bool &canClose) { canClose = false; };
+        owner.onClose = [&] {
+          if (!popup->isVisible()) return;
+          ended = true;
+          popup->SetModalResult(mrCancel);
+        };
+        main->installEventFilter(&owner);
+      }
+    }
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+      {
+        QFile f(QString::fromStdString(signal));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      }
+      main->tmrLogOffTimer();
+      QCoreApplication::processEvents();
+      leftOpen = shown == Shown::PopupOnlyItsOwnerCloses ? !ended : QApplication::activeModalWidget() != nullptr;
+      // Without this the test would wait for an answer for ever.
+      if (question && question->isVisible()) question->done(QMessageBox::No);
+      if (popup && leftOpen) popup->SetModalResult(mrNo);
+    });
+    const int answer = question ? question->exec() : popup->ShowModal();
+    main->removeEventFilter(&owner);
+    EXPECT_FALSE(leftOpen);
+    EXPECT_NE(answer, question ? int(QMessageBox::Yes) : mrYes);
+    EXPECT_FALSE(main->isVisible());
+    fs::remove(signal);
+  }
 }
 
 }  // namespace

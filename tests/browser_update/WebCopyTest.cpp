@@ -301,4 +301,35 @@ TEST(WebCopy, OwnerDeletedWhileItTransfersEndsTheRunQuietly) {
   EXPECT_TRUE(Files(dir).isEmpty());
 }
 
+// A program killed while it downloads leaves the file the transfer wrote into.
+// The next start removes such files; the one a running transfer (of another
+// copy of the program) writes is held and stays, and that transfer ends whole.
+TEST(WebCopy, LeftTransferFilesGoAndTheOneInUseStays) {
+  LocalHttpServer server;
+  const QByteArray big = Body(300000);
+  server.Set("/SETUP62.BIN", 200, big);
+  testsupport::TempDir dir;
+  const QStringList left = {"SETUP62.BIN.k3x9qa.part", "db61.zip.download.0a1b2c.part"};
+  // Not the transfer's: other names, and files that are no leftovers.
+  const QStringList others = {"notes.part", "db61.zip.part", "SETUP62.BIN.abc.part", "db61.zip"};
+  for (const QString &name : left + others) Write(dir.file(name.toStdString()), "x");
+  ::mkdir(dir.file("pictures.q1w2e3.part").c_str(), 0755);
+
+  TWebCopy copy;
+  copy.ShowDialog = false;
+  TWebCopyItem &item = copy.Items().Add();
+  item.URL = server.Base() + "/SETUP62.BIN";
+  item.TargetDir = dir.str();
+  int removed = -1;
+  server.OnRequest = [&](const LocalHttpServer::Request &) { removed = RemoveLeftTransferFiles(dir.str()); };
+  EXPECT_TRUE(copy.Execute());
+  EXPECT_EQ(removed, 2);
+  EXPECT_EQ(ReadAll(dir.file("SETUP62.BIN")), big);
+  QStringList expected = others;
+  expected << "SETUP62.BIN";
+  expected.sort();
+  EXPECT_EQ(Files(dir), expected);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.file("pictures.q1w2e3.part"))).isDir());
+}
+
 }  // namespace

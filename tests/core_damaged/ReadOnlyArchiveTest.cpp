@@ -51,9 +51,11 @@ TEST(ReadOnlyArchive, PictureArchiveKeepsItsEntries) {
   }
   ASSERT_EQ(::chmod(dir.file("images.zip").c_str(), 0444), 0);
   const std::string before = testsupport::ReadFileBytes(dir.file("images.zip"));
-  std::ofstream(dir.file("2.jpg"), std::ios::binary) << "\xFF\xD8 new";
+  std::ofstream(dir.file("2.jpg"), std::ios::binary) << "\xFF\xD8\xFF\xE0 new\xFF\xD9";
   db.AddImageFile(dir.file("2.jpg"));
   EXPECT_FALSE(fs::exists(dir.file("2.jpg")));
+  db.WaitForPictures();
+  EXPECT_EQ(db.PictureWriter().Rewrites(), 1);
   EXPECT_TRUE(testsupport::ReadFileBytes(dir.file("images.zip")) == before);
 }
 

@@ -546,6 +546,7 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_FALSE(db.LoadItemPicture(item, 12));
   EXPECT_EQ(item.shown, kJpeg);         // the view keeps what it showed
   db.AddImageFile(dir.file("13.jpg"));  // a download that never arrived
+  db.WaitForPictures();
   const auto stored = Entries(dir.file("images.zip"));
   EXPECT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored.count("11.jpg"), 1u);
@@ -556,6 +557,8 @@ TEST_F(Db61, PicturesFromBothArchives) {
   testsupport::WriteFileBytes(dir.file("14.jpg"), kJpeg);
   db.AddImageFile(dir.file("14.jpg"));
   EXPECT_FALSE(fs::exists(dir.file("14.jpg")));
+  db.WaitForPictures();
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("images.zip")), "damaged");
 }
 
 TEST_F(Db61, IniEntryAndHelp) {

@@ -92,8 +92,9 @@ TEST_F(SafeFilesTest, PlantedNamesStopEveryWriterAndChangeNothing) {
   const std::string link = dir.file("link.desktop");
   const std::vector<Place> places = {
       {"copy target", target, [&] { CopyFileData(source, target); }, {Planted::Symlink, Planted::ForeignFile}},
+      // An own file no copy holds is a killed copy's leftover: see below.
       {"copy's .part", target + ".part", [&] { CopyFileData(source, target); },
-       {Planted::Symlink, Planted::ForeignFile, Planted::PreCreatedTemp}},
+       {Planted::Symlink, Planted::ForeignFile}},
       {"log-off signal", signal, [&] { TouchOwnFile(signal); }, {Planted::Symlink, Planted::ForeignFile}},
       {"file written by rename", link, [&] { WriteFileReplacing(link, "new", 0644); },
        {Planted::Symlink, Planted::ForeignFile}},
@@ -121,6 +122,35 @@ TEST_F(SafeFilesTest, PlantedNamesStopEveryWriterAndChangeNothing) {
       fs::remove(place.planted, ec);
     }
   }
+}
+
+// A copy killed part way leaves its part file; the next copy replaces it. A
+// part file that a running copy holds is never taken: the second copy fails
+// and the first one's file stays as it is.
+TEST_F(SafeFilesTest, PartFileOfAKilledCopyIsReplacedAndOneInUseIsNot) {
+  const std::string source = dir.file("source.bin");
+  WriteAll(source, std::string(5000, 's'));
+  const std::string target = dir.file("target.bin");
+  const std::string part = target + ".part";
+  WriteAll(target, "old");
+  WriteAll(part, "left by a killed copy");
+  CopyFileData(source, target);
+  EXPECT_EQ(ReadAll(target), std::string(5000, 's'));
+  EXPECT_FALSE(fs::exists(part));
+
+  // The part file of a copy that is still writing: locked while it is open.
+  WriteAll(target, "old");
+  const int running = CreatePartFile(part, 0600);
+  ASSERT_TRUE(WriteWhole(running, "half", 4));
+  EXPECT_THROW(CopyFileData(source, target), EInOutError);
+  EXPECT_THROW(::close(CreatePartFile(part, 0600)), EInOutError);
+  EXPECT_EQ(ReadAll(part), "half");
+  EXPECT_EQ(ReadAll(target), "old");
+  ::close(running);
+  // Once that copy is gone its file is a leftover like any other.
+  CopyFileData(source, target);
+  EXPECT_EQ(ReadAll(target), std::string(5000, 's'));
+  EXPECT_FALSE(fs::exists(part));
 }
 
 TEST_F(SafeFilesTest, CopyReplacesTheTargetWholeWithTheSourceMode) {

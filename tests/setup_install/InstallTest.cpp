@@ -1,14 +1,17 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTimer>
 #include <chrono>
 
 #include "Ansi.h"
 #include "Main.h"
+#include "QuickTaps.h"
 #include "SetupFixture.h"
 #include "USetupTools.h"
 #include "platform/core/ElfImage.h"
@@ -624,4 +627,51 @@ TEST_F(SetupTest, CopyProgressDropsTheFractionAndEndsAtHundred) {
   f.SourceFile->SetPosition(1000);
   EXPECT_THROW(f.CopyPayloadPart(target, "rest.bin", 100), EInOutError);
   EXPECT_FALSE(fs::exists(target + "rest.bin"));
+}
+// The install runs with the window's messages handled, so a key or tap that
+// arrives meanwhile (the same key pressed twice, a double click) reaches the
+// window while the steps run. It changes nothing: the steps run once, and the
+// copy goes on to its end (a second run during the copy took the first one's
+// files away, and the installer crashed half way).
+TEST_F(SetupTest, InstallButtonPressedAgainWhileTheStepsRunDoesNothing) {
+  for (const char *during : {"get install parameter", "copy application", "copy data", "rename EXE: 1",
+                             "create start menu", "write registry keys"}) {
+    SCOPED_TRACE(during);
+    for (const char *d : {"opt", "varlib", "data", "config"}) fs::remove_all(root / d);
+    TFormSetup &f = Open();
+    f.activateWindow();
+    f.btnInstall->setFocus();
+    std::function<void()> pressAgain = [&] {
+      if (f.Steps.isEmpty() || f.Steps.last() != during) {
+        if (!f.Steps.contains("Installation successful")) QTimer::singleShot(0, pressAgain);
+        return;
+      }
+      QWidget *focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : static_cast<QWidget *>(&f), Qt::Key_Space);
+      QTest::keyClick(f.btnInstall, Qt::Key_Space);
+      QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+      QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, pressAgain);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+    EXPECT_EQ(f.Steps.count("get install parameter"), 1);
+    EXPECT_EQ(f.Steps.count("Installation successful"), 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(ReadAll(AppDir() + "VIMORA.EXE") == image + record);
+    EXPECT_TRUE(ReadAll(DataDir() + "db61.zip") == catalogue);
+    EXPECT_FALSE(fs::exists(AppDir() + "VIMORA.EXE.tmp"));
+    RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), std::string());
+  }
+}
+
+// Finish tapped twice quickly starts the program once.
+TEST_F(SetupTest, FinishTappedTwiceQuicklyStartsTheProgramOnce) {
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  f.cbLaunch->SetChecked(true);
+  testsupport::QuickTaps(f.btnClose, 2, 40);
+  EXPECT_EQ(launched.size(), 1u);
+  EXPECT_FALSE(f.isVisible());
 }

@@ -207,6 +207,92 @@ TEST_F(UninstallTest, RemovalRunTwiceBeforeTheLogOnLeavesOneScript) {
   EXPECT_TRUE(waiting().empty());
 }
 
+namespace {
+// The arguments of a desktop entry's Exec value (string escapes, then quoted
+// or bare arguments, %% to %).
+std::vector<std::string> ExecArguments(const std::string &entry) {
+  std::string exec;
+  for (const auto &line : Lines(entry))
+    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+  std::string value;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const char n = exec[++i];
+      value += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n == 's' ? ' ' : n;
+    } else if (exec[i] == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+      value += '%';
+      ++i;
+    } else {
+      value += exec[i];
+    }
+  }
+  std::vector<std::string> arguments;
+  std::string arg;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (quoted && c == '\\' && i + 1 < value.size()) {
+      arg += value[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) arguments.push_back(arg);
+      arg.clear();
+      any = false;
+    } else {
+      arg += c;
+      any = true;
+    }
+  }
+  if (any) arguments.push_back(arg);
+  return arguments;
+}
+}  // namespace
+
+// The log-on runs every entry of the autostart folder once. A removal asked
+// for after an install into another folder (the first one's catalogue was gone,
+// so the installer offered its default folders) waits beside the first: both
+// program folders go, and nothing of either removal stays. An install into the
+// first folder again cancels its removal alone.
+TEST_F(UninstallTest, RemovalsOfTwoFoldersBeforeTheLogOnRemoveBoth) {
+  const std::string first = (root / "opt" / "Old place").string() + "/";
+  const fs::path autostart = root / "config" / "autostart";
+  for (const bool reinstallFirst : {false, true}) {
+    SCOPED_TRACE(reinstallFirst ? "the first folder installed again" : "nothing in between");
+    Installed(first, DataDir());
+    boxes.Answer(mrNo);
+    QTest::mouseClick(Open(true).btnUninstall, Qt::LeftButton);
+
+    auto install = [&](const std::string &folder) {
+      TFormSetup &f = Open();
+      EXPECT_FALSE(f.InstalledFound);
+      if (!folder.empty()) f.edtAppDir->SetText(QString::fromStdString(folder));
+      QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+      EXPECT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+      QTest::mouseClick(f.btnClose, Qt::LeftButton);
+      return f.AppDir;
+    };
+    const std::string second = install("");
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(fs::exists(first + "VIMORA.EXE"));
+    boxes.Answer(mrNo);
+    QTest::mouseClick(Open(true).btnUninstall, Qt::LeftButton);
+    if (reinstallFirst) install(first);
+    form.reset();
+
+    std::vector<std::string> entries;
+    for (const auto &e : fs::directory_iterator(autostart)) entries.push_back(e.path().string());
+    EXPECT_EQ(entries.size(), reinstallFirst ? 1u : 2u);
+    for (const std::string &entry : entries) RunLogOn(ExecArguments(ReadAll(entry)), root);
+    EXPECT_EQ(fs::exists(first + "VIMORA.EXE"), reinstallFirst);
+    EXPECT_FALSE(fs::exists(second));
+    EXPECT_TRUE(fs::is_empty(autostart));
+    EXPECT_TRUE(fs::is_empty(root / "state"));
+    fs::remove_all(first);
+  }
+}
+
 TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScript) {
   const std::string app = (root / "opt" / "it's \"$HOME\" *").string() + "/";
   Installed(app, app, false);

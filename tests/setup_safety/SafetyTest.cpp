@@ -1,7 +1,9 @@
 // The installer and uninstaller against planted names, unusable product
 // names, a copy cut off part way, and a normal user installing into their own
 // home.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,12 +73,14 @@ TEST_F(SafetyTest, PlantedNamesAtTheInstallersFilesStopItOrAreLeftAloneAndNothin
     std::vector<Plant> kinds;
   };
   const std::vector<Place> places = {
-      {"A/VIMORA.EXE.tmp.part", false, true, {Plant::Symlink, Plant::ForeignFile, Plant::PreCreated}},
+      // An own part file no copy holds is what a killed install leaves: see
+      // PartFilesOfAKilledInstall... below.
+      {"A/VIMORA.EXE.tmp.part", false, true, {Plant::Symlink, Plant::ForeignFile}},
       {"A/VIMORA.EXE.tmp", false, true, {Plant::Symlink, Plant::ForeignFile}},
-      {"D/db61.zip.part", false, true, {Plant::Symlink, Plant::ForeignFile, Plant::PreCreated}},
+      {"D/db61.zip.part", false, true, {Plant::Symlink, Plant::ForeignFile}},
       {"D/db61.zip", false, true, {Plant::Symlink, Plant::ForeignFile}},
       {"A/VIMORA.EXE", false, true, {Plant::Symlink, Plant::ForeignFile}},
-      {"A/VIMORA.EXE.part", false, true, {Plant::Symlink, Plant::ForeignFile, Plant::PreCreated}},
+      {"A/VIMORA.EXE.part", false, true, {Plant::Symlink, Plant::ForeignFile}},
       {"D/LogOff.intern", true, true, {Plant::Symlink, Plant::ForeignFile}},
       // Written "ignoring failures": the install goes on, the plant stays.
       {"A/UnInstall.BAT", false, false, {Plant::Symlink, Plant::ForeignFile}},
@@ -119,6 +123,64 @@ TEST_F(SafetyTest, PlantedNamesAtTheInstallersFilesStopItOrAreLeftAloneAndNothin
       form.reset();
       RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), std::string());
     }
+  }
+}
+
+// An install killed part way (the user, a log-off, a crash) leaves the part
+// file of the copy it was making. The next install, started again, takes its
+// place; a part file that a running install still writes stops the second one
+// and stays as it is.
+TEST_F(SafetyTest, PartFilesOfAKilledInstallAreReplacedAndOnesInUseStopTheInstall) {
+  struct Case {
+    const char *file;  // below the program (A) or data (D) folder
+    bool update;
+    bool inUse;        // another install holds it open, locked
+  };
+  const std::vector<Case> cases = {
+      {"A/VIMORA.EXE.tmp.part", false, false}, {"D/db61.zip.part", false, false},
+      {"A/VIMORA.EXE.part", false, false},     {"A/VIMORA.EXE.tmp.part", true, false},
+      {"D/db61.zip.part", true, false},        {"A/VIMORA.EXE.part", true, false},
+      {"A/VIMORA.EXE.tmp.part", true, true},   {"D/db61.zip.part", true, true},
+      {"A/VIMORA.EXE.part", true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.update ? ", update" : ", new") + (c.inUse ? ", in use" : ""));
+    for (const char *d : {"opt", "varlib", "Desktop", "data", "config", "system"}) fs::remove_all(root / d);
+    if (c.update) {
+      WriteAll(AppDir() + "VIMORA.EXE", "old program");
+      WriteAll(DataDir() + "db61.zip", "old catalogue");
+      WriteSetting("Directory", AppDir());
+      WriteSetting("DataPath", DataDir());
+    }
+    const std::string part = (c.file[0] == 'A' ? AppDir() : DataDir()) + (c.file + 2);
+    WriteAll(part, Bytes(700, 9));
+    ::chmod(part.c_str(), 0600);
+    int holder = -1;
+    if (c.inUse) {
+      holder = ::open(part.c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(holder, 0);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    }
+    waits.clear();
+    TFormSetup &f = Open();
+    ASSERT_EQ(f.InstalledFound, c.update);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    if (c.inUse) {
+      EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+      EXPECT_TRUE(f.lblError->Caption().contains(QString::fromStdString(part))) << f.lblError->Caption().toStdString();
+      EXPECT_TRUE(ReadAll(part) == Bytes(700, 9));
+      EXPECT_EQ(ReadAll(AppDir() + "VIMORA.EXE"), "old program");
+      ::close(holder);
+    } else {
+      EXPECT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+      EXPECT_TRUE(waits.empty());
+      EXPECT_FALSE(fs::exists(part));
+      EXPECT_TRUE(ReadAll(AppDir() + "VIMORA.EXE") == image + record);
+      EXPECT_TRUE(ReadAll(DataDir() + "db61.zip") == catalogue);
+      EXPECT_FALSE(fs::exists(AppDir() + "VIMORA.EXE.tmp"));
+    }
+    form.reset();
+    RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), std::string());
   }
 }
 

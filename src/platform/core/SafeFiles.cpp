@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,52 @@ int CreateNewFile(const std::string &path, unsigned mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) Fail("Cannot create file", path, errno);
   return fd;
+}
+
+namespace {
+// The descriptor still stands for the name (nobody removed or replaced it).
+bool NamesFile(int fd, const std::string &path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+// Removes a part file that a killed copy left; throws when it is anything else.
+void RemoveLeftPartFile(const std::string &path) {
+  // O_NONBLOCK: a planted FIFO must not hang the caller before fstat refuses it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Fail("Cannot create file", path, errno == ELOOP ? EEXIST : errno);
+  struct stat st {};
+  std::string refusal;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    refusal = "Another file is in its place";
+  else if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !NamesFile(fd, path))
+    refusal = "Another copy is writing it";
+  else if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+    refusal = SysErrorMessage(errno);
+  ::close(fd);
+  if (!refusal.empty()) throw EInOutError("Cannot create file \"" + path + "\". " + refusal);
+}
+}  // namespace
+
+int CreatePartFile(const std::string &path, unsigned mode) {
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno != EEXIST || attempt > 0) Fail("Cannot create file", path, errno);
+      RemoveLeftPartFile(path);
+      continue;
+    }
+    // Another copy that took the name for a leftover before the lock was held
+    // has removed this file: it is no longer the one under the name. A file
+    // system without locks is written unlocked rather than not at all.
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || !NamesFile(fd, path)) {
+      ::close(fd);
+      throw EInOutError("Cannot create file \"" + path + "\". Another copy is writing it");
+    }
+    return fd;
+  }
 }
 
 void TouchOwnFile(const std::string &path) {

@@ -8,6 +8,13 @@
 // the name is an error) and returns its descriptor, open for writing.
 int CreateNewFile(const std::string &path, unsigned mode);
 
+// Creates the part file of a copy that is renamed into place at the end, and
+// holds an exclusive lock (flock) on it while the descriptor stays open. A part
+// file under the name that no running copy holds, a regular file of this user
+// (what a killed copy leaves), is removed first; a held one, a symlink or any
+// other file is an error. The descriptor is open for reading and writing.
+int CreatePartFile(const std::string &path, unsigned mode);
+
 // Empties the file and gives it a new modification time, creating it when
 // missing. A symlink, a non-regular file or a file of another owner in its
 // place is an error.

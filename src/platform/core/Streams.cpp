@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/core/SafeFiles.h"
+
 void TStream::ReadBuffer(void *buffer, std::int64_t count) {
   if (count > 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
 }
@@ -106,6 +108,10 @@ TFileStream::TFileStream(const std::string &path, unsigned mode) : path_(path) {
         flags |= O_RDONLY;
         break;
     }
+  }
+  if (mode == fmCreatePart) {
+    fd_ = CreatePartFile(path, 0600);
+    return;
   }
   fd_ = ::open(path.c_str(), flags, mode == fmCreateNew ? 0600 : 0644);
   if (fd_ < 0) {

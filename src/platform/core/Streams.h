@@ -107,6 +107,9 @@ inline constexpr unsigned fmShareDenyNone = 0x0040;
 inline constexpr unsigned fmCreate = 0xFFFF;
 // A new file only (mode 0600): a symlink or any file under the name is an error.
 inline constexpr unsigned fmCreateNew = 0xFFFE;
+// The part file of a copy (CreatePartFile): new, locked while open; a part
+// file that a killed copy left is replaced.
+inline constexpr unsigned fmCreatePart = 0xFFFD;
 
 class TFileStream : public TStream {
  public:
