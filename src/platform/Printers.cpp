@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <map>
 #include <tuple>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "Ansi.h"
+#include "Seams.h"
 #include "platform/core/SysUtils.h"
 
 // ---- fonts ---------------------------------------------------------------------------
@@ -99,15 +103,51 @@ void TPrinterCanvas::StretchDraw(const QRect &rect, const QImage &image) {
   page_->push_back(std::move(step));
 }
 
+const QFontMetricsF &TPrinterCanvas::Metrics() const {
+  if (!fontMetrics_ || fontMetricsOf_.Name != Font.Name || fontMetricsOf_.Height != Font.Height ||
+      fontMetricsOf_.Style != Font.Style) {
+    fontMetrics_.emplace(MetricsOf(Font, metrics_));
+    fontMetricsOf_ = Font;
+  }
+  return *fontMetrics_;
+}
+
+void TPrinterCanvas::ForgetMeasures() {
+  widths_.clear();
+  fontMetrics_.reset();
+}
+
 int TPrinterCanvas::TextWidth(const QString &text) const {
-  return static_cast<int>(std::ceil(MetricsOf(Font, metrics_).horizontalAdvance(text)));
+  MeasuredText key{Font.Name, Font.Height, Font.Style, text};
+  if (const auto it = widths_.constFind(key); it != widths_.constEnd()) return *it;
+  const int width = static_cast<int>(std::ceil(Metrics().horizontalAdvance(text)));
+  if (widths_.size() >= 4096) widths_.clear();
+  widths_.insert(std::move(key), width);
+  return width;
 }
 
 int TPrinterCanvas::TextHeight() const {
-  return static_cast<int>(std::lround(MetricsOf(Font, metrics_).height()));
+  return static_cast<int>(std::lround(Metrics().height()));
 }
 
 // ---- printer ---------------------------------------------------------------------------
+
+namespace {
+
+// A job of thousands of pages holds millions of small steps; once they are
+// freed the heap keeps their room unless it is trimmed.
+constexpr std::size_t kLongJobPages = 100;
+
+struct GiveBackAfterLongJob {
+  std::size_t pages = 0;
+  ~GiveBackAfterLongJob() {
+#ifdef __GLIBC__
+    if (pages >= kLongJobPages) malloc_trim(0);
+#endif
+  }
+};
+
+}  // namespace
 
 TPrinter::TPrinter() = default;
 TPrinter::~TPrinter() = default;
@@ -119,6 +159,7 @@ void TPrinter::BeginDoc() {
   canvas_.page_ = &pages_.back();
   canvas_.metrics_ = Metrics();
   printing_ = true;
+  busy_ = std::make_unique<TWaitCursor>();
 }
 
 void TPrinter::NewPage() {
@@ -129,8 +170,12 @@ void TPrinter::NewPage() {
 
 void TPrinter::EndDoc() {
   if (!printing_) throw Exception("Printer is not printing");
+  // Held until the job has been written, also when that fails.
+  const std::unique_ptr<TWaitCursor> busy = std::move(busy_);
   printing_ = false;
   canvas_.page_ = nullptr;
+  canvas_.ForgetMeasures();
+  GiveBackAfterLongJob giveBack{pages_.size()};  // after the pages below are freed
   std::vector<TPrintPage> pages;
   pages.swap(pages_);
   Send(pages);
@@ -139,7 +184,12 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   printing_ = false;
   canvas_.page_ = nullptr;
-  pages_.clear();
+  canvas_.ForgetMeasures();
+  {
+    GiveBackAfterLongJob giveBack{pages_.size()};
+    std::vector<TPrintPage>().swap(pages_);
+  }
+  busy_.reset();
 }
 
 namespace {

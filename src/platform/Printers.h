@@ -6,11 +6,14 @@
 //
 // A job is kept as a list of drawing steps per page and reaches the device
 // only at EndDoc: a job that fails and is aborted half way sends nothing.
+#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 
 class QPrinter;
 class QPaintDevice;
+class TWaitCursor;
 
 // Height > 0 is the font's cell height (ascent plus descent), < 0 its
 // character height (the em size), in printer pixels.
@@ -73,8 +77,30 @@ class TPrinterCanvas {
 
  private:
   friend class TPrinter;
+  // A list measures each cell several times (row height, wrapping, the text
+  // itself), and shaping the text is most of a long job's layout: widths are
+  // kept per font for the last few thousand texts.
+  struct MeasuredText {
+    QString name;
+    int height;
+    TFontStyles style;
+    QString text;
+    bool operator==(const MeasuredText &o) const {
+      return height == o.height && style == o.style && name == o.name && text == o.text;
+    }
+  };
+  friend size_t qHash(const MeasuredText &key, size_t seed) {
+    return qHashMulti(seed, key.name, key.height, key.style, key.text);
+  }
+  const QFontMetricsF &Metrics() const;
+  // The device may change between jobs (the print dialog).
+  void ForgetMeasures();
+
   TPrintPage *page_ = nullptr;
   const QPaintDevice *metrics_ = nullptr;
+  mutable QHash<MeasuredText, int> widths_;
+  mutable std::optional<QFontMetricsF> fontMetrics_;  // of fontMetricsOf_
+  mutable TPrintFont fontMetricsOf_;
 };
 
 // The Qt font that draws f on a device with metrics (null: device independent,
@@ -113,6 +139,9 @@ class TPrinter {
   std::vector<TPrintPage> pages_;
   TPrinterCanvas canvas_;
   bool printing_ = false;
+  // The busy cursor from the start of a job until it has been sent or dropped:
+  // a long list takes seconds to lay out and write.
+  std::unique_ptr<TWaitCursor> busy_;
 };
 
 // The printer every print routine uses: the system printer, unless a test

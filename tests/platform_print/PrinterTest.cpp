@@ -7,8 +7,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "Printers.h"
+#include "Seams.h"
 #include "TestSupport.h"
 #include "platform/core/SysUtils.h"
 
@@ -56,6 +58,92 @@ TEST(Printer, JobLifeAndAbort) {
   ASSERT_EQ(job.size(), 2u);
   EXPECT_EQ(job[0][0].text, QString::fromUtf8("caf\xC3\xA9"));
   EXPECT_EQ(job[1][0].rect, QRect(10, 10, 10, 20));
+}
+
+// Sends what the cursor was while the job was written; fails when told to.
+class CursorWatchingPrinter : public TRecordingPrinter {
+ public:
+  CursorWatchingPrinter() : TRecordingPrinter(1000, 1000) {}
+  bool fail = false;
+  std::vector<TCursor> cursorsWhileSent;
+
+ protected:
+  void Send(const std::vector<TPrintPage> &pages) override {
+    cursorsWhileSent.push_back(ScreenCursor());
+    if (fail) throw Exception("Printing failed: cannot open the device");
+    TRecordingPrinter::Send(pages);
+  }
+};
+
+TEST(Printer, BusyCursorFromStartOfAJobUntilItIsSentOrDropped) {
+  CursorWatchingPrinter printer;
+  ASSERT_EQ(ScreenCursor(), crDefault);
+  printer.BeginDoc();
+  EXPECT_EQ(ScreenCursor(), crHourGlass);
+  printer.Canvas().TextOut(0, 0, "sent");
+  printer.EndDoc();
+  EXPECT_EQ(printer.cursorsWhileSent, std::vector<TCursor>{crHourGlass});
+  EXPECT_EQ(ScreenCursor(), crDefault);
+
+  printer.BeginDoc();
+  printer.Abort();
+  EXPECT_EQ(ScreenCursor(), crDefault);
+
+  printer.fail = true;
+  printer.BeginDoc();
+  EXPECT_THROW(printer.EndDoc(), Exception);
+  EXPECT_EQ(ScreenCursor(), crDefault);
+  EXPECT_FALSE(printer.Printing());
+
+  // A cursor the caller holds outlives the job.
+  {
+    TWaitCursor caller;
+    printer.fail = false;
+    printer.BeginDoc();
+    printer.EndDoc();
+    EXPECT_EQ(ScreenCursor(), crHourGlass);
+  }
+  EXPECT_EQ(ScreenCursor(), crDefault);
+}
+
+// Widths are kept between calls: each must still be the width of the text in
+// the font set at the time, however the fonts and texts come in turn.
+TEST(Printer, TextWidthIsOfTheFontSetNow) {
+  TRecordingPrinter printer(1000, 1000);
+  auto direct = [](const TPrintFont &font, const QString &text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(ResolvePrintFont(font, nullptr)).horizontalAdvance(text)));
+  };
+  struct Case {
+    const char *face;
+    int height;
+    TFontStyles style;
+  };
+  const Case fonts[] = {{"Arial", 20, 0u}, {"Arial", 40, 0u}, {"Arial", 20, unsigned(fsBold)},
+                        {"Tahoma", 20, 0u}, {"Arial", -20, 0u}};
+  const QStringList texts = {"Ink cartridge black", "W", "iiii", "Ink cartridge black "};
+  for (int job = 0; job < 2; ++job) {
+    printer.BeginDoc();
+    TPrinterCanvas &canvas = printer.Canvas();
+    for (int round = 0; round < 2; ++round) {
+      for (const Case &f : fonts) {
+        canvas.Font.Name = f.face;
+        canvas.Font.Height = f.height;
+        canvas.Font.Style = f.style;
+        for (const QString &text : texts) {
+          SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.height) + " " + std::to_string(f.style) + " '" +
+                       text.toStdString() + "'");
+          EXPECT_EQ(canvas.TextWidth(text), direct(canvas.Font, text));
+        }
+      }
+    }
+    // More texts than are kept: the first ones are measured right again.
+    canvas.Font = TPrintFont();
+    canvas.Font.Height = 20;
+    for (int i = 0; i < 5000; ++i) canvas.TextWidth(QString::number(i));
+    EXPECT_EQ(canvas.TextWidth("1"), direct(canvas.Font, "1"));
+    EXPECT_EQ(canvas.TextWidth("4999"), direct(canvas.Font, "4999"));
+    printer.EndDoc();
+  }
 }
 
 TEST(Printer, DialogWithoutAnswerCountsAsCancelled) {
