@@ -80,6 +80,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // ---- geometry -----------------------------------------------------------
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);  // 0 hides the column
+  // Shows or hides the scroll bars for the rows and columns it holds now and
+  // stretches the stretch column to the room left, at once (else that waits
+  // for the message loop, and for a grid not shown yet for its first show).
+  void LayOutNow();
   int RowHeight(int row) const;
   void SetRowHeight(int row, int height);  // 0 hides the row
   int DefaultRowHeight() const { return defaultRowHeight_; }
