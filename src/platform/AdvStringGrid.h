@@ -221,7 +221,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   std::function<void(TAdvStringGrid *, int row, int col, const std::string &anchor, bool &autoHandle)>
       OnAnchorClick;
   std::function<void(TAdvStringGrid *)> OnClick;
-  std::function<void(TAdvStringGrid *)> OnDblClick;
+  std::function<void(TAdvStringGrid *)> OnDblClick;  // a left double click on a cell
   std::function<void(TAdvStringGrid *, int row, int col)> OnClickCell;
   std::function<void(TAdvStringGrid *, int left, int top, int right, int bottom)> OnSelectionChanged;
   std::function<void(TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;

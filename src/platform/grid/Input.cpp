@@ -209,12 +209,15 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void TAdvStringGrid::mouseDoubleClickEvent(QMouseEvent *e) {
+  // As a click: the left button on a cell. A double click into the space
+  // below the last row chose the selected row of a lookup list.
+  int col, row;
+  const QPoint pos = e->position().toPoint();
+  if (e->button() != Qt::LeftButton || !MouseToCell(pos.x(), pos.y(), col, row)) return;
   QPointer<TAdvStringGrid> self(this);
   Raise(OnDblClick, this);
   if (!self) return;
-  int col, row;
-  const QPoint pos = e->position().toPoint();
-  if (MouseToCell(pos.x(), pos.y(), col, row)) BeginEdit(col, row);
+  BeginEdit(col, row);
 }
 
 void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
