@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> Entries(const std::string &path) {
-  TZipForge zip;
-  zip.FileName = path;
-  zip.OpenArchive(TZipForge::kOpenRead);
-  std::map<std::string, std::string> out;
-  for (const auto &name : zip.EntryNames()) out[name] = zip.ExtractToString(name);
-  return out;
-}
-
 struct FakeView : IPictureView {
   std::string shown;
   bool LoadFromJpeg(const std::string &bytes) override {
@@ -92,7 +83,7 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
       {"1.jpg", Jpeg("one, again")}, {"2.jpg", Jpeg("two, again")}, {"3.jpg", Jpeg("three")}};
 
   // Nothing written yet, and every picture is shown as it arrived.
-  EXPECT_EQ(Entries(File("images.zip")), (std::map<std::string, std::string>{{"1.jpg", kOld}}));
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")), (std::map<std::string, std::string>{{"1.jpg", kOld}}));
   EXPECT_EQ(db.PictureWriter().Rewrites(), 0);
   for (const auto &[name, bytes] : expected) {
     FakeView view;
@@ -103,7 +94,7 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
   turn.reset();
   db.WaitForPictures();
   EXPECT_EQ(db.PictureWriter().Rewrites(), 1);
-  EXPECT_EQ(Entries(File("images.zip")), expected);
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")), expected);
   for (const auto &[name, bytes] : expected) {
     FakeView view;
     EXPECT_TRUE(db.LoadItemPicture(view, std::stoi(name))) << name;
@@ -114,7 +105,7 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
   Download(db, "4.jpg", Jpeg("four"));
   db.WaitForPictures();
   EXPECT_EQ(db.PictureWriter().Rewrites(), 2);
-  EXPECT_EQ(Entries(File("images.zip")).size(), 4u);
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")).size(), 4u);
   EXPECT_TRUE(Leftovers(*dir).empty());
 }
 
@@ -142,7 +133,7 @@ TEST_F(PictureStore, OpenCloseAndTheObjectsEndWaitForTheWrite) {
     db->PictureWriter().OnWait = [&turn] { turn.reset(); };
     Download(*db, name, Jpeg(name));
     c.act(db);
-    EXPECT_EQ(Entries(File("images.zip")).count(name), 1u);
+    EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")).count(name), 1u);
     EXPECT_EQ(fs::exists(File("images.zip.a1b2c3")), !c.removesLitter);
   }
 }
