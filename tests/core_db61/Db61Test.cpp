@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "UDBwriter.h"
@@ -151,26 +152,7 @@ struct Catalogue {
   }
 };
 
-// Lets every write of a file larger than limit fail, as on a full or
-// read-only medium; works for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, handler_);
-  }
-
- private:
-  struct rlimit old_ {};
-  void (*handler_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 class Db61 : public ::testing::Test {
  protected:

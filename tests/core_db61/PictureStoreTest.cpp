@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "platform/core/FileLock.h"
@@ -138,30 +139,7 @@ TEST_F(PictureStore, OpenCloseAndTheObjectsEndWaitForTheWrite) {
   }
 }
 
-namespace {
-
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit &) = delete;
-  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
- private:
-  struct rlimit old_ {};
-  void (*handler_)(int) = nullptr;
-};
-
-}  // namespace
+using testsupport::FileSizeLimit;
 
 // The archive stays as it was, nothing is left beside it, and the picture,
 // shown until then, is fetched again when next shown.
