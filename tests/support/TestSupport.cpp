@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/ZipForge.h"
+
 extern char **environ;
 
 namespace fs = std::filesystem;
@@ -110,6 +112,17 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
 
 int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams) {
   return RunProgram(BinaryDir() + "/" + name, args, streams);
+}
+
+std::map<std::string, std::string> ArchiveEntries(const std::string &path, const std::string &password) {
+  TZipForge zip;
+  zip.FileName = path;
+  if (!password.empty()) zip.Password = password;
+  zip.OpenArchive(TZipForge::kOpenRead);
+  std::map<std::string, std::string> out;
+  for (const auto &name : zip.EntryNames()) out[name] = zip.ExtractToString(name);
+  zip.CloseArchive();
+  return out;
 }
 
 std::string ReadFileBytes(const std::string &path) {
