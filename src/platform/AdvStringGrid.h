@@ -220,7 +220,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // ---- events (the sender first) -------------------------------------------
   std::function<void(TAdvStringGrid *, int row, int col, const std::string &anchor, bool &autoHandle)>
       OnAnchorClick;
-  std::function<void(TAdvStringGrid *)> OnClick;
+  std::function<void(TAdvStringGrid *)> OnClick;  // a left click on a cell outside the fixed rows and columns
   std::function<void(TAdvStringGrid *)> OnDblClick;  // a left double click on a cell
   std::function<void(TAdvStringGrid *, int row, int col)> OnClickCell;
   std::function<void(TAdvStringGrid *, int left, int top, int right, int bottom)> OnSelectionChanged;

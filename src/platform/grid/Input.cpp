@@ -200,7 +200,9 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   pressedAnchor_.clear();
   Raise(OnClickCell, this, row, col);
   if (!self) return;
-  Raise(OnClick, this);
+  // A click is a choice of the selected row: a fixed cell (the header) selects
+  // nothing, so the screens' click handlers acted on the row selected before.
+  if (row >= fixedRows_ && col >= fixedCols_) Raise(OnClick, this);
   if (!self) return;
   if (!anchor.empty() && AnchorAt(pos.x(), pos.y()) == anchor) {
     bool autoHandle = true;  // reported to the screen only: links are never opened here
