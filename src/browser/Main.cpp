@@ -648,4 +648,7 @@ void TFormMain::FormClose(TCloseAction &) {
     WriteSetting("Directory", ExeDir);
   } catch (...) {
   }
+  // Detached pages end with the window that owns them; left open they would
+  // keep the program running without its main window.
+  FreeDetachedWindows();
 }

@@ -220,16 +220,33 @@ void TFormItem::AddSupplyRow(std::int32_t id) {
   if (!AddRow(label, value, 0)) return;
   const int r = sg->RowCount() - 1;
   if (!label.empty()) sg->SetFontColors(0, r, FormMain->Parameter.FontColor);
-  const int columnWidth = sg->ColWidth(1);
-  if (columnWidth > 0) {
-    const int w = sg->TextWidth(icons.empty() ? name : name + "MMM");
-    lines = std::max(lines, static_cast<int>(static_cast<double>(w) / columnWidth + 1.0));
-    // The rows are made tall for a name over several lines: the name wraps,
-    // and breaking at blanks may take a line more than the estimate.
-    sg->SetCellWordWrap(1, r, true);
+  // The rows are made tall for a name over several lines: the name wraps.
+  sg->SetCellWordWrap(1, r, true);
+  const SupplyRow fit{r, lines, sg->TextWidth(icons.empty() ? name : name + "MMM")};
+  supplyRows_.push_back(fit);
+  if (const int columnWidth = sg->ColWidth(1); columnWidth > 0) {
+    lines = std::max(lines, static_cast<int>(static_cast<double>(fit.nameWidth) / columnWidth + 1.0));
     lines = std::max(lines, sg->CellLayout(1, r).LineCount());
   }
   sg->SetRowHeight(r, lines * kRowHeight);
+}
+
+void TFormItem::FitSupplyRows() {
+  // By the width column 1 has once every row is in: the vertical scroll bar
+  // that the rows bring takes from it, and a panel built before its page is
+  // shown had no laid-out width while they were written. The second pass only
+  // grows rows: rows made taller may bring the scroll bar and narrow the column.
+  for (int pass = 0; pass < 2 && !supplyRows_.empty(); ++pass) {
+    sg->LayOutNow();
+    const int columnWidth = sg->ColWidth(1);
+    if (columnWidth <= 0) return;
+    for (const SupplyRow &fit : supplyRows_) {
+      int lines = std::max(fit.labelLines, static_cast<int>(static_cast<double>(fit.nameWidth) / columnWidth + 1.0));
+      // Breaking at blanks may take a line more than the estimate.
+      lines = std::max(lines, sg->CellLayout(1, fit.row).LineCount());
+      if (pass == 0 || lines * kRowHeight > sg->RowHeight(fit.row)) sg->SetRowHeight(fit.row, lines * kRowHeight);
+    }
+  }
 }
 
 void TFormItem::ShowItem(const recItem &item) {
@@ -244,6 +261,7 @@ void TFormItem::ShowItem(const recItem &item) {
 
   Item = item;
   sg->ClearAll();
+  supplyRows_.clear();
   sg->SetRowCount(1);
   sg->SetColWidth(0, 97);
   tmrShowImg->SetEnabled(false);
@@ -386,6 +404,7 @@ void TFormItem::ShowItem(const recItem &item) {
   tmrShowImg->SetEnabled(true);
   sg->SetTopRow(0);
   sg->SetRowHeight(0, 0);
+  FitSupplyRows();
 }
 
 std::string TFormItem::PictureAddress() const {

@@ -86,6 +86,14 @@ class TFormItem : public TForm {
 
  private:
   void AddSupplyRow(std::int32_t id);
+  void FitSupplyRows();
+  // The supply rows of the item shown: what their height is figured from.
+  struct SupplyRow {
+    int row = 0;
+    int labelLines = 1;
+    int nameWidth = 0;
+  };
+  std::vector<SupplyRow> supplyRows_;
   bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

@@ -26,6 +26,14 @@ bool IsPrinterCategory(std::int32_t code) {
   return code >= 145100000 && code <= 145199999;
 }
 
+// The series and item lists act on the release of the left button over one
+// of their rows: a right click, or a click on the empty space below the last
+// row, would otherwise open the row that happens to be selected.
+bool ReleasedOnARow(const TAdvStringGrid *grid, Qt::MouseButton button, int x, int y) {
+  int col = -1, row = -1;
+  return button == Qt::LeftButton && grid->MouseToCell(x, y, col, row);
+}
+
 QImage BackIcon() {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
@@ -114,8 +122,8 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   sgBrand = NewList(sb->Client(), "sgBrand", 2);
   ::SetAlign(sgBrand, alTop);
   sgBrand->SetScrollBars(TAdvStringGrid::ScrollBars::None);
-  sgBrand->OnMouseUp = [this](TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    sgBrandMouseUp();
+  sgBrand->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (ReleasedOnARow(grid, button, x, y)) sgBrandMouseUp();
   };
   sgBrand->OnMouseWheelDown = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
     sgBrandMouseWheelDown(handled);
@@ -129,8 +137,8 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
 
   sgItem = NewList(itemPage, "sgItem", 2);
   ::SetAlign(sgItem, alClient);
-  sgItem->OnMouseUp = [this](TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-    sgItemMouseUp();
+  sgItem->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (ReleasedOnARow(grid, button, x, y)) sgItemMouseUp();
   };
   nb->SetActivePageIndex(0);
 }

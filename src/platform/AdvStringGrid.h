@@ -80,6 +80,10 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // ---- geometry -----------------------------------------------------------
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);  // 0 hides the column
+  // Shows or hides the scroll bars for the rows and columns it holds now and
+  // stretches the stretch column to the room left, at once (else that waits
+  // for the message loop, and for a grid not shown yet for its first show).
+  void LayOutNow();
   int RowHeight(int row) const;
   void SetRowHeight(int row, int height);  // 0 hides the row
   int DefaultRowHeight() const { return defaultRowHeight_; }
@@ -216,8 +220,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // ---- events (the sender first) -------------------------------------------
   std::function<void(TAdvStringGrid *, int row, int col, const std::string &anchor, bool &autoHandle)>
       OnAnchorClick;
-  std::function<void(TAdvStringGrid *)> OnClick;
-  std::function<void(TAdvStringGrid *)> OnDblClick;
+  std::function<void(TAdvStringGrid *)> OnClick;  // a left click on a cell outside the fixed rows and columns
+  std::function<void(TAdvStringGrid *)> OnDblClick;  // a left double click on a cell
   std::function<void(TAdvStringGrid *, int row, int col)> OnClickCell;
   std::function<void(TAdvStringGrid *, int left, int top, int right, int bottom)> OnSelectionChanged;
   std::function<void(TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;

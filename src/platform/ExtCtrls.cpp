@@ -304,10 +304,20 @@ void TSplitter::MoveBy(int delta) {
   const TAlign a = GetAlign(this);
   const int grow = (a == alLeft || a == alTop) ? delta : -delta;
   const int now = Vertical() ? target->height() : target->width();
-  // The rest of the parent keeps at least the minimum size as well.
-  const int parentSize = Vertical() ? ClientHeight(parentWidget()) : ClientWidth(parentWidget());
-  const int mine = Vertical() ? height() : width();
-  const int maxSize = std::max(minSize_, parentSize - mine - minSize_);
+  // The rest of the parent keeps at least the minimum size as well: what the
+  // controls aligned on the same axis (this splitter, another panel and its
+  // splitter on the other side) leave over.
+  QWidget *parent = parentWidget();
+  const int parentSize = Vertical() ? ClientHeight(parent) : ClientWidth(parent);
+  int taken = 0;
+  for (QObject *o : parent->children()) {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || w == target || w->isWindow() || !w->isVisibleTo(parent)) continue;
+    const TAlign wa = GetAlign(w);
+    if (Vertical() ? (wa == alTop || wa == alBottom) : (wa == alLeft || wa == alRight))
+      taken += Vertical() ? w->height() : w->width();
+  }
+  const int maxSize = std::max(minSize_, parentSize - taken - minSize_);
   const int size = std::clamp(now + grow, std::min(minSize_, now), std::max(maxSize, now));
   if (size == now) return;
   if (Vertical())

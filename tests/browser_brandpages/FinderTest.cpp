@@ -158,6 +158,42 @@ TEST_F(Finder, BackFromTheItemsLetsTheSameCategoryBeChosenAgain) {
   EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser"}));
 }
 
+// The series and item lists open what the user released the left button on:
+// a right click, or a click into the space below the last row, leaves the
+// finder where it is (the selected row used to open).
+TEST_F(Finder, OnlyALeftClickOnARowOpensASeriesOrAnItem) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  Choose(w->sg, "Zorvat");
+  w->sgClick();
+  ASSERT_EQ(w->PageIndex(), 1);
+  const auto click = [](TAdvStringGrid *grid, Qt::MouseButton button, QPoint at) {
+    QTest::mouseClick(grid->viewport(), button, {}, at);
+  };
+  ASSERT_EQ(TextsOf(w->sgBrand), (Texts{"Quanta Series"}));
+  const QPoint series = w->sgBrand->CellRect(0, 0).center();
+  click(w->sgBrand, Qt::RightButton, series);
+  EXPECT_EQ(w->PageIndex(), 1);
+  click(w->sgBrand, Qt::LeftButton, series);
+  ASSERT_EQ(w->PageIndex(), 2);
+  ASSERT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser", "Quanta Q-200 colour"}));
+
+  const int tabs = TabCount();
+  const QRect last = w->sgItem->CellRect(0, 1);
+  ASSERT_LT(last.bottom() + 10, w->sgItem->viewport()->height());
+  for (auto [button, at] : {std::pair{Qt::RightButton, w->sgItem->CellRect(0, 0).center()},
+                            std::pair{Qt::LeftButton, QPoint(last.center().x(), last.bottom() + 10)}}) {
+    click(w->sgItem, button, at);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PageIndex(), 2);
+    EXPECT_EQ(TabCount(), tabs);
+  }
+  click(w->sgItem, Qt::LeftButton, last.center());
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(TabCount(), tabs + 1);
+  EXPECT_EQ(TabCaption(CurrentTab()), "Zorvat Quanta Q-200 colour");
+}
+
 TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   main->AddFavouriteBrands(std::to_string(Compatible.Id));
   int row = -1;

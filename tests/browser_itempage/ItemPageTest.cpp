@@ -463,6 +463,27 @@ TEST_F(ItemPage, ClickShowsTheItemAndOffersToIgnoreACompatibleBrand) {
   EXPECT_FALSE(page->pnlIgnoredItems->isHidden());
 }
 
+// A click on a list's header row selects nothing, so it shows nothing: the
+// detail panel stayed on the page item until then, and jumped to the list's
+// first row.
+TEST_F(ItemPage, ClickOnAListsHeaderLeavesTheDetailPanelAsItWas) {
+  const recItem supply = Item(oem, 145210000);
+  const recItem printer = Item(oem, 145110000);
+  Relate(printer, supply, 0, 1);
+  main->show();
+  TFormItemMore *page = Open(supply);
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  TAdvStringGrid *fit = page->sgFit;
+  ASSERT_TRUE(fit->isVisible());
+  ASSERT_EQ(page->FormItem->Item.Id, supply.Id);
+  QTest::mouseClick(fit->viewport(), Qt::LeftButton, {}, fit->CellRect(4, 0).center());
+  EXPECT_EQ(page->FormItem->Item.Id, supply.Id);
+  // A click on the row shows its item.
+  QTest::mouseClick(fit->viewport(), Qt::LeftButton, {}, fit->CellRect(4, 1).center());
+  EXPECT_EQ(page->FormItem->Item.Id, printer.Id);
+}
+
 // A message longer than the page is wide wraps within the page, and its panel
 // grows to show every line; a short one keeps the panel's own height.
 TEST_F(ItemPage, IgnoredItemsMessageShowsWholeAtAnyWidth) {

@@ -170,6 +170,28 @@ TEST(GetBrand, ClickChoosesAndCancelChoosesNothing) {
   EXPECT_EQ(p.SelectedId, 20000264);
 }
 
+// A double click chooses like a click: on a name. Below the last name it chose
+// the selected row and closed the popup.
+TEST(GetBrand, DoubleClickBelowTheLastNameChoosesNothing) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  p.pnlClick(p.pnlLetters['C' - 'A']);
+  ASSERT_EQ(ShownNames(p).back(), "Cubix");
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    const QRect last = p.sg->CellRect(0, RowOfName(p, "Cubix"));
+    const QPoint below(last.center().x(), last.bottom() + 20);
+    ASSERT_LT(below.y(), p.sg->viewport()->height());
+    QTest::mouseDClick(p.sg->viewport(), Qt::LeftButton, {}, below);
+    stayed = p.ModalResult() == mrNone;
+    QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrCancel);
+  EXPECT_TRUE(stayed);
+}
+
 TEST(GetBrand, BrandAndResellerEntriesOfTheMainWindowOpenTheirPopups) {
   liststest::MainWindow w;
   ASSERT_TRUE(w.ok()) << "no sample catalogue";

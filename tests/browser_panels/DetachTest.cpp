@@ -1,6 +1,7 @@
 // A page taken out of its tab: the detach icon of its window leaves every
 // other page alone, and closing the window brings it back to its own tab.
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "ExtCtrls.h"
@@ -63,6 +64,27 @@ TEST_F(Detach, DetachingTwiceLeavesOtherPagesAloneAndDockingReturnsToTheOwnTab) 
   main->imgNewsClick();
   EXPECT_EQ(main->pc->ActivePageIndex(), 1);
   EXPECT_EQ(main->FormNews->parentWidget(), main->pc->Pages(1));
+}
+
+// The program ends with its main window: detached pages close with it. They
+// stayed on the screen, and kept the program running, after the main window
+// had gone (closed by the user or by an update's log-off signal).
+TEST_F(Detach, ClosingTheMainWindowClosesEveryDetachedWindow) {
+  main->show();
+  Search("ink");
+  TForm *seek = CurrentPage();
+  ASSERT_NE(seek, nullptr);
+  ClickDetachIcon(seek);
+  Search("toner");
+  ClickDetachIcon(CurrentPage());
+  ASSERT_EQ(DetachedWindows(), 2);
+
+  main->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(DetachedWindows(), 0);
+  for (QWidget *w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
 }
 
 }  // namespace

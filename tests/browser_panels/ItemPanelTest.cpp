@@ -7,6 +7,7 @@
 #include "AdvStringGrid.h"
 #include "SampleWindowTest.h"
 #include "UFormItem.h"
+#include "UFormItemMore.h"
 
 namespace {
 
@@ -64,6 +65,35 @@ TEST_F(DetailPanel, LongSupplyNameWrapsInsideItsRowAndEveryLineIsTheLink) {
     for (int x = cell.left(); x < cell.right(); ++x)
       if (QColor(image.pixel(x, y)) != QColor(image.pixel(cell.right() - 1, cell.top() + 1))) ++drawn;
   EXPECT_GT(drawn, 0);
+}
+
+// A page builds its panel before it is shown: the supply rows are as tall as
+// their names at the width column 1 has on the screen (they came out twice as
+// tall, measured against the grid's width before its first show), and none
+// cuts its last line once the rows bring the scroll bar.
+TEST_F(DetailPanel, SupplyRowsOfAPageBuiltBeforeItIsShownFitTheirNames) {
+  TDB61 &db = *main->DB;
+  const recItem printer = FindProduct([&](const recItem &i) { return db.GetItemComSupplies(i).size() > 20; });
+  main->OpenItemPage(printer);
+  auto *page = dynamic_cast<TFormItemMore *>(CurrentPage());
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *sg = page->FormItem->sg;
+  ASSERT_GT(sg->ColWidth(1), 0);
+  int supplies = 0;
+  for (int r = 1; r < sg->RowCount(); ++r) {
+    if (sg->Colors(0, r) != clWhite) continue;
+    ++supplies;
+    const int lines = sg->CellLayout(1, r).LineCount();
+    EXPECT_GE(sg->RowHeight(r), std::max(lines, 1) * 18) << sg->Cells(1, r);
+    EXPECT_LE(sg->RowHeight(r), std::max(lines + 1, 2) * 18) << sg->Cells(1, r);
+  }
+  EXPECT_GT(supplies, 2);
+  // What is laid out later keeps them so.
+  sg->LayOutNow();
+  for (int r = 1; r < sg->RowCount(); ++r) {
+    if (sg->Colors(0, r) != clWhite) continue;
+    EXPECT_GE(sg->RowHeight(r), sg->CellLayout(1, r).LineCount() * 18);
+  }
 }
 
 TEST_F(DetailPanel, NextItemWithoutPictureShowsNoPictureNorZoomLink) {

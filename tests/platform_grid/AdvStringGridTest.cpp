@@ -377,6 +377,32 @@ TEST(AdvStringGrid, StretchColumnTakesTheRestButNeverShrinksBelowItsWidth) {
   EXPECT_EQ(g.ColWidth(1), 0);
 }
 
+// A grid filled before it is first shown (a page built before it is hosted):
+// LayOutNow stretches it to the size it has, not to its viewport's size from
+// before, and brings the scroll bar its rows need, at once.
+TEST(AdvStringGrid, LayOutNowStretchesAGridNotShownYetToItsOwnWidth) {
+  QWidget host;
+  TAdvStringGrid g(&host);
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.SetDefaultRowHeight(18);
+  g.resize(235, 600);
+  g.SetStretchColumn(TAdvStringGrid::kStretchLast);
+  g.SetColWidth(0, 97);
+  g.LayOutNow();
+  const int frame = 2 * g.frameWidth();
+  EXPECT_EQ(g.ColWidth(1), 235 - frame - 97);
+
+  g.SetRowCount(60);  // more rows than the grid shows: a vertical scroll bar
+  g.LayOutNow();
+  EXPECT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  const int bar = g.verticalScrollBar()->sizeHint().width();
+  EXPECT_EQ(g.ColWidth(1), 235 - frame - bar - 97);
+  host.show();
+  QApplication::processEvents();
+  EXPECT_EQ(g.ColWidth(1), g.viewport()->width() - 97);
+}
+
 TEST(AdvStringGrid, ColumnsAreSizedByDraggingTheHeaderEdgeWhenAllowed) {
   Shown s(400, 200);
   TAdvStringGrid &g = s.grid;

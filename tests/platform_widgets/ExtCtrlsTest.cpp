@@ -139,6 +139,7 @@ TEST(Splitter, DragResizesTheControlBeyondItWithinLimits) {
   EXPECT_EQ(pnlItem->width(), 30);
   sp->MoveBy(-5000);  // and so does the list
   EXPECT_EQ(pnl->width(), 30);
+  sp->MoveBy(600);  // room again for a tree on the left
 
   // A splitter on the left grows its control when moved right.
   auto *pnlIndex = new TPanel(&page);
@@ -149,6 +150,51 @@ TEST(Splitter, DragResizesTheControlBeyondItWithinLimits) {
   EXPECT_EQ(sp2->Target(), pnlIndex);
   sp2->MoveBy(20);
   EXPECT_EQ(pnlIndex->width(), 170);
+}
+
+// The item page's middle between a tree on the left and the detail panel on
+// the right: neither splitter squeezes the list out of sight (dragged to the
+// far edge, the two splitters met and the list was gone for good).
+TEST(Splitter, TwoSplittersLeaveTheControlBetweenThemItsMinimum) {
+  TPanel page;
+  page.resize(800, 500);
+  auto *pnlIndex = new TPanel(&page);
+  pnlIndex->resize(150, 10);
+  SetAlign(pnlIndex, alLeft);
+  auto *sp2 = new TSplitter(&page);
+  SetAlign(sp2, alLeft);
+  auto *pnlItem = new TPanel(&page);
+  pnlItem->resize(260, 10);
+  SetAlign(pnlItem, alRight);
+  auto *sp = new TSplitter(&page);
+  SetAlign(sp, alRight);
+  auto *sb = new TPanel(&page);
+  SetAlign(sb, alClient);
+  ASSERT_EQ(sp2->Target(), pnlIndex);
+  ASSERT_EQ(sp->Target(), pnlItem);
+  ASSERT_EQ(sb->width(), 800 - 150 - 3 - 260 - 3);
+
+  sp2->MoveBy(5000);
+  EXPECT_EQ(sb->width(), 30);
+  EXPECT_EQ(pnlItem->width(), 260);
+  sp2->MoveBy(-100);
+  EXPECT_EQ(sb->width(), 130);
+  sp->MoveBy(-5000);
+  EXPECT_EQ(sb->width(), 30);
+  EXPECT_EQ(pnlIndex->width(), 800 - 3 - 30 - 3 - 360);
+  // Both back: every control can be dragged open again.
+  sp->MoveBy(300);
+  sp2->MoveBy(-300);
+  EXPECT_EQ(sb->width(), 630);
+  EXPECT_EQ(pnlIndex->geometry().right() + 1, sp2->x());
+  EXPECT_EQ(sp->geometry().right() + 1, pnlItem->x());
+
+  // A hidden panel takes nothing.
+  SetVisible(pnlIndex, false);
+  SetVisible(sp2, false);
+  sp->MoveBy(-5000);
+  EXPECT_EQ(sb->width(), 30);
+  EXPECT_EQ(pnlItem->width(), 800 - 3 - 30);
 }
 
 TEST(ScrollBox, StacksPanelsAtItsWidthAndScrollsWhenTheyNeedMore) {

@@ -70,6 +70,19 @@ void TAdvStringGrid::SetStretchColumn(int col) {
   UpdateGeometryLater();
 }
 
+void TAdvStringGrid::LayOutNow() {
+  // Setting the margins lays the bars and the viewport out by the ranges. A
+  // grid not shown yet has its size, but Qt lays its viewport out only at its
+  // first show: until then the ranges and the stretch column follow the
+  // viewport's old size. So: the viewport first, then the ranges its height
+  // gives, then the bars they need.
+  setViewportMargins(viewportMargins());
+  UpdateScrollBars();
+  setViewportMargins(viewportMargins());
+  ApplyStretch();
+  UpdateScrollBars();
+}
+
 // The stretch column takes the room the other columns leave, never less than
 // the width it was given; a hidden stretch column stays hidden.
 void TAdvStringGrid::ApplyStretch() {

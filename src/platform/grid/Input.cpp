@@ -200,7 +200,9 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   pressedAnchor_.clear();
   Raise(OnClickCell, this, row, col);
   if (!self) return;
-  Raise(OnClick, this);
+  // A click is a choice of the selected row: a fixed cell (the header) selects
+  // nothing, so the screens' click handlers acted on the row selected before.
+  if (row >= fixedRows_ && col >= fixedCols_) Raise(OnClick, this);
   if (!self) return;
   if (!anchor.empty() && AnchorAt(pos.x(), pos.y()) == anchor) {
     bool autoHandle = true;  // reported to the screen only: links are never opened here
@@ -209,12 +211,15 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
 }
 
 void TAdvStringGrid::mouseDoubleClickEvent(QMouseEvent *e) {
+  // As a click: the left button on a cell. A double click into the space
+  // below the last row chose the selected row of a lookup list.
+  int col, row;
+  const QPoint pos = e->position().toPoint();
+  if (e->button() != Qt::LeftButton || !MouseToCell(pos.x(), pos.y(), col, row)) return;
   QPointer<TAdvStringGrid> self(this);
   Raise(OnDblClick, this);
   if (!self) return;
-  int col, row;
-  const QPoint pos = e->position().toPoint();
-  if (MouseToCell(pos.x(), pos.y(), col, row)) BeginEdit(col, row);
+  BeginEdit(col, row);
 }
 
 void TAdvStringGrid::mouseMoveEvent(QMouseEvent *e) {
