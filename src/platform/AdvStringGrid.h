@@ -243,8 +243,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
   void keyReleaseEvent(QKeyEvent *e) override;
-  // Tab passes over a grid that shows nothing (no rows, or in a panel of no
-  // size), where the focus would vanish from the screen.
+  // Tab passes over a grid of no size or in a panel of no size (a list its
+  // page shrinks to nothing when it has no rows), where the focus would
+  // vanish from the screen.
   void focusInEvent(QFocusEvent *e) override;
   bool viewportEvent(QEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;

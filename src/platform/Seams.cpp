@@ -1,6 +1,7 @@
 #include "Seams.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
@@ -187,7 +188,18 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const MessageRequest &r) {
   // or a path with no blank ran past the screen's edge, cut off. No piece of
   // a word gets wider than half the screen.
   const int limit = std::max(100, std::min(seams::ScreenWorkArea().width() / 2, 500));
-  box->setText(WithBreakPoints(r.text, box->fontMetrics(), limit));
+  const QString shown = WithBreakPoints(r.text, box->fontMetrics(), limit);
+  box->setText(shown);
+  if (shown != r.text) {
+    // The break points are for the eye: a path selected and copied out of
+    // the box would name no file with them.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, box.get(), [shown](QClipboard::Mode mode) {
+      QClipboard *clipboard = QGuiApplication::clipboard();
+      const QString copied = clipboard->text(mode);
+      if (copied.contains(QChar(0x200B)) && shown.contains(copied))
+        clipboard->setText(QString(copied).remove(QChar(0x200B)), mode);
+    });
+  }
   for (QLabel *label : box->findChildren<QLabel *>()) label->setOpenExternalLinks(false);
   switch (r.type) {
     case mtWarning:

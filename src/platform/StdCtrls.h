@@ -68,8 +68,6 @@ class TPanel : public QWidget, public TAlignHost {
   bool pressed_ = false;
 };
 
-// A text label. AutoSize (the default) fits the label to its text while it is
-// not aligned; with WordWrap it keeps its width and fits its height.
 // The text with zero-width break points in every word wider than width
 // pixels (a long search text, a folder path), for a label or box that wraps
 // at blanks only: after each '/' or '\\' of such a word, and within any piece
@@ -77,6 +75,8 @@ class TPanel : public QWidget, public TAlignHost {
 // that separator). A text without such words comes back unchanged.
 QString WithBreakPoints(const QString &text, const QFontMetrics &metrics, int width);
 
+// A text label. AutoSize (the default) fits the label to its text while it is
+// not aligned; with WordWrap it keeps its width and fits its height.
 class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget *parent = nullptr, const QString &caption = QString());

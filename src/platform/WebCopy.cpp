@@ -55,6 +55,13 @@ bool IsTransferFileName(const std::string &name) {
   return true;
 }
 
+// The descriptor still stands for the file under the name.
+bool NamesFile(int fd, const std::string &path) {
+  struct stat open {}, named {};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
 // The file a download is written into, beside its target under a name of its
 // own ("<target>.XXXXXX.part"). It is created new (O_EXCL) and never through a
 // link (O_NOFOLLOW), so nothing planted under that name in a shared folder is
@@ -76,8 +83,15 @@ class PartFile {
       try {
         fd_ = CreateNewFile(name, 0666);
         // Held while it is written, so the next start of another copy
-        // (RemoveLeftTransferFiles) tells it from one a killed copy left.
-        ::flock(fd_, LOCK_EX | LOCK_NB);
+        // (RemoveLeftTransferFiles) tells it from one a killed copy left. That
+        // start may have taken it for one between its creation and the lock:
+        // then it is no longer the file under the name, and another name is
+        // tried.
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && !NamesFile(fd_, name)) {
+          ::close(fd_);
+          fd_ = -1;
+          continue;
+        }
         path_ = name;
         return true;
       } catch (const std::exception &e) {
@@ -98,20 +112,22 @@ class PartFile {
 
   bool commit() {
     if (fd_ < 0) return false;
-    const bool synced = ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!synced || !closed) {
+    if (::fsync(fd_) != 0) {
       SetError("Cannot write \"" + path_ + "\"");
       Discard();
       return false;
     }
+    // Renamed while still locked: once the lock goes, another copy's start
+    // would take a file under this name for a killed copy's and remove it.
     if (std::rename(path_.c_str(), target_.c_str()) != 0) {
       SetError("Cannot rename \"" + path_ + "\" to \"" + target_ + "\"");
       Discard();
       return false;
     }
     path_.clear();
+    // Its bytes are on the disk already (fsync); a late error changes nothing.
+    ::close(fd_);
+    fd_ = -1;
     return true;
   }
 
@@ -159,12 +175,11 @@ int RemoveLeftTransferFiles(const std::string &folder) {
     // O_NONBLOCK: a FIFO under such a name must not hang the start.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat open {}, named {};
+    struct stat open {};
     // Only this user's own file that no transfer holds, and still the one
     // under the name when it goes.
     if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        named.st_dev == open.st_dev && named.st_ino == open.st_ino && ::unlink(path.c_str()) == 0)
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && NamesFile(fd, path) && ::unlink(path.c_str()) == 0)
       ++removed;
     ::close(fd);
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "UDBwriter.h"
@@ -17,15 +18,6 @@ namespace fs = std::filesystem;
 using dbwriter::TTableWriter;
 
 namespace {
-
-std::map<std::string, std::string> Entries(const std::string &path) {
-  TZipForge zip;
-  zip.FileName = path;
-  zip.OpenArchive(TZipForge::kOpenRead);
-  std::map<std::string, std::string> out;
-  for (const auto &name : zip.EntryNames()) out[name] = zip.ExtractToString(name);
-  return out;
-}
 
 // Picture view that takes anything starting like a JPEG.
 struct FakeView : IPictureView {
@@ -160,26 +152,7 @@ struct Catalogue {
   }
 };
 
-// Lets every write of a file larger than limit fail, as on a full or
-// read-only medium; works for root too.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, handler_);
-  }
-
- private:
-  struct rlimit old_ {};
-  void (*handler_)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 class Db61 : public ::testing::Test {
  protected:
@@ -192,7 +165,7 @@ class Db61 : public ::testing::Test {
 
 TEST_F(Db61, OpenBuildsMissingIndexesAndListsStoresThemAndReportsProgress) {
   cat.Write(path);
-  const auto withoutIndexes = Entries(path);
+  const auto withoutIndexes = testsupport::ArchiveEntries(path);
   std::vector<int> progress;
   {
     TDB61 db(path);
@@ -211,7 +184,7 @@ TEST_F(Db61, OpenBuildsMissingIndexesAndListsStoresThemAndReportsProgress) {
   Catalogue indexed = cat;
   indexed.withIndexes = true;
   const auto expected = indexed.Build();
-  auto stored = Entries(path);
+  auto stored = testsupport::ArchiveEntries(path);
   for (const char *ix : {dbnames::kIxBrand, dbnames::kIxItem, dbnames::kIxItem2Item, dbnames::kIxDescriptor,
                          dbnames::kIxIdentifier, dbnames::kIxResellerItem}) {
     ASSERT_TRUE(stored.count(ix)) << ix;
@@ -236,7 +209,7 @@ TEST_F(Db61, WritesAfterAnOpenKeepWhatItStores) {
   for (const int step : {0, 1, 2}) {
     SCOPED_TRACE(step);
     cat.Write(path);
-    const std::size_t entries = Entries(path).size();
+    const std::size_t entries = testsupport::ArchiveEntries(path).size();
     TDB61 db(path);
     ASSERT_EQ(db.Open(), "");
     TMemoryStream read;
@@ -252,7 +225,7 @@ TEST_F(Db61, WritesAfterAnOpenKeepWhatItStores) {
     } else {
       db.CloseArchive();  // as before the archive is replaced
     }
-    auto stored = Entries(path);
+    auto stored = testsupport::ArchiveEntries(path);
     EXPECT_EQ(stored.size(), entries + 8 + (step == 0));
     EXPECT_EQ(stored[dbnames::kEan], "\r\n\r\n\r\n4000000000012\r\n\r\n4000000000036\r\n\r\n");
     if (step == 0) {
@@ -304,7 +277,7 @@ TEST_F(Db61, EmptyEntries) {
   EXPECT_EQ(db.RefLines.Items(), std::vector<std::string>{"9"});
   EXPECT_EQ(db.ComSuppliesLines.Count(), 3);
   db.WaitForStore();
-  auto stored = Entries(path);
+  auto stored = testsupport::ArchiveEntries(path);
   EXPECT_EQ(stored[dbnames::kIxItem].size(), 7u * 8);
   EXPECT_EQ(stored[dbnames::kEan], "");
 
@@ -428,7 +401,7 @@ TEST_F(Db61, LanguageBuildsItemNamesOnceAndStoresThem) {
     EXPECT_EQ(db.GetItemName(db.Items.GetRecord(1003)), "Toner, 3 pcs 2 rolls");
     EXPECT_EQ(db.GetItemName(db.Items.GetRecord(7)), "");
   }
-  EXPECT_EQ(Entries(path)["44.dbz"].substr(0, 9), "Article\r\n");
+  EXPECT_EQ(testsupport::ArchiveEntries(path)["44.dbz"].substr(0, 9), "Article\r\n");
   {
     TDB61 db(path);
     ASSERT_EQ(db.Open(), "");
@@ -547,7 +520,7 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_EQ(item.shown, kJpeg);         // the view keeps what it showed
   db.AddImageFile(dir.file("13.jpg"));  // a download that never arrived
   db.WaitForPictures();
-  const auto stored = Entries(dir.file("images.zip"));
+  const auto stored = testsupport::ArchiveEntries(dir.file("images.zip"));
   EXPECT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored.count("11.jpg"), 1u);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "UDB61.h"
 #include "platform/core/FileLock.h"
@@ -20,15 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::map<std::string, std::string> Entries(const std::string &path) {
-  TZipForge zip;
-  zip.FileName = path;
-  zip.OpenArchive(TZipForge::kOpenRead);
-  std::map<std::string, std::string> out;
-  for (const auto &name : zip.EntryNames()) out[name] = zip.ExtractToString(name);
-  return out;
-}
 
 struct FakeView : IPictureView {
   std::string shown;
@@ -92,7 +84,7 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
       {"1.jpg", Jpeg("one, again")}, {"2.jpg", Jpeg("two, again")}, {"3.jpg", Jpeg("three")}};
 
   // Nothing written yet, and every picture is shown as it arrived.
-  EXPECT_EQ(Entries(File("images.zip")), (std::map<std::string, std::string>{{"1.jpg", kOld}}));
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")), (std::map<std::string, std::string>{{"1.jpg", kOld}}));
   EXPECT_EQ(db.PictureWriter().Rewrites(), 0);
   for (const auto &[name, bytes] : expected) {
     FakeView view;
@@ -103,7 +95,7 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
   turn.reset();
   db.WaitForPictures();
   EXPECT_EQ(db.PictureWriter().Rewrites(), 1);
-  EXPECT_EQ(Entries(File("images.zip")), expected);
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")), expected);
   for (const auto &[name, bytes] : expected) {
     FakeView view;
     EXPECT_TRUE(db.LoadItemPicture(view, std::stoi(name))) << name;
@@ -114,7 +106,7 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
   Download(db, "4.jpg", Jpeg("four"));
   db.WaitForPictures();
   EXPECT_EQ(db.PictureWriter().Rewrites(), 2);
-  EXPECT_EQ(Entries(File("images.zip")).size(), 4u);
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")).size(), 4u);
   EXPECT_TRUE(Leftovers(*dir).empty());
 }
 
@@ -142,35 +134,12 @@ TEST_F(PictureStore, OpenCloseAndTheObjectsEndWaitForTheWrite) {
     db->PictureWriter().OnWait = [&turn] { turn.reset(); };
     Download(*db, name, Jpeg(name));
     c.act(db);
-    EXPECT_EQ(Entries(File("images.zip")).count(name), 1u);
+    EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")).count(name), 1u);
     EXPECT_EQ(fs::exists(File("images.zip.a1b2c3")), !c.removesLitter);
   }
 }
 
-namespace {
-
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old_;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, handler_);
-  }
-  FileSizeLimit(const FileSizeLimit &) = delete;
-  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
- private:
-  struct rlimit old_ {};
-  void (*handler_)(int) = nullptr;
-};
-
-}  // namespace
+using testsupport::FileSizeLimit;
 
 // The archive stays as it was, nothing is left beside it, and the picture,
 // shown until then, is fetched again when next shown.

@@ -13,14 +13,7 @@ int RunGenerator(const std::vector<std::string> &args) {
 }
 
 std::map<std::string, std::string> ReadArchive(const std::string &path, const std::string &password) {
-  TZipForge zip;
-  zip.FileName = path;
-  if (!password.empty()) zip.Password = password;
-  zip.OpenArchive(TZipForge::kOpenRead);
-  std::map<std::string, std::string> out;
-  for (const auto &name : zip.EntryNames()) out[name] = zip.ExtractToString(name);
-  zip.CloseArchive();
-  return out;
+  return testsupport::ArchiveEntries(path, password);
 }
 
 std::vector<std::string> EntryNames(const std::string &path) {

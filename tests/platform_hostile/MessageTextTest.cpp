@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -106,4 +108,33 @@ TEST(MessageText, BreakPointsGoAfterSeparatorsAndIntoPiecesTooWide) {
   // A separator stays with the piece before it, never alone on a line.
   broken = WithBreakPoints("x" + QString(19, QLatin1Char('x')) + "/" + word + "/", metrics, width);
   for (const QString &piece : broken.split(zw)) EXPECT_NE(piece.front(), QLatin1Char('/')) << piece.toStdString();
+}
+
+// The break points are for the eye only: a path selected and copied out of
+// the box is the path, with no invisible characters that would make it name
+// no file.
+TEST(MessageText, TextCopiedFromABoxHasNoBreakPoints) {
+  const QString path = "/home/buyer/" + QString(80, QLatin1Char('c')) + "/" + QString(80, QLatin1Char('d')) + "/db61.zip";
+  const QString text = "Error opening database: File " + path + " not found.";
+  const auto box = seams::MakeMessageBox({mtError, "Vimora", text, mbOK});
+  box->show();
+  QApplication::processEvents();
+  auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(label->text().contains(QChar(0x200B)));  // else this shows nothing
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  // All of it, and the path alone.
+  for (const QString &wanted : {text, path}) {
+    clipboard->clear();
+    const QString shown = label->text();
+    const qsizetype start = wanted == text ? 0 : shown.indexOf(QLatin1Char('/'));
+    const qsizetype end = wanted == text ? shown.size() : shown.indexOf(QLatin1String(" not found"));
+    label->setSelection(static_cast<int>(start), static_cast<int>(end - start));
+    QTest::keySequence(label, QKeySequence::Copy);
+    EXPECT_EQ(clipboard->text(), wanted);
+  }
+  // Text copied elsewhere while the box is open stays as it was.
+  const QString other = QString("a") + QChar(0x200B) + "b";
+  clipboard->setText(other);
+  EXPECT_EQ(clipboard->text(), other);
 }

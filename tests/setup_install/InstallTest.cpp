@@ -19,33 +19,11 @@
 using namespace setuptest;
 
 namespace {
-// The Exec value of a desktop entry back to its one argument (the reverse of
-// the quoting rules: string escapes, then the quoted argument, %% to %).
+// The Exec value of a desktop entry back to its one argument.
 std::string ExecArgument(const std::string &entry) {
-  std::string exec;
-  for (const auto &line : Lines(entry))
-    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
-  std::string value;
-  for (std::size_t i = 0; i < exec.size(); ++i) {
-    if (exec[i] == '\\' && i + 1 < exec.size()) {
-      const char n = exec[++i];
-      value += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
-    } else if (exec[i] == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
-      value += '%';
-      ++i;
-    } else {
-      value += exec[i];
-    }
-  }
-  EXPECT_GE(value.size(), 2u);
-  EXPECT_EQ(value.front(), '"');
-  EXPECT_EQ(value.back(), '"');
-  std::string arg;
-  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
-    if (value[i] == '\\') ++i;
-    arg += value[i];
-  }
-  return arg;
+  const std::vector<std::string> arguments = ExecArguments(entry);
+  EXPECT_EQ(arguments.size(), 1u);
+  return arguments.empty() ? std::string() : arguments.front();
 }
 
 // Replaces the installed program by a script that writes its arguments into out.

@@ -171,4 +171,45 @@ class SetupTest : public ::testing::Test {
   std::function<bool()> savedAdmin;
 };
 
+// The arguments of a desktop entry's Exec value (string escapes, then quoted
+// or bare arguments, %% to %).
+inline std::vector<std::string> ExecArguments(const std::string &entry) {
+  std::string exec;
+  for (const auto &line : Lines(entry))
+    if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+  std::string value;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const char n = exec[++i];
+      value += n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n == 's' ? ' ' : n;
+    } else if (exec[i] == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
+      value += '%';
+      ++i;
+    } else {
+      value += exec[i];
+    }
+  }
+  std::vector<std::string> arguments;
+  std::string arg;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (quoted && c == '\\' && i + 1 < value.size()) {
+      arg += value[++i];
+    } else if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) arguments.push_back(arg);
+      arg.clear();
+      any = false;
+    } else {
+      arg += c;
+      any = true;
+    }
+  }
+  if (any) arguments.push_back(arg);
+  return arguments;
+}
+
 }  // namespace setuptest

@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/ZipForge.h"
+
 extern char **environ;
 
 namespace fs = std::filesystem;
@@ -111,6 +113,17 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
 
 int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams) {
   return RunProgram(BinaryDir() + "/" + name, args, streams);
+}
+
+std::map<std::string, std::string> ArchiveEntries(const std::string &path, const std::string &password) {
+  TZipForge zip;
+  zip.FileName = path;
+  if (!password.empty()) zip.Password = password;
+  zip.OpenArchive(TZipForge::kOpenRead);
+  std::map<std::string, std::string> out;
+  for (const auto &name : zip.EntryNames()) out[name] = zip.ExtractToString(name);
+  zip.CloseArchive();
+  return out;
 }
 
 std::string ReadFileBytes(const std::string &path) {
@@ -212,11 +225,12 @@ namespace {
 // enter (a checkout in a private temporary folder); the copy gets its own
 // readable copy of the file, removed again afterwards.
 struct ReadableSuppressions {
+  const char *variable;  // the sanitizer's options, e.g. "LSAN_OPTIONS"
   std::string folder, options;
-  ReadableSuppressions() {
-    const char *lsan = std::getenv("LSAN_OPTIONS");
-    if (!lsan) return;
-    std::string opts = lsan;
+  explicit ReadableSuppressions(const char *optionsVariable) : variable(optionsVariable) {
+    const char *given = std::getenv(variable);
+    if (!given) return;
+    std::string opts = given;
     const std::string key = "suppressions=";
     const std::size_t at = opts.find(key);
     if (at == std::string::npos) return;
@@ -226,11 +240,11 @@ struct ReadableSuppressions {
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
-    char name[] = "/tmp/vimora-lsan-XXXXXX";
+    char name[] = "/tmp/vimora-supp-XXXXXX";
     if (!::mkdtemp(name)) return;
     folder = name;
     ::chmod(name, 0755);
-    const std::string copy = folder + "/lsan.supp";
+    const std::string copy = folder + "/" + std::filesystem::path(path).filename().string();
     std::ofstream(copy) << text.str();
     ::chmod(copy.c_str(), 0644);
     options = opts.substr(0, at) + key + copy + opts.substr(end);
@@ -238,6 +252,10 @@ struct ReadableSuppressions {
   ~ReadableSuppressions() {
     std::error_code ec;
     if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+  // In the copy's environment (after the fork).
+  void Hand() const {
+    if (!options.empty()) ::setenv(variable, options.c_str(), 1);
   }
 };
 
@@ -269,7 +287,7 @@ struct ReadableSample {
 
 int RunTestAsNormalUser(const std::string &testName) {
   const std::string filter = "--gtest_filter=" + testName;
-  const ReadableSuppressions suppressions;
+  const ReadableSuppressions leaks("LSAN_OPTIONS"), races("TSAN_OPTIONS");
   const ReadableSample sample;
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
@@ -278,7 +296,8 @@ int RunTestAsNormalUser(const std::string &testName) {
                              ::setuid(kNormalTestUser) != 0))
       _exit(126);
     ::setenv("VIMORA_TEST_AS_NORMAL_USER", "1", 1);
-    if (!suppressions.options.empty()) ::setenv("LSAN_OPTIONS", suppressions.options.c_str(), 1);
+    leaks.Hand();
+    races.Hand();
     if (!sample.folder.empty()) ::setenv("VIMORA_TEST_SAMPLE_DIR", sample.folder.c_str(), 1);
     // The copy makes its own private folders, where this user may write.
     for (const char *name : {"TMPDIR", "TMP", "TEMP", "XDG_RUNTIME_DIR"}) ::unsetenv(name);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
 // RunProgram on a tool of the build folder, by its name.
 int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams = {});
 // The whole content of a file ("" when it cannot be read).
+// Every entry of the archive by name, decrypted with password (empty: the
+// catalogue's own).
+std::map<std::string, std::string> ArchiveEntries(const std::string &path, const std::string &password = "");
 std::string ReadFileBytes(const std::string &path);
 // Writes the file anew with exactly these bytes.
 void WriteFileBytes(const std::string &path, const std::string &bytes);
