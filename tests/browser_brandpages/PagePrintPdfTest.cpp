@@ -1,6 +1,5 @@
 // The print icons of the brand and reseller pages, end to end into a PDF file
 // read back with pdftotext: title, subtitle and the listed rows.
-#include <QProcess>
 
 #include "BrandFixture.h"
 #include "Printers.h"
@@ -19,11 +18,9 @@ class PagePrint : public BrandPagesTest {
     const std::string pdf = dir.file("page.pdf");
     dialog.AcceptToPdf(pdf);
     click();
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-    EXPECT_TRUE(pdftotext.waitForFinished(30000));
-    EXPECT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
-    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const std::string text = dir.file("page.txt");
+    EXPECT_EQ(testsupport::RunProgram("pdftotext", {"-layout", pdf, text}), 0);
+    return QString::fromStdString(testsupport::ReadFileBytes(text));
   }
 };
 

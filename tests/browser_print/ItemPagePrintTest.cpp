@@ -1,7 +1,6 @@
 // The item page's print icon: the page item's own picture and rows whatever
 // was clicked, the lists below both, and the page back in step afterwards;
 // once into a PDF file read back with pdftotext.
-#include <QProcess>
 #include <optional>
 
 #include "Ansi.h"
@@ -156,11 +155,9 @@ TEST_F(ItemPagePrint, LongPagePrintsToPdfWithFooters) {
   dialog->AcceptToPdf(pdf);
   page->imgPrintClick();
 
-  QProcess pdftotext;
-  pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(pdftotext.waitForFinished(30000));
-  ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
-  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  const std::string textFile = dir.file("item.txt");
+  ASSERT_EQ(testsupport::RunProgram("pdftotext", {"-layout", pdf, textFile}), 0);
+  const QString text = QString::fromStdString(testsupport::ReadFileBytes(textFile));
   const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
   EXPECT_TRUE(text.contains(page->lblTitle->Caption().trimmed())) << page->lblTitle->Caption().toStdString();
   int rows = 0;

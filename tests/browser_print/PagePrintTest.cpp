@@ -1,6 +1,5 @@
 // The print icons of the search, group and category pages, on the recording
 // printer and once end to end into a PDF file read back with pdftotext.
-#include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -129,11 +128,9 @@ TEST_F(PrintTest, SearchPagePrintsToPdf) {
   dialog->AcceptToPdf(pdf);
   seek->imgPrintClick();
 
-  QProcess pdftotext;
-  pdftotext.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(pdftotext.waitForFinished(30000));
-  ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
-  const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  const std::string textFile = dir.file("list.txt");
+  ASSERT_EQ(testsupport::RunProgram("pdftotext", {"-layout", pdf, textFile}), 0);
+  const QString text = QString::fromStdString(testsupport::ReadFileBytes(textFile));
   const QStringList pageTexts = text.split('\f', Qt::SkipEmptyParts);
 
   EXPECT_TRUE(text.contains(seek->lblTitle->Caption()));

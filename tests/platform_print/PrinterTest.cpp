@@ -5,7 +5,6 @@
 
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -159,10 +158,9 @@ TEST(Printer, DialogWithoutAnswerCountsAsCancelled) {
 // The word's top edge in points from the top of the paper, from
 // pdftotext's bounding boxes; -1 when it is not found.
 double WordTop(const std::string &pdf, const QString &word) {
-  QProcess p;
-  p.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
-  const QString html = QString::fromUtf8(p.readAllStandardOutput());
+  const std::string boxes = pdf + ".html";
+  if (testsupport::RunProgram("pdftotext", {"-bbox", pdf, boxes}) != 0) return -1;
+  const QString html = QString::fromStdString(testsupport::ReadFileBytes(boxes));
   const QRegularExpression re("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"[^>]*>" + word + "</word>");
   const QRegularExpressionMatch m = re.match(html);
   return m.hasMatch() ? m.captured(1).toDouble() : -1;

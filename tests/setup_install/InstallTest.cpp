@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
 #include <chrono>
@@ -136,9 +135,8 @@ TEST_F(SetupTest, AssembledDistributableOfTheBuiltProgramInstallsImageAndRecord)
   const std::string zipPath = testsupport::SampleCatalogueDir() + "db61.zip";
   const std::string vimora = testsupport::BinaryDir() + "/vimora";
   const std::string dist = (root / "dist" / "vimora-setup").string();
-  const QString tool = QString::fromStdString(testsupport::BinaryDir() + "/paramrec");
-  ASSERT_EQ(QProcess::execute(tool, {"assemble", "--program", QString::fromStdString(vimora), "--catalogue",
-                                     QString::fromStdString(zipPath), "--out", QString::fromStdString(dist)}),
+  ASSERT_EQ(testsupport::RunTool("paramrec", {"assemble", "--program", vimora, "--catalogue", zipPath, "--out", dist},
+                                 {.out = "", .err = ""}),
             0);
   ProgramFilePathHandler = [dist] { return dist; };
   const auto bare = elfimage::BareImageSize(dist);
@@ -178,10 +176,9 @@ TEST_F(SetupTest, ScriptsAndLinksNameAProgramFolderWithBlanksQuotesAndDollarsExa
   RecordingProgram(exe, out);
   for (const auto &[script, argument] :
        {std::pair{"UnInstall.BAT", "-UNINSTALL"}, std::pair{"StartPOS.BAT", "-POS"}}) {
-    QProcess run;
-    run.setWorkingDirectory(QString::fromStdString(root.string()));
-    run.start(QString::fromStdString(folder + "/" + script), {});
-    ASSERT_TRUE(run.waitForFinished(20000)) << script;
+    ASSERT_NE(testsupport::RunProgram(folder + "/" + script, {}, {}, 20000, root.string()),
+              testsupport::kStillRunning)
+        << script;
     EXPECT_EQ(Lines(ReadAll(out)), std::vector<std::string>({exe, argument})) << script;
   }
 }

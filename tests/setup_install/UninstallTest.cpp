@@ -1,4 +1,3 @@
-#include <QProcess>
 
 #include "SetupFixture.h"
 #include "USetupTools.h"
@@ -89,12 +88,9 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   ASSERT_EQ(RunOnceEntryPath(kProduct), entry);
   EXPECT_NE(ReadAll(entry).find("Exec=\"/bin/sh\" \"-c\" "), std::string::npos);
   const std::vector<std::string> command = RunOnceCommand(entry, batch);
-  QStringList arguments;
-  for (std::size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
-  QProcess run;
-  run.setWorkingDirectory(QString::fromStdString(root.string()));
-  run.start(QString::fromStdString(command[0]), arguments);
-  ASSERT_TRUE(run.waitForFinished(20000));
+  ASSERT_FALSE(command.empty());
+  ASSERT_NE(testsupport::RunProgram(command[0], {command.begin() + 1, command.end()}, {}, 20000, root.string()),
+            testsupport::kStillRunning);
   // The program files go, other files and the folder that still holds them
   // stay, and the script and its folder are gone.
   for (const char *name : {"VIMORA.EXE", "UnInstall.BAT", "StartPOS.BAT"})
@@ -108,12 +104,8 @@ namespace {
 // Runs an argument list as the log-on would, from the given folder.
 void RunLogOn(const std::vector<std::string> &command, const fs::path &from) {
   ASSERT_FALSE(command.empty());
-  QStringList arguments;
-  for (std::size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
-  QProcess run;
-  run.setWorkingDirectory(QString::fromStdString(from.string()));
-  run.start(QString::fromStdString(command[0]), arguments);
-  ASSERT_TRUE(run.waitForFinished(20000));
+  ASSERT_NE(testsupport::RunProgram(command[0], {command.begin() + 1, command.end()}, {}, 20000, from.string()),
+            testsupport::kStillRunning);
 }
 }  // namespace
 
@@ -265,11 +257,8 @@ TEST_F(UninstallTest, NetworkInstallationWithAWeirdFolderIsRemovedWholeByTheScri
   WriteAll((root / "opt" / "other.exe").string(), "not ours");
   WriteAll(app + "other.exe", "not the installed program");
   ASSERT_FALSE(rebootCommand.empty());
-  QStringList arguments;
-  for (std::size_t i = 1; i < rebootCommand.size(); ++i) arguments << QString::fromStdString(rebootCommand[i]);
-  QProcess run;
-  run.start(QString::fromStdString(rebootCommand[0]), arguments);
-  ASSERT_TRUE(run.waitForFinished(20000));
+  ASSERT_NE(testsupport::RunProgram(rebootCommand[0], {rebootCommand.begin() + 1, rebootCommand.end()}, {}, 20000),
+            testsupport::kStillRunning);
   EXPECT_FALSE(fs::exists(app + "VIMORA.EXE"));
   EXPECT_TRUE(fs::exists(app + "other.exe"));
   EXPECT_TRUE(fs::exists(root / "opt" / "other.exe"));

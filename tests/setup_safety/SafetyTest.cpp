@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QProcess>
 
 #include "../setup_install/SetupFixture.h"
 #include "USetupTools.h"
@@ -261,10 +260,7 @@ TEST_F(SafetyTest, ProgramCopyCutOffPartWayLeavesTheOldProgramRunnable) {
   EXPECT_TRUE(f.lblError->Caption().startsWith("copy application: Write error in ")) << f.lblError->Caption().toStdString();
   EXPECT_FALSE(fs::exists(exe + ".tmp.part"));
   EXPECT_FALSE(fs::exists(exe + ".tmp"));
-  QProcess run;
-  run.start(QString::fromStdString(exe), {});
-  ASSERT_TRUE(run.waitForFinished(20000));
-  EXPECT_EQ(run.exitCode(), 7);
+  EXPECT_EQ(testsupport::RunProgram(exe, {}, {}, 20000), 7);
   EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), "old catalogue");
 }
 

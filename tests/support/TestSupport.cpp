@@ -74,7 +74,7 @@ TempDir::~TempDir() {
 }
 
 int RunProgram(const std::string &program, const std::vector<std::string> &args, const ProgramStreams &streams,
-               int timeoutMs) {
+               int timeoutMs, const std::string &dir) {
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char *> argv;
@@ -87,8 +87,9 @@ int RunProgram(const std::string &program, const std::vector<std::string> &args,
     posix_spawn_file_actions_addopen(&actions, 1, streams.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!streams.err.empty())
     posix_spawn_file_actions_addopen(&actions, 2, streams.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
   int status = 0;

@@ -37,12 +37,17 @@ struct ProgramStreams {
 // The end of a started program.
 inline constexpr int kKilledBySignal = -1;  // a signal ended it
 inline constexpr int kStillRunning = -2;    // it outlived its bound and was killed
-// Starts the program with the arguments (no shell) and waits for it to end;
-// its exit status, or one of the two above. timeoutMs > 0 bounds the wait, for
-// a program that might open a window instead of ending. Throws when the program
-// cannot be started.
+// Starts the program (a name without "/" is looked up in PATH) with the
+// arguments (no shell) and waits for it to end; its exit status, or one of the
+// two above. timeoutMs > 0 bounds the wait, for a program that might open a
+// window instead of ending. It starts in dir ("" keeps this program's folder).
+// Throws when the program cannot be started.
+// Tests start programs with this rather than with QProcess: under
+// ThreadSanitizer QProcess's start (a clone that shares the memory) leaves the
+// test process taken for a forked child once worker threads run, and it then
+// dies at the next thread started or reports races that are none.
 int RunProgram(const std::string &program, const std::vector<std::string> &args,
-               const ProgramStreams &streams = {}, int timeoutMs = 0);
+               const ProgramStreams &streams = {}, int timeoutMs = 0, const std::string &dir = "");
 // RunProgram on a tool of the build folder, by its name.
 int RunTool(const std::string &name, const std::vector<std::string> &args, const ProgramStreams &streams = {});
 // The whole content of a file ("" when it cannot be read).
