@@ -169,9 +169,12 @@ void BM_Start(benchmark::State &state) {
     state.counters["open_ms"] = open;
     state.counters["ratio"] = startMs / open;
     Figures().push_back({"catalogue open alone", open, "-", true});
+    // The window's whole load here, the open included and nothing beside it:
+    // the program opens the catalogue ahead while it starts, which only a
+    // process of its own shows (vimora_start_bench has the start's target).
     char ratio[64];
-    std::snprintf(ratio, sizeof ratio, "<= 1.5x open (%.2fx)", startMs / open);
-    Figures().push_back({"start to main window", startMs, ratio, startMs <= 1.5 * open});
+    std::snprintf(ratio, sizeof ratio, "- (%.2fx open)", startMs / open);
+    Figures().push_back({"load in a started window", startMs, ratio, true});
   }
 }
 
