@@ -353,6 +353,9 @@ class TFormMain : public TForm {
   // The row's printed height in page units, its cells wrapped within their
   // printed widths.
   int PrintRowHeight(int row);
+  // The header row's printed height in page units: its captions in bold,
+  // wrapped within their printed widths.
+  int PrintHeaderHeight();
   // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
   // pixels when it is above 0.
   void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);

@@ -221,7 +221,7 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
   printWidths_ = PrintColumnWidths(grid, room, fit);
 
   const bool header = grid->FixedRows() > 0;
-  const int headerHeight = header ? PrintScaleY(grid->RowHeight(0)) : 0;
+  const int headerHeight = header ? PrintScaleY(PrintHeaderHeight()) : 0;
   PrintRoomFor(y, PrintScaleY(25) + headerHeight + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
 
   canvas.Font.Height = PrintScaleY(14);
@@ -364,12 +364,32 @@ void TFormMain::PrintGridRow(int r) {
   }
 }
 
+int TFormMain::PrintHeaderHeight() {
+  TAdvStringGrid *grid = printGrid_;
+  TPrinterCanvas &canvas = Printer().Canvas();
+  const TFontStyles style = canvas.Font.Style;
+  canvas.Font.Style = style | fsBold;
+  int extra = 0;
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    const double w = printWidths_[static_cast<std::size_t>(c)];
+    if (w <= 0) continue;
+    const std::string text = grid->Cells(c, 0);
+    const int room = PrintScaleX(w - kCoveredEnd * printFit_);
+    const int wrapped = static_cast<int>(WrappedCellLines(text, std::max(1, room)).size());
+    extra = std::max(extra, wrapped - static_cast<int>(CellLines(text).size()));
+  }
+  canvas.Font.Style = style;
+  return grid->RowHeight(0) + static_cast<int>(kLineStep) * extra;
+}
+
 void TFormMain::PrintGridHeader() {
   TAdvStringGrid *grid = printGrid_;
   if (!grid || !printX_ || !printY_) return;
   TPrinterCanvas &canvas = Printer().Canvas();
   int &y = *printY_;
-  const int rowHeight = grid->RowHeight(0);
+  // A caption the page has no room to widen its column for wraps like a cell,
+  // and the header grows by its lines.
+  const int rowHeight = PrintHeaderHeight();
   canvas.Font.Style |= fsBold;
   canvas.Font.Color = clBlack;
   canvas.Brush = TPrintBrush{LightenColor(Parameter.MainColor, 30), pbsSolid};
@@ -380,7 +400,8 @@ void TFormMain::PrintGridHeader() {
     const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
                       QPoint(cx + PrintScaleX(w), y + PrintScaleY(rowHeight - 2)));
     if (grid->VertLines()) canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
-    PrintCellLines(grid->Cells(c, 0), cx, y, frame, 0);
+    const int textRight = cx + PrintScaleX(w - kCoveredEnd * printFit_);
+    PrintCellLines(grid->Cells(c, 0), cx, y, frame, std::max(1, textRight - cx));
     cx += PrintScaleX(w + kColumnGap * printFit_);
   }
   y += PrintScaleY(rowHeight);

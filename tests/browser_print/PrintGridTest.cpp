@@ -315,6 +315,37 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
   }
 }
 
+// A header caption wider than its column where the page has no room to widen
+// it: it was cut off at the column's edge ("Vimora Toner/Tin").
+TEST_F(PrintTest, AHeaderWiderThanItsColumnWrapsAndTheRowsFollowIt) {
+  TAdvStringGrid grid;
+  FillGrid(grid, {"Name", "Vimora Toner/Tinte<BR>EAN", "Short"},
+           {{std::string(40, 'n') + " ink cartridge", "VM-1", "x"}, {"Second", "VM-2", "y"}});
+  grid.SetRowHeight(0, 30);
+  grid.SetColWidth(0, 800);  // the page has no room left to widen the others
+  grid.SetColWidth(1, 60);
+  grid.SetColWidth(2, 40);
+  dialog->Accept();
+  main->PrintDocument("Header", 0, [&](int &x, int &y) { main->PrintGrid(&grid, "", x, y); });
+  const TPrintPage &page = printer->Jobs().back().front();
+  const TPrintStep *first = FindText(page, "VM-1");
+  ASSERT_NE(first, nullptr);
+  QStringList header;
+  int headerBottom = 0;
+  for (const TPrintStep *s : Texts(page)) {
+    if (s->rect.left() != first->rect.left() || s->rect.top() >= first->rect.top()) continue;
+    header << s->text;
+    headerBottom = std::max(headerBottom, s->rect.bottom());
+    ASSERT_FALSE(s->clip.isNull());
+    EXPECT_LE(s->rect.right(), s->clip.right()) << s->text.toStdString();
+    EXPECT_LE(s->rect.bottom(), s->clip.bottom()) << s->text.toStdString();
+  }
+  // Every letter printed once, in order (where a break falls depends on the font).
+  EXPECT_EQ(header.join("").remove(' ').toStdString(), "VimoraToner/TinteEAN");
+  EXPECT_GT(first->rect.top(), headerBottom);
+  for (const char *text : {"Name", "Short", "Second", "VM-2", "y"}) EXPECT_NE(FindText(page, text), nullptr) << text;
+}
+
 // Codes joined without blanks ("T0712|c13t07124010") in a column the page
 // cannot widen: they were cut off at the column's edge, their ends lost.
 TEST_F(PrintTest, AWordWiderThanItsColumnOnPaperBreaksWithinIt) {
