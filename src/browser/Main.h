@@ -346,6 +346,9 @@ class TFormMain : public TForm {
   // Printed width of each column in page units (0: not printed).
   std::vector<double> printWidths_;
   void PrintGridRow(int row);
+  // PrintGrid with the label that PrintList puts above the list, on the page
+  // that the list's header and first row go to.
+  void PrintLabelledGrid(TAdvStringGrid *grid, const std::string &title, const QString *label, int &x, int &y);
   // Column widths for the page: the screen's, each widened to its widest text
   // as far as the room (page units) allows; scaled by fit when even the
   // screen's are too wide.

@@ -119,16 +119,13 @@ void TFormMain::PrintRoomFor(int &y, int height) {
 }
 
 void TFormMain::PrintList(const QString &label, TAdvStringGrid *grid, int &x, int &y) {
-  const int labelHeight = PrintScaleY(14);
   if (PrintGridHasContent(grid)) {
-    const int header = grid->FixedRows() > 0 ? PrintScaleY(grid->RowHeight(0)) : 0;
-    PrintRoomFor(y, labelHeight + PrintScaleY(25) + header + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
-  } else {
-    PrintRoomFor(y, labelHeight);
+    PrintLabelledGrid(grid, std::string(), &label, x, y);
+    return;
   }
+  PrintRoomFor(y, PrintScaleY(14));
   PrintText(x, y, label);
-  y += labelHeight;
-  PrintGrid(grid, std::string(), x, y);
+  y += PrintScaleY(14);
 }
 
 bool TFormMain::PrintGridHasContent(TAdvStringGrid *grid) const {
@@ -189,6 +186,11 @@ void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRe
 }
 
 void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x, int &y) {
+  PrintLabelledGrid(grid, title, nullptr, x, y);
+}
+
+void TFormMain::PrintLabelledGrid(TAdvStringGrid *grid, const std::string &title, const QString *label, int &x,
+                                  int &y) {
   if (!PrintGridHasContent(grid)) return;
   TPrinterCanvas &canvas = Printer().Canvas();
 
@@ -222,8 +224,16 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
 
   const bool header = grid->FixedRows() > 0;
   const int headerHeight = header ? PrintScaleY(PrintHeaderHeight()) : 0;
-  PrintRoomFor(y, PrintScaleY(25) + headerHeight + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
+  // The first row as it prints, wrapped cells and all: the row loop keeps
+  // the first row wherever it falls.
+  const int labelHeight = label ? PrintScaleY(14) : 0;
+  PrintRoomFor(y, labelHeight + PrintScaleY(25) + headerHeight + PrintScaleY(PrintRowHeight(FirstShownRow(grid))));
+  if (label) {
+    PrintText(x, y, *label);
+    y += labelHeight;
+  }
 
+  canvas.Font.Name = face.family();
   canvas.Font.Height = PrintScaleY(14);
   canvas.Font.Style = fsBold | (face.italic() ? fsItalic : 0u);
   canvas.Font.Color = clBlack;
