@@ -226,8 +226,11 @@ TEST_F(PrintTest, AListWhoseFirstRowWrapsOnPaperMovesWholeToTheNextPage) {
     for (const char *text : {"First", "Late list"}) {
       EXPECT_EQ(FindText(pages[0], text), nullptr) << text;
     }
-    EXPECT_NE(FindText(pages[1], "First"), nullptr);
+    const TPrintStep *first = FindText(pages[1], "First");
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(FindText(pages[1], "Late list") != nullptr, labelled);
+    // In the list's own face after the break, not the footer's "Arial".
+    EXPECT_EQ(first->font.Name.toStdString(), grid.font().family().toStdString());
   }
 }
 
