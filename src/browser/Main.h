@@ -346,6 +346,9 @@ class TFormMain : public TForm {
   // Printed width of each column in page units (0: not printed).
   std::vector<double> printWidths_;
   void PrintGridRow(int row);
+  // PrintGrid with the label that PrintList puts above the list, on the page
+  // that the list's header and first row go to.
+  void PrintLabelledGrid(TAdvStringGrid *grid, const std::string &title, const QString *label, int &x, int &y);
   // Column widths for the page: the screen's, each widened to its widest text
   // as far as the room (page units) allows; scaled by fit when even the
   // screen's are too wide.
@@ -353,6 +356,9 @@ class TFormMain : public TForm {
   // The row's printed height in page units, its cells wrapped within their
   // printed widths.
   int PrintRowHeight(int row);
+  // The header row's printed height in page units: its captions in bold,
+  // wrapped within their printed widths.
+  int PrintHeaderHeight();
   // The cell's lines from (cx, y) down; wrapped at blanks within wrapWidth
   // pixels when it is above 0.
   void PrintCellLines(const std::string &text, int cx, int y, const QRect &clip, int wrapWidth);

@@ -119,16 +119,13 @@ void TFormMain::PrintRoomFor(int &y, int height) {
 }
 
 void TFormMain::PrintList(const QString &label, TAdvStringGrid *grid, int &x, int &y) {
-  const int labelHeight = PrintScaleY(14);
   if (PrintGridHasContent(grid)) {
-    const int header = grid->FixedRows() > 0 ? PrintScaleY(grid->RowHeight(0)) : 0;
-    PrintRoomFor(y, labelHeight + PrintScaleY(25) + header + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
-  } else {
-    PrintRoomFor(y, labelHeight);
+    PrintLabelledGrid(grid, std::string(), &label, x, y);
+    return;
   }
+  PrintRoomFor(y, PrintScaleY(14));
   PrintText(x, y, label);
-  y += labelHeight;
-  PrintGrid(grid, std::string(), x, y);
+  y += PrintScaleY(14);
 }
 
 bool TFormMain::PrintGridHasContent(TAdvStringGrid *grid) const {
@@ -189,6 +186,11 @@ void TFormMain::PrintCellLines(const std::string &text, int cx, int y, const QRe
 }
 
 void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x, int &y) {
+  PrintLabelledGrid(grid, title, nullptr, x, y);
+}
+
+void TFormMain::PrintLabelledGrid(TAdvStringGrid *grid, const std::string &title, const QString *label, int &x,
+                                  int &y) {
   if (!PrintGridHasContent(grid)) return;
   TPrinterCanvas &canvas = Printer().Canvas();
 
@@ -221,9 +223,17 @@ void TFormMain::PrintGrid(TAdvStringGrid *grid, const std::string &title, int &x
   printWidths_ = PrintColumnWidths(grid, room, fit);
 
   const bool header = grid->FixedRows() > 0;
-  const int headerHeight = header ? PrintScaleY(grid->RowHeight(0)) : 0;
-  PrintRoomFor(y, PrintScaleY(25) + headerHeight + PrintScaleY(grid->RowHeight(FirstShownRow(grid))));
+  const int headerHeight = header ? PrintScaleY(PrintHeaderHeight()) : 0;
+  // The first row as it prints, wrapped cells and all: the row loop keeps
+  // the first row wherever it falls.
+  const int labelHeight = label ? PrintScaleY(14) : 0;
+  PrintRoomFor(y, labelHeight + PrintScaleY(25) + headerHeight + PrintScaleY(PrintRowHeight(FirstShownRow(grid))));
+  if (label) {
+    PrintText(x, y, *label);
+    y += labelHeight;
+  }
 
+  canvas.Font.Name = face.family();
   canvas.Font.Height = PrintScaleY(14);
   canvas.Font.Style = fsBold | (face.italic() ? fsItalic : 0u);
   canvas.Font.Color = clBlack;
@@ -364,12 +374,32 @@ void TFormMain::PrintGridRow(int r) {
   }
 }
 
+int TFormMain::PrintHeaderHeight() {
+  TAdvStringGrid *grid = printGrid_;
+  TPrinterCanvas &canvas = Printer().Canvas();
+  const TFontStyles style = canvas.Font.Style;
+  canvas.Font.Style = style | fsBold;
+  int extra = 0;
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    const double w = printWidths_[static_cast<std::size_t>(c)];
+    if (w <= 0) continue;
+    const std::string text = grid->Cells(c, 0);
+    const int room = PrintScaleX(w - kCoveredEnd * printFit_);
+    const int wrapped = static_cast<int>(WrappedCellLines(text, std::max(1, room)).size());
+    extra = std::max(extra, wrapped - static_cast<int>(CellLines(text).size()));
+  }
+  canvas.Font.Style = style;
+  return grid->RowHeight(0) + static_cast<int>(kLineStep) * extra;
+}
+
 void TFormMain::PrintGridHeader() {
   TAdvStringGrid *grid = printGrid_;
   if (!grid || !printX_ || !printY_) return;
   TPrinterCanvas &canvas = Printer().Canvas();
   int &y = *printY_;
-  const int rowHeight = grid->RowHeight(0);
+  // A caption the page has no room to widen its column for wraps like a cell,
+  // and the header grows by its lines.
+  const int rowHeight = PrintHeaderHeight();
   canvas.Font.Style |= fsBold;
   canvas.Font.Color = clBlack;
   canvas.Brush = TPrintBrush{LightenColor(Parameter.MainColor, 30), pbsSolid};
@@ -380,7 +410,8 @@ void TFormMain::PrintGridHeader() {
     const QRect frame(QPoint(cx - PrintScaleX(kCellIndent * printFit_), y - PrintScaleY(2)),
                       QPoint(cx + PrintScaleX(w), y + PrintScaleY(rowHeight - 2)));
     if (grid->VertLines()) canvas.Rectangle(frame.left(), frame.top(), frame.right(), frame.bottom());
-    PrintCellLines(grid->Cells(c, 0), cx, y, frame, 0);
+    const int textRight = cx + PrintScaleX(w - kCoveredEnd * printFit_);
+    PrintCellLines(grid->Cells(c, 0), cx, y, frame, std::max(1, textRight - cx));
     cx += PrintScaleX(w + kColumnGap * printFit_);
   }
   y += PrintScaleY(rowHeight);

@@ -193,6 +193,47 @@ TEST_F(PrintTest, ListNearTheFootMovesWholeToTheNextPage) {
   EXPECT_NE(FindText(pages[0], "Page 1, printed by " + ProductName()), nullptr);
 }
 
+// The room asked for before a list is its header and first row as printed: a
+// first row one line high on screen that wraps to several on paper ran into
+// the footer, or left the list's label alone at the foot of the page.
+TEST_F(PrintTest, AListWhoseFirstRowWrapsOnPaperMovesWholeToTheNextPage) {
+  TAdvStringGrid grid;
+  FillGrid(grid, {"Name", "Codes"}, {{"First", "VM-1 VM-2 VM-3 VM-4 VM-5 VM-6 VM-7 VM-8"}, {"Second", "VM-9"}});
+  grid.SetColWidth(0, 800);  // the page has no room left to widen the codes
+  grid.SetColWidth(1, 50);
+  for (const bool labelled : {false, true}) {
+    SCOPED_TRACE(labelled ? "with its label" : "alone");
+    dialog->Accept();
+    main->PrintDocument("Foot", 0, [&](int &x, int &y) {
+      // Room for the header and one line of the first row.
+      y = main->PrintScaleY(1440 - 25 - 18 - 18 - 5 - (labelled ? 14 : 0));
+      if (labelled)
+        main->PrintList("Late list", &grid, x, y);
+      else
+        main->PrintGrid(&grid, "", x, y);
+    });
+    const Pages &pages = printer->Jobs().back();
+    ASSERT_EQ(pages.size(), 2u);
+    for (const TPrintPage &page : pages)
+      for (const TPrintStep &s : page) {
+        if (s.kind == TPrintStep::Rect) {
+          EXPECT_LE(s.rect.bottom(), 4 * 1440);
+        }
+        if (s.kind == TPrintStep::Text && s.text.startsWith("VM-")) {
+          EXPECT_LE(s.rect.top(), 4 * 1440) << s.text.toStdString();
+        }
+      }
+    for (const char *text : {"First", "Late list"}) {
+      EXPECT_EQ(FindText(pages[0], text), nullptr) << text;
+    }
+    const TPrintStep *first = FindText(pages[1], "First");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(FindText(pages[1], "Late list") != nullptr, labelled);
+    // In the list's own face after the break, not the footer's "Arial".
+    EXPECT_EQ(first->font.Name.toStdString(), grid.font().family().toStdString());
+  }
+}
+
 TEST_F(PrintTest, WideListIsNarrowedToThePageWidth) {
   TAdvStringGrid grid;
   FillGrid(grid, {"c0", "c1", "c2", "c3", "c4", "c5"}, {{"v0", "v1", "v2", "v3", "v4", "v5"}});
@@ -313,6 +354,37 @@ TEST_F(PrintTest, ColumnsWidenToTheirTextUpToThePageThenWrap) {
       }
     }
   }
+}
+
+// A header caption wider than its column where the page has no room to widen
+// it: it was cut off at the column's edge ("Vimora Toner/Tin").
+TEST_F(PrintTest, AHeaderWiderThanItsColumnWrapsAndTheRowsFollowIt) {
+  TAdvStringGrid grid;
+  FillGrid(grid, {"Name", "Vimora Toner/Tinte<BR>EAN", "Short"},
+           {{std::string(40, 'n') + " ink cartridge", "VM-1", "x"}, {"Second", "VM-2", "y"}});
+  grid.SetRowHeight(0, 30);
+  grid.SetColWidth(0, 800);  // the page has no room left to widen the others
+  grid.SetColWidth(1, 60);
+  grid.SetColWidth(2, 40);
+  dialog->Accept();
+  main->PrintDocument("Header", 0, [&](int &x, int &y) { main->PrintGrid(&grid, "", x, y); });
+  const TPrintPage &page = printer->Jobs().back().front();
+  const TPrintStep *first = FindText(page, "VM-1");
+  ASSERT_NE(first, nullptr);
+  QStringList header;
+  int headerBottom = 0;
+  for (const TPrintStep *s : Texts(page)) {
+    if (s->rect.left() != first->rect.left() || s->rect.top() >= first->rect.top()) continue;
+    header << s->text;
+    headerBottom = std::max(headerBottom, s->rect.bottom());
+    ASSERT_FALSE(s->clip.isNull());
+    EXPECT_LE(s->rect.right(), s->clip.right()) << s->text.toStdString();
+    EXPECT_LE(s->rect.bottom(), s->clip.bottom()) << s->text.toStdString();
+  }
+  // Every letter printed once, in order (where a break falls depends on the font).
+  EXPECT_EQ(header.join("").remove(' ').toStdString(), "VimoraToner/TinteEAN");
+  EXPECT_GT(first->rect.top(), headerBottom);
+  for (const char *text : {"Name", "Short", "Second", "VM-2", "y"}) EXPECT_NE(FindText(page, text), nullptr) << text;
 }
 
 // Codes joined without blanks ("T0712|c13t07124010") in a column the page
