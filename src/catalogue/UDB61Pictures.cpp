@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "UDB61.h"
@@ -60,8 +59,9 @@ void TPictureWriter::Add(const std::string &entryName, std::string bytes) {
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error &) {
-      // no thread to be had: written here, as before
+    } catch (...) {
+      // No thread to be had (none left, or no memory for its start): written
+      // here, as before. Left queued, it would wait for good.
       lock.unlock();
       WriteQueued();
       return;
