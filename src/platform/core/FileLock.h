@@ -11,7 +11,7 @@ class TFileLock {
   // Waits until the lock is held; when the lock file cannot be made the cycle
   // runs unlocked rather than not at all.
   explicit TFileLock(const std::string &file);
-  // Does not wait: Busy() when another holder has the lock.
+  // Does not wait: Busy() when another holder has the lock (then not Held()).
   TFileLock(const std::string &file, std::try_to_lock_t);
   ~TFileLock();
   TFileLock(const TFileLock &) = delete;
