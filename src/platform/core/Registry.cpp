@@ -380,6 +380,8 @@ void Modify(HKEY root, const std::string &what, Change change) {
                              SysErrorMessage(store.readError));
   if (store.refused)
     throw ERegistryException("Failed to set data for '" + what + "': " + file + " is not a regular file");
+  // A value set to what the file already holds is not written: the start
+  // stores its lists back every time, and a full disk must not stop it.
   if (!change(store)) return;
   if (int err = SaveStore(file, store, root))
     throw ERegistryException("Failed to set data for '" + what + "': cannot write " + file + ": " +
@@ -518,6 +520,7 @@ void TRegistry::WriteString(const std::string &name, const std::string &value) {
     throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
   Modify(OpenRoot(), name, [&](Store &s) {
     Key &k = AddKey(s, path_);
+    if (const Value *old = FindValue(&k, name); old && !old->isInteger && old->text == value) return false;
     Value v;
     v.name = name;
     v.text = value;
@@ -531,6 +534,7 @@ void TRegistry::WriteInteger(const std::string &name, std::int32_t value) {
     throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
   Modify(OpenRoot(), name, [&](Store &s) {
     Key &k = AddKey(s, path_);
+    if (const Value *old = FindValue(&k, name); old && old->isInteger && old->number == value) return false;
     Value v;
     v.name = name;
     v.isInteger = true;
@@ -551,6 +555,7 @@ void TRegistry::UpdateString(const std::string &name,
     Value v;
     v.name = name;
     v.text = change(current);
+    if (current && *current == v.text) return false;
     PutValue(k, v);
     return true;
   });

@@ -1,0 +1,81 @@
+// What the user set must outlive a full disk, a killed write and a power cut.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "FileSizeLimit.h"
+#include "TestSupport.h"
+#include "UApplicationParameter.h"
+#include "platform/core/Registry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::set<std::string> FolderNames(const fs::path &folder) {
+  std::set<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class SettingsKept : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CONFIG_HOME", dir.str().c_str(), 1);
+    SetSettingsKeyFor("Kept");
+    file = RegistryFileOf(HKEY_CURRENT_USER);
+  }
+  testsupport::TempDir dir;
+  std::string file;
+};
+
+}  // namespace
+
+// The start writes the favourites back at every load; with the disk full that
+// must not fail while nothing changes. A real change still fails and keeps the
+// file as it was.
+TEST_F(SettingsKept, AFullDiskFailsOnlyTheWritesThatChangeAValue) {
+  WriteSetting("Language", "49");
+  WriteSettingBool("POS_Ink", true);
+  WriteSetting("favourite brand", "20000264,20000229");
+  const std::string before = ReadAll(file);
+  const auto same = [](const std::string *current) { return current ? *current : std::string(); };
+  const auto other = [](const std::string *) { return std::string("20000264"); };
+  const struct {
+    const char *what;
+    std::function<void()> write;
+    bool changes;
+  } cases[] = {
+      {"same text", [] { WriteSetting("Language", "49"); }, false},
+      {"same yes/no", [] { WriteSettingBool("POS_Ink", true); }, false},
+      {"same list", [&] { UpdateSetting("favourite brand", same); }, false},
+      {"other text", [] { WriteSetting("Language", "33"); }, true},
+      {"other yes/no", [] { WriteSettingBool("POS_Ink", false); }, true},
+      {"text over a yes/no", [] { WriteSetting("POS_Ink", "1"); }, true},
+      {"other list", [&] { UpdateSetting("favourite brand", other); }, true},
+      {"new value", [] { WriteSetting("reseller", "7"); }, true},
+  };
+  testsupport::FileSizeLimit full(0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.changes)
+      EXPECT_THROW(c.write(), ERegistryException);
+    else
+      EXPECT_NO_THROW(c.write());
+    EXPECT_EQ(ReadAll(file), before);
+  }
+  EXPECT_EQ(FolderNames(fs::path(file).parent_path()), (std::set<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
+}
