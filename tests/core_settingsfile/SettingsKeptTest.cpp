@@ -79,3 +79,28 @@ TEST_F(SettingsKept, AFullDiskFailsOnlyTheWritesThatChangeAValue) {
   }
   EXPECT_EQ(FolderNames(fs::path(file).parent_path()), (std::set<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
 }
+
+// A write killed part way leaves its temporary file; the next write removes
+// it (every writer holds the store's lock while its own one exists) and leaves
+// whatever else stands in the folder.
+TEST_F(SettingsKept, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
+  WriteSetting("Language", "49");
+  const fs::path folder = fs::path(file).parent_path();
+  const auto plant = [&](const std::string &name) {
+    std::ofstream(folder / name) << "[Software\\Kept]\nLang";
+  };
+  for (const char *left : {"hkcu.reg.Ab12Cd", "hkcu.reg.zzzzzz", "hkcu.reg.000000"}) plant(left);
+  const std::set<std::string> others = {"hkcu.reg.damaged", "hkcu.reg.Ab12C",   "hkcu.reg.Ab12Cd7",
+                                        "hkcu.reg.Ab-2Cd",  "other.reg.Ab12Cd", "hkcu.rex.Ab12Cd"};
+  for (const std::string &name : others) plant(name);
+  fs::create_directory(folder / "hkcu.reg.Dir123");
+  fs::create_symlink(dir.file("elsewhere"), folder / "hkcu.reg.Lnk123");
+  std::set<std::string> kept = others;
+  kept.insert({"hkcu.reg", "hkcu.reg.lock", "hkcu.reg.Dir123", "hkcu.reg.Lnk123"});
+
+  WriteSetting("Language", "49");  // changes nothing, writes nothing
+  EXPECT_TRUE(fs::exists(folder / "hkcu.reg.Ab12Cd"));
+  WriteSetting("Language", "33");
+  EXPECT_EQ(FolderNames(folder), kept);
+  EXPECT_EQ(ReadSetting("Language"), "33");
+}

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -370,6 +371,27 @@ Store LoadRoot(HKEY root) {
   return store;
 }
 
+// A write that was killed leaves its temporary file "<file>.XXXXXX" beside the
+// settings. Called with the store's lock held, which every writer holds while
+// its own temporary file exists: any such file of ours is left over.
+void RemoveLeftTemporaries(const std::string &file) {
+  const fs::path target(file);
+  const std::string base = target.filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+      continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        }))
+      continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(it->path().c_str());
+  }
+}
+
 template <typename Change>
 void Modify(HKEY root, const std::string &what, Change change) {
   const std::string file = ResolveLinks(RegistryWriteFileOf(root));
@@ -383,6 +405,7 @@ void Modify(HKEY root, const std::string &what, Change change) {
   // A value set to what the file already holds is not written: the start
   // stores its lists back every time, and a full disk must not stop it.
   if (!change(store)) return;
+  if (lock.Held()) RemoveLeftTemporaries(file);
   if (int err = SaveStore(file, store, root))
     throw ERegistryException("Failed to set data for '" + what + "': cannot write " + file + ": " +
                              SysErrorMessage(err));
