@@ -316,7 +316,7 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
     fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
   }
   std::string tmpl = file + ".XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   if (root == HKEY_LOCAL_MACHINE) ::fchmod(fd, 0644);
   const std::string bytes = Serialise(store, root);
@@ -337,8 +337,14 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
   // whole, just before the new one takes its place.
   if (!err && store.oversized && ::rename(file.c_str(), (file + ".damaged").c_str()) != 0) err = errno;
   if (!err && ::rename(tmpl.c_str(), file.c_str()) != 0) err = errno;
-  if (err) ::unlink(tmpl.c_str());
-  return err;
+  if (err) {
+    ::unlink(tmpl.c_str());
+    return err;
+  }
+  // The new file's bytes are on the disk (fsync above); now its name is too.
+  // Without this a power cut could bring back the old settings.
+  SyncFolderOf(file);
+  return 0;
 }
 
 bool CanWriteStore(const std::string &file) {
