@@ -1,6 +1,7 @@
 // What the user set must outlive a full disk, a killed write and a power cut.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,4 +104,48 @@ TEST_F(SettingsKept, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {
   WriteSetting("Language", "33");
   EXPECT_EQ(FolderNames(folder), kept);
   EXPECT_EQ(ReadSetting("Language"), "33");
+}
+
+// The same for a settings folder and file that the user may not write: the
+// start goes on with what is stored, a change is refused and reported.
+TEST_F(SettingsKept, AReadOnlySettingsFolderRefusesOnlyChanges) {
+  WriteSetting("Language", "49");
+  WriteSettingBool("POS_Ink", true);
+  WriteSetting("favourite brand", "20000264,20000229");
+  const fs::path folder = fs::path(file).parent_path();
+  if (::geteuid() == 0) {
+    // The test's private root is root's alone: the normal user needs a way in.
+    fs::permissions(dir.path().parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    for (const fs::path &p : {dir.path(), folder, fs::path(file)})
+      ASSERT_EQ(::chown(p.c_str(), testsupport::kNormalTestUser, testsupport::kNormalTestUser), 0);
+  }
+  fs::permissions(file, fs::perms::owner_read);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string before = ReadAll(file);
+  const std::string result = testsupport::AsNormalUser([&]() -> std::string {
+    std::string fails;
+    const auto expect = [&](bool ok, const char *what) {
+      if (!ok) fails += std::string(what) + "; ";
+    };
+    const auto throws = [](const std::function<void()> &write) {
+      try {
+        write();
+      } catch (const ERegistryException &) {
+        return true;
+      }
+      return false;
+    };
+    expect(!throws([] { WriteSetting("Language", "49"); }), "same text");
+    expect(!throws([] { WriteSettingBool("POS_Ink", true); }), "same yes/no");
+    expect(!throws([] { UpdateSetting("favourite brand", [](const std::string *c) { return *c; }); }),
+           "same list");
+    expect(throws([] { WriteSetting("Language", "33"); }), "other text");
+    expect(throws([] { WriteSettingBool("POS_Ink", false); }), "other yes/no");
+    expect(throws([] { UpdateSetting("favourite brand", [](const std::string *) { return "1"; }); }),
+           "other list");
+    expect(ReadSetting("Language") == "49", "read back");
+    return fails;
+  });
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(ReadAll(file), before);
 }
