@@ -149,3 +149,34 @@ TEST_F(SettingsKept, AReadOnlySettingsFolderRefusesOnlyChanges) {
   EXPECT_EQ(result, "");
   EXPECT_EQ(ReadAll(file), before);
 }
+
+// A later program may store kinds of values that this one does not know; they
+// belong to it and stay, whatever this one writes beside them.
+TEST_F(SettingsKept, ValuesOfKindsWeDoNotKnowOutliveOurWrites) {
+  fs::create_directories(fs::path(file).parent_path());
+  std::ofstream(file) << "; vimora settings (HKEY_CURRENT_USER)\n"
+                         "[Software\\Kept]\n"
+                         "Language=s:49\n"
+                         "Colour=b:FF0080\n"
+                         "Printers=m:A%00B%00\n"
+                         "[Software\\Kept\\Later]\n"
+                         "Zoom=q:1.5\n";
+  EXPECT_EQ(ReadSetting("Colour"), "");
+  WriteSetting("reseller", "7");
+  const std::string after = ReadAll(file);
+  for (const char *line : {"Colour=b:FF0080\n", "Printers=m:A%00B%00\n", "[Software\\Kept\\Later]\nZoom=q:1.5\n"})
+    EXPECT_NE(after.find(line), std::string::npos) << line << "\n" << after;
+  EXPECT_FALSE(fs::exists(file + ".damaged"));
+  EXPECT_EQ(ReadSetting("reseller"), "7");
+  EXPECT_EQ(ReadSetting("Language"), "49");
+
+  // One of our own under such a name takes its place, as in the registry.
+  WriteSetting("colour", "red");
+  EXPECT_EQ(ReadSetting("Colour"), "red");
+  EXPECT_EQ(ReadAll(file).find("Colour=b:"), std::string::npos);
+  // A removed key takes them with it.
+  TRegistry reg;
+  ASSERT_TRUE(reg.DeleteKey(SettingsKey() + "\\Later"));
+  EXPECT_EQ(ReadAll(file).find("Zoom"), std::string::npos);
+  EXPECT_NE(ReadAll(file).find("Printers=m:"), std::string::npos);
+}

@@ -21,7 +21,8 @@
 //   DataPath=s:/home/shop/data/
 //   Language=i:44
 // Key paths, value names and texts escape every byte below 32 or above 126 and
-// each of % = [ ] ; as %HH, so any byte string survives the trip.
+// each of % = [ ] ; as %HH, so any byte string survives the trip. A value of
+// another kind letter (a later program's) is kept as it stands.
 
 namespace fs = std::filesystem;
 
@@ -49,6 +50,9 @@ struct Key {
   std::string path;  // normalised
   std::vector<Value> values;
   std::unordered_map<std::string, std::size_t> byName;
+  // Values of a kind this program does not know (a later one wrote them):
+  // folded name and the line as it stood, written back unchanged.
+  std::vector<std::pair<std::string, std::string>> foreign;
 };
 
 struct Store {
@@ -161,7 +165,7 @@ std::string StoredSpelling(const Store &store, const std::string &path) {
 Key &AddKey(Store &store, const std::string &path) {
   if (Key *k = FindKey(store, path)) return *k;
   store.byPath.emplace(Folded(path), store.keys.size());
-  store.keys.push_back(Key{path, {}, {}});
+  store.keys.push_back(Key{path, {}, {}, {}});
   return store.keys.back();
 }
 
@@ -171,8 +175,14 @@ Value *FindValue(Key *key, const std::string &name) {
   return it == key->byName.end() ? nullptr : &key->values[it->second];
 }
 
+// A value of ours under the name of a foreign one takes its place.
+bool DropForeign(Key &key, const std::string &name) {
+  return std::erase_if(key.foreign, [&](const auto &f) { return f.first == Folded(name); }) != 0;
+}
+
 // Sets the value of v's name (in v's spelling) or adds it.
 void PutValue(Key &key, const Value &v) {
+  DropForeign(key, v.name);
   if (Value *old = FindValue(&key, v.name)) {
     *old = v;
     return;
@@ -208,6 +218,10 @@ void ParseLine(Store &store, Key *&current, std::string_view line) {
   }
   auto name = Unescape(line.substr(0, eq));
   const char type = line[eq + 1];
+  if (name && type >= 'a' && type <= 'z' && type != 's' && type != 'i') {
+    current->foreign.emplace_back(Folded(*name), std::string(line));
+    return;
+  }
   auto data = Unescape(line.substr(eq + 3));
   if (!name || !data || (type != 's' && type != 'i')) {
     store.damaged = true;
@@ -300,6 +314,7 @@ std::string Serialise(const Store &store, HKEY root) {
       out += v.isInteger ? "=i:" + std::to_string(v.number) : "=s:" + Escape(v.text);
       out += '\n';
     }
+    for (const auto &f : k.foreign) out += f.second + '\n';
   }
   return out;
 }
@@ -600,7 +615,7 @@ bool TRegistry::DeleteValue(const std::string &name) {
       const auto before = k->values.size();
       std::erase_if(k->values, [&](const Value &v) { return SameText(v.name, name); });
       ReindexValues(*k);
-      removed = k->values.size() != before;
+      removed = DropForeign(*k, name) || k->values.size() != before;
       return removed;
     });
   } catch (const ERegistryException &) {
