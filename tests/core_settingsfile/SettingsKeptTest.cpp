@@ -1,6 +1,8 @@
 // What the user set must outlive a full disk, a killed write and a power cut.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -164,7 +166,8 @@ TEST_F(SettingsKept, ValuesOfKindsWeDoNotKnowOutliveOurWrites) {
   EXPECT_EQ(ReadSetting("Colour"), "");
   WriteSetting("reseller", "7");
   const std::string after = ReadAll(file);
-  for (const char *line : {"Colour=b:FF0080\n", "Printers=m:A%00B%00\n", "[Software\\Kept\\Later]\nZoom=q:1.5\n"})
+  for (const char *line :
+       {"Colour=b:FF0080\n", "Printers=m:A%00B%00\n", "[Software\\Kept\\Later]\nZoom=q:1.5\n"})
     EXPECT_NE(after.find(line), std::string::npos) << line << "\n" << after;
   EXPECT_FALSE(fs::exists(file + ".damaged"));
   EXPECT_EQ(ReadSetting("reseller"), "7");
@@ -179,4 +182,36 @@ TEST_F(SettingsKept, ValuesOfKindsWeDoNotKnowOutliveOurWrites) {
   ASSERT_TRUE(reg.DeleteKey(SettingsKey() + "\\Later"));
   EXPECT_EQ(ReadAll(file).find("Zoom"), std::string::npos);
   EXPECT_NE(ReadAll(file).find("Printers=m:"), std::string::npos);
+}
+
+// The real thing: a copy killed while its new settings file is on the way
+// leaves the old one whole, and the next write clears up after it.
+TEST_F(SettingsKept, AWriteKilledHalfWayLeavesTheOldFileWhole) {
+  WriteSetting("Language", "49");
+  // Long enough to be caught while written.
+  const std::string big(600000, 'x'), other(600000, 'y');
+  WriteSetting("favourite brand", big);
+  const fs::path folder = fs::path(file).parent_path();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) WriteSetting("favourite brand", i % 2 ? big : other);
+    }
+    bool seen = false;
+    for (int i = 0; i < 200000 && !seen; ++i)
+      for (const std::string &name : FolderNames(folder))
+        if (name.size() == std::string("hkcu.reg.XXXXXX").size() && name.rfind("hkcu.reg.", 0) == 0)
+          seen = true;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(ReadSetting("Language"), "49");
+    const std::string stored = ReadSetting("favourite brand");
+    EXPECT_TRUE(stored == big || stored == other) << stored.size();
+    WriteSetting("reseller", std::to_string(round));
+    EXPECT_EQ(FolderNames(folder), (std::set<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
+  }
 }
