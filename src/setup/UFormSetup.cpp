@@ -48,13 +48,6 @@ constexpr std::array<int, 7> kLanguageTags = {49, 44, 33, 31, 39, 34, 46};
 constexpr std::array<const char *, 7> kLanguageCaptions = {"Deutsch",  "English", "Francais", "Nederlands",
                                                            "Italiano", "Espanol", "Svenska"};
 
-// Messages carry paths (UTF-8) and catalogue texts (Windows-1252).
-QString MessageText(const std::string &text) {
-  const QString utf8 = QString::fromUtf8(text);
-  if (!utf8.contains(QChar::ReplacementCharacter)) return utf8;
-  return AnsiToQString(text);
-}
-
 QString Path(const std::string &path) {
   return QString::fromStdString(path);
 }
@@ -378,7 +371,7 @@ void TFormSetup::SetWords() {
   // name stops the installer before any path is built from it.
   const std::string fault = ProductNameFault(ProductPathName());
   if (!fault.empty()) {
-    MessageDlg(MessageText(fault), mtError, mbOK);
+    MessageDlg(MessageToQString(fault), mtError, mbOK);
     Close();
     return;
   }
@@ -563,7 +556,7 @@ void TFormSetup::btnInstallClick() {
     SetScreenCursor(crDefault);
     btnClose->setEnabled(true);
     lblSuccess->Font().SetColor(0x0000FF);
-    lblError->SetCaption(lblSuccess->Caption() + ": " + MessageText(e.what()));
+    lblError->SetCaption(lblSuccess->Caption() + ": " + MessageToQString(e.what()));
     lblError->show();
     ShowStep("Installation not successful");
   }
@@ -722,7 +715,7 @@ void TFormSetup::ReplaceLoop() {
       Replaced = true;
     } catch (const std::exception &e) {
       WriteLogOffFile();
-      ShowStep("rename EXE error: " + MessageText(e.what()));
+      ShowStep("rename EXE error: " + MessageToQString(e.what()));
       if (ReplaceWaitHandler) ReplaceWaitHandler(3100);
     }
     ++attempt;
@@ -778,11 +771,11 @@ void TFormSetup::btnUninstallClick() {
   try {
     RemoveSteps();
   } catch (const std::exception &e) {
-    lblUninstSure->SetCaption(MessageText(e.what()));
+    lblUninstSure->SetCaption(MessageToQString(e.what()));
     lblUninstSure->show();
     // The window closes at once: without the box nobody would learn that the
     // removal stopped half way.
-    MessageDlg(lblUninstallInfo->Caption() + ": " + MessageText(e.what()), mtError, mbOK);
+    MessageDlg(lblUninstallInfo->Caption() + ": " + MessageToQString(e.what()), mtError, mbOK);
   }
   Close();
 }

@@ -3,20 +3,61 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SpecialFolders.h"
 
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
+
+std::string LocaleTextToUtf8(std::string_view text) {
+  const char *codeset = nl_langinfo(CODESET);
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+      (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)))
+    return std::string(text);
+  std::string out;
+  std::mbstate_t state{};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    wchar_t wc = 0;
+    const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+      out += '?';
+      state = std::mbstate_t{};
+      ++i;
+      continue;
+    }
+    const auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    i += n == 0 ? 1 : n;
+  }
+  return out;
+}
 
 std::string SysErrorMessage(int err) {
   char buf[256];
   // The GNU variant may return a static text instead of filling buf.
   const char *msg = strerror_r(err, buf, sizeof buf);
-  return msg ? std::string(msg) : std::string("Unknown error ") + std::to_string(err);
+  return msg ? LocaleTextToUtf8(msg) : std::string("Unknown error ") + std::to_string(err);
 }
 
 // ---- numbers -------------------------------------------------------------------

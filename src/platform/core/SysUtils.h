@@ -26,8 +26,12 @@ class EInOutError : public Exception {
   using Exception::Exception;
 };
 
-// The file system's error text for errno value err ("No such file or directory").
+// The file system's error text for errno value err ("No such file or directory"),
+// in the user's language, as UTF-8 whatever the locale's charset: messages take
+// it beside file names, which are UTF-8 too.
 std::string SysErrorMessage(int err);
+// A text of the C library in the locale's charset (ISO-8859-1 ...) as UTF-8.
+std::string LocaleTextToUtf8(std::string_view text);
 
 // ---- numbers -------------------------------------------------------------------
 
