@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -431,6 +432,43 @@ std::string FormatDateTime(std::string_view format, TDateTime value) {
       continue;
     }
     afterHour = false;
+  }
+  return out;
+}
+
+std::string LocaleShortDateFormat() {
+  const char *name = std::setlocale(LC_TIME, nullptr);
+  const std::string_view locale = name ? name : "C";
+  if (locale == "C" || locale == "POSIX" || locale.substr(0, 2) == "C.") return std::string();
+  const std::string_view format = nl_langinfo(D_FMT);
+  std::string out;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c == '%' && i + 1 < format.size()) {
+      switch (format[++i]) {
+        case 'd':
+          out += "dd";
+          break;
+        case 'e':
+          out += "d";
+          break;
+        case 'm':
+          out += "mm";
+          break;
+        case 'Y':
+          out += "yyyy";
+          break;
+        case 'y':
+          out += "yy";
+          break;
+        default:
+          return std::string();
+      }
+    } else if (c == ' ' || c == '.' || c == '/' || c == '-' || c == ',') {
+      out += c;
+    } else {
+      return std::string();
+    }
   }
   return out;
 }
