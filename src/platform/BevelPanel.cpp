@@ -66,7 +66,8 @@ void TBevelPanel::Apply() {
 void TBevelPanel::paintEvent(QPaintEvent *event) {
   {
     QPainter p(this);
-    QRect r = rect().adjusted(0, 0, -1, -1);
+    // The frame's outermost lines lie on the widget's last column and row.
+    QRect r = rect();
     if (outer_ != bvNone) {
       DrawFrame(p, r, outer_, width_);
       r.adjust(width_, width_, -width_, -width_);
