@@ -1,5 +1,6 @@
 #include "BevelPanel.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,6 +57,44 @@ int TBevelPanel::FrameWidth() const {
   return (outer_ != bvNone ? width_ : 0) + (inner_ != bvNone ? width_ : 0);
 }
 
+QStringList WrapAtBlanks(const QString &text, const QFontMetrics &fm, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
+    const QString joined = line.isEmpty() ? word : line + ' ' + word;
+    if (fm.horizontalAdvance(joined) <= width) {
+      line = joined;
+      continue;
+    }
+    if (!line.isEmpty()) lines << line;
+    line = word;
+    while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
+      qsizetype n = line.size() - 1;
+      while (n > 1 && fm.horizontalAdvance(line.left(n)) > width) --n;
+      lines << line.left(n);
+      line = line.mid(n);
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines;
+}
+
+QStringList TBevelPanel::CaptionLines() const {
+  const QString text = Caption();
+  if (text.isEmpty()) return {};
+  const QRect room = contentsRect();
+  const QFontMetrics fm(font());
+  if (fm.horizontalAdvance(text) <= room.width()) return {text};
+  QStringList lines = WrapAtBlanks(text, fm, std::max(1, room.width()));
+  const int fitting = std::max(1, 1 + (room.height() - fm.height()) / std::max(1, fm.lineSpacing()));
+  if (lines.size() > fitting) {
+    const QString rest = lines.mid(fitting - 1).join(' ');
+    lines = lines.mid(0, fitting - 1);
+    lines << fm.elidedText(rest, Qt::ElideRight, std::max(1, room.width()));
+  }
+  return lines;
+}
+
 void TBevelPanel::Apply() {
   const int m = FrameWidth();
   setContentsMargins(m, m, m, m);
@@ -73,6 +112,23 @@ void TBevelPanel::paintEvent(QPaintEvent *event) {
       r.adjust(width_, width_, -width_, -width_);
     }
     if (inner_ != bvNone) DrawFrame(p, r, inner_, width_);
+    const QStringList lines = CaptionLines();
+    if (lines.size() > 1 || (lines.size() == 1 && lines[0] != Caption())) {
+      // TPanel centres one line and cuts a longer one at both ends.
+      const QFontMetrics fm(font());
+      const int step = fm.lineSpacing();
+      const QRect room = contentsRect();
+      int y = room.top() + (room.height() - (static_cast<int>(lines.size() - 1) * step + fm.height())) / 2;
+      p.setPen(palette().color(QPalette::WindowText));
+      p.setFont(font());
+      p.setClipRect(room);
+      for (const QString &line : lines) {
+        p.drawText(QRect(room.left(), y, room.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                   line);
+        y += step;
+      }
+      return;
+    }
   }
   TPanel::paintEvent(event);
 }

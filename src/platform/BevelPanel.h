@@ -11,6 +11,10 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+// Lines of at most width pixels, broken at blanks; a word wider than that is
+// broken where it must.
+QStringList WrapAtBlanks(const QString &text, const QFontMetrics &metrics, int width);
+
 class TBevelPanel : public TPanel {
  public:
   explicit TBevelPanel(QWidget *parent = nullptr);
@@ -24,6 +28,10 @@ class TBevelPanel : public TPanel {
   void SetBevelWidth(int pixels);
   // Width of the frames together on each side.
   int FrameWidth() const;
+  // The caption's lines as drawn: one line where it fits; else wrapped at
+  // blanks, as many lines as the panel holds, the last ending in "..." when
+  // text is left over. Centred either way.
+  QStringList CaptionLines() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

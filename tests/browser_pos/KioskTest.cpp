@@ -537,6 +537,68 @@ TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
   }
 }
 
+// A maker's long name (Windows-1252 letters and all) is read from its start in
+// the panels that repeat it: the list heading and the no-result text wrap at
+// blanks inside their panels and, where the lines run out, end in "...";
+// centred on one line they lost both ends.
+TEST_F(Kiosk, LongNamesWrapInsideTheirPanels) {
+  recBrand maker{};
+  maker.Id = 20999999;
+  maker.Name = "M\xFCller B\xFCrotechnik Gr\xF6\xDF" "e \x80 Caf\xE9 Extralanger Herstellername f\xFCr Drucker GmbH";
+  maker.Kind = "OEM";
+  AddBrand(maker);
+  recItem printer{};
+  printer.Id = NextId();
+  printer.Type = 2;
+  printer.BrandId = maker.Id;
+  printer.Category = 145131000;
+  printer.SKU = "P1";
+  printer.Row = -1;
+  AddItem(printer, "Drucker \xC4\xD6\xDC mit einem langen Namen");
+  Choose(true, true);
+  for (const QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(768, 1024)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    Tap("pnlPrinter");
+    Tap("pnlOther");
+    int row = -1;
+    for (int r = 1; r < kiosk->sgBrand->RowCount(); ++r)
+      if (kiosk->sgBrand->Cells(0, r) == std::to_string(maker.Id)) row = r;
+    ASSERT_GT(row, 0);
+    kiosk->sgBrandClick(row);
+    ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+    kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));  // nothing fits this printer
+    ASSERT_TRUE(kiosk->pnlNotFound->isVisibleTo(kiosk));
+    for (TBevelPanel *panel : {kiosk->pnlItem, kiosk->pnlNotFound}) {
+      SCOPED_TRACE(panel->objectName().toStdString());
+      const QStringList lines = panel->CaptionLines();
+      ASSERT_FALSE(lines.isEmpty());
+      const QFontMetrics fm(panel->font());
+      const QRect room = panel->contentsRect();
+      EXPECT_LE(static_cast<int>(lines.size() - 1) * fm.lineSpacing() + fm.height(), room.height());
+      for (const QString &line : lines) EXPECT_LE(fm.horizontalAdvance(line), room.width()) << line.toStdString();
+      // Drawn so: no letter runs into the panel's left or right edge.
+      const QImage drawn = panel->grab().toImage();
+      for (const int x : {room.left(), room.right()})
+        for (int y = room.top(); y <= room.bottom(); ++y)
+          ASSERT_EQ(drawn.pixel(x, y), drawn.pixel(room.left(), room.top())) << "x " << x << " y " << y;
+      const QString whole = panel->Caption();
+      const QString shown = lines.join(' ');
+      if (shown.endsWith(QChar(0x2026)))
+        EXPECT_TRUE(whole.startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+      else
+        EXPECT_EQ(shown, whole);
+    }
+    // The no-result text has the room for the whole name.
+    EXPECT_EQ(kiosk->pnlNotFound->CaptionLines().join(' '), kiosk->pnlNotFound->Caption());
+    EXPECT_GT(kiosk->pnlNotFound->CaptionLines().size(), 1);
+    // A caption that fits stays one line.
+    EXPECT_EQ(kiosk->pnlBackResult->CaptionLines(), QStringList{kiosk->pnlBackResult->Caption()});
+    kiosk->tmrNoInputTimer();
+  }
+}
+
 TEST_F(Kiosk, OnlyTheOperatorCloses) {
   Choose(true, true);
   Start();
