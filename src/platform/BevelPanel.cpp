@@ -79,20 +79,32 @@ QStringList WrapAtBlanks(const QString &text, const QFontMetrics &fm, int width)
   return lines;
 }
 
-QStringList TBevelPanel::CaptionLines() const {
+TBevelPanel::TCaptionLayout TBevelPanel::CaptionLayout() const {
   const QString text = Caption();
-  if (text.isEmpty()) return {};
+  const QFont base = font();
+  if (text.isEmpty()) return {base, {}};
   const QRect room = contentsRect();
-  const QFontMetrics fm(font());
-  if (fm.horizontalAdvance(text) <= room.width()) return {text};
-  QStringList lines = WrapAtBlanks(text, fm, std::max(1, room.width()));
-  const int fitting = std::max(1, 1 + (room.height() - fm.height()) / std::max(1, fm.lineSpacing()));
-  if (lines.size() > fitting) {
-    const QString rest = lines.mid(fitting - 1).join(' ');
-    lines = lines.mid(0, fitting - 1);
-    lines << fm.elidedText(rest, Qt::ElideRight, std::max(1, room.width()));
+  const int width = std::max(1, room.width());
+  if (QFontMetrics(base).horizontalAdvance(text) <= width) return {base, {text}};
+  const QString words = text.simplified();
+  const int size = base.pixelSize() > 0 ? base.pixelSize() : QFontMetrics(base).height();
+  const int smallest = std::min(size, std::max(6, size * 2 / 3));
+  for (int px = size; px >= smallest; --px) {
+    QFont f = base;
+    f.setPixelSize(px);
+    const QFontMetrics fm(f);
+    QStringList lines = WrapAtBlanks(text, fm, width);
+    const int fitting = std::max(1, 1 + (room.height() - fm.height()) / std::max(1, fm.lineSpacing()));
+    // Whole words on lines that fit, or at the smallest size what fits.
+    if (px > smallest && (lines.size() > fitting || lines.join(' ') != words)) continue;
+    if (lines.size() > fitting) {
+      const QString rest = lines.mid(fitting - 1).join(' ');
+      lines = lines.mid(0, fitting - 1);
+      lines << fm.elidedText(rest, Qt::ElideRight, width);
+    }
+    return {f, lines};
   }
-  return lines;
+  return {base, {text}};
 }
 
 void TBevelPanel::Apply() {
@@ -112,15 +124,16 @@ void TBevelPanel::paintEvent(QPaintEvent *event) {
       r.adjust(width_, width_, -width_, -width_);
     }
     if (inner_ != bvNone) DrawFrame(p, r, inner_, width_);
-    const QStringList lines = CaptionLines();
-    if (lines.size() > 1 || (lines.size() == 1 && lines[0] != Caption())) {
+    const TCaptionLayout layout = CaptionLayout();
+    const QStringList &lines = layout.Lines;
+    if (lines.size() > 1 || (lines.size() == 1 && (lines[0] != Caption() || layout.Font != font()))) {
       // TPanel centres one line and cuts a longer one at both ends.
-      const QFontMetrics fm(font());
+      const QFontMetrics fm(layout.Font);
       const int step = fm.lineSpacing();
       const QRect room = contentsRect();
       int y = room.top() + (room.height() - (static_cast<int>(lines.size() - 1) * step + fm.height())) / 2;
       p.setPen(palette().color(QPalette::WindowText));
-      p.setFont(font());
+      p.setFont(layout.Font);
       p.setClipRect(room);
       for (const QString &line : lines) {
         p.drawText(QRect(room.left(), y, room.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,

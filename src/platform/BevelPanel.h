@@ -28,10 +28,14 @@ class TBevelPanel : public TPanel {
   void SetBevelWidth(int pixels);
   // Width of the frames together on each side.
   int FrameWidth() const;
-  // The caption's lines as drawn: one line where it fits; else wrapped at
-  // blanks, as many lines as the panel holds, the last ending in "..." when
-  // text is left over. Centred either way.
-  QStringList CaptionLines() const;
+  // The caption as drawn, centred: one line in the panel's font where it
+  // fits; else wrapped at blanks, in a smaller font (down to two thirds) when
+  // a word or the lines need it; what still does not fit ends in "...".
+  struct TCaptionLayout {
+    QFont Font;
+    QStringList Lines;
+  };
+  TCaptionLayout CaptionLayout() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -572,9 +572,10 @@ TEST_F(Kiosk, LongNamesWrapInsideTheirPanels) {
     ASSERT_TRUE(kiosk->pnlNotFound->isVisibleTo(kiosk));
     for (TBevelPanel *panel : {kiosk->pnlItem, kiosk->pnlNotFound}) {
       SCOPED_TRACE(panel->objectName().toStdString());
-      const QStringList lines = panel->CaptionLines();
+      const TBevelPanel::TCaptionLayout layout = panel->CaptionLayout();
+      const QStringList &lines = layout.Lines;
       ASSERT_FALSE(lines.isEmpty());
-      const QFontMetrics fm(panel->font());
+      const QFontMetrics fm(layout.Font);
       const QRect room = panel->contentsRect();
       EXPECT_LE(static_cast<int>(lines.size() - 1) * fm.lineSpacing() + fm.height(), room.height());
       for (const QString &line : lines) EXPECT_LE(fm.horizontalAdvance(line), room.width()) << line.toStdString();
@@ -591,10 +592,38 @@ TEST_F(Kiosk, LongNamesWrapInsideTheirPanels) {
         EXPECT_EQ(shown, whole);
     }
     // The no-result text has the room for the whole name.
-    EXPECT_EQ(kiosk->pnlNotFound->CaptionLines().join(' '), kiosk->pnlNotFound->Caption());
-    EXPECT_GT(kiosk->pnlNotFound->CaptionLines().size(), 1);
-    // A caption that fits stays one line.
-    EXPECT_EQ(kiosk->pnlBackResult->CaptionLines(), QStringList{kiosk->pnlBackResult->Caption()});
+    EXPECT_EQ(kiosk->pnlNotFound->CaptionLayout().Lines.join(' '), kiosk->pnlNotFound->Caption());
+    EXPECT_GT(kiosk->pnlNotFound->CaptionLayout().Lines.size(), 1);
+    // A caption that fits stays one line, in the panel's font.
+    const TBevelPanel::TCaptionLayout back = kiosk->pnlBackResult->CaptionLayout();
+    EXPECT_EQ(back.Lines, QStringList{kiosk->pnlBackResult->Caption()});
+    EXPECT_EQ(back.Font, kiosk->pnlBackResult->font());
+    kiosk->tmrNoInputTimer();
+  }
+}
+
+// On every screen, the upright one too (its fonts follow the height, its
+// panels the width), no panel breaks a word of its caption: a maker's name or
+// "Other brands" that is too wide comes in a smaller font, whole.
+TEST_F(Kiosk, NoCaptionBreaksAWordOnAnyScreen) {
+  Choose(true, true);
+  for (const QSize screen : {QSize(800, 600), QSize(768, 1024), QSize(1280, 1024), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    Tap("pnlCartridge");
+    for (QWidget *w : kiosk->findChildren<QWidget *>()) {
+      auto *panel = dynamic_cast<TBevelPanel *>(w);
+      if (!panel || panel->Caption().isEmpty()) continue;
+      SCOPED_TRACE(panel->objectName().toStdString());
+      const TBevelPanel::TCaptionLayout layout = panel->CaptionLayout();
+      EXPECT_EQ(layout.Lines.join(QChar(0x20)).toStdString(), panel->Caption().simplified().toStdString());
+      const QFontMetrics fm(layout.Font);
+      const QRect room = panel->contentsRect();
+      for (const QString &line : layout.Lines)
+        EXPECT_LE(fm.horizontalAdvance(line), room.width()) << line.toStdString();
+      EXPECT_LE(static_cast<int>(layout.Lines.size() - 1) * fm.lineSpacing() + fm.height(), room.height());
+    }
     kiosk->tmrNoInputTimer();
   }
 }
