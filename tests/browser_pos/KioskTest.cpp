@@ -333,6 +333,33 @@ TEST_F(Kiosk, OnScreenKeyboardFiltersAndArrowsShowEveryRow) {
   EXPECT_EQ(brands->TopRow(), 1);
 }
 
+// A tap near the edge of a key or arrow, on its bevel (7 pixels wide on a
+// 1920 x 1080 screen), presses it as a tap in its middle does; on an arrow it
+// did nothing, only the picture inside the bevel took taps.
+TEST_F(Kiosk, ATapOnTheBevelPressesTheKeyOrArrow) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1920, 1080));
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  ASSERT_TRUE(kiosk->pnlBrandSD->isVisibleTo(kiosk));
+  const int bevel = kiosk->pnlBrandSD->BevelWidth();
+  ASSERT_GT(bevel, 3);
+  const auto tapEdge = [&](TBevelPanel *panel, QPoint at) {
+    ASSERT_FALSE(panel->contentsRect().contains(at));
+    QTest::mouseClick(panel, Qt::LeftButton, {}, at);
+    clock->Advance(1000);
+  };
+  tapEdge(kiosk->pnlBrandSD, QPoint(1, kiosk->pnlBrandSD->height() / 2));
+  const int down = brands->TopRow();
+  EXPECT_GT(down, 1);
+  tapEdge(kiosk->pnlBrandSU, QPoint(kiosk->pnlBrandSU->width() / 2, kiosk->pnlBrandSU->height() - 2));
+  EXPECT_EQ(brands->TopRow(), 1);
+  tapEdge(kiosk->Key('E'), QPoint(1, 1));
+  EXPECT_EQ(kiosk->edtBrand->Text(), "E");
+}
+
 TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   Choose(true, true);
   seams::SetScreenSizeForTests(QSize(800, 600));
