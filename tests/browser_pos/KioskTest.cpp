@@ -360,6 +360,31 @@ TEST_F(Kiosk, ATapOnTheBevelPressesTheKeyOrArrow) {
   EXPECT_EQ(kiosk->edtBrand->Text(), "E");
 }
 
+// A tap on the row cut off at the foot of a list chooses it: the press scrolls
+// it into view under the finger, and the release that followed on the row
+// now there was no click, so the tap did nothing but scroll.
+TEST_F(Kiosk, ATapOnTheHalfShownLastRowChoosesIt) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  kiosk->show();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  const int room = brands->viewport()->height();
+  int cut = -1;
+  for (int r = brands->TopRow(); r < brands->RowCount(); ++r) {
+    const QRect cell = brands->CellRect(1, r);
+    if (cell.top() < room && cell.bottom() >= room) cut = r;
+  }
+  ASSERT_GT(cut, 0) << "no row is cut off at the foot";
+  const QRect cell = brands->CellRect(1, cut);
+  const std::string id = brands->Cells(0, cut);
+  QTest::mouseClick(brands->viewport(), Qt::LeftButton, {}, QPoint(cell.center().x(), (cell.top() + room) / 2));
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  EXPECT_EQ(std::to_string(kiosk->ChosenBrand.Id), id);
+}
+
 TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   Choose(true, true);
   seams::SetScreenSizeForTests(QSize(800, 600));
