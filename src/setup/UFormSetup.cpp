@@ -835,15 +835,18 @@ void TFormSetup::RemoveSteps() {
   BatchPath = folder + "uninstall2.bat";
   lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
   std::vector<std::string> lines;
-  // Only the files the install made, so nothing else in the folder goes; and
-  // none of them when a program newer than this script is there (installed
-  // again since).
+  // Only the files the install made, so nothing else in the folder goes; none
+  // of them when a program newer than this script is there (installed again
+  // since); and no file written after the script (the scripts of another
+  // product installed into the folder since have the same names).
   if (removesFolder) {
     const std::string icon = IconPath();
     lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");
-    lines.push_back("  rm -f -- " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
+    lines.push_back("  for f in " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
                     ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT") + " " +
-                    ShellQuote(icon));
+                    ShellQuote(icon) + "; do");
+    lines.push_back("    [ \"$f\" -nt " + ShellQuote(BatchPath) + " ] || rm -f -- \"$f\"");
+    lines.push_back("  done");
     lines.push_back("  rmdir -- " + ShellQuote(AppDir));
     lines.push_back("fi");
   }
