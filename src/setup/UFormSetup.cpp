@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -630,9 +631,11 @@ void TFormSetup::InstallSteps() {
     }
   }
 
-  // A missing settings file reads as language 0, which names no language: the
-  // language chosen so far stays.
-  if (olderLanguage != 0) Language = olderLanguage;
+  // A missing settings file reads as language 0, and a damaged one may hold
+  // any number there: only one of the languages offered here is taken, else the
+  // one chosen so far stays (one without captions leaves no way to change it).
+  if (std::find(kLanguageTags.begin(), kLanguageTags.end(), olderLanguage) != kLanguageTags.end())
+    Language = olderLanguage;
 
   ShowStep("copy files");
   lblFile->show();

@@ -444,6 +444,30 @@ TEST_F(TakeOverTest, MissingSettingsFileKeepsTheChosenLanguage) {
   EXPECT_EQ(ReadSetting("Language"), "44");
 }
 
+// A damaged settings file can hold any number where the language stands; the
+// catalogue has no captions for one it does not offer (the page to change the
+// language then has no link either).
+TEST_F(TakeOverTest, LanguageFieldThatNamesNoOfferedLanguageKeepsTheChosenOne) {
+  struct Case {
+    int field;
+    const char *installed;
+  };
+  const Case cases[] = {{46, "46"}, {31, "31"}, {7, "44"}, {200, "44"}, {255, "44"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string d8(613, '\0');
+    d8[351] = static_cast<char>(c.field);
+    InstallPrevious(d8);
+    // The take-over of the case before is no copy of this generation again.
+    fs::remove(DataDir() + "db61.zip");
+    TFormSetup &f = Open();
+    ASSERT_TRUE(f.OlderInstallation);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+    EXPECT_EQ(ReadSetting("Language"), c.installed);
+  }
+}
+
 TEST_F(SetupTest, FailuresShowTheStepAndTheMessage) {
   struct Case {
     const char *name;
