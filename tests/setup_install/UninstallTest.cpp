@@ -190,6 +190,10 @@ TEST_F(UninstallTest, PendingRemovalLeavesTheFilesOfAnotherProductInstalledIntoT
   QTest::mouseClick(u.btnUninstall, Qt::LeftButton);
   const std::string script = u.UninstallBatchPath();
   ASSERT_TRUE(fs::exists(entry));
+  // Time passes before the other install (within one tick of the file clock
+  // its files would look as old as the script).
+  for (const auto &e : fs::directory_iterator(app)) fs::last_write_time(e, e.last_write_time() - std::chrono::minutes(1));
+  fs::last_write_time(script, fs::last_write_time(script) - std::chrono::minutes(1));
 
   MakeDistributable("Other Catalogue", "OTHER");
   TFormSetup &o = Open();
