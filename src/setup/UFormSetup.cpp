@@ -274,7 +274,11 @@ void TFormSetup::BuildLayout() {
   lblSuccess->Font().SetStyle(fsBold);
   lblSuccess->Font().SetColor(clNavy);
   lblSuccess->Font().SetHeight(15);
-  lblSuccess->setGeometry(20, 30, 557, 24);
+  // A step's file error names a full path: wrapped, down to the file label,
+  // which is hidden while such a text shows (the error label lies over it, and
+  // only once the step label is back to one line).
+  lblSuccess->SetWordWrap(true);
+  lblSuccess->setGeometry(20, 30, 557, 140);
   lblError = new TLabel(tsEnd);
   lblError->setObjectName("lblError");
   lblError->SetAutoSize(false);

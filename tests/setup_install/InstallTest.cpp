@@ -399,6 +399,32 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
 }
 
+// During the waits of a failing replace the step label holds a file error with
+// the program's full path for seconds: it is shown whole, clear of whatever
+// else the page shows then.
+TEST_F(UpdateTest, LongStepTextIsShownWholeWhileTheReplaceWaits) {
+  const Installed in = InstallOld();
+  TFormSetup &f = Open();
+  fs::remove(in.app + "VIMORA.EXE");
+  WriteAll(in.app + "VIMORA.EXE/held", "x");
+  int checked = 0;
+  onWait = [&](int) {
+    TLabel *step = f.lblSuccess;
+    ASSERT_TRUE(step->Caption().startsWith("rename EXE error: Cannot write file \"" + QString::fromStdString(in.app)))
+        << step->Caption().toStdString();
+    EXPECT_LE(step->minimumSizeHint().width(), step->width());
+    EXPECT_LE(step->heightForWidth(step->width()), step->height());
+    for (QWidget *other : f.tsEnd->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (other == step || !other->isVisible()) continue;
+      EXPECT_FALSE(other->geometry().intersects(step->geometry())) << other->objectName().toStdString();
+    }
+    ++checked;
+  };
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+}
+
 class TakeOverTest : public SetupTest {
  protected:
   std::string OldFolder() const { return (root / "old" / "Shop").string(); }
