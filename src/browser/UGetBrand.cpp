@@ -88,6 +88,7 @@ void TFormGetBrand::CreateLayout() {
   btnOK = new TButton(pnlBottom, "&OK");
   btnOK->setObjectName("btnOK");
   btnOK->SetModalResult(mrOk);
+  btnOK->OnClick = [this] { btnOKClick(); };
   ::SetBounds(btnOK, 160, 6, 75, 25);
   btnCancel = new TButton(pnlBottom, "&Cancel");
   btnCancel->setObjectName("btnCancel");
@@ -250,6 +251,20 @@ void TFormGetBrand::sgClick() {
   SelectedName = sg->Cells(0, row);
   SelectedId = StrToInt(sg->Cells(1, row));
   SetModalResult(mrOk);
+}
+
+void TFormGetBrand::btnOKClick() {
+  // Before any choice OK takes the name shown selected; with none shown it is
+  // no choice. The empty record's page would open otherwise.
+  if (SelectedId == 0) {
+    const int row = sg->Row();
+    std::int32_t id = 0;
+    if (row >= 0 && row < sg->RowCount() && RowShown(row) && TryStrToInt(sg->Cells(1, row), id) && id != 0) {
+      SelectedName = sg->Cells(0, row);
+      SelectedId = id;
+    }
+  }
+  btnOK->SetModalResult(SelectedId == 0 ? mrCancel : mrOk);
 }
 
 void TFormGetBrand::sgMouseMove(int x, int y) {

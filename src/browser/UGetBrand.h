@@ -47,6 +47,7 @@ class TFormGetBrand : public TForm {
   void tmrTimer();
   void edtSeekKeyPress(QChar &key);
   void sgClick();
+  void btnOKClick();
   void sgMouseMove(int x, int y);
 
   // Shows each row whose name starts with the letter (upper-cased).

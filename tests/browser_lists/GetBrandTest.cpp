@@ -276,3 +276,32 @@ TEST(GetBrand, HoverUnderlinesTheNameUnderTheMouse) {
   EXPECT_EQ(p.sg->FontSizes(0, 1), StrToInt(p.sg->Cells(2, 1)) < 4 ? 8 : 10) << "the size stays";
   p.hide();
 }
+
+// OK before any choice opened the page of the empty record: a tab without a
+// name whose link offered to add " " to the favourites. It takes the name the
+// list shows selected; with no name shown it chooses nothing.
+TEST(GetBrand, OkBeforeAnyChoiceTakesTheSelectedNameOrNothing) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  TFormGetBrand &p = *w->ResellerLookup;
+  ASSERT_EQ(p.SelectedId, 0);
+  const int tabs = w->tabSet->TabCount();
+  // Every name hidden: OK chooses nothing and opens nothing.
+  p.edtSeek->SetText("");
+  p.tmrTimer();
+  ASSERT_TRUE(ShownNames(p).empty());
+  QTimer::singleShot(0, [&] { QTest::mouseClick(p.btnOK, Qt::LeftButton); });
+  w->lblReseller->OnClick();
+  EXPECT_EQ(p.SelectedId, 0);
+  EXPECT_EQ(w->tabSet->TabCount(), tabs);
+  // The typed part of a name selects it: OK opens that page.
+  p.edtSeek->SetText("B\xC3\x9C");  // "BÜ"
+  p.tmrTimer();
+  ASSERT_EQ(ShownNames(p), std::vector<std::string>{"B\xFCrobedarf Nord"});
+  QTimer::singleShot(0, [&] { QTest::mouseClick(p.btnOK, Qt::LeftButton); });
+  w->lblReseller->OnClick();
+  EXPECT_EQ(p.SelectedId, 3);
+  ASSERT_EQ(w->tabSet->TabCount(), tabs + 1);
+  EXPECT_EQ(w->tabSet->TabCaption(tabs), QString::fromUtf8("B\xC3\xBCrobedarf Nord"));
+}
