@@ -36,6 +36,8 @@ class TFormWizard : public TForm {
   void lblCatClick();
   void imgBackClick();
   void FormKeyUp(int &key, Qt::KeyboardModifiers shift);
+  // Enter in one of the three lists: as a click on its selected row.
+  void ListEnter(TAdvStringGrid *grid);
   void FormDeactivate();
   void sgMouseMove(TAdvStringGrid *grid, int x, int y);
   void sgBrandMouseWheelDown(bool &handled);
@@ -71,4 +73,5 @@ class TFormWizard : public TForm {
   void ResetList(TAdvStringGrid *grid, int columns);
   void ShowPage(int index);
   void ScrollBy(int delta);
+  void UnderlineRow(TAdvStringGrid *grid, int row);
 };

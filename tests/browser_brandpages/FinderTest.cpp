@@ -194,6 +194,46 @@ TEST_F(Finder, OnlyALeftClickOnARowOpensASeriesOrAnItem) {
   EXPECT_EQ(TabCaption(CurrentTab()), "Zorvat Quanta Q-200 colour");
 }
 
+// The first arrow key on the letter page opened the brand below: a maker
+// further down could not be reached, and no series or item opened without
+// the mouse. Arrows move (the row they reach is underlined as under the
+// mouse), Enter chooses, and each page's list takes the keys.
+TEST_F(Finder, ArrowsMoveInAListAndEnterChooses) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(TextsOf(w->sg), (Texts{"Zulu", "Zebrix", "Zorvat", "Zapfill", "Zeta"}));
+  ASSERT_EQ(w->focusWidget(), w->sg);
+  w->sg->SetRow(0);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  EXPECT_EQ(w->PageIndex(), 0);
+  EXPECT_EQ(w->sg->Row(), 2);
+  EXPECT_EQ(w->sg->FontStyles(0, 2), TAdvStringGrid::StyleUnderline);
+  EXPECT_EQ(w->sg->FontStyles(0, 1), 0u);
+  QTest::keyClick(w->sg, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->ChosenBrandId, Maker.Id);
+
+  ASSERT_EQ(w->focusWidget(), w->sgBrand);
+  QTest::keyClick(w->sgBrand, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 2);
+  ASSERT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser", "Quanta Q-200 colour"}));
+  ASSERT_EQ(w->focusWidget(), w->sgItem);
+  w->sgItem->SetRow(0);
+  QTest::keyClick(w->sgItem, Qt::Key_Down);
+  EXPECT_TRUE(w->isVisible());
+  const int tabs = TabCount();
+  QTest::keyClick(w->sgItem, Qt::Key_Enter);
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(TabCount(), tabs + 1);
+  EXPECT_EQ(TabCaption(CurrentTab()), "Zorvat Quanta Q-200 colour");
+
+  // A maker without series: the tree takes the keys.
+  w->ShowBrand(Compatible.Id);
+  ASSERT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->focusWidget(), w->FormIndex->sg);
+}
+
 TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   main->AddFavouriteBrands(std::to_string(Compatible.Id));
   int row = -1;
