@@ -438,7 +438,9 @@ void TFormWizard::sgMouseMove(TAdvStringGrid *grid, int x, int y) {
 }
 
 void TFormWizard::UnderlineRow(TAdvStringGrid *grid, int row) {
-  grid->SetFontStyles(0, HoverRow, 0);
+  // The row underlined last loses its style in its own list.
+  if (hoverGrid_) hoverGrid_->SetFontStyles(0, HoverRow, 0);
+  hoverGrid_ = grid;
   grid->SetFontStyles(0, row, TAdvStringGrid::StyleUnderline);
   HoverRow = row;
 }

@@ -74,4 +74,7 @@ class TFormWizard : public TForm {
   void ShowPage(int index);
   void ScrollBy(int delta);
   void UnderlineRow(TAdvStringGrid *grid, int row);
+
+  // The list of HoverRow.
+  TAdvStringGrid *hoverGrid_ = nullptr;
 };

@@ -234,6 +234,30 @@ TEST_F(Finder, ArrowsMoveInAListAndEnterChooses) {
   EXPECT_EQ(w->focusWidget(), w->FormIndex->sg);
 }
 
+// The underline of the last row lost its style only in the list the mouse or
+// the keys were in next: back on the letter page two makers were underlined.
+TEST_F(Finder, OneRowUnderlinedWhateverTheListsVisited) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  w->sg->SetRow(1);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  ASSERT_EQ(w->sg->FontStyles(0, 2), TAdvStringGrid::StyleUnderline);
+  QTest::keyClick(w->sg, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 1);
+  const QPoint series = w->sgBrand->CellRect(0, 0).center();
+  w->sgMouseMove(w->sgBrand, series.x(), series.y());
+  EXPECT_EQ(w->sgBrand->FontStyles(0, 0), TAdvStringGrid::StyleUnderline);
+  w->imgBackClick();
+  ASSERT_EQ(w->PageIndex(), 0);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  ASSERT_EQ(w->sg->Row(), 3);
+  std::vector<int> underlined;
+  for (int r = 0; r < w->sg->RowCount(); ++r)
+    if (w->sg->FontStyles(0, r) & TAdvStringGrid::StyleUnderline) underlined.push_back(r);
+  EXPECT_EQ(underlined, std::vector<int>{3});
+  EXPECT_EQ(w->sgBrand->FontStyles(0, 0), 0u);
+}
+
 TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
   main->AddFavouriteBrands(std::to_string(Compatible.Id));
   int row = -1;
