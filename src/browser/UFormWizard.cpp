@@ -107,7 +107,7 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   // Like the other two lists: on the release of the left button over a row,
   // so that the arrow keys move through the brands (Enter chooses).
   sg->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (ReleasedOnARow(grid, button, x, y)) sgClick();
+    if (ClickedOnARow(grid, button, x, y)) sgClick();
   };
 
   pnlBrandTop = new TPanel(brandPage);
@@ -127,7 +127,7 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   ::SetAlign(sgBrand, alTop);
   sgBrand->SetScrollBars(TAdvStringGrid::ScrollBars::None);
   sgBrand->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (ReleasedOnARow(grid, button, x, y)) sgBrandMouseUp();
+    if (ClickedOnARow(grid, button, x, y)) sgBrandMouseUp();
   };
   sgBrand->OnMouseWheelDown = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
     sgBrandMouseWheelDown(handled);
@@ -142,7 +142,7 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   sgItem = NewList(itemPage, "sgItem", 2);
   ::SetAlign(sgItem, alClient);
   sgItem->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (ReleasedOnARow(grid, button, x, y)) sgItemMouseUp();
+    if (ClickedOnARow(grid, button, x, y)) sgItemMouseUp();
   };
   nb->SetActivePageIndex(0);
 }
@@ -166,6 +166,9 @@ TAdvStringGrid *TFormWizard::NewList(QWidget *parent, const char *name, int colu
   font.setFamily("Tahoma");
   font.setPointSize(12);
   grid->setFont(font);
+  grid->OnMouseDown = [this](TAdvStringGrid *g, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    pressedList_ = g;
+  };
   grid->OnKeyUp = [this](TAdvStringGrid *sender, int &key, Qt::KeyboardModifiers shift) {
     if (key == 13)
       ListEnter(sender);
@@ -187,6 +190,14 @@ void TFormWizard::ResetList(TAdvStringGrid *grid, int columns) {
   grid->SetFontSizes(0, 0, 0);
   grid->SetFontStyles(0, 0, 0);
   grid->SelectRows(0, 1);
+}
+
+bool TFormWizard::ClickedOnARow(TAdvStringGrid *grid, Qt::MouseButton button, int x, int y) {
+  // The second half of a double click that opened this list's page began in
+  // another list (its press came as a double click): no choice of its own.
+  const bool pressedHere = pressedList_ == grid;
+  pressedList_ = nullptr;
+  return pressedHere && ReleasedOnARow(grid, button, x, y);
 }
 
 int TFormWizard::PageIndex() const {

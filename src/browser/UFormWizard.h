@@ -74,7 +74,11 @@ class TFormWizard : public TForm {
   void ShowPage(int index);
   void ScrollBy(int delta);
   void UnderlineRow(TAdvStringGrid *grid, int row);
+  // A left-button release over a row of the list whose press it ends.
+  bool ClickedOnARow(TAdvStringGrid *grid, Qt::MouseButton button, int x, int y);
 
   // The list of HoverRow.
   TAdvStringGrid *hoverGrid_ = nullptr;
+  // The list the last mouse press went to, until its release.
+  TAdvStringGrid *pressedList_ = nullptr;
 };

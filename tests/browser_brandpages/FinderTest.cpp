@@ -1,6 +1,7 @@
 // The finder popup, driven as a user would: a letter of the main window's
 // strip, a maker, its series or a category, an item; Back, Esc, the brand
 // link, an alias, and a click on a favourite brand.
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -256,6 +257,42 @@ TEST_F(Finder, OneRowUnderlinedWhateverTheListsVisited) {
     if (w->sg->FontStyles(0, r) & TAdvStringGrid::StyleUnderline) underlined.push_back(r);
   EXPECT_EQ(underlined, std::vector<int>{3});
   EXPECT_EQ(w->sgBrand->FontStyles(0, 0), 0u);
+}
+
+// A double click on a maker opened it with its first half; the second half
+// went to the series list that took its place and opened the series under
+// the mouse (and one on a series opened the item below it). A list acts only
+// on a click that began in it.
+TEST_F(Finder, DoubleClickOpensOnePageOnly) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  const auto secondHalf = [](TAdvStringGrid *grid, QPoint at) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &release);
+  };
+  int zorvat = -1;
+  for (int r = 0; r < w->sg->RowCount(); ++r)
+    if (w->sg->Cells(0, r) == "Zorvat") zorvat = r;
+  ASSERT_GE(zorvat, 0);
+  QTest::mouseClick(w->sg->viewport(), Qt::LeftButton, {}, w->sg->CellRect(0, zorvat).center());
+  ASSERT_EQ(w->PageIndex(), 1);
+  secondHalf(w->sgBrand, w->sgBrand->CellRect(0, 0).center());
+  EXPECT_EQ(w->PageIndex(), 1);
+
+  QTest::mouseClick(w->sgBrand->viewport(), Qt::LeftButton, {}, w->sgBrand->CellRect(0, 0).center());
+  ASSERT_EQ(w->PageIndex(), 2);
+  const int tabs = TabCount();
+  secondHalf(w->sgItem, w->sgItem->CellRect(0, 0).center());
+  EXPECT_EQ(w->PageIndex(), 2);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(TabCount(), tabs);
+  // A click of its own still opens the item.
+  QTest::mouseClick(w->sgItem->viewport(), Qt::LeftButton, {}, w->sgItem->CellRect(0, 0).center());
+  EXPECT_EQ(TabCount(), tabs + 1);
 }
 
 TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {
