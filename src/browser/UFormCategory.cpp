@@ -109,6 +109,8 @@ void TFormCategory::Init(const recItem &category) {
 
 void TFormCategory::sgBrandClick() {
   edtFilter->SetText("");
+  // Emptied here, the edit has no filter to run.
+  tmrSeek->SetEnabled(false);
   const int row = sgBrand->Selection().Top;
   Subtitle = sgBrand->Cells(0, row);
   // An empty brand list (a category without products of its own) has no id:

@@ -246,6 +246,10 @@ TEST_F(CategoryPage, EveryChangeOfTheFilterTextStartsThePause) {
   ASSERT_EQ(page->edtFilter->Text(), "ribbon");
   clock->Advance(500);
   EXPECT_EQ(SkusOf(page->sg), (std::set<std::string>{"AB-100", "ab-200", "AB-050"}));
+  // A brand click empties the edit without starting the pause, which would
+  // take the focus from the edit half a second later.
+  page->sgBrandClick();
+  EXPECT_FALSE(page->tmrSeek->Enabled());
 }
 
 TEST_F(CategoryPage, PrintersSortByBrandThenName) {
