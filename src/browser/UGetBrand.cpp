@@ -124,7 +124,20 @@ void TFormGetBrand::CreateLayout() {
   sg->SetDefaultRowHeight(kRowHeight);
   sg->SetRowSelect(true);
   SetAlign(sg, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  // A click chooses; the arrow keys only move (the grid reports their moves
+  // as clicks), Enter chooses the row they reached.
+  sg->OnMouseDown = [this](TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    mousePressed_ = true;
+  };
+  sg->OnKeyDown = [this](TAdvStringGrid *, int &, Qt::KeyboardModifiers) { mousePressed_ = false; };
+  sg->OnClick = [this](TAdvStringGrid *) {
+    if (!mousePressed_) return;
+    mousePressed_ = false;
+    sgClick();
+  };
+  sg->OnKeyUp = [this](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) {
+    if (key == 13) sgClick();
+  };
   sg->OnDblClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers, int x, int y) { sgMouseMove(x, y); };
 

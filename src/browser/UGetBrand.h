@@ -55,6 +55,9 @@ class TFormGetBrand : public TForm {
   bool RowShown(int row) const;
 
  private:
+  // A mouse press in the list that no key followed: its click chooses.
+  bool mousePressed_ = false;
+
   void CreateLayout();
   void LayoutLetters();
   void SetRowShown(int row, bool shown);

@@ -305,3 +305,38 @@ TEST(GetBrand, OkBeforeAnyChoiceTakesTheSelectedNameOrNothing) {
   ASSERT_EQ(w->tabSet->TabCount(), tabs + 1);
   EXPECT_EQ(w->tabSet->TabCaption(tabs), QString::fromUtf8("B\xC3\xBCrobedarf Nord"));
 }
+
+// The first arrow key in the list chose the next name and closed the popup:
+// the keys could reach no other name, and opened one the user never picked.
+// Arrows move, Enter chooses; a click still chooses at once.
+TEST(GetBrand, ArrowsMoveInTheListAndEnterChooses) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  p.pnlClick(p.pnlLetters['C' - 'A']);
+  ASSERT_EQ(ShownNames(p), (std::vector<std::string>{"Canon", "Citrine", "Colorwise", "Cubix"}));
+  bool open = false;
+  QTimer::singleShot(0, [&] {
+    p.sg->setFocus();
+    p.sg->SetRow(RowOfName(p, "Canon"));
+    QTest::keyClick(p.sg, Qt::Key_Down);
+    QTest::keyClick(p.sg, Qt::Key_Down);
+    open = p.ModalResult() == mrNone;
+    EXPECT_EQ(p.sg->Row(), RowOfName(p, "Colorwise"));
+    QTest::keyClick(p.sg, Qt::Key_Return);
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(p.SelectedName, "Colorwise");
+  // A click after keys chooses the row clicked.
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(p.sg, Qt::Key_Up);
+    const int cubix = RowOfName(p, "Cubix");
+    QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {}, p.sg->CellRect(0, cubix).center());
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(p.SelectedName, "Cubix");
+}
