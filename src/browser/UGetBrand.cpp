@@ -136,7 +136,8 @@ void TFormGetBrand::CreateLayout() {
     sgClick();
   };
   sg->OnKeyUp = [this](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) {
-    if (key == 13) sgClick();
+    // Not on a row that the filter hid.
+    if (key == 13 && RowShown(sg->Row())) sgClick();
   };
   sg->OnDblClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers, int x, int y) { sgMouseMove(x, y); };

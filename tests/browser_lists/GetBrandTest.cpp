@@ -339,4 +339,16 @@ TEST(GetBrand, ArrowsMoveInTheListAndEnterChooses) {
   });
   EXPECT_EQ(p.ShowModal(), mrOk);
   EXPECT_EQ(p.SelectedName, "Cubix");
+  // Enter on a row the letter hid chooses nothing.
+  p.pnlClick(p.pnlLetters['E' - 'A']);
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    p.sg->SetRow(RowOfName(p, "Cubix"));
+    ASSERT_FALSE(p.RowShown(p.sg->Row()));
+    QTest::keyClick(p.sg, Qt::Key_Return);
+    stayed = p.ModalResult() == mrNone;
+    QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrCancel);
+  EXPECT_TRUE(stayed);
 }
