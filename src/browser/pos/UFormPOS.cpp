@@ -144,6 +144,8 @@ TImage *TFormPOS::Arrow(TBevelPanel *panel, const char *name, bool up) {
   img->OnClick = [this, img] {
     if (!Building()) scrollClick(img);
   };
+  // The bevel round the picture is part of the arrow a customer sees.
+  OnPress(panel, [this, img] { scrollClick(img); });
   return img;
 }
 
