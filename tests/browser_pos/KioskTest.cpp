@@ -40,6 +40,23 @@ TEST_F(Kiosk, LayoutFromPosIniKeepsOwnValuesForMissingAndBadKeys) {
   EXPECT_EQ(kiosk->tmrNoInput->Interval(), 65000);
 }
 
+TEST_F(Kiosk, LayoutValuesBeyondAnyScreenAreHeldBeforeTheyAreScaled) {
+  UseCatalogueCopy();
+  TMemoryStream ini;
+  ini.WriteString(
+      "[pnlHP]\r\nTop=2147483647\r\nLeft=-2147483648\r\nWidth=2147483647\r\nHeight=-5\r\n");
+  ini.SetPosition(0);
+  main->DB->StoreEntry(ini, "POS.INI");
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  EXPECT_EQ(kiosk->DesignBounds(Control("pnlHP")), QRect(-32767, 32767, 32767, 0));
+  // Scaled by 1.28: far off the screen, on the side the file asked for.
+  const QRect placed = Control("pnlHP")->geometry();
+  EXPECT_GT(placed.top(), 768);
+  EXPECT_LT(placed.left(), 0);
+}
+
 TEST_F(Kiosk, ScalesToTheScreen) {
   struct Case {
     QSize screen;
