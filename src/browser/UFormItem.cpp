@@ -432,6 +432,11 @@ void TFormItem::RunDownloads() {
   if (WebCopy->Busy()) return;
   QPointer<TFormItem> self(this);
   while (true) {
+    // A picture queued for an item the panel has left since is not fetched: it
+    // would not be stored, and the shown item's picture would wait behind it.
+    const std::string shown = PictureAddress();
+    std::erase_if(DownloadQueue,
+                  [&](const TDownload &entry) { return !entry.Started && entry.Address != shown; });
     WebCopy->Items().Clear();
     for (TDownload &entry : DownloadQueue) {
       if (entry.Started) continue;

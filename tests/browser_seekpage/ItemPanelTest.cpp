@@ -447,6 +447,42 @@ TEST_F(ItemPanel, DownloadedPictureIsStoredAndShownOnlyWhenItsTransferSucceedsWh
   EXPECT_TRUE(db.LoadItemPicture(probe, 987012));
 }
 
+// Moving down a list while a picture is on its way queues the pictures of the
+// rows passed; only the one of the row the user stopped at is fetched next.
+TEST_F(ItemPanel, PicturesOfRowsPassedDuringADownloadAreNotFetched) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  LocalHttpServer server;
+  const QByteArray picture = testsupport::JpegBytes(QSize(64, 48), true);
+  for (const char *path : {"/987030.jpg", "/987031.jpg", "/987032.jpg", "/987033.jpg"})
+    server.Set(path, 200, picture);
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  recItem item = Find([](const recItem &) { return true; });
+  const auto show = [&](std::int32_t pictureId) {
+    item.PictureId = pictureId;
+    panel->ShowItem(item);
+    panel->ShowPicture(true);
+  };
+  // Rows 31 and 32 are passed, 33 stays shown, while 30's picture is served.
+  server.OnRequest = [&](const LocalHttpServer::Request &request) {
+    if (request.path != "/987030.jpg") return;
+    show(987031);
+    show(987032);
+    show(987033);
+  };
+
+  show(987030);
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/987030.jpg", "/987033.jpg"}));
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_EQ(panel->img->Picture().size(), QSize(64, 48));
+  TImageScrollBox probe;
+  EXPECT_TRUE(db.LoadItemPicture(probe, 987033));
+  for (std::int32_t passed : {987031, 987032})
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(db.DataFolder() + std::to_string(passed) + ".jpg")));
+}
+
 // The screen never waits for the picture archive's rewrite: a download is
 // shown at once, while another running copy still holds the archive.
 TEST_F(ItemPanel, DownloadedPictureIsShownBeforeTheArchiveIsWritten) {
