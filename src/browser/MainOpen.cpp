@@ -1,5 +1,6 @@
 // The search field's dispatch, the link handler of every list grid and the
 // routines that open a page or select its open tab.
+#include <QList>
 #include <QPointer>
 #include <exception>
 #include <memory>
@@ -56,6 +57,30 @@ Page *CreateAndHost(TFormMain &main, Fill fill) {
   return hosted;
 }
 
+// A letter or digit that 1252 cannot write (Cyrillic, Chinese): its word is in
+// no name or code, though folded to '?' it would only part the other words.
+bool HasUnwritableWord(const QString &typed) {
+  const QList<uint> codes = typed.toUcs4();
+  for (const uint code : codes) {
+    if (!QChar::isLetterOrNumber(code)) continue;
+    const char32_t c = code;
+    if (FoldToAnsi(QString::fromUcs4(&c, 1)).find('?') != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The catalogue's format as FormatOne fills it, with the argument as typed.
+QString FormatTyped(const std::string &format, const QString &typed) {
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (format[i + 1] == 's')
+      return AnsiToQString(listcells::FormatOne(format.substr(0, i), {})) + typed +
+             AnsiToQString(listcells::FormatOne(format.substr(i + 2), "%s"));
+    ++i;
+  }
+  return AnsiToQString(listcells::FormatOne(format, {}));
+}
+
 }  // namespace
 
 void TFormMain::edtSeekKeyPress(QChar &key) {
@@ -69,14 +94,15 @@ void TFormMain::imgGoClick() {
   // A failing search or page shows nothing.
   try {
     if (!DB) return;
-    const std::string typed = SeekText();
-    SeekItems(*DB, Trim(typed));
-    OpenSeekResults(typed);
+    const QString typedText = SeekFieldText();
+    const std::string typed = FoldToAnsi(typedText);
+    SeekItems(*DB, HasUnwritableWord(typedText) ? std::string() : Trim(typed));
+    OpenSeekResults(typed, typedText);
   } catch (...) {
   }
 }
 
-void TFormMain::OpenSeekResults(const std::string &typed) {
+void TFormMain::OpenSeekResults(const std::string &typed, const QString &shownTyped) {
   const std::string text = Trim(typed);
   const std::size_t exact = SeekExact.size();
   const std::size_t similar = SeekSimilar.size();
@@ -84,7 +110,9 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
     if (SeekBrandId >= 0)
       OpenBrandPage(DB->Brands.GetRecord(SeekBrandId));
     else
-      MessageDlg(listcells::FormatOne(DB->GetText(kTextNoMatch), typed), mtInformation, mbOK);
+      MessageDlg(
+          FormatTyped(DB->GetText(kTextNoMatch), shownTyped.isEmpty() ? AnsiToQString(typed) : shownTyped),
+          mtInformation, mbOK);
   } else if (exact == 1 && similar == 0) {
     OpenItemPage(SeekExact[0]);
   } else if (exact == 0 && similar == 1) {

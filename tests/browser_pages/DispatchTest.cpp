@@ -160,6 +160,40 @@ TEST_F(PagesTest, SearchPromptIsSelectedByAClickAndNeverSearched) {
   EXPECT_EQ(TabCount(), 4);
 }
 
+// A word in letters the catalogue cannot write is in no name or code: the
+// search finds nothing and says so with the text as typed, instead of dropping
+// the word (folded to '?') and showing the other words' hits under "????".
+TEST_F(PagesTest, SearchWithAWordOutsideTheCatalogueLettersFindsNothing) {
+  seams::ScriptedMessages messages;
+  const std::vector<QString> typed = {
+      QString::fromUtf8("ink Картридж"),
+      QString::fromUtf8("Canon 打印机"),
+      QString::fromUtf8("Принтер"),
+  };
+  for (const QString &text : typed) {
+    SCOPED_TRACE(text.toStdString());
+    main->edtSeek->SetText(text);
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    EXPECT_EQ(TabCount(), 2);
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, QString::fromUtf8("Nothing found for \"%1\".").arg(text));
+  }
+  EXPECT_EQ(messages.Shown().size(), typed.size());
+
+  // Signs outside the catalogue's letters, and letters it can write, stay
+  // separators as before; full-width letters are their plain ones.
+  for (const char *text : {"ink \xf0\x9f\x98\x80", "ink \xc3\xbc", "\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b"}) {
+    SCOPED_TRACE(text);
+    main->edtSeek->SetText(QString::fromUtf8(text));
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    ASSERT_NE(FormSeek, nullptr);
+    EXPECT_EQ(FormSeek->Similar.size(), 42u);
+  }
+  EXPECT_EQ(messages.Shown().size(), typed.size());
+}
+
 TEST_F(PagesTest, RepeatedSearchOpensAnotherResultPage) {
   Search("CX-510BK");
   TFormSeek *first = FormSeek;
