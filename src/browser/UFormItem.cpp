@@ -421,6 +421,10 @@ void TFormItem::ShowPicture(bool download) {
   const std::uint8_t state = FormMain->FormHome ? FormMain->FormHome->ConnectionState : 3;
   if (state == 3 || !StartDownloads) return;
   const std::string address = PictureAddress();
+  // A transfer still on its way for an item the panel has left would not be
+  // stored; one that stalls would hold this picture up for good.
+  for (const TDownload &entry : DownloadQueue)
+    if (entry.Started && entry.Address != address) WebCopy->Cancel();
   for (const TDownload &entry : DownloadQueue)
     if (entry.Address == address) return;
   DownloadQueue.push_back({address, db.DataFolder()});
