@@ -30,11 +30,9 @@ constexpr std::int32_t kKindBrandLink = 2005;
 constexpr std::int32_t kKindEngineGroup = 2006;
 constexpr std::int32_t kKindSeries = 2007;
 
-// Selects the open page of that caption; false when there is none. A page that
-// lives in a window of its own is brought to the front instead, since its tab
-// sheet is empty.
-bool SelectOpenPage(TFormMain &main, const QString &caption) {
-  const int i = main.FindTabByCaption(caption);
+// Selects tab i; false when there is none (-1). A page that lives in a window
+// of its own is brought to the front instead, since its tab sheet is empty.
+bool SelectTab(TFormMain &main, int i) {
   if (i < 0) return false;
   if (!main.tabSet->TabVisible(i)) {
     main.RaiseDetachedPage(i);
@@ -44,6 +42,10 @@ bool SelectOpenPage(TFormMain &main, const QString &caption) {
   main.tabSetChange(main.tabSet, i, allow);
   main.tabSet->SetTabIndex(i);
   return true;
+}
+
+bool SelectOpenPage(TFormMain &main, const QString &caption) {
+  return SelectTab(main, main.FindTabByCaption(caption));
 }
 
 // Creates the page with the main window as owner, fills it and hosts it. A page
@@ -184,7 +186,14 @@ std::string TFormMain::ItemPageCaption(const recItem &item) {
 }
 
 void TFormMain::OpenItemPage(recItem item) {
-  if (SelectOpenPage(*this, AnsiToQString(ItemPageCaption(item)))) return;
+  // One SKU of a maker in two product lines gives two items one caption: only
+  // the page of this very item is taken, the other item's would stand for it.
+  const QString caption = AnsiToQString(ItemPageCaption(item));
+  for (int i = tabSet->TabCount() - 1; i >= 0; --i) {
+    if (tabSet->TabCaption(i) != caption) continue;
+    const auto *page = dynamic_cast<const TFormItemMore *>(PageOfTab(i));
+    if (page && page->P.Id == item.Id && SelectTab(*this, i)) return;
+  }
   CreateAndHost<TFormItemMore>(*this, [&](TFormItemMore &p) { p.Init(item); });
 }
 

@@ -323,6 +323,35 @@ TEST_F(PagesTest, OpenRoutinesReuseATabByCaptionWithoutRefilling) {
   EXPECT_EQ(CurrentTab(), 1);
 }
 
+// One SKU of a maker in two product lines gives two items one caption: each
+// opens its own page, and opening either again selects that item's page.
+TEST_F(PagesTest, ItemsSharingACaptionEachOpenTheirOwnPage) {
+  recItem ink = main->DB->Items.GetRecord(16000149);
+  ASSERT_EQ(ink.Id, 16000149);
+  recItem ribbon = ink;
+  ribbon.Id = 16999001;
+  ribbon.LongText = "Ribbon black compatible";
+  ASSERT_EQ(main->ItemPageCaption(ink), main->ItemPageCaption(ribbon));
+  const auto itemOf = [&](int tab) {
+    auto *page = dynamic_cast<TFormItemMore *>(Page(tab));
+    return page ? page->P.Id : -1;
+  };
+
+  main->OpenItemPage(ink);
+  main->OpenItemPage(ribbon);
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(itemOf(2), ink.Id);
+  EXPECT_EQ(itemOf(3), ribbon.Id);
+  EXPECT_EQ(CurrentTab(), 3);
+
+  main->OpenItemPage(ink);
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 2);
+  main->OpenItemPage(ribbon);
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 3);
+}
+
 TEST_F(PagesTest, AnOpenPageInItsOwnWindowIsBroughtBackToTheFront) {
   main->OpenBrandPage(main->DB->Brands.GetRecord(kEpson));
   ASSERT_EQ(TabCount(), 3);
