@@ -71,6 +71,16 @@ bool HasUnwritableWord(const QString &typed) {
   return false;
 }
 
+// The typed text as a message names it: a long paste (a whole letter) by its
+// start, or the box would stand taller than the screen, its button out of reach.
+QString ShownTypedText(QString typed) {
+  constexpr qsizetype kShownChars = 300;
+  if (typed.size() <= kShownChars) return typed;
+  qsizetype cut = kShownChars;
+  if (typed.at(cut - 1).isHighSurrogate()) --cut;
+  return typed.left(cut) + QChar(0x2026);
+}
+
 // The catalogue's format as FormatOne fills it, with the argument as typed.
 QString FormatTyped(const std::string &format, const QString &typed) {
   for (std::size_t i = 0; i + 1 < format.size(); ++i) {
@@ -112,9 +122,9 @@ void TFormMain::OpenSeekResults(const std::string &typed, const QString &shownTy
     if (SeekBrandId >= 0)
       OpenBrandPage(DB->Brands.GetRecord(SeekBrandId));
     else
-      MessageDlg(
-          FormatTyped(DB->GetText(kTextNoMatch), shownTyped.isEmpty() ? AnsiToQString(typed) : shownTyped),
-          mtInformation, mbOK);
+      MessageDlg(FormatTyped(DB->GetText(kTextNoMatch),
+                             ShownTypedText(shownTyped.isEmpty() ? AnsiToQString(typed) : shownTyped)),
+                 mtInformation, mbOK);
   } else if (exact == 1 && similar == 0) {
     OpenItemPage(SeekExact[0]);
   } else if (exact == 0 && similar == 1) {

@@ -194,6 +194,22 @@ TEST_F(PagesTest, SearchWithAWordOutsideTheCatalogueLettersFindsNothing) {
   EXPECT_EQ(messages.Shown().size(), typed.size());
 }
 
+// A whole letter pasted into the field: the message names its start, so that
+// the box stays within the screen and its button in reach.
+TEST_F(PagesTest, NoMatchMessageOfALongPasteNamesItsStart) {
+  seams::ScriptedMessages messages;
+  QString pasted;
+  while (pasted.size() < 17000) pasted += QStringLiteral("printer toner zzzq ");
+  main->edtSeek->SetText(pasted);
+  QChar enter(13);
+  main->edtSeekKeyPress(enter);
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  const QString text = messages.Shown()[0].text;
+  EXPECT_TRUE(text.startsWith("Nothing found for \"printer toner zzzq printer")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QString::fromUtf8("\u2026\"."))) << text.toStdString();
+  EXPECT_LT(text.size(), 400);
+}
+
 TEST_F(PagesTest, RepeatedSearchOpensAnotherResultPage) {
   Search("CX-510BK");
   TFormSeek *first = FormSeek;
