@@ -533,6 +533,37 @@ TEST_F(ItemPanel, StalledDownloadOfALeftItemGivesWayToTheShownOne) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(db.DataFolder() + "987040.jpg")));
 }
 
+// The page limit may close an item page while its picture is on its way, its
+// panel's timer and transfer still on the stack: the program goes on, and the
+// transfer leaves no file.
+TEST_F(ItemPanel, ItemPageClosedWhileItsPictureDownloads) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  LocalHttpServer server;
+  server.Set("/987060.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  recItem item =
+      FindProduct([](const recItem &i) { return i.Category < 145100000 || i.Category > 145199999; });
+  item.PictureId = 987060;
+  main->OpenItemPage(item);
+  const QString caption = QString::fromStdString(main->ItemPageCaption(item));
+  ASSERT_GE(main->FindTabByCaption(caption), 0);
+  bool closed = false;
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    main->ClosePageByCaption(caption);
+    closed = true;
+  };
+  clock->Advance(200);
+  EXPECT_TRUE(closed);
+  EXPECT_LT(main->FindTabByCaption(caption), 0);
+  QTest::qWait(0);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(db.DataFolder() + "987060.jpg")));
+  TImageScrollBox probe;
+  EXPECT_FALSE(db.LoadItemPicture(probe, 987060));
+}
+
 // The screen never waits for the picture archive's rewrite: a download is
 // shown at once, while another running copy still holds the archive.
 TEST_F(ItemPanel, DownloadedPictureIsShownBeforeTheArchiveIsWritten) {
