@@ -423,8 +423,9 @@ void TFormItem::ShowPicture(bool download) {
   const std::string address = PictureAddress();
   // A transfer still on its way for an item the panel has left would not be
   // stored; one that stalls would hold this picture up for good.
-  for (const TDownload &entry : DownloadQueue)
-    if (entry.Started && entry.Address != address) WebCopy->Cancel();
+  if (std::any_of(DownloadQueue.begin(), DownloadQueue.end(),
+                  [&](const TDownload &entry) { return entry.Started && entry.Address != address; }))
+    WebCopy->Cancel();
   for (const TDownload &entry : DownloadQueue)
     if (entry.Address == address) return;
   DownloadQueue.push_back({address, db.DataFolder()});
