@@ -168,9 +168,8 @@ class TFormMain : public TForm {
   void edtSeekClick();
   // The search field's prompt, shown in it at the start ("Search: <F2>").
   QString SeekPrompt;
-  // The search field's text without its prompt, as typed and as 1252 bytes.
+  // The search field's text without its prompt, as typed.
   QString SeekFieldText() const;
-  std::string SeekText() const;
   void pnlAZResize();
   void pnlMainResize();
   // The favourite brands' grid ends where the left column does: pnlFavB keeps

@@ -267,10 +267,6 @@ QString TFormMain::SeekFieldText() const {
   return text;
 }
 
-std::string TFormMain::SeekText() const {
-  return FoldToAnsi(SeekFieldText());
-}
-
 void TFormMain::pnlAZResize() {
   const int h = pnlAZ->height();
   const int size = std::clamp((h - 2) / 26, 15, 30);
