@@ -168,7 +168,9 @@ void TFormHome::LayOutUpdateLink() {
   const int natural = link->fontMetrics().horizontalAdvance(link->text()) + 1;
   const int width = std::min(natural, room);
   link->resize(width, link->heightForWidth(width));
-  const int extra = std::max(0, link->height() - link->fontMetrics().height());
+  // Measured as the label measures its lines: a face with leading gives one
+  // line more height than the font's own.
+  const int extra = std::max(0, link->height() - link->heightForWidth(natural));
   for (const auto &[row, top] : rowsBelowLink_) ::SetTop(row, top + extra);
 }
 
