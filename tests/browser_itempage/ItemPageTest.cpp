@@ -183,7 +183,9 @@ TEST_F(ItemPage, ListsFitTheirRowsAfterAnyOrderOfChoices) {
         if (panel->isHidden()) continue;
         SCOPED_TRACE(std::string(when) + " " + g->objectName().toStdString());
         const bool bar = g->horizontalScrollBar()->isVisible();
-        EXPECT_EQ(panel->height(), SumOfRowHeights(g) + 30 + (bar ? g->HorizontalScrollBarHeight() : 0));
+        // The margin: the grid's top (below the heading, as tall as its face
+        // needs) and 10 below.
+        EXPECT_EQ(panel->height(), g->y() + SumOfRowHeights(g) + 10 + (bar ? g->HorizontalScrollBarHeight() : 0));
         EXPECT_FALSE(g->verticalScrollBar()->isVisible());
         long columns = 0;
         for (int c = 0; c < g->ColCount(); ++c) columns += g->ColWidth(c);
