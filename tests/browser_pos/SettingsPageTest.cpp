@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "KioskFixture.h"
+#include "TestFaces.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 
@@ -29,6 +30,20 @@ TEST_F(SettingsPage, CaptionsAndFirstUse) {
   for (int i = 0; i < page->clbCompatibles->Count(); ++i) names << page->clbCompatibles->Item(i);
   EXPECT_EQ(names, (QStringList{"Colorwise", "Print Partner", "Refillo", "Tonerhaus", "Vimora"}));
   EXPECT_FALSE(page->cbCompatible->isVisibleTo(page));
+}
+
+// The start button shows its caption whole in any face, the operator's note
+// below it.
+TEST_F(SettingsPage, StartButtonShowsItsCaptionInAnyFace) {
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    TFormPosIntern form(nullptr);
+    const QSize needed = form.btnGo->sizeHint();
+    EXPECT_GE(form.btnGo->width(), needed.width());
+    EXPECT_GE(form.btnGo->height(), needed.height());
+    EXPECT_GT(form.lblOperator->y(), form.btnGo->geometry().bottom());
+  }
 }
 
 TEST_F(SettingsPage, StartRuleAndRoundTrip) {

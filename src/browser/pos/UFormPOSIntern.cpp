@@ -1,6 +1,7 @@
 #include "UFormPOSIntern.h"
 
 #include <QPixmap>
+#include <algorithm>
 #include <map>
 
 #include "platform/core/SysUtils.h"
@@ -79,8 +80,10 @@ TFormPosIntern::TFormPosIntern(QWidget *owner) : TForm(owner) {
   cbOEM = CheckBox(pnlMain, "cbOEM", 38, 247);
   ::SetWidth(cbOEM, 190);
   btnGo = Named(new TButton(pnlMain, "Start POS Screen"), "btnGo");
-  ::SetBounds(btnGo, 238, 248, 111, 25);
-  lblOperator = Label(pnlMain, "lblOperator", 238, 280);
+  // As wide and tall as its caption needs in the face it is shown in.
+  const QSize go = btnGo->sizeHint();
+  ::SetBounds(btnGo, 238, 248, std::max(111, go.width()), std::max(25, go.height()));
+  lblOperator = Label(pnlMain, "lblOperator", 238, std::max(280, btnGo->y() + btnGo->height() + 7));
   lblOperator->SetCaption(kOperatorCloseText);
 
   pnlCompatibles = Named(new TPanel(pnlMain), "pnlCompatibles");
