@@ -164,7 +164,7 @@ void TFormGroup::FinishGroupList() {
   sgGroup->SetColWidth(0, 0);
   FormMain->SortGrid(sgGroup, 3);
   sgGroup->SelectRows(1, 1);
-  ::SetHeight(pnlGroup, SumOfRowHeights(sgGroup) + 30);
+  ::SetHeight(pnlGroup, SumOfRowHeights(sgGroup) + sgGroup->y() + 10);
 }
 
 void TFormGroup::FinishMemberList() {
@@ -186,7 +186,7 @@ void TFormGroup::FinishMemberList() {
   }
   sgItem->SelectRows(1, 1);
   sgClick(sgItem);
-  ::SetHeight(pnlItems, SumOfRowHeights(sgItem) + 30);
+  ::SetHeight(pnlItems, SumOfRowHeights(sgItem) + sgItem->y() + 10);
 }
 
 void TFormGroup::sgClick(TAdvStringGrid *sender) {
