@@ -158,13 +158,15 @@ TEST_F(GroupPage, ListsStartBelowTheirHeadingsInAnyFace) {
     main->setFont(face.font);
     TFormGroup *page = Open(hub);
     ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the panels fitted again once laid out
     for (const auto &[heading, grid] :
          {std::pair{page->lblItems, page->sgItem}, std::pair{page->lblGroup, page->sgGroup}}) {
       if (grid->parentWidget()->isHidden()) continue;
       SCOPED_TRACE(grid->objectName().toStdString());
       EXPECT_GE(heading->height(), heading->fontMetrics().height()) << "not cut at the foot";
       EXPECT_GT(grid->y(), heading->geometry().bottom());
-      EXPECT_EQ(grid->geometry().bottom() + 1, grid->y() + SumOfRowHeights(grid) + 5) << "as tall as its rows";
+      const int bar = grid->horizontalScrollBar()->isVisible() ? grid->HorizontalScrollBarHeight() : 0;
+      EXPECT_EQ(grid->height(), SumOfRowHeights(grid) + 5 + bar) << "as tall as its rows";
     }
   }
   main->setFont(windowFont);
@@ -317,6 +319,39 @@ TEST_F(GroupPage, ArticleColumnByResellerAndSwitch) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->sgItem->ColWidth(1) > 0, c.shown);
   }
+}
+
+// A list wider than the page got a scroll bar of its own over its last row:
+// a group of one member showed only the header and the top of that row.
+TEST_F(GroupPage, EveryRowShowsAboveTheListsScrollBar) {
+  const recItem g = Group(2006, "Narrow hub");
+  const recItem wide = SubGroup("A member group whose name is long enough to be wider than a narrow page is");
+  AddRelation(wide.Id, g.Id, 6, 3);
+  AddRelation(Product(kCanon, "N-1", "A member whose name line is long enough to be wider than the page").Id, g.Id, 6, 8);
+  TFormGroup *page = nullptr;
+  const auto check = [&](const char *when) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (TAdvStringGrid *grid : {page->sgGroup, page->sgItem}) {
+      SCOPED_TRACE(std::string(when) + " " + grid->objectName().toStdString());
+      ASSERT_FALSE(grid->parentWidget()->isHidden());
+      long columns = 0;
+      for (int c = 0; c < grid->ColCount(); ++c) columns += grid->ColWidth(c);
+      const bool bar = grid->horizontalScrollBar()->isVisible();
+      EXPECT_EQ(bar, columns > grid->viewport()->width());
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+      EXPECT_GE(grid->viewport()->height(), SumOfRowHeights(grid)) << "every row in sight";
+    }
+  };
+  main->resize(800, 600);
+  main->show();
+  page = Open(g);
+  ASSERT_NE(page, nullptr);
+  check("opened narrow");
+  EXPECT_TRUE(page->sgItem->horizontalScrollBar()->isVisible());
+  main->resize(1920, 1080);
+  check("window widened");
+  main->resize(800, 600);
+  check("window narrowed again");
 }
 
 TEST_F(GroupPage, FocusTimerAndWheel) {
