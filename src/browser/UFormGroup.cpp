@@ -208,7 +208,8 @@ void TFormGroup::FitPanel(TPanel *panel, TAdvStringGrid *grid, int stretchCol, i
   // A page not shown yet has no width of its own: its grids' first resize
   // fits the panels again.
   const int bar = isVisible() && columns > room ? grid->HorizontalScrollBarHeight() : 0;
-  const int height = SumOfRowHeights(grid) + 30 + bar;
+  // The grid starts below the heading, as tall as its face needs.
+  const int height = SumOfRowHeights(grid) + grid->y() + 10 + bar;
   if (panel->height() != height) ::SetHeight(panel, height);
 }
 

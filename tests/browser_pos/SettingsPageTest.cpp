@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "KioskFixture.h"
+#include "TestFaces.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 
@@ -47,6 +48,20 @@ TEST_F(SettingsPage, TheOperatorsNoteStaysWholeOnANarrowPage) {
       EXPECT_LE(note->heightForWidth(note->width()), note->height());
     else
       EXPECT_LE(QFontMetrics(note->font()).horizontalAdvance(note->text()), note->width());
+  }
+}
+
+// The start button shows its caption whole in any face, the operator's note
+// below it.
+TEST_F(SettingsPage, StartButtonShowsItsCaptionInAnyFace) {
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    TFormPosIntern form(nullptr);
+    const QSize needed = form.btnGo->sizeHint();
+    EXPECT_GE(form.btnGo->width(), needed.width());
+    EXPECT_GE(form.btnGo->height(), needed.height());
+    EXPECT_GT(form.lblOperator->y(), form.btnGo->geometry().bottom());
   }
 }
 
