@@ -76,3 +76,60 @@ TEST(SampleCatalogue, DamagedVariantsGiveTheOpenFailureTextOrOpenSafely) {
     }
   }
 }
+
+// Another program (an update of another running copy) renames a new
+// catalogue over the archive while this one still works on the old one. What
+// this object built from the old tables never goes into the new archive: the
+// new one stays byte for byte, and an open that read across the change fails
+// (the load routine tries again) so that the next try reads the new one whole.
+TEST(SampleCatalogue, ANewCatalogueRenamedOverTheArchiveIsNeverWrittenInto) {
+  const std::string oldDir = testsupport::SampleCatalogueDir({"--no-indexes", "--no-lists"});
+  const std::string newDir = testsupport::SampleCatalogueDir({"--seed", "7", "--no-lists"});
+  const std::string replacement = testsupport::ReadFileBytes(newDir + "db61.zip");
+  testsupport::TempDir dir;
+  const std::string path = dir.file("db61.zip");
+  const auto putNewInPlace = [&] {
+    fs::copy_file(newDir + "db61.zip", dir.file("new.zip"), fs::copy_options::overwrite_existing);
+    fs::rename(dir.file("new.zip"), path);
+  };
+  std::int32_t newItems = 0;
+  {
+    TDB61 fresh(newDir + "db61.zip");
+    fresh.StoreBack = false;
+    ASSERT_EQ(fresh.Open(), "");
+    newItems = fresh.GetStatistics().Items;
+  }
+
+  // While the open reads.
+  fs::copy_file(oldDir + "db61.zip", path);
+  {
+    TDB61 db(path);
+    bool replaced = false;
+    db.OnProgress = [&](std::uint8_t percent) {
+      if (percent == 6 && !replaced) {
+        replaced = true;
+        putNewInPlace();
+      }
+    };
+    const std::string error = db.Open();
+    EXPECT_NE(error.find("Error opening database: "), std::string::npos) << error;
+    db.WaitForStore();
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+    // The next try opens the new catalogue.
+    ASSERT_EQ(db.Open(), "");
+    EXPECT_EQ(db.GetStatistics().Items, newItems);
+  }
+
+  // After the open, before the item names are stored.
+  fs::remove(path);
+  fs::copy_file(oldDir + "db61.zip", path);
+  {
+    TDB61 db(path);
+    ASSERT_EQ(db.Open(), "");
+    db.WaitForStore();
+    putNewInPlace();
+    EXPECT_NE(db.LoadLanguage(44), "");
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+  }
+  EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+}

@@ -160,7 +160,21 @@ bool IsCutOffWrite(int dirFd, const std::string &name) {
   return cut;
 }
 
+std::string ReplacedText(const std::string &path) {
+  return "Cannot write archive \"" + path + "\": it was replaced by another file";
+}
+
 }  // namespace
+
+bool TFileStamp::Of(const std::string &path, TFileStamp &stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  stamp.Device = st.st_dev;
+  stamp.Inode = st.st_ino;
+  stamp.Size = st.st_size;
+  stamp.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
 
 int TZipForge::RemoveStaleTemporaries(const std::string &archivePath) {
   const std::string archiveName = NameOf(archivePath);
@@ -184,6 +198,11 @@ int TZipForge::RemoveStaleTemporaries(const std::string &archivePath) {
   int removed = 0;
   for (const std::string &name : stale) removed += ::unlinkat(lock.Fd(), name.c_str(), 0) == 0;
   return removed;
+}
+
+bool TZipForge::ReplaceArchiveFile(const std::string &from, const std::string &archivePath) {
+  const FolderLock noWrite(FolderOf(archivePath), LOCK_EX);
+  return std::rename(from.c_str(), archivePath.c_str()) == 0;
 }
 
 std::string DefaultArchivePassword() {
@@ -210,6 +229,8 @@ void TZipForge::OpenArchive(unsigned mode) {
   int flags = 0;
   readOnly_ = false;
   changed_ = false;
+  opened_.reset();
+  written_.reset();
   if (mode == fmCreate) {
     flags = ZIP_CREATE | ZIP_TRUNCATE;
   } else if ((mode & 3) == fmOpenRead) {
@@ -225,6 +246,14 @@ void TZipForge::OpenArchive(unsigned mode) {
   if (!Password.empty() && zip_set_default_password(za, Password.c_str()) != 0) {
     zip_discard(za);
     throw EZipError("Cannot set the archive password");
+  }
+  if (mode != fmCreate && !readOnly_) {
+    TFileStamp now;
+    if (TFileStamp::Of(FileName, now)) opened_ = now;
+    if (WriteOver && !(opened_ && *opened_ == *WriteOver)) {
+      zip_discard(za);
+      throw EZipError(ReplacedText(FileName));
+    }
   }
   za_ = za;
   // Opened right behind libzip's own handle, so that both mostly read the same
@@ -295,11 +324,26 @@ void TZipForge::CloseArchive() {
   for (zip_int64_t i = 0; i < total; ++i)
     live += zip_get_name(za, static_cast<zip_uint64_t>(i), 0) != nullptr;
   const FolderLock writing(FolderOf(FileName), LOCK_SH);
+  // libzip writes the entries it read from the file it opened.
+  if (opened_) {
+    TFileStamp now;
+    if (!TFileStamp::Of(FileName, now) || !(now == *opened_)) {
+      zip_discard(za);
+      throw EZipError(ReplacedText(FileName));
+    }
+  }
+  const auto wrote = [this] {
+    TFileStamp now;
+    if (TFileStamp::Of(FileName, now)) written_ = now;
+  };
   if (live == 0) {
     // Nothing left to keep: libzip would delete the file.
     const bool hadEntries = zip_get_num_entries(za, ZIP_FL_UNCHANGED) > 0;
     zip_discard(za);
-    if (hadEntries) WriteEmptyArchive(FileName);
+    if (hadEntries) {
+      WriteEmptyArchive(FileName);
+      wrote();
+    }
     return;
   }
   if (zip_close(za) != 0) {
@@ -307,6 +351,7 @@ void TZipForge::CloseArchive() {
     zip_discard(za);
     throw EZipError("Cannot write archive \"" + FileName + "\": " + text);
   }
+  wrote();
 }
 
 void TZipForge::RequireOpen(const char *what) const {
