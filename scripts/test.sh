@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+# The sanitizers' suppressions name glibc's functions (tzset_internal,
+# __tls_get_addr): without its symbols they match nothing.
+if [ "${SANITIZE:-0}" = 1 ] || [ "${TSAN:-0}" = 1 ]; then VIMORA_PACKAGES+=(libc6-dbg); fi
 vimora_install_deps
 
 BUILD_DIR=${BUILD_DIR:-build}

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "UTools.h"
 #include "build_config.h"
@@ -135,6 +136,28 @@ bool ReadSettingBool(const std::string &name) {
 }
 
 namespace {
+// The value as the file holds it; null when it is missing, of the other type
+// or cannot be read. A write of the value the file holds is left out: the start
+// writes its lists back every time, and where nothing changes a read-only
+// settings folder or a full disk must not stop it.
+std::optional<std::string> StoredText(const std::string &name) {
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKeyReadOnly(SettingsKey()) && reg.ValueExists(name)) return reg.ReadString(name);
+  } catch (const std::exception &) {
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> StoredInteger(const std::string &name) {
+  try {
+    TRegistry reg(HKEY_CURRENT_USER);
+    if (reg.OpenKeyReadOnly(SettingsKey()) && reg.ValueExists(name)) return reg.ReadInteger(name);
+  } catch (const std::exception &) {
+  }
+  return std::nullopt;
+}
+
 TRegistry OpenSettingsForWriting(const std::string &name) {
   TRegistry reg(HKEY_CURRENT_USER);
   // A key we cannot open is a failed write, not a silent success.
@@ -146,15 +169,19 @@ TRegistry OpenSettingsForWriting(const std::string &name) {
 }  // namespace
 
 void WriteSetting(const std::string &name, const std::string &value) {
+  if (StoredText(name) == value) return;
   OpenSettingsForWriting(name).WriteString(name, value);
 }
 
 void WriteSettingBool(const std::string &name, bool value) {
+  if (StoredInteger(name) == (value ? 1 : 0)) return;
   OpenSettingsForWriting(name).WriteInteger(name, value ? 1 : 0);
 }
 
 void UpdateSetting(const std::string &name,
                    const std::function<std::string(const std::string *current)> &change) {
+  // change gets the value again under the lock when it is written after all.
+  if (const auto stored = StoredText(name); stored && change(&*stored) == *stored) return;
   OpenSettingsForWriting(name).UpdateString(name, change);
 }
 

@@ -103,5 +103,7 @@ void WriteSetting(const std::string &name, const std::string &value);
 void WriteSettingBool(const std::string &name, bool value);
 // Changes a text value against what the settings file holds, under its lock (see
 // TRegistry::UpdateString): for lists that another running copy may change too.
+// change may run twice (once to see whether anything changes); it keeps no state.
+// All three leave out a write of the value that the file holds already.
 void UpdateSetting(const std::string &name,
                    const std::function<std::string(const std::string *current)> &change);

@@ -4,8 +4,10 @@
 #include <QWheelEvent>
 
 #include "AdvStringGrid.h"
+#include "FileSizeLimit.h"
 #include "MainFixture.h"
 #include "UDB61.h"
+#include "platform/core/Registry.h"
 
 namespace {
 
@@ -123,6 +125,27 @@ TEST_F(Favourites, ChangesSurviveARestart) {
   w->RemoveFavouriteReseller(3);
   EXPECT_EQ(w->pnlFavR->height(), 0);
   EXPECT_EQ(ReadSetting("favourite reseller"), "\"\"");
+}
+
+TEST_F(Favourites, AFullDiskStillLoadsTheStoredListsAndFailsOnlyAChange) {
+  {
+    liststest::MainWindow w(20001001);
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
+    w.Load();
+    w->AddFavouriteResellers("3");
+    w->AddIgnoredBrand(20001005);
+  }
+  const std::string brands = ReadSetting("favourite brand");
+  liststest::MainWindow w(20001001);
+  testsupport::FileSizeLimit full(0);
+  w.Load();
+  ASSERT_FALSE(w->Terminating());
+  EXPECT_EQ(CommaText(Column(w->sgFavBrand, 1)), brands);
+  EXPECT_EQ(Column(w->sgFavRes, 1), std::vector<std::string>{"3"});
+  EXPECT_TRUE(w->IsIgnoredBrand(20001005));
+  // A change cannot be stored: the caller hears of it, the stored list stays.
+  EXPECT_THROW(w->AddFavouriteBrands("20001002"), ERegistryException);
+  EXPECT_EQ(ReadSetting("favourite brand"), brands);
 }
 
 TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,8 @@
 //   DataPath=s:/home/shop/data/
 //   Language=i:44
 // Key paths, value names and texts escape every byte below 32 or above 126 and
-// each of % = [ ] ; as %HH, so any byte string survives the trip.
+// each of % = [ ] ; as %HH, so any byte string survives the trip. A value of
+// another kind letter (a later program's) is kept as it stands.
 
 namespace fs = std::filesystem;
 
@@ -48,6 +50,9 @@ struct Key {
   std::string path;  // normalised
   std::vector<Value> values;
   std::unordered_map<std::string, std::size_t> byName;
+  // Values of a kind this program does not know (a later one wrote them):
+  // folded name and the line as it stood, written back unchanged.
+  std::vector<std::pair<std::string, std::string>> foreign;
 };
 
 struct Store {
@@ -160,7 +165,7 @@ std::string StoredSpelling(const Store &store, const std::string &path) {
 Key &AddKey(Store &store, const std::string &path) {
   if (Key *k = FindKey(store, path)) return *k;
   store.byPath.emplace(Folded(path), store.keys.size());
-  store.keys.push_back(Key{path, {}, {}});
+  store.keys.push_back(Key{path, {}, {}, {}});
   return store.keys.back();
 }
 
@@ -170,8 +175,14 @@ Value *FindValue(Key *key, const std::string &name) {
   return it == key->byName.end() ? nullptr : &key->values[it->second];
 }
 
+// A value of ours under the name of a foreign one takes its place.
+bool DropForeign(Key &key, const std::string &name) {
+  return std::erase_if(key.foreign, [&](const auto &f) { return f.first == Folded(name); }) != 0;
+}
+
 // Sets the value of v's name (in v's spelling) or adds it.
 void PutValue(Key &key, const Value &v) {
+  DropForeign(key, v.name);
   if (Value *old = FindValue(&key, v.name)) {
     *old = v;
     return;
@@ -207,6 +218,10 @@ void ParseLine(Store &store, Key *&current, std::string_view line) {
   }
   auto name = Unescape(line.substr(0, eq));
   const char type = line[eq + 1];
+  if (name && type >= 'a' && type <= 'z' && type != 's' && type != 'i') {
+    current->foreign.emplace_back(Folded(*name), std::string(line));
+    return;
+  }
   auto data = Unescape(line.substr(eq + 3));
   if (!name || !data || (type != 's' && type != 'i')) {
     store.damaged = true;
@@ -299,6 +314,7 @@ std::string Serialise(const Store &store, HKEY root) {
       out += v.isInteger ? "=i:" + std::to_string(v.number) : "=s:" + Escape(v.text);
       out += '\n';
     }
+    for (const auto &f : k.foreign) out += f.second + '\n';
   }
   return out;
 }
@@ -315,7 +331,7 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
     fs::copy_file(target, fs::path(file + ".damaged"), fs::copy_options::overwrite_existing, ec);
   }
   std::string tmpl = file + ".XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   if (root == HKEY_LOCAL_MACHINE) ::fchmod(fd, 0644);
   const std::string bytes = Serialise(store, root);
@@ -336,8 +352,14 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
   // whole, just before the new one takes its place.
   if (!err && store.oversized && ::rename(file.c_str(), (file + ".damaged").c_str()) != 0) err = errno;
   if (!err && ::rename(tmpl.c_str(), file.c_str()) != 0) err = errno;
-  if (err) ::unlink(tmpl.c_str());
-  return err;
+  if (err) {
+    ::unlink(tmpl.c_str());
+    return err;
+  }
+  // The new file's bytes are on the disk (fsync above); now its name is too.
+  // Without this a power cut could bring back the old settings.
+  SyncFolderOf(file);
+  return 0;
 }
 
 bool CanWriteStore(const std::string &file) {
@@ -370,6 +392,27 @@ Store LoadRoot(HKEY root) {
   return store;
 }
 
+// A write that was killed leaves its temporary file "<file>.XXXXXX" beside the
+// settings. Called with the store's lock held, which every writer holds while
+// its own temporary file exists: any such file of ours is left over.
+void RemoveLeftTemporaries(const std::string &file) {
+  const fs::path target(file);
+  const std::string base = target.filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+      continue;
+    if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(base.size()) + 1, name.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        }))
+      continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+      ::unlink(it->path().c_str());
+  }
+}
+
 template <typename Change>
 void Modify(HKEY root, const std::string &what, Change change) {
   const std::string file = ResolveLinks(RegistryWriteFileOf(root));
@@ -380,7 +423,10 @@ void Modify(HKEY root, const std::string &what, Change change) {
                              SysErrorMessage(store.readError));
   if (store.refused)
     throw ERegistryException("Failed to set data for '" + what + "': " + file + " is not a regular file");
+  // A value set to what the file already holds is not written: the start
+  // stores its lists back every time, and a full disk must not stop it.
   if (!change(store)) return;
+  if (lock.Held()) RemoveLeftTemporaries(file);
   if (int err = SaveStore(file, store, root))
     throw ERegistryException("Failed to set data for '" + what + "': cannot write " + file + ": " +
                              SysErrorMessage(err));
@@ -518,6 +564,7 @@ void TRegistry::WriteString(const std::string &name, const std::string &value) {
     throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
   Modify(OpenRoot(), name, [&](Store &s) {
     Key &k = AddKey(s, path_);
+    if (const Value *old = FindValue(&k, name); old && !old->isInteger && old->text == value) return false;
     Value v;
     v.name = name;
     v.text = value;
@@ -531,6 +578,7 @@ void TRegistry::WriteInteger(const std::string &name, std::int32_t value) {
     throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
   Modify(OpenRoot(), name, [&](Store &s) {
     Key &k = AddKey(s, path_);
+    if (const Value *old = FindValue(&k, name); old && old->isInteger && old->number == value) return false;
     Value v;
     v.name = name;
     v.isInteger = true;
@@ -551,6 +599,7 @@ void TRegistry::UpdateString(const std::string &name,
     Value v;
     v.name = name;
     v.text = change(current);
+    if (current && *current == v.text) return false;
     PutValue(k, v);
     return true;
   });
@@ -566,7 +615,7 @@ bool TRegistry::DeleteValue(const std::string &name) {
       const auto before = k->values.size();
       std::erase_if(k->values, [&](const Value &v) { return SameText(v.name, name); });
       ReindexValues(*k);
-      removed = k->values.size() != before;
+      removed = DropForeign(*k, name) || k->values.size() != before;
       return removed;
     });
   } catch (const ERegistryException &) {

@@ -127,6 +127,17 @@ void WriteFileReplacing(const std::string &path, const std::string &bytes, unsig
     ::unlink(temp.c_str());
     Fail("Cannot write file", path, err);
   }
+  SyncFolderOf(path);
+}
+
+bool SyncFolderOf(const std::string &path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 std::string MakePrivateFolder(const std::string &parent, const std::string &prefix) {

@@ -28,8 +28,13 @@ void CheckReplaceable(const std::string &path);
 // Writes every byte to fd; false on any failure (errno tells which).
 bool WriteWhole(int fd, const char *data, std::size_t size);
 
+// Makes a rename or creation in path's folder survive a power cut: fsync of
+// the folder. False when that failed (some file systems cannot sync folders).
+bool SyncFolderOf(const std::string &path);
+
 // Writes bytes into path through a new file beside it ("<path>.XXXXXX"),
-// flushed and renamed over path, with the given mode. CheckReplaceable first.
+// flushed and renamed over path, the folder synced, with the given mode.
+// CheckReplaceable first.
 void WriteFileReplacing(const std::string &path, const std::string &bytes, unsigned mode);
 
 // A new private folder (mode 0700) "<parent><prefix>XXXXXX"; its path with a
