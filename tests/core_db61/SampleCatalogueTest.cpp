@@ -133,3 +133,28 @@ TEST(SampleCatalogue, ANewCatalogueRenamedOverTheArchiveIsNeverWrittenInto) {
   }
   EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
 }
+
+// A catalogue and picture archive on a share, linked into the data folder:
+// what the first open builds and the pictures downloaded go into the shared
+// files, and the links stay links.
+TEST(SampleCatalogue, ArchivesReachedThroughLinksKeepTheirLinks) {
+  const std::string source = testsupport::SampleCatalogueDir({"--no-indexes", "--no-lists"});
+  testsupport::TempDir share, data;
+  fs::copy_file(source + "db61.zip", share.file("db61.zip"));
+  fs::copy_file(source + "images.zip", share.file("images.zip"));
+  fs::create_symlink(share.file("db61.zip"), data.file("db61.zip"));
+  fs::create_symlink(share.file("images.zip"), data.file("images.zip"));
+  {
+    TDB61 db(data.file("db61.zip"));
+    ASSERT_EQ(db.Open(), "");
+    ASSERT_EQ(db.LoadLanguage(44), "");
+    testsupport::WriteFileBytes(data.file("77.jpg"), "\xFF\xD8\xFF\xE0 seventy-seven \xFF\xD9");
+    db.AddImageFile(data.file("77.jpg"));
+  }
+  EXPECT_TRUE(fs::is_symlink(data.file("db61.zip")));
+  EXPECT_TRUE(fs::is_symlink(data.file("images.zip")));
+  const auto stored = testsupport::ArchiveEntries(share.file("db61.zip"));
+  EXPECT_EQ(stored.count("ixitem.dbz"), 1u);
+  EXPECT_EQ(stored.count("44.dbz"), 1u);
+  EXPECT_EQ(testsupport::ArchiveEntries(share.file("images.zip")).count("77.jpg"), 1u);
+}

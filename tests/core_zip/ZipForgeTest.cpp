@@ -341,6 +341,40 @@ TEST(ZipForge, AWriteLeavesAnArchivePutInItsPlaceAlone) {
   EXPECT_EQ(Extract(path, "ixitem.dbz"), "new index");
 }
 
+// An archive reached through a symbolic link (a catalogue kept on a share and
+// linked into the program folder) is written where the link points: the link
+// stays, rather than being replaced by a copy that no later change of the
+// shared file reaches.
+TEST(ZipForge, AWriteThroughALinkKeepsTheLink) {
+  testsupport::TempDir dir;
+  fs::create_directory(dir.path() / "share");
+  const std::string target = dir.file("share/images.zip");
+  const std::string link = dir.file("images.zip");
+  CreateArchive(target, {{"1.jpg", "one"}});
+  fs::create_symlink(target, link);
+  {
+    TZipForge zip;
+    zip.FileName = link;
+    zip.OpenArchive(TZipForge::kOpenReadWrite);
+    zip.AddFromBuffer("2.jpg", "two", 3);
+    zip.CloseArchive();
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Extract(target, "1.jpg"), "one");
+  EXPECT_EQ(Extract(target, "2.jpg"), "two");
+  {
+    TZipForge zip;
+    zip.FileName = link;
+    zip.OpenArchive(TZipForge::kCreate);
+    zip.CloseArchive();
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  TZipForge emptied;
+  emptied.FileName = target;
+  emptied.OpenArchive(TZipForge::kOpenRead);
+  EXPECT_TRUE(emptied.EntryNames().empty());
+}
+
 TEST(MemoryStream, ReadsStopAtTheEndAndWritesGrow) {
   TMemoryStream ms;
   ms.WriteString("abcdef");

@@ -154,6 +154,9 @@ class TZipForge {
                        const std::function<void()> &written);
 
   struct zip *za_ = nullptr;
+  // The file opened: FileName, or for a write the file that a link of that
+  // name points to.
+  std::string path_;
   std::vector<struct zip *> deflated_;  // read by za_'s entries until it is written
   bool readOnly_ = false;
   bool changed_ = false;
