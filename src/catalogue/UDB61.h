@@ -59,8 +59,9 @@ class TDB61 {
   void CloseArchive();
   // Waits until what the last Open built is stored back (or failed to be).
   void WaitForStore();
-  // "images.zip" in the data folder, created empty first when missing. The
-  // close first waits for the pictures still being stored (WaitForPictures).
+  // "images.zip" in the data folder, created empty first when missing; a read
+  // fails (EZipError) rather than wait while a write is making it. The close
+  // first waits for the pictures still being stored (WaitForPictures).
   void OpenImageArchive(unsigned mode);
   void CloseImageArchive();
 

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "UDB61.h"
@@ -70,8 +69,9 @@ void TPictureWriter::Add(const std::string &entryName, std::string bytes) {
   if (!thread_.joinable()) {
     try {
       thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error &) {
-      // no thread to be had: written here, as before
+    } catch (...) {
+      // No thread to be had (none left, or no memory for its start): written
+      // here, as before. Left queued, it would wait for good.
       lock.unlock();
       WriteQueued();
       return;
@@ -155,8 +155,16 @@ void TDB61::OpenImageArchive(unsigned mode) {
   if (!fs::exists(zip->FileName, ec)) {
     if (!FolderOfExists(zip->FileName)) throw EZipError("Folder of \"" + zip->FileName + "\" not found");
     // Under the lock, and looked at again: an empty archive must not take the
-    // place of one that another running copy has just written.
-    const TFileLock lock(zip->FileName);
+    // place of one that another running copy has just written. A read does
+    // not wait for a write that holds it: that write makes the archive, and a
+    // picture not in it yet is as good as missing (this object's own
+    // downloads are shown from memory).
+    std::optional<TFileLock> lock;
+    if (mode == TZipForge::kOpenRead)
+      lock.emplace(zip->FileName, std::try_to_lock);
+    else
+      lock.emplace(zip->FileName);
+    if (lock->Busy()) throw EZipError("Archive \"" + zip->FileName + "\" is being written");
     if (!fs::exists(zip->FileName, ec)) {
       zip->OpenArchive(TZipForge::kCreate);
       zip->CloseArchive();

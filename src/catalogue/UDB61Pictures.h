@@ -15,7 +15,7 @@
 // one rewrite. Until its write has ended a picture is answered from memory.
 class TPictureWriter {
  public:
-  // archivePath: "images.zip" (created empty when missing); password: of its entries.
+  // archivePath: "images.zip" (made by the first write when missing); password: of its entries.
   TPictureWriter(std::string archivePath, std::string password);
   // Writes what is still queued, then ends the thread.
   ~TPictureWriter();

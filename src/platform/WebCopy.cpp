@@ -85,9 +85,10 @@ class PartFile {
         // Held while it is written, so the next start of another copy
         // (RemoveLeftTransferFiles) tells it from one a killed copy left. That
         // start may have taken it for one between its creation and the lock:
-        // then it is no longer the file under the name, and another name is
-        // tried.
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && !NamesFile(fd_, name)) {
+        // then it is no longer the file under the name, or that start holds
+        // it and is about to remove it, and another name is tried.
+        const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK) || (locked && !NamesFile(fd_, name))) {
           ::close(fd_);
           fd_ = -1;
           continue;

@@ -1,7 +1,9 @@
 // The brand page: the left list of a maker and of a compatible brand, the
 // tree's ranges, the word filter and its triggers, the favourite and ignore
 // links, and the logo download.
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -293,6 +295,22 @@ TEST_F(BrandPage, FilterRunsHalfASecondAfterTheLastKeyOrOnEnter) {
   page->TreeSelect(145111000);
   clock->Advance(600);
   EXPECT_EQ(SkusOf(page->sg), (Skus{"Q-200"}));
+}
+
+// A paste with the mouse releases no key: the edit showed the pasted filter
+// over the list of before.
+TEST_F(BrandPage, PastedFilterRunsAfterThePause) {
+  TFormBrand *page = Open(Maker);
+  ASSERT_NE(page, nullptr);
+  QApplication::clipboard()->setText("ink");
+  page->edtFilter->paste();
+  ASSERT_EQ(page->edtFilter->Text(), "ink");
+  clock->Advance(499);
+  EXPECT_EQ(page->sg->Tag(), 0);
+  clock->Advance(1);
+  EXPECT_FALSE(page->tmrSeek->Enabled());
+  EXPECT_GT(page->sg->Tag(), 0);
+  EXPECT_EQ(page->Subtitle, "ink");
 }
 
 TEST_F(BrandPage, FavouriteAndIgnoreLinksChangeTheSettings) {

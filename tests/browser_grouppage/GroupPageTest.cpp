@@ -293,6 +293,39 @@ TEST_F(GroupPage, ArticleColumnByResellerAndSwitch) {
   }
 }
 
+// A list wider than the page got a scroll bar of its own over its last row:
+// a group of one member showed only the header and the top of that row.
+TEST_F(GroupPage, EveryRowShowsAboveTheListsScrollBar) {
+  const recItem g = Group(2006, "Narrow hub");
+  const recItem wide = SubGroup("A member group whose name is long enough to be wider than a narrow page is");
+  AddRelation(wide.Id, g.Id, 6, 3);
+  AddRelation(Product(kCanon, "N-1", "A member whose name line is long enough to be wider than the page").Id, g.Id, 6, 8);
+  TFormGroup *page = nullptr;
+  const auto check = [&](const char *when) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (TAdvStringGrid *grid : {page->sgGroup, page->sgItem}) {
+      SCOPED_TRACE(std::string(when) + " " + grid->objectName().toStdString());
+      ASSERT_FALSE(grid->parentWidget()->isHidden());
+      long columns = 0;
+      for (int c = 0; c < grid->ColCount(); ++c) columns += grid->ColWidth(c);
+      const bool bar = grid->horizontalScrollBar()->isVisible();
+      EXPECT_EQ(bar, columns > grid->viewport()->width());
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+      EXPECT_GE(grid->viewport()->height(), SumOfRowHeights(grid)) << "every row in sight";
+    }
+  };
+  main->resize(800, 600);
+  main->show();
+  page = Open(g);
+  ASSERT_NE(page, nullptr);
+  check("opened narrow");
+  EXPECT_TRUE(page->sgItem->horizontalScrollBar()->isVisible());
+  main->resize(1920, 1080);
+  check("window widened");
+  main->resize(800, 600);
+  check("window narrowed again");
+}
+
 TEST_F(GroupPage, FocusTimerAndWheel) {
   const recItem g = Group(2006, "Wheel hub");
   for (int i = 0; i < 60; ++i) AddRelation(Product(kCanon, "W-" + std::to_string(i)).Id, g.Id, 6, 8);

@@ -1,6 +1,7 @@
 // The home page: its rows and counts, the language choice with its reload,
 // the connection poll, and the about box.
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include "Ansi.h"
@@ -289,6 +290,26 @@ TEST_F(HomeTest, AboutLinkShowsTheBoxModally) {
   home->lblImpress->OnClick();
   EXPECT_TRUE(seen);
   EXPECT_EQ(home->findChild<QWidget *>("FormAbout"), nullptr);
+}
+
+// The box's OK is a panel that takes no focus: without a mouse the box could
+// not be closed. Esc and Enter close it as OK does.
+TEST_F(HomeTest, AboutBoxClosesWithEscOrEnter) {
+  NewHome();
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    bool closedByKey = false;
+    QTimer::singleShot(0, [&] {
+      auto *about = dynamic_cast<TFormAbout *>(home->findChild<QWidget *>("FormAbout"));
+      ASSERT_NE(about, nullptr);
+      QWidget *target = about->focusWidget() ? about->focusWidget() : about;
+      QTest::keyClick(target, key);
+      closedByKey = about->ModalResult() == mrOk;
+      if (!closedByKey) about->pnlClose->OnClick();
+    });
+    home->lblImpress->OnClick();
+    EXPECT_TRUE(closedByKey);
+  }
 }
 
 TEST_F(HomeTest, ChoosingGermanReloadsWithGermanCaptionsAndOnlyTheFixedPages) {

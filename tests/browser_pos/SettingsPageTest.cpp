@@ -31,6 +31,25 @@ TEST_F(SettingsPage, CaptionsAndFirstUse) {
   EXPECT_FALSE(page->cbCompatible->isVisibleTo(page));
 }
 
+// The operator's note is read whole on a page as narrow as a main window of
+// 800 x 600 leaves it, as on a wide one: it ran past the page's right edge.
+TEST_F(SettingsPage, TheOperatorsNoteStaysWholeOnANarrowPage) {
+  main->show();
+  // As on a screen of 800 x 600, which the window fills.
+  main->setMinimumSize(0, 0);
+  for (const int width : {800, 1280}) {
+    SCOPED_TRACE(width);
+    main->resize(width, 600);
+    QCoreApplication::processEvents();
+    TLabel *note = page->lblOperator;
+    EXPECT_LE(note->geometry().right(), page->pnlMain->contentsRect().right());
+    if (note->wordWrap())
+      EXPECT_LE(note->heightForWidth(note->width()), note->height());
+    else
+      EXPECT_LE(QFontMetrics(note->font()).horizontalAdvance(note->text()), note->width());
+  }
+}
+
 TEST_F(SettingsPage, StartRuleAndRoundTrip) {
   struct Case {
     bool ink, toner, ttr, oem;

@@ -110,6 +110,30 @@ TEST_F(PictureStore, PicturesArrivingMeanwhileAreShownAtOnceAndWrittenInOneRewri
   EXPECT_TRUE(Leftovers(*dir).empty());
 }
 
+// The first picture stored makes a missing archive, under the archive's lock.
+// A picture shown meanwhile is not in that write (it would be shown from
+// memory): it is not found, without waiting for the write, and the reader makes
+// no empty archive of its own. Once nobody writes, a reader makes it as before.
+TEST_F(PictureStore, APictureShownWhileTheFirstWriteMakesTheArchiveDoesNotWaitForIt) {
+  fs::remove(File("images.zip"));
+  TDB61 db(File("db61.zip"));
+  auto turn = OtherCopyWrites();  // as this object's own first write holds it
+  Download(db, "2.jpg", Jpeg("two"));
+  FakeView view;
+  EXPECT_FALSE(db.LoadItemPicture(view, 1));
+  EXPECT_FALSE(fs::exists(File("images.zip")));
+  EXPECT_TRUE(db.LoadItemPicture(view, 2));
+  EXPECT_EQ(view.shown, Jpeg("two"));
+
+  turn.reset();
+  db.WaitForPictures();
+  EXPECT_EQ(testsupport::ArchiveEntries(File("images.zip")),
+            (std::map<std::string, std::string>{{"2.jpg", Jpeg("two")}}));
+  fs::remove(File("images.zip"));
+  EXPECT_FALSE(db.LoadItemPicture(view, 2));
+  EXPECT_TRUE(testsupport::ArchiveEntries(File("images.zip")).empty());
+}
+
 // The write is held until somebody waits for it: what was done before that
 // wait would find the picture unwritten.
 TEST_F(PictureStore, OpenCloseAndTheObjectsEndWaitForTheWrite) {

@@ -1,19 +1,14 @@
 // What a program killed while it wrote an archive leaves beside it, and what
 // the next open removes: only the unfinished writes of this user, and nothing
-// while another copy may still be writing.
+// while another copy may still be writing. (A store really killed part way is
+// in core_killedstore.)
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <thread>
 
 #include "TestSupport.h"
 #include "UDB61.h"
@@ -30,13 +25,6 @@ std::string ReadAll(const std::string &path) {
 
 void WriteAll(const std::string &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> Names(const testsupport::TempDir &dir) {
-  std::vector<std::string> names;
-  for (const auto &e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class StoreLitterTest : public ::testing::Test {
@@ -111,42 +99,6 @@ TEST_F(StoreLitterTest, NothingIsRemovedWhileAnotherCopyWrites) {
   }
   EXPECT_EQ(TZipForge::RemoveStaleTemporaries(data.file("db61.zip")), 1);
   EXPECT_FALSE(fs::exists(litter));
-}
-
-// The real thing: a copy killed in the middle of storing an entry back.
-TEST_F(StoreLitterTest, KilledStoreLeavesTheArchiveAndTheNextOpenCleansUp) {
-  std::string big(24 << 20, '\0');
-  std::mt19937 rng(7);
-  for (char &c : big) c = static_cast<char>(rng());
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TDB61 db(data.file("db61.zip"));
-    TMemoryStream stream;
-    stream.WriteString(big);
-    db.StoreEntry(stream, "big.dbz");
-    ::_exit(0);
-  }
-  // Kill it as soon as its new archive is on the way.
-  bool seen = false;
-  for (int i = 0; i < 20000 && !seen; ++i) {
-    for (const std::string &name : Names(data)) {
-      std::error_code ec;
-      if (name.rfind("db61.zip.", 0) == 0 && fs::file_size(data.file(name), ec) > 0 && !ec) seen = true;
-    }
-    if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(seen);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the store ended before it could be cut off";
-  EXPECT_EQ(ReadAll(data.file("db61.zip")), archive);
-  EXPECT_EQ(Names(data).size(), 2u);
-
-  TDB61 db(data.file("db61.zip"));
-  EXPECT_EQ(db.Open(), "");
-  EXPECT_EQ(Names(data), std::vector<std::string>{"db61.zip"});
 }
 
 }  // namespace

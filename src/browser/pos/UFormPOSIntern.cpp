@@ -80,7 +80,13 @@ TFormPosIntern::TFormPosIntern(QWidget *owner) : TForm(owner) {
   ::SetWidth(cbOEM, 190);
   btnGo = Named(new TButton(pnlMain, "Start POS Screen"), "btnGo");
   ::SetBounds(btnGo, 238, 248, 111, 25);
+  // Wrapped inside the page, which a main window of 800 x 600 makes narrower
+  // than the note.
   lblOperator = Label(pnlMain, "lblOperator", 238, 280);
+  lblOperator->SetAutoSize(false);
+  lblOperator->SetWordWrap(true);
+  ::SetBounds(lblOperator, 238, 280, 700 - 238 - 10, 60);
+  ::SetAnchors(lblOperator, akLeft | akTop | akRight);
   lblOperator->SetCaption(kOperatorCloseText);
 
   pnlCompatibles = Named(new TPanel(pnlMain), "pnlCompatibles");
