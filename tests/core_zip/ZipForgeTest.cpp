@@ -464,9 +464,14 @@ TEST(ZipForge, ANewArchiveRenamedInDuringAWriteIsWhatStays) {
     SCOPED_TRACE(round);
     CreateArchive(path, {{"item.dbz", big}});
     testsupport::WriteFileBytes(download, replacement);
+    // As a catalogue's store does: it writes over the file its open read,
+    // which the rename may replace before this thread gets to its own open.
+    TFileStamp read;
+    ASSERT_TRUE(TFileStamp::Of(path, read));
     std::thread write([&] {
       TZipForge zip;
       zip.FileName = path;
+      zip.WriteOver = read;
       try {
         zip.OpenArchive(TZipForge::kOpenReadWrite);
         zip.AddFromBuffer("ixitem.dbz", big.data(), big.size());
