@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -266,7 +267,11 @@ void TFormSetup::BuildLayout() {
   lblSuccess->Font().SetStyle(fsBold);
   lblSuccess->Font().SetColor(clNavy);
   lblSuccess->Font().SetHeight(15);
-  lblSuccess->setGeometry(20, 30, 557, 24);
+  // A step's file error names a full path: wrapped, down to the file label,
+  // which is hidden while such a text shows (the error label lies over it, and
+  // only once the step label is back to one line).
+  lblSuccess->SetWordWrap(true);
+  lblSuccess->setGeometry(20, 30, 557, 140);
   lblError = new TLabel(tsEnd);
   lblError->setObjectName("lblError");
   lblError->SetAutoSize(false);
@@ -623,9 +628,11 @@ void TFormSetup::InstallSteps() {
     }
   }
 
-  // A missing settings file reads as language 0, which names no language: the
-  // language chosen so far stays.
-  if (olderLanguage != 0) Language = olderLanguage;
+  // A missing settings file reads as language 0, and a damaged one may hold
+  // any number there: only one of the languages offered here is taken, else the
+  // one chosen so far stays (one without captions leaves no way to change it).
+  if (std::find(kLanguageTags.begin(), kLanguageTags.end(), olderLanguage) != kLanguageTags.end())
+    Language = olderLanguage;
 
   ShowStep("copy files");
   lblFile->show();
@@ -828,15 +835,18 @@ void TFormSetup::RemoveSteps() {
   BatchPath = folder + "uninstall2.bat";
   lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
   std::vector<std::string> lines;
-  // Only the files the install made, so nothing else in the folder goes; and
-  // none of them when a program newer than this script is there (installed
-  // again since).
+  // Only the files the install made, so nothing else in the folder goes; none
+  // of them when a program newer than this script is there (installed again
+  // since); and no file written after the script (the scripts of another
+  // product installed into the folder since have the same names).
   if (removesFolder) {
     const std::string icon = IconPath();
     lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");
-    lines.push_back("  rm -f -- " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
+    lines.push_back("  for f in " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
                     ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT") + " " +
-                    ShellQuote(icon));
+                    ShellQuote(icon) + "; do");
+    lines.push_back("    [ \"$f\" -nt " + ShellQuote(BatchPath) + " ] || rm -f -- \"$f\"");
+    lines.push_back("  done");
     lines.push_back("  rmdir -- " + ShellQuote(AppDir));
     lines.push_back("fi");
   }

@@ -399,6 +399,32 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
 }
 
+// During the waits of a failing replace the step label holds a file error with
+// the program's full path for seconds: it is shown whole, clear of whatever
+// else the page shows then.
+TEST_F(UpdateTest, LongStepTextIsShownWholeWhileTheReplaceWaits) {
+  const Installed in = InstallOld();
+  TFormSetup &f = Open();
+  fs::remove(in.app + "VIMORA.EXE");
+  WriteAll(in.app + "VIMORA.EXE/held", "x");
+  int checked = 0;
+  onWait = [&](int) {
+    TLabel *step = f.lblSuccess;
+    ASSERT_TRUE(step->Caption().startsWith("rename EXE error: Cannot write file \"" + QString::fromStdString(in.app)))
+        << step->Caption().toStdString();
+    EXPECT_LE(step->minimumSizeHint().width(), step->width());
+    EXPECT_LE(step->heightForWidth(step->width()), step->height());
+    for (QWidget *other : f.tsEnd->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (other == step || !other->isVisible()) continue;
+      EXPECT_FALSE(other->geometry().intersects(step->geometry())) << other->objectName().toStdString();
+    }
+    ++checked;
+  };
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
+}
+
 class TakeOverTest : public SetupTest {
  protected:
   std::string OldFolder() const { return (root / "old" / "Shop").string(); }
@@ -442,6 +468,30 @@ TEST_F(TakeOverTest, MissingSettingsFileKeepsTheChosenLanguage) {
   QTest::mouseClick(f.btnInstall, Qt::LeftButton);
   ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
   EXPECT_EQ(ReadSetting("Language"), "44");
+}
+
+// A damaged settings file can hold any number where the language stands; the
+// catalogue has no captions for one it does not offer (the page to change the
+// language then has no link either).
+TEST_F(TakeOverTest, LanguageFieldThatNamesNoOfferedLanguageKeepsTheChosenOne) {
+  struct Case {
+    int field;
+    const char *installed;
+  };
+  const Case cases[] = {{46, "46"}, {31, "31"}, {7, "44"}, {200, "44"}, {255, "44"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string d8(613, '\0');
+    d8[351] = static_cast<char>(c.field);
+    InstallPrevious(d8);
+    // The take-over of the case before is no copy of this generation again.
+    fs::remove(DataDir() + "db61.zip");
+    TFormSetup &f = Open();
+    ASSERT_TRUE(f.OlderInstallation);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+    EXPECT_EQ(ReadSetting("Language"), c.installed);
+  }
 }
 
 TEST_F(SetupTest, FailuresShowTheStepAndTheMessage) {

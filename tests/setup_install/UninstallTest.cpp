@@ -77,9 +77,10 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_EQ(BatchLines(),
             std::vector<std::string>(
                 {"#!/bin/sh", "if ! [ " + ShellQuote(app + "VIMORA.EXE") + " -nt " + ShellQuote(batch) + " ]; then",
-                 "  rm -f -- " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
+                 "  for f in " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
                      ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT") + " " +
-                     ShellQuote(app + "VIMORA.png"),
+                     ShellQuote(app + "VIMORA.png") + "; do",
+                 "    [ \"$f\" -nt " + ShellQuote(batch) + " ] || rm -f -- \"$f\"", "  done",
                  "  rmdir -- " + ShellQuote(app), "fi", "rmdir -- " + ShellQuote(menu),
                  "rm -f -- " + ShellQuote(batch), "rmdir -- " + ShellQuote(folder)}));
 
@@ -174,6 +175,40 @@ TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedT
       EXPECT_FALSE(fs::exists(app));
     }
   }
+}
+
+// Another product installed into the folder before the log-on writes scripts
+// under the same names as ours: the removal takes our program and leaves
+// everything the other install wrote.
+TEST_F(UninstallTest, PendingRemovalLeavesTheFilesOfAnotherProductInstalledIntoTheFolder) {
+  const std::string app = AppDir(), entry = RunOnceEntryPath(kProduct);
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+  boxes.Answer(mrNo);
+  TFormSetup &u = Open(true);
+  QTest::mouseClick(u.btnUninstall, Qt::LeftButton);
+  const std::string script = u.UninstallBatchPath();
+  ASSERT_TRUE(fs::exists(entry));
+  // Time passes before the other install (within one tick of the file clock
+  // its files would look as old as the script).
+  for (const auto &e : fs::directory_iterator(app)) fs::last_write_time(e, e.last_write_time() - std::chrono::minutes(1));
+  fs::last_write_time(script, fs::last_write_time(script) - std::chrono::minutes(1));
+
+  MakeDistributable("Other Catalogue", "OTHER");
+  TFormSetup &o = Open();
+  o.edtAppDir->SetText(QString::fromStdString(app));
+  QTest::mouseClick(o.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(o.lblSuccess->Caption(), "Installation successful") << o.lblError->Caption().toStdString();
+  form.reset();
+
+  RunLogOn(RunOnceCommand(entry, script), root);
+  EXPECT_FALSE(fs::exists(app + "VIMORA.EXE"));
+  EXPECT_FALSE(fs::exists(app + "VIMORA.png"));
+  for (const char *name : {"OTHER.EXE", "OTHER.png", "UnInstall.BAT", "StartPOS.BAT"})
+    EXPECT_TRUE(fs::exists(app + name)) << name;
+  EXPECT_NE(ReadAll(app + "UnInstall.BAT").find(ShellQuote(app + "OTHER.EXE")), std::string::npos);
+  EXPECT_FALSE(fs::exists(script));
 }
 
 // Staff who run the removal again before the next log-on leave one script
