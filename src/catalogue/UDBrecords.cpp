@@ -289,6 +289,24 @@ void AppendEntry(TMemoryStream &index, std::int32_t key, std::int32_t pos) {
   index.WriteBuffer(e, 8);
 }
 
+// Decodes the record at pos and moves pos past it. A table cut inside the
+// record leaves clear(r) and pos at the table's end: false. Forced inline:
+// item and view reads are hot paths, each keeps the decode in its own body.
+template <class R, class Clear>
+[[gnu::always_inline]] inline bool DecodeAt(const TMemoryStream &stream, std::int64_t &pos, R &r, Clear clear) {
+  if constexpr (std::is_same_v<R, recItem> || std::is_same_v<R, recItemView>)
+    if (DecodeItemFar(stream, pos, r)) return true;
+  Cursor c = At(stream, pos);
+  Decode(c, r);
+  if (c.cut) {
+    clear(r);
+    pos = stream.Size();
+    return false;
+  }
+  pos = static_cast<std::int64_t>(c.pos);
+  return true;
+}
+
 }  // namespace
 
 // ---- dbDB ------------------------------------------------------------------------
@@ -373,17 +391,7 @@ bool dbTable<R>::ReadRecordTo(R &r) {
 
 template <class R>
 bool dbTable<R>::ReadRecordAt(std::int64_t &pos, R &r) const {
-  if constexpr (std::is_same_v<R, recItem>)
-    if (DecodeItemFar(Stream, pos, r)) return true;
-  Cursor c = At(Stream, pos);
-  Decode(c, r);
-  if (c.cut) {
-    ClearRecord(r);
-    pos = Stream.Size();
-    return false;
-  }
-  pos = static_cast<std::int64_t>(c.pos);
-  return true;
+  return DecodeAt(Stream, pos, r, [](R &cut) { ClearRecord(cut); });
 }
 
 template <class R>
@@ -455,16 +463,7 @@ R dbIndexedTable<R>::GetIndexedRecord(std::int32_t id) {
 }
 
 bool dbItem::ReadViewAt(std::int64_t &pos, recItemView &v) const {
-  if (DecodeItemFar(Stream, pos, v)) return true;
-  Cursor c = At(Stream, pos);
-  DecodeItem(c, v);
-  if (c.cut) {
-    v = recItemView{};
-    pos = Stream.Size();
-    return false;
-  }
-  pos = static_cast<std::int64_t>(c.pos);
-  return true;
+  return DecodeAt(Stream, pos, v, [](recItemView &cut) { cut = recItemView{}; });
 }
 
 recItemView dbItem::GetView(std::int32_t id) const {
