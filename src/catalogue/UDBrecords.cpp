@@ -357,20 +357,25 @@ std::int32_t dbDB::PeekPosition(const TMemoryStream &index, std::int32_t key) {
   return ProbeIndex(index, key).position;
 }
 
-std::string dbDB::ReadShortString() {
-  Cursor c = At(Stream, Stream.Position());
+namespace {
+// The text at the stream's position, read by read(cursor, text); the stream
+// moves past it. A cut text is empty and leaves the stream at its end.
+template <class Read>
+std::string ReadTextAt(TMemoryStream &stream, Read read) {
+  Cursor c = At(stream, stream.Position());
   std::string s;
-  c.Str8(s);
-  Stream.SetPosition(c.cut ? Stream.Size() : static_cast<std::int64_t>(c.pos));
+  read(c, s);
+  stream.SetPosition(c.cut ? stream.Size() : static_cast<std::int64_t>(c.pos));
   return c.cut ? std::string() : s;
+}
+}  // namespace
+
+std::string dbDB::ReadShortString() {
+  return ReadTextAt(Stream, [](Cursor &c, std::string &s) { c.Str8(s); });
 }
 
 std::string dbDB::ReadLongString() {
-  Cursor c = At(Stream, Stream.Position());
-  std::string s;
-  c.Str16(s);
-  Stream.SetPosition(c.cut ? Stream.Size() : static_cast<std::int64_t>(c.pos));
-  return c.cut ? std::string() : s;
+  return ReadTextAt(Stream, [](Cursor &c, std::string &s) { c.Str16(s); });
 }
 
 // ---- dbTable ---------------------------------------------------------------------
