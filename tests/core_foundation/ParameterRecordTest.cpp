@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "FoundationTestUtil.h"
+#include "ParamRecordChecks.h"
 #include "UApplicationParameter.h"
 #include "UTools.h"
 #include "build_config.h"
@@ -38,17 +39,7 @@ class ParameterRecordTest : public SettingsRootsTest {
 };
 
 TEST_F(ParameterRecordTest, DefaultRecordCarriesTheBuildSettings) {
-  const TApplicationParameter r = DefaultParameterRecord();
-  EXPECT_EQ(r.BuildNumber, build_config::kParamBuildNumber);
-  EXPECT_EQ(r.ProductName.str(), build_config::kParamProductName);
-  EXPECT_EQ(r.MainColor, build_config::kParamMainColor);
-  EXPECT_EQ(r.FontColor, build_config::kParamFontColor);
-  EXPECT_EQ(r.UpdateUrl.str(), build_config::kParamUpdateUrl);
-  EXPECT_EQ(r.PictureUrl.str(), build_config::kParamPictureUrl);
-  EXPECT_EQ(r.ArticleColumn, build_config::kParamArticleColumn);
-  EXPECT_EQ(r.OwnBrand, build_config::kParamOwnBrand);
-  EXPECT_EQ(r.ProgramBaseName.str(), build_config::kParamProgramBaseName);
-  EXPECT_EQ(r.ResellerSwitch, build_config::kParamResellerSwitch);
+  testsupport::ExpectBuildSettings(DefaultParameterRecord());
 }
 
 TEST_F(ParameterRecordTest, StoredAddressesAreKMinusEachCharacter) {
