@@ -60,7 +60,7 @@ TEST_F(ParameterRecordTest, ReadsTheRecordBehindTheImageAndSetsTheSettingsKey) {
   const TApplicationParameter plain = SampleRecord();
   const std::string image(5000, '\x7F');
   const std::string file = dir.file("program");
-  WriteWholeFile(file, image + Bytes(EncodeParamRecord(plain)) + "PK\x03\x04 archive behind");
+  WriteFileBytes(file, image + Bytes(EncodeParamRecord(plain)) + "PK\x03\x04 archive behind");
 
   TApplicationParameter read{};
   ReadParamRecord(file, static_cast<std::int64_t>(image.size()), read);
@@ -72,7 +72,7 @@ TEST_F(ParameterRecordTest, ReadsTheRecordBehindTheImageAndSetsTheSettingsKey) {
   const std::string recFile = dir.file("params.rec");
   TApplicationParameter other = plain;
   other.ProductName.assign("Params File");
-  WriteWholeFile(recFile, Bytes(EncodeParamRecord(other)));
+  WriteFileBytes(recFile, Bytes(EncodeParamRecord(other)));
   ReadParamFile(recFile, read);
   ExpectSameRecord(read, other);
   EXPECT_EQ(SettingsKey(), "\\Software\\Params File");
@@ -83,7 +83,7 @@ TEST_F(ParameterRecordTest, LongProductNameCutsTheKeyTo110Characters) {
   const std::string name(102, 'N');
   r.ProductName.assign(name);
   const std::string file = dir.file("long.rec");
-  WriteWholeFile(file, Bytes(EncodeParamRecord(r)));
+  WriteFileBytes(file, Bytes(EncodeParamRecord(r)));
   TApplicationParameter read{};
   ReadParamFile(file, read);
   EXPECT_EQ(read.ProductName.str(), name);
@@ -108,9 +108,9 @@ TEST_F(ParameterRecordTest, MissingOrShortFilesFailWithTheFileSystemsText) {
     const char *text;
   };
   const std::string shortFile = dir.file("short");
-  WriteWholeFile(shortFile, std::string(439, 'x'));
+  WriteFileBytes(shortFile, std::string(439, 'x'));
   const std::string exact = dir.file("exact");
-  WriteWholeFile(exact, std::string(1000, 'x'));
+  WriteFileBytes(exact, std::string(1000, 'x'));
   const Case cases[] = {
       {dir.file("missing"), 0, "No such file or directory"},
       {shortFile, 0, "end of file"},
@@ -161,7 +161,7 @@ TEST_F(ParameterRecordTest, SettingsReadEmptyOrNoWhenMissingOrOfTheWrongType) {
 
 TEST_F(ParameterRecordTest, FailedSettingWritesReachTheCaller) {
   SetSettingsKeyFor("Blocked");
-  WriteWholeFile(dir.file("blocker"), "x");
+  WriteFileBytes(dir.file("blocker"), "x");
   ScopedEnv blocked("XDG_CONFIG_HOME", dir.file("blocker"));
   EXPECT_THROW(WriteSetting("Directory", "/opt/x/"), ERegistryException);
   EXPECT_THROW(WriteSettingBool("POS_OEM", true), ERegistryException);
