@@ -257,28 +257,6 @@ void Decode(C &c, recStatistics &r) {
     *n = c.I32();
 }
 
-std::int32_t KeyOf(const recBrand &r) {
-  return r.Id;
-}
-std::int32_t KeyOf(const recItem &r) {
-  return r.Id;
-}
-std::int32_t KeyOf(const recItem2Item &r) {
-  return r.Item;
-}
-std::int32_t KeyOf(const recDescriptor &r) {
-  return r.Id;
-}
-std::int32_t KeyOf(const recIdentifier &r) {
-  return r.ItemId;
-}
-std::int32_t KeyOf(const recResellerItem &r) {
-  return r.ItemId;
-}
-
-template <class R>
-constexpr bool kPerRecordIndex = std::is_same_v<R, recBrand> || std::is_same_v<R, recItem>;
-
 void AppendEntry(TMemoryStream &index, std::int32_t key, std::int32_t pos) {
   unsigned char e[8];
   const auto k = static_cast<std::uint32_t>(key), p = static_cast<std::uint32_t>(pos);
@@ -427,7 +405,7 @@ void dbIndexedTable<R>::BuildIndex() {
   while (!this->Eof()) {
     const auto pos = static_cast<std::int32_t>(this->Position());
     if (!this->ReadRecordTo(this->Rec)) break;
-    const std::int32_t key = KeyOf(this->Rec);
+    const std::int32_t key = IndexKey(this->Rec);
     if (kPerRecordIndex<R> || first || key != lastKey) {
       AppendEntry(this->Index, key, pos);
       lastKey = key;
