@@ -251,8 +251,10 @@ void TFormHome::ReplaceArchive(const std::string &download) {
   for (int attempt = 0; attempt < kReplaceAttempts && !replaced; ++attempt) {
     try {
       seams::Sleep(kReplaceWaitMs);
-      // One rename replaces the old archive, so a failed attempt leaves it whole.
-      replaced = IsFile(download) && std::rename(download.c_str(), archive.c_str()) == 0;
+      // One rename replaces the old archive, so a failed attempt leaves it
+      // whole; never in the middle of another copy's write of it, which would
+      // put the old catalogue back.
+      replaced = IsFile(download) && TZipForge::ReplaceArchiveFile(download, archive);
     } catch (...) {
       seams::Sleep(kReplaceErrorWaitMs);
     }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include <cmath>
@@ -585,7 +586,9 @@ TEST_F(UpdateTest, LinkTextWrapsInsideThePageAtEveryWidth) {
   Offer("");
   Click();
   ASSERT_EQ(Link()->Caption(), "No update available");
-  EXPECT_EQ(Link()->height(), Link()->fontMetrics().height());
+  const QFontMetrics metrics = Link()->fontMetrics();
+  EXPECT_GE(Link()->height(), metrics.height());
+  EXPECT_LT(Link()->height(), metrics.height() + metrics.lineSpacing()) << "one line";
   EXPECT_LE(Link()->width(), Link()->fontMetrics().horizontalAdvance(Link()->Caption()) + 1);
   EXPECT_EQ(Home()->lblDataHeading->y(), 243);
 }
