@@ -88,6 +88,21 @@ TEST_F(Kiosk, ScalesToTheScreen) {
   }
 }
 
+// A screen narrower or lower than the design (an upright touch screen) gets
+// a kiosk of its own size: the design's least size cut its right side off.
+TEST_F(Kiosk, FillsAScreenSmallerThanTheDesign) {
+  Choose(true, true);
+  for (const QSize screen : {QSize(768, 1024), QSize(640, 480)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    EXPECT_EQ(kiosk->size(), screen);
+    for (const char *name : {"pnlPrinter", "pnlCartridge"})
+      EXPECT_TRUE(kiosk->rect().contains(Control(name)->geometry())) << name;
+    kiosk->tmrNoInputTimer();
+  }
+}
+
 TEST_F(Kiosk, NoInputForSixtyFiveSecondsReturnsToTheStartPage) {
   Choose(true, true);
   Start();

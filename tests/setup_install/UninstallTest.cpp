@@ -26,7 +26,7 @@ class UninstallTest : public SetupTest {
     WriteSetting("Directory", app);
     WriteSetting("DataPath", data);
   }
-  std::vector<std::string> BatchLines() { return Lines(ReadAll(form->UninstallBatchPath())); }
+  std::vector<std::string> BatchLines() { return Lines(ReadFileBytes(form->UninstallBatchPath())); }
 };
 
 TEST_F(UninstallTest, PageAsksAndCancelCloses) {
@@ -87,7 +87,7 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   // The next log-on runs it once: the autostart entry removes itself first.
   const std::string entry = (root / "config" / "autostart" / "vimora-runonce-Shop Catalogue.desktop").string();
   ASSERT_EQ(RunOnceEntryPath(kProduct), entry);
-  EXPECT_NE(ReadAll(entry).find("Exec=\"/bin/sh\" \"-c\" "), std::string::npos);
+  EXPECT_NE(ReadFileBytes(entry).find("Exec=\"/bin/sh\" \"-c\" "), std::string::npos);
   const std::vector<std::string> command = RunOnceCommand(entry, batch);
   ASSERT_FALSE(command.empty());
   ASSERT_NE(testsupport::RunProgram(command[0], {command.begin() + 1, command.end()}, {}, 20000, root.string()),
@@ -167,7 +167,7 @@ TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedT
     EXPECT_FALSE(fs::exists(script));
     EXPECT_EQ(fs::exists(app + "VIMORA.EXE"), c.programStays);
     if (c.then == Then::Reinstall) {
-      EXPECT_EQ(ReadAll(app + "VIMORA.EXE"), image + record);
+      EXPECT_EQ(ReadFileBytes(app + "VIMORA.EXE"), image + record);
       EXPECT_TRUE(fs::exists(app + "UnInstall.BAT"));
       EXPECT_TRUE(fs::exists(Menu() + "Shop Catalogue.desktop"));
     }
@@ -207,7 +207,7 @@ TEST_F(UninstallTest, PendingRemovalLeavesTheFilesOfAnotherProductInstalledIntoT
   EXPECT_FALSE(fs::exists(app + "VIMORA.png"));
   for (const char *name : {"OTHER.EXE", "OTHER.png", "UnInstall.BAT", "StartPOS.BAT"})
     EXPECT_TRUE(fs::exists(app + name)) << name;
-  EXPECT_NE(ReadAll(app + "UnInstall.BAT").find(ShellQuote(app + "OTHER.EXE")), std::string::npos);
+  EXPECT_NE(ReadFileBytes(app + "UnInstall.BAT").find(ShellQuote(app + "OTHER.EXE")), std::string::npos);
   EXPECT_FALSE(fs::exists(script));
 }
 
@@ -268,7 +268,7 @@ TEST_F(UninstallTest, RemovalsOfTwoFoldersBeforeTheLogOnRemoveBoth) {
     std::vector<std::string> entries;
     for (const auto &e : fs::directory_iterator(autostart)) entries.push_back(e.path().string());
     EXPECT_EQ(entries.size(), reinstallFirst ? 1u : 2u);
-    for (const std::string &entry : entries) RunLogOn(ExecArguments(ReadAll(entry)), root);
+    for (const std::string &entry : entries) RunLogOn(ExecArguments(ReadFileBytes(entry)), root);
     EXPECT_EQ(fs::exists(first + "VIMORA.EXE"), reinstallFirst);
     EXPECT_FALSE(fs::exists(second));
     EXPECT_TRUE(fs::is_empty(autostart));
@@ -308,7 +308,7 @@ TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].rfind("rmdir -- ", 0), 0u);
   // It names no program folder to remove.
-  EXPECT_EQ(ReadAll(RunOnceEntryPath(kProduct)).find("X-Vimora-Removes"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(RunOnceEntryPath(kProduct)).find("X-Vimora-Removes"), std::string::npos);
   EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(f.UninstallBatchPath()));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
   EXPECT_FALSE(f.isVisible());

@@ -378,6 +378,8 @@ void TFormPOS::StartPOS() {
   // the scale follows the window's own size (again whenever it changes).
   QRect screen(QPoint(0, 0), seams::ScreenSize());
   if (QScreen *s = QGuiApplication::primaryScreen()) screen.moveTopLeft(s->geometry().topLeft());
+  // The design's least size, but never more than the screen (an upright one).
+  SetMinSize(std::min(kDesignWidth, screen.width()), std::min(kDesignHeight, screen.height()));
   setGeometry(screen);
   setWindowState(windowState() | Qt::WindowFullScreen);
   ShowPage(pgStart);
