@@ -617,7 +617,7 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
     LogScreen->SetCaption(Parameter.ProductName.str());
     LogScreen->Show();
   }
-  LogScreen->lbl->SetCaption(QStringLiteral("Error initializing: \n") + Ansi(message));
+  LogScreen->lbl->SetCaption(QStringLiteral("Error initializing: \n") + MessageToQString(message));
   ::SetHeight(LogScreen->lbl, 60);
   LogScreen->lbl->Font().SetColor(clRed);
   LogScreen->lbl->Font().SetHeight(9);

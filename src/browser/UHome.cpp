@@ -136,7 +136,8 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
 }
 
 void TFormHome::SetUpdateCaption(const std::string &ansiCaption) {
-  lblCheckUpdate->SetCaption(ansiCaption);
+  // An error may name a file of the data folder (UTF-8).
+  lblCheckUpdate->SetCaption(MessageToQString(ansiCaption));
   LayOutUpdateLink();
 }
 

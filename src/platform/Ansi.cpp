@@ -1,6 +1,7 @@
 #include "Ansi.h"
 
 #include <QList>
+#include <QStringDecoder>
 #include <array>
 
 namespace {
@@ -14,6 +15,12 @@ QString AnsiToQString(const std::string &bytes) {
   out.reserve(static_cast<qsizetype>(bytes.size()));
   for (unsigned char b : bytes) out.append(QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b)));
   return out;
+}
+
+QString MessageToQString(const std::string &bytes) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return utf8.hasError() ? AnsiToQString(bytes) : text;
 }
 
 namespace {

@@ -3,8 +3,13 @@
 #include <stdexcept>
 
 #include "Seams.h"
+#include "platform/core/SysUtils.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
+  // Dates are shown in the user's short date format; the application object
+  // has just set the C library's locale from the environment.
+  if (const std::string format = LocaleShortDateFormat(); !format.empty()) ShortDateFormat = format;
+}
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {
   return SafeNotify([&] { return QApplication::notify(receiver, event); });

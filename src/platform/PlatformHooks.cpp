@@ -1,6 +1,7 @@
 #include "PlatformHooks.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QProcess>
 #include <QUrl>
 #include <memory>
@@ -13,13 +14,13 @@
 
 namespace {
 
-// A web address is opened as it stands; anything else names a file or folder.
+// A web address is opened as it stands (a text of the program's, Windows-1252);
+// anything else names a file or folder by the bytes the file system holds.
 QUrl TargetUrl(const std::string &target) {
-  const QString text = AnsiToQString(target);
-  const QUrl url(text, QUrl::StrictMode);
+  const QUrl url(AnsiToQString(target), QUrl::StrictMode);
   if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto"))
     return url;
-  return QUrl::fromLocalFile(text);
+  return QUrl::fromLocalFile(QFile::decodeName(QByteArray(target.data(), static_cast<qsizetype>(target.size()))));
 }
 
 }  // namespace

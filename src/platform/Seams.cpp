@@ -95,13 +95,13 @@ int MessageDlg(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons) {
   return Ask(type, ApplicationTitle(), text, buttons);
 }
 int MessageDlg(const std::string &ansiText, TMsgDlgType type, TMsgDlgButtons buttons) {
-  return MessageDlg(AnsiToQString(ansiText), type, buttons);
+  return MessageDlg(MessageToQString(ansiText), type, buttons);
 }
 void ShowMessage(const QString &text) {
   Ask(mtCustom, ApplicationTitle(), text, mbOK);
 }
 void ShowMessage(const std::string &ansiText) {
-  ShowMessage(AnsiToQString(ansiText));
+  ShowMessage(MessageToQString(ansiText));
 }
 int MessageBox(const QString &text, const QString &caption, TMsgDlgType type, TMsgDlgButtons buttons) {
   return Ask(type, caption, text, buttons);
@@ -117,7 +117,7 @@ void SetApplicationTitle(const QString &title) {
 
 void ShowException(const std::exception &error) noexcept {
   try {
-    MessageDlg(AnsiToQString(error.what()), mtError, mbOK);
+    MessageDlg(MessageToQString(error.what()), mtError, mbOK);
   } catch (...) {
     std::fprintf(stderr, "%s\n", error.what());
   }

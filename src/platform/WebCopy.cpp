@@ -26,6 +26,7 @@
 #include <cstring>
 
 #include "platform/core/SafeFiles.h"
+#include "platform/core/SysUtils.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ class PartFile {
 
  private:
   void SetError(const std::string &what) {
-    error_ = QString::fromLocal8Bit(what + ": " + std::strerror(errno));
+    // The system's text in the locale's charset, made UTF-8 as the path is.
+    error_ = QString::fromLocal8Bit(what + ": " + SysErrorMessage(errno));
   }
   void Discard() {
     if (fd_ >= 0) ::close(fd_);

@@ -116,7 +116,7 @@ TFileStream::TFileStream(const std::string &path, unsigned mode) : path_(path) {
   fd_ = ::open(path.c_str(), flags, mode == fmCreateNew ? 0600 : 0644);
   if (fd_ < 0) {
     const char *what = mode == fmCreate || mode == fmCreateNew ? "Cannot create file \"" : "Cannot open file \"";
-    throw EFOpenError(std::string(what) + path + "\". " + std::strerror(errno));
+    throw EFOpenError(std::string(what) + path + "\". " + SysErrorMessage(errno));
   }
 }
 
@@ -172,5 +172,5 @@ std::int64_t TFileStream::Size() const {
 
 void TFileStream::SetSize(std::int64_t size) {
   if (::ftruncate(fd_, std::max<std::int64_t>(0, size)) != 0)
-    throw EWriteError("Cannot set the size of \"" + path_ + "\". " + std::strerror(errno));
+    throw EWriteError("Cannot set the size of \"" + path_ + "\". " + SysErrorMessage(errno));
 }

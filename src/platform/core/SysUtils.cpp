@@ -3,20 +3,62 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SpecialFolders.h"
 
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
+
+std::string LocaleTextToUtf8(std::string_view text) {
+  const char *codeset = nl_langinfo(CODESET);
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+      (codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)))
+    return std::string(text);
+  std::string out;
+  std::mbstate_t state{};
+  std::size_t i = 0;
+  while (i < text.size()) {
+    wchar_t wc = 0;
+    const std::size_t n = std::mbrtowc(&wc, text.data() + i, text.size() - i, &state);
+    if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+      out += '?';
+      state = std::mbstate_t{};
+      ++i;
+      continue;
+    }
+    const auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    i += n == 0 ? 1 : n;
+  }
+  return out;
+}
 
 std::string SysErrorMessage(int err) {
   char buf[256];
   // The GNU variant may return a static text instead of filling buf.
   const char *msg = strerror_r(err, buf, sizeof buf);
-  return msg ? std::string(msg) : std::string("Unknown error ") + std::to_string(err);
+  return msg ? LocaleTextToUtf8(msg) : std::string("Unknown error ") + std::to_string(err);
 }
 
 // ---- numbers -------------------------------------------------------------------
@@ -390,6 +432,43 @@ std::string FormatDateTime(std::string_view format, TDateTime value) {
       continue;
     }
     afterHour = false;
+  }
+  return out;
+}
+
+std::string LocaleShortDateFormat() {
+  const char *name = std::setlocale(LC_TIME, nullptr);
+  const std::string_view locale = name ? name : "C";
+  if (locale == "C" || locale == "POSIX" || locale.substr(0, 2) == "C.") return std::string();
+  const std::string_view format = nl_langinfo(D_FMT);
+  std::string out;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c == '%' && i + 1 < format.size()) {
+      switch (format[++i]) {
+        case 'd':
+          out += "dd";
+          break;
+        case 'e':
+          out += "d";
+          break;
+        case 'm':
+          out += "mm";
+          break;
+        case 'Y':
+          out += "yyyy";
+          break;
+        case 'y':
+          out += "yy";
+          break;
+        default:
+          return std::string();
+      }
+    } else if (c == ' ' || c == '.' || c == '/' || c == '-' || c == ',') {
+      out += c;
+    } else {
+      return std::string();
+    }
   }
   return out;
 }

@@ -26,8 +26,12 @@ class EInOutError : public Exception {
   using Exception::Exception;
 };
 
-// The file system's error text for errno value err ("No such file or directory").
+// The file system's error text for errno value err ("No such file or directory"),
+// in the user's language, as UTF-8 whatever the locale's charset: messages take
+// it beside file names, which are UTF-8 too.
 std::string SysErrorMessage(int err);
+// A text of the C library in the locale's charset (ISO-8859-1 ...) as UTF-8.
+std::string LocaleTextToUtf8(std::string_view text);
 
 // ---- numbers -------------------------------------------------------------------
 
@@ -100,6 +104,11 @@ std::time_t DateTimeToTimeT(TDateTime value);
 std::string FormatDateTime(std::string_view format, TDateTime value);
 // The short date format that DateToStr uses; the desktop layer may replace it.
 extern std::string ShortDateFormat;
+// The short date format of the C library's date locale (LC_TIME) in the letters
+// above: de_DE "dd.mm.yyyy", fr_FR "dd/mm/yyyy", en_US "mm/dd/yyyy". "" for the
+// C and POSIX locales, which are no user's choice, and for a format with more
+// than day, month, year and signs between them (month names, other scripts).
+std::string LocaleShortDateFormat();
 std::string DateToStr(TDateTime value);
 
 // ---- seams ---------------------------------------------------------------------
