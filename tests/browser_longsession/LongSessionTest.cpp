@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "SampleWindowTest.h"
 #include "SharedPaletteStyle.h"
+#include "AdvStringGrid.h"
 #include "UFormWizard.h"
 
 namespace {
@@ -154,6 +156,38 @@ TEST_F(LongSession, RoundsOfPagesLeaveNoWidgetsBehind) {
     Settle();
     EXPECT_EQ(count(), reloaded) << "reload " << i;
   }
+}
+
+// The finder lives as long as the program and fills its lists and its tree
+// anew for every maker: its grids' styles stop growing after the first rounds
+// over the makers (every "+" of the tree was one more for good).
+TEST_F(LongSession, TheFinderShownAllDayKeepsItsGridsStyles) {
+  TFormWizard *finder = main->Wizard();
+  const auto styles = [finder] {
+    std::size_t n = 0;
+    for (QObject *o : finder->findChildren<QObject *>())
+      if (auto *grid = dynamic_cast<TAdvStringGrid *>(o)) n += grid->StyleCount();
+    return n;
+  };
+  const auto round = [&] {
+    std::size_t roundMost = 0;
+    for (std::size_t i = 0; i < brands.size(); ++i) {
+      finder->ShowBrand(brands[i].Id);
+      roundMost = std::max(roundMost, styles());
+      main->pnlAZClick(main->pnlLetters[i % 26]);
+      Settle();
+      finder->close();
+      roundMost = std::max(roundMost, styles());
+    }
+    return roundMost;
+  };
+  round();
+  // A grid drops what it no longer uses when that outnumbers its cells, so
+  // the count rises and falls from round to round, within the same bound.
+  std::size_t early = 0, later = 0;
+  for (int i = 0; i < 4; ++i) early = std::max(early, round());
+  for (int i = 0; i < 8; ++i) later = std::max(later, round());
+  EXPECT_LE(later, early);
 }
 
 // The scroll bars of every new page reach the style with palettes of as many
