@@ -21,14 +21,24 @@ constexpr std::int32_t kCategory = 2001, kGroup = 2002, kSeries = 2007;
 // Item pages of the day, and item pages kept for the end of a round.
 constexpr std::size_t kDayItems = 20, kTailItems = 14;
 
-// Notes the palette cache key of every scroll bar that the style below it
-// paints: the style names the bar's cached pixmaps after it.
-class ScrollBarKeys : public QProxyStyle {
+// Notes the palette cache key of every scroll bar and push button that the
+// style below it paints: the style names their cached pixmaps after it.
+class PaletteKeys : public QProxyStyle {
  public:
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                           const QWidget *widget) const override {
     if (control == CC_ScrollBar) keys.insert(option->palette.cacheKey());
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+  }
+  void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                   const QWidget *widget) const override {
+    if (element == CE_PushButton || element == CE_PushButtonBevel) keys.insert(option->palette.cacheKey());
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+    if (element == PE_PanelButtonCommand) keys.insert(option->palette.cacheKey());
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
   mutable std::set<qint64> keys;
 };
@@ -84,7 +94,14 @@ class LongSession : public testsupport::SampleWindowTest {
       case 3: main->OpenBrandPage(pick(brands)); break;
       case 4: main->OpenResellerPage(pick(resellers)); break;
       case 5: Search(n % 2 ? "black" : "canon"); break;
-      default: main->imgNewsClick(); break;
+      default:
+        // The POS page, with its button, anew every other time.
+        if (main->FormPosIntern)
+          main->ClosePageByCaption(QStringLiteral("POS"));
+        else
+          main->imgPOSClick();
+        main->imgNewsClick();
+        break;
     }
     for (TImage *button : {main->imgBack, main->imgFirst, main->imgLast, main->imgForward})
       main->imgNavClick(button);
@@ -190,16 +207,20 @@ TEST_F(LongSession, TheFinderShownAllDayKeepsItsGridsStyles) {
   EXPECT_LE(later, early);
 }
 
-// The scroll bars of every new page reach the style with palettes of as many
-// cache keys as there are colour sets, not one new key per bar: the style
-// names its cached pixmaps after that key, and Qt keeps every such name.
-TEST_F(LongSession, ScrollBarsOfNewPagesPaintWithKnownPaletteKeys) {
-  auto *keys = new ScrollBarKeys;
+// The scroll bars and buttons of every new page reach the style with palettes
+// of as many cache keys as there are colour sets, not one new key per widget:
+// the style names its cached pixmaps after that key, and Qt keeps every name.
+TEST_F(LongSession, NewPagesPaintWithKnownPaletteKeys) {
+  auto *keys = new PaletteKeys;
   QApplication::setStyle(new TSharedPaletteStyle(keys));
+  for (int n = 0; n < 70; ++n) Step(n);
+  main->LoadAll();
   for (int n = 0; n < 70; ++n) Step(n);
   const std::size_t seen = keys->keys.size();
   EXPECT_GT(seen, 0u);
   for (int n = 0; n < 140; ++n) Step(n);
+  main->LoadAll();  // the lookups' buttons anew
+  for (int n = 0; n < 70; ++n) Step(n);
   EXPECT_EQ(keys->keys.size(), seen);
   QApplication::setStyle(new TSharedPaletteStyle);
 }
