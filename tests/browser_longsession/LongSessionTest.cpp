@@ -47,6 +47,7 @@ class LongSession : public testsupport::SampleWindowTest {
  protected:
   void SetUp() override {
     SampleWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     main->SetBounds(0, 0, 1080, 754);
     main->show();
     TDB61 &db = *main->DB;
