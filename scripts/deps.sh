@@ -8,6 +8,10 @@ VIMORA_PACKAGES=(
   xvfb xauth
   imagemagick xdotool  # screenshots and clicks when checking the program under xvfb
   poppler-utils fonts-liberation  # print tests read the PDF text; a font with Arial's metrics
+  # A proportional sans face: with fonts-liberation alone, fontconfig gives the
+  # program's faces (and Qt's default) Liberation Mono. The tests pass either
+  # way; this makes the screens the tests see those of a common desktop.
+  fonts-dejavu-core
 )
 
 vimora_install_deps() {

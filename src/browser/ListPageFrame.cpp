@@ -24,10 +24,18 @@ TListPageFrame CreateListPageFrame(TForm *form, const char *middleName, int item
   f.filterLabel = new TLabel(f.filter);
   f.filterLabel->setObjectName("lblFilter");
   f.filterLabel->SetCaption("Filter");
-  ::SetBounds(f.filterLabel, 6, 7, 30, 15);
   f.filterEdit = new TEdit(f.filter);
   f.filterEdit->setObjectName("edtFilter");
-  ::SetBounds(f.filterEdit, 40, 4, 104, 21);
+  // The caption keeps its own width and the field starts right of it; both
+  // (and the bar) as tall as the face needs.
+  const int editHeight = std::max(21, f.filterEdit->fontMetrics().height() + 7);
+  const int barHeight = std::max(29, editHeight + 8);
+  if (barHeight != f.filter->height()) ::SetHeight(f.filter, barHeight);
+  const int top = (barHeight - editHeight) / 2;
+  ::SetBounds(f.filterLabel, 6, top + (editHeight - f.filterLabel->height()) / 2, f.filterLabel->width(),
+              f.filterLabel->height());
+  const int editLeft = std::max(40, f.filterLabel->x() + f.filterLabel->width() + 4);
+  ::SetBounds(f.filterEdit, editLeft, top, 150 - 6 - editLeft, editHeight);
   ::SetAnchors(f.filterEdit, akLeft | akTop | akRight);
   f.leftSplitter = CreateSplitter(form, "sp2", alLeft);
 

@@ -168,8 +168,8 @@ class TFormMain : public TForm {
   void edtSeekClick();
   // The search field's prompt, shown in it at the start ("Search: <F2>").
   QString SeekPrompt;
-  // The search field's text without its prompt, as 1252 bytes.
-  std::string SeekText() const;
+  // The search field's text without its prompt, as typed.
+  QString SeekFieldText() const;
   void pnlAZResize();
   void pnlMainResize();
   // The favourite brands' grid ends where the left column does: pnlFavB keeps
@@ -241,8 +241,9 @@ class TFormMain : public TForm {
   // brand page, nothing the no-match message, anything else a result page.
   void imgGoClick();
   // Opens what the last SeekItems found (SeekExact, SeekSimilar, SeekBrandId,
-  // SeekHint) for the field's text as typed; throws what the page throws.
-  void OpenSeekResults(const std::string &typed);
+  // SeekHint) for the field's text as typed; throws what the page throws. The
+  // no-match message names shownTyped when given (letters 1252 lacks included).
+  void OpenSeekResults(const std::string &typed, const QString &shownTyped = {});
   // Anchor clicks of every list grid: the anchor is a catalogue id; opens the
   // category, brand, group or item page by the item's type and kind.
   void OpenLink(TAdvStringGrid *sender, int row, int col, const std::string &anchor, bool &autoHandle);

@@ -1,5 +1,6 @@
 // The search field's dispatch, the link handler of every list grid and the
 // routines that open a page or select its open tab.
+#include <QList>
 #include <QPointer>
 #include <exception>
 #include <memory>
@@ -29,11 +30,9 @@ constexpr std::int32_t kKindBrandLink = 2005;
 constexpr std::int32_t kKindEngineGroup = 2006;
 constexpr std::int32_t kKindSeries = 2007;
 
-// Selects the open page of that caption; false when there is none. A page that
-// lives in a window of its own is brought to the front instead, since its tab
-// sheet is empty.
-bool SelectOpenPage(TFormMain &main, const QString &caption) {
-  const int i = main.FindTabByCaption(caption);
+// Selects tab i; false when there is none (-1). A page that lives in a window
+// of its own is brought to the front instead, since its tab sheet is empty.
+bool SelectTab(TFormMain &main, int i) {
   if (i < 0) return false;
   if (!main.tabSet->TabVisible(i)) {
     main.RaiseDetachedPage(i);
@@ -45,6 +44,10 @@ bool SelectOpenPage(TFormMain &main, const QString &caption) {
   return true;
 }
 
+bool SelectOpenPage(TFormMain &main, const QString &caption) {
+  return SelectTab(main, main.FindTabByCaption(caption));
+}
+
 // Creates the page with the main window as owner, fills it and hosts it. A page
 // whose filling fails is freed again.
 template <class Page, class Fill>
@@ -54,6 +57,40 @@ Page *CreateAndHost(TFormMain &main, Fill fill) {
   Page *hosted = page.release();
   main.AddPage(hosted);
   return hosted;
+}
+
+// A letter or digit that 1252 cannot write (Cyrillic, Chinese): its word is in
+// no name or code, though folded to '?' it would only part the other words.
+bool HasUnwritableWord(const QString &typed) {
+  const QList<uint> codes = typed.toUcs4();
+  for (const uint code : codes) {
+    if (!QChar::isLetterOrNumber(code)) continue;
+    const char32_t c = code;
+    if (FoldToAnsi(QString::fromUcs4(&c, 1)).find('?') != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The typed text as a message names it: a long paste (a whole letter) by its
+// start, or the box would stand taller than the screen, its button out of reach.
+QString ShownTypedText(QString typed) {
+  constexpr qsizetype kShownChars = 300;
+  if (typed.size() <= kShownChars) return typed;
+  qsizetype cut = kShownChars;
+  if (typed.at(cut - 1).isHighSurrogate()) --cut;
+  return typed.left(cut) + QChar(0x2026);
+}
+
+// The catalogue's format as FormatOne fills it, with the argument as typed.
+QString FormatTyped(const std::string &format, const QString &typed) {
+  for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (format[i + 1] == 's')
+      return AnsiToQString(listcells::FormatOne(format.substr(0, i), {})) + typed +
+             AnsiToQString(listcells::FormatOne(format.substr(i + 2), "%s"));
+    ++i;
+  }
+  return AnsiToQString(listcells::FormatOne(format, {}));
 }
 
 }  // namespace
@@ -69,14 +106,15 @@ void TFormMain::imgGoClick() {
   // A failing search or page shows nothing.
   try {
     if (!DB) return;
-    const std::string typed = SeekText();
-    SeekItems(*DB, Trim(typed));
-    OpenSeekResults(typed);
+    const QString typedText = SeekFieldText();
+    const std::string typed = FoldToAnsi(typedText);
+    SeekItems(*DB, HasUnwritableWord(typedText) ? std::string() : Trim(typed));
+    OpenSeekResults(typed, typedText);
   } catch (...) {
   }
 }
 
-void TFormMain::OpenSeekResults(const std::string &typed) {
+void TFormMain::OpenSeekResults(const std::string &typed, const QString &shownTyped) {
   const std::string text = Trim(typed);
   const std::size_t exact = SeekExact.size();
   const std::size_t similar = SeekSimilar.size();
@@ -84,7 +122,9 @@ void TFormMain::OpenSeekResults(const std::string &typed) {
     if (SeekBrandId >= 0)
       OpenBrandPage(DB->Brands.GetRecord(SeekBrandId));
     else
-      MessageDlg(listcells::FormatOne(DB->GetText(kTextNoMatch), typed), mtInformation, mbOK);
+      MessageDlg(FormatTyped(DB->GetText(kTextNoMatch),
+                             ShownTypedText(shownTyped.isEmpty() ? AnsiToQString(typed) : shownTyped)),
+                 mtInformation, mbOK);
   } else if (exact == 1 && similar == 0) {
     OpenItemPage(SeekExact[0]);
   } else if (exact == 0 && similar == 1) {
@@ -156,7 +196,14 @@ std::string TFormMain::ItemPageCaption(const recItem &item) {
 }
 
 void TFormMain::OpenItemPage(recItem item) {
-  if (SelectOpenPage(*this, AnsiToQString(ItemPageCaption(item)))) return;
+  // One SKU of a maker in two product lines gives two items one caption: only
+  // the page of this very item is taken, the other item's would stand for it.
+  const QString caption = AnsiToQString(ItemPageCaption(item));
+  for (int i = tabSet->TabCount() - 1; i >= 0; --i) {
+    if (tabSet->TabCaption(i) != caption) continue;
+    const auto *page = dynamic_cast<const TFormItemMore *>(PageOfTab(i));
+    if (page && page->P.Id == item.Id && SelectTab(*this, i)) return;
+  }
   CreateAndHost<TFormItemMore>(*this, [&](TFormItemMore &p) { p.Init(item); });
 }
 

@@ -259,12 +259,12 @@ void TFormMain::edtSeekClick() {
   if (!SeekPrompt.isEmpty() && edtSeek->Text() == SeekPrompt) edtSeek->SelectAll();
 }
 
-std::string TFormMain::SeekText() const {
+QString TFormMain::SeekFieldText() const {
   QString text = edtSeek->Text();
   // Typed before or after the prompt (focused by Ctrl+F, which selects nothing).
   if (const qsizetype at = SeekPrompt.isEmpty() ? -1 : text.indexOf(SeekPrompt); at >= 0)
     text.remove(at, SeekPrompt.size());
-  return FoldToAnsi(text);
+  return text;
 }
 
 void TFormMain::pnlAZResize() {

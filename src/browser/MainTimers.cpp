@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QFileInfo>
+#include <filesystem>
 #include <optional>
 
 #include "Main.h"
@@ -92,7 +93,10 @@ void TFormMain::EraseLeftUpdateFiles() {
     const std::string update = ReadSetting(kProgramUpdateSetting);
     if (update.empty()) return;
     const std::string version = GetFileVersionText(update);
-    const bool ours = FolderOf(update) == DataPath;
+    // Never the program itself (a network installation keeps it in the data
+    // folder, and an older version downloaded an update of its name onto it).
+    std::error_code ec;
+    const bool ours = FolderOf(update) == DataPath && !std::filesystem::equivalent(update, ProgramFilePath(), ec);
     if (version == "-1" || !ours || PadVersion(version) <= PadVersion(GetFileVersionText(ProgramFilePath()))) {
       if (version != "-1" && ours) EraseFile(update);
       WriteSetting(kProgramUpdateSetting, "");

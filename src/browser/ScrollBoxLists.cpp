@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "AdvStringGrid.h"
 #include "Main.h"
@@ -29,12 +30,14 @@ TScrollListPage::TBoxList TScrollListPage::CreateBoxList(const std::string &pane
   ::SetAlign(l.panel, alTop);
   l.heading = new TLabel(l.panel);
   l.heading->setObjectName(QString::fromStdString(headingName));
-  ::SetBounds(l.heading, 10, 4, 300, 15);
   l.heading->Font().SetStyle(fsBold);
+  // The grid starts below the heading, as tall as its face needs.
+  const int top = std::max(20, 4 + l.heading->fontMetrics().height() + 1);
+  ::SetBounds(l.heading, 10, 4, 300, top - 5);
   TAdvStringGrid *grid = new TAdvStringGrid(l.panel);
   l.grid = grid;
   grid->setObjectName(QString::fromStdString(gridName));
-  ::SetBounds(grid, 10, 20, ::ClientWidth(l.panel) - 20, ::ClientHeight(l.panel) - 25);
+  ::SetBounds(grid, 10, top, ::ClientWidth(l.panel) - 20, ::ClientHeight(l.panel) - top - 5);
   ::SetAnchors(grid, akLeft | akTop | akRight | akBottom);
   grid->SetColCount(2);
   grid->SetRowCount(2);

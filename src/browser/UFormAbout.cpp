@@ -25,6 +25,14 @@ TFormAbout::TFormAbout(QWidget *owner) : TForm(owner) {
   ::SetBounds(pnlClose, (441 - 93) / 2, 15, 93, 29);
   ::SetCursor(pnlClose, crHandPoint);
   pnlClose->OnClick = [this] { pnlCloseClick(); };
+  // The OK panel takes no focus: Esc and Enter close the box as it does.
+  SetKeyPreview(true);
+  OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+      key = 0;
+      pnlCloseClick();
+    }
+  };
 
   pnlMain = new TPanel(this);
   pnlMain->setObjectName("pnlMain");

@@ -38,6 +38,8 @@ TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 241, false);
   pnl = AdoptFrame(frame);
   edtFilter->OnKeyUp = [this](int &key, Qt::KeyboardModifiers shift) { edtFilterKeyUp(key, shift); };
+  // A paste with the mouse releases no key.
+  edtFilter->OnChange = [this] { RestartSeek(); };
   pnlGrp = CreateAlignedPanel(pnlLeft, "pnlGrp", alTop, 158);
   sgGrp = CreateLeftList(pnlGrp, "sgGrp");
   sgGrp->OnClick = [this](TAdvStringGrid *) { sgGrpClick(); };
@@ -198,6 +200,10 @@ void TFormBrand::edtFilterKeyUp(int &key, Qt::KeyboardModifiers) {
     tmrSeekTimer();
     return;
   }
+  RestartSeek();
+}
+
+void TFormBrand::RestartSeek() {
   tmrSeek->SetEnabled(false);
   tmrSeek->SetEnabled(true);
 }

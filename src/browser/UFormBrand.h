@@ -42,6 +42,7 @@ class TFormBrand : public TAddressListPage {
 
   // Enter filters at once; any other key restarts tmrSeek.
   void edtFilterKeyUp(int &key, Qt::KeyboardModifiers shift);
+  void RestartSeek();
   void tmrSeekTimer();
   void sgGrpClick();
   void sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y);

@@ -45,6 +45,9 @@ TFormCategory::TFormCategory(QWidget *owner) : TListPage(owner) {
 
   const TListPageFrame frame = CreateListPageFrame(this, "pnl", 240, true);
   pnl = AdoptFrame(frame);
+  // Any change of the text starts the pause: Delete, cut and paste type no
+  // character.
+  edtFilter->OnChange = [this] { edtFilterChange(); };
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
   sgBrand = CreateLeftList(pnlLeft, "sgBrand");
   sgBrand->OnClick = [this](TAdvStringGrid *) { sgBrandClick(); };
@@ -106,6 +109,8 @@ void TFormCategory::Init(const recItem &category) {
 
 void TFormCategory::sgBrandClick() {
   edtFilter->SetText("");
+  // Emptied here, the edit has no filter to run.
+  tmrSeek->SetEnabled(false);
   const int row = sgBrand->Selection().Top;
   Subtitle = sgBrand->Cells(0, row);
   // An empty brand list (a category without products of its own) has no id:
@@ -234,13 +239,13 @@ void TFormCategory::FinishList(TAdvStringGrid *grid) {
   sgClick();
 }
 
-void TFormCategory::edtFilterKeyPress(QChar &key) {
-  if (key == QChar(13)) {
-    tmrSeekTimer();
-    return;
-  }
+void TFormCategory::edtFilterChange() {
   tmrSeek->SetEnabled(false);
   tmrSeek->SetEnabled(true);
+}
+
+void TFormCategory::edtFilterKeyPress(QChar &key) {
+  if (key == QChar(13)) tmrSeekTimer();
 }
 
 void TFormCategory::tmrSeekTimer() {

@@ -36,6 +36,7 @@ class TFormCategory : public TListPage {
   void sgBrandClick();
   void sgBrandMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   // Enter filters at once; any other character restarts tmrSeek.
+  void edtFilterChange();
   void edtFilterKeyPress(QChar &key);
   void tmrSeekTimer();
 

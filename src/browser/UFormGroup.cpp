@@ -1,5 +1,9 @@
 #include "UFormGroup.h"
 
+#include <QResizeEvent>
+#include <QTimer>
+
+
 #include "AdvStringGrid.h"
 #include "ListCells.h"
 #include "Main.h"
@@ -52,6 +56,8 @@ TFormGroup::TFormGroup(QWidget *owner) : TScrollListPage(owner) {
   makeList("pnlItems", "lblItems", "sgItem", pnlItems, lblItems, sgItem);
   // A click in the related groups only follows its links.
   sgItem->OnClick = [this](TAdvStringGrid *sender) { sgClick(sender); };
+  sgGroup->installEventFilter(this);
+  sgItem->installEventFilter(this);
 
   CreateFirstFocusTimer(pnlItems, sgItem);
 }
@@ -162,9 +168,10 @@ void TFormGroup::FinishGroupList() {
   sgGroup->SetStretchColumn(3);
   sgGroup->AutoGrowCells(true, 2, 0);
   sgGroup->SetColWidth(0, 0);
+  groupNameWidth_ = sgGroup->ColWidth(3);
   FormMain->SortGrid(sgGroup, 3);
   sgGroup->SelectRows(1, 1);
-  ::SetHeight(pnlGroup, SumOfRowHeights(sgGroup) + 30);
+  FitPanel(pnlGroup, sgGroup, 3, groupNameWidth_);
 }
 
 void TFormGroup::FinishMemberList() {
@@ -177,6 +184,7 @@ void TFormGroup::FinishMemberList() {
   sgItem->SetColWidth(0, 0);
   if (FormMain->Parameter.ArticleColumn > 0) sgItem->SetColWidth(1, 0);
   sgItem->SetColWidth(7, 0);
+  itemNameWidth_ = sgItem->ColWidth(5);
   FormMain->SortGrid(sgItem, 7);
   // The notice row has no sort key; it stays below the members it speaks of.
   if (sgItem->Tag() > kMaxMembers) {
@@ -186,7 +194,40 @@ void TFormGroup::FinishMemberList() {
   }
   sgItem->SelectRows(1, 1);
   sgClick(sgItem);
-  ::SetHeight(pnlItems, SumOfRowHeights(sgItem) + 30);
+  FitPanel(pnlItems, sgItem, 5, itemNameWidth_);
+}
+
+void TFormGroup::FitPanel(TPanel *panel, TAdvStringGrid *grid, int stretchCol, int stretchWidth) {
+  // The width the grid has once its panel is laid out in the box; the
+  // stretched column counts with its own width.
+  const int gridWidth = ::ClientWidth(sb->Client()) - (panel->width() - grid->width());
+  const int room = gridWidth - 2 * grid->frameWidth();
+  long columns = 0;
+  for (int c = 0; c < grid->ColCount(); ++c) columns += c == stretchCol ? stretchWidth : grid->ColWidth(c);
+  // Room for the list's own scroll bar too, so it never covers the last row.
+  // A page not shown yet has no width of its own: its grids' first resize
+  // fits the panels again.
+  const int bar = isVisible() && columns > room ? grid->HorizontalScrollBarHeight() : 0;
+  // The grid starts below the heading, as tall as its face needs.
+  const int height = SumOfRowHeights(grid) + grid->y() + 10 + bar;
+  if (panel->height() != height) ::SetHeight(panel, height);
+}
+
+bool TFormGroup::eventFilter(QObject *watched, QEvent *event) {
+  // A grid of another width may need a scroll bar where it had none, or the
+  // other way round: its panel is fitted again once the layout has settled.
+  if ((watched == sgGroup || watched == sgItem) && event->type() == QEvent::Resize && !refitPending_) {
+    const auto *resize = static_cast<QResizeEvent *>(event);
+    if (resize->size().width() != resize->oldSize().width()) {
+      refitPending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        refitPending_ = false;
+        if (sgGroup->Tag() > 0 && !pnlGroup->isHidden()) FitPanel(pnlGroup, sgGroup, 3, groupNameWidth_);
+        if (sgItem->Tag() > 0 && !pnlItems->isHidden()) FitPanel(pnlItems, sgItem, 5, itemNameWidth_);
+      });
+    }
+  }
+  return TScrollListPage::eventFilter(watched, event);
 }
 
 void TFormGroup::sgClick(TAdvStringGrid *sender) {

@@ -56,6 +56,17 @@ class TFormGroup : public TScrollListPage {
   // The embedded detail panel (made by Init).
   TFormItem *FormItem = nullptr;
 
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
  private:
   void ShowInPanel(const recItem &item);
+  // The list's panel: its rows, the margins and, when its columns are wider
+  // than the grid, the grid's own scroll bar.
+  void FitPanel(TPanel *panel, TAdvStringGrid *grid, int stretchCol, int stretchWidth);
+
+  // The stretched name columns at the width of their texts.
+  int groupNameWidth_ = 0;
+  int itemNameWidth_ = 0;
+  bool refitPending_ = false;
 };

@@ -421,6 +421,11 @@ void TFormItem::ShowPicture(bool download) {
   const std::uint8_t state = FormMain->FormHome ? FormMain->FormHome->ConnectionState : 3;
   if (state == 3 || !StartDownloads) return;
   const std::string address = PictureAddress();
+  // A transfer still on its way for an item the panel has left would not be
+  // stored; one that stalls would hold this picture up for good.
+  if (std::any_of(DownloadQueue.begin(), DownloadQueue.end(),
+                  [&](const TDownload &entry) { return entry.Started && entry.Address != address; }))
+    WebCopy->Cancel();
   for (const TDownload &entry : DownloadQueue)
     if (entry.Address == address) return;
   DownloadQueue.push_back({address, db.DataFolder()});
@@ -432,6 +437,11 @@ void TFormItem::RunDownloads() {
   if (WebCopy->Busy()) return;
   QPointer<TFormItem> self(this);
   while (true) {
+    // A picture queued for an item the panel has left since is not fetched: it
+    // would not be stored, and the shown item's picture would wait behind it.
+    const std::string shown = PictureAddress();
+    std::erase_if(DownloadQueue,
+                  [&](const TDownload &entry) { return !entry.Started && entry.Address != shown; });
     WebCopy->Items().Clear();
     for (TDownload &entry : DownloadQueue) {
       if (entry.Started) continue;

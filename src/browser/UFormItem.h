@@ -69,8 +69,9 @@ class TFormItem : public TForm {
   // Starts the queue's downloads. The program sets it to RunDownloads; while it
   // is empty (tests) missing pictures are never fetched.
   static std::function<void(TFormItem &panel)> StartDownloads;
-  // Hands the queue's new entries to WebCopy until none is left; each end
-  // comes back through WebCopyFileDone.
+  // Hands the queue's new entry for the shown picture to WebCopy (the others not
+  // yet begun are dropped) until none is left; each end comes back through
+  // WebCopyFileDone.
   void RunDownloads();
 
   TPanel *pnlImg = nullptr;

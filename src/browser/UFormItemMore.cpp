@@ -361,8 +361,18 @@ void TFormItemMore::FitPanel(const TList &list) {
   for (int c = 0; c < grid->ColCount(); ++c) columns += c == 6 ? std::max(0, list.nameWidth) : grid->ColWidth(c);
   // Room for the horizontal scroll bar too, so it never covers the last row.
   const int bar = columns > room ? grid->HorizontalScrollBarHeight() : 0;
-  const int height = SumOfRowHeights(grid) + 30 + bar;
+  const int top = GridTop(list);
+  const int height = SumOfRowHeights(grid) + top + 10 + bar;
   if (list.panel->height() != height) ::SetHeight(list.panel, height);
+  // Moved after the panel has grown, so that the grid is never shorter than
+  // its rows on the way.
+  if (grid->y() != top) ::SetBounds(grid, grid->x(), top, grid->width(), height - top - 5);
+}
+
+int TFormItemMore::GridTop(const TList &list) {
+  // Below the heading and the ignore link, which PlaceIgnoreLink makes as
+  // tall as their lines.
+  return 4 + std::max(list.heading->height(), list.ignore->height()) + 1;
 }
 
 void TFormItemMore::SetIgnoreCaption(const TList &list, const std::string &caption) {
@@ -383,15 +393,31 @@ void TFormItemMore::FitIgnoredItemsMessage() {
 
 void TFormItemMore::PlaceIgnoreLink(const TList &list) {
   const int panelWidth = list.panel->width();
+  const int room = std::max(1, panelWidth - 2 * kListMargin);
   const int text = list.ignore->Caption().isEmpty()
                        ? 0
                        : list.ignore->fontMetrics().horizontalAdvance(list.ignore->Caption()) + 2;
-  const int left = std::max(kListMargin, panelWidth - kListMargin - text);
-  ::SetBounds(list.ignore, left, 4, std::max(0, panelWidth - kListMargin - left), 15);
+  // A link wider than a narrow panel wraps rather than lose its start; the
+  // heading and the link are as tall as their font needs.
+  const bool wrap = text > room;
+  list.ignore->setWordWrap(wrap);
+  const int width = std::min(text, room);
+  const int left = std::max(kListMargin, panelWidth - kListMargin - width);
+  const int line = std::max({15, list.heading->fontMetrics().height(), list.ignore->fontMetrics().height()});
+  const int linkHeight = wrap ? std::max(line, list.ignore->heightForWidth(width)) : line;
+  ::SetBounds(list.ignore, left, 4, width, text > 0 ? linkHeight : line);
   // The heading gives way to the link rather than lie under it.
   const int headingRoom = text > 0 ? left - kListMargin - 8 : panelWidth - 2 * kListMargin;
-  ::SetWidth(list.heading, std::max(0, headingRoom));
+  ::SetBounds(list.heading, list.heading->x(), 4, std::max(0, headingRoom), line);
   list.ignore->raise();
+  // The grid starts below both.
+  TAdvStringGrid *grid = list.grid;
+  const int top = GridTop(list);
+  if (grid->y() == top) return;
+  if (grid->Tag() > 0 && !list.panel->isHidden())
+    FitPanel(list);
+  else
+    ::SetBounds(grid, grid->x(), top, grid->width(), grid->height() + grid->y() - top);
 }
 
 bool TFormItemMore::eventFilter(QObject *watched, QEvent *event) {

@@ -103,7 +103,9 @@ class TFormItemMore : public TScrollListPage {
   // The panel as tall as the list's rows, with room for a horizontal scroll
   // bar only when the list, at the width it is shown at, needs one.
   void FitPanel(const TList &list);
-  // The ignore link at the panel's right edge, as wide as its caption.
+  static int GridTop(const TList &list);
+  // The ignore link at the panel's right edge, as wide as its caption (in
+  // lines within the panel where it is narrower).
   void PlaceIgnoreLink(const TList &list);
   // The ignored-items message wraps within the page and its panel grows to
   // show every line; a text that fits stays one line as wide as it is.

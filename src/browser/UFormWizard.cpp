@@ -104,7 +104,11 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
 
   sg = NewList(letterPage, "sg", 3);
   ::SetAlign(sg, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  // Like the other two lists: on the release of the left button over a row,
+  // so that the arrow keys move through the brands (Enter chooses).
+  sg->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    if (ClickedOnARow(grid, button, x, y)) sgClick();
+  };
 
   pnlBrandTop = new TPanel(brandPage);
   pnlBrandTop->setObjectName("pnlBrandTop");
@@ -123,7 +127,7 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   ::SetAlign(sgBrand, alTop);
   sgBrand->SetScrollBars(TAdvStringGrid::ScrollBars::None);
   sgBrand->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (ReleasedOnARow(grid, button, x, y)) sgBrandMouseUp();
+    if (ClickedOnARow(grid, button, x, y)) sgBrandMouseUp();
   };
   sgBrand->OnMouseWheelDown = [this](TAdvStringGrid *, Qt::KeyboardModifiers, QPoint, bool &handled) {
     sgBrandMouseWheelDown(handled);
@@ -138,7 +142,7 @@ TFormWizard::TFormWizard(QWidget *owner) : TForm(owner) {
   sgItem = NewList(itemPage, "sgItem", 2);
   ::SetAlign(sgItem, alClient);
   sgItem->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-    if (ReleasedOnARow(grid, button, x, y)) sgItemMouseUp();
+    if (ClickedOnARow(grid, button, x, y)) sgItemMouseUp();
   };
   nb->SetActivePageIndex(0);
 }
@@ -162,8 +166,19 @@ TAdvStringGrid *TFormWizard::NewList(QWidget *parent, const char *name, int colu
   font.setFamily("Tahoma");
   font.setPointSize(12);
   grid->setFont(font);
-  grid->OnKeyUp = [this](TAdvStringGrid *, int &key, Qt::KeyboardModifiers shift) { FormKeyUp(key, shift); };
+  grid->OnMouseDown = [this](TAdvStringGrid *g, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    pressedList_ = g;
+  };
+  grid->OnKeyUp = [this](TAdvStringGrid *sender, int &key, Qt::KeyboardModifiers shift) {
+    if (key == 13)
+      ListEnter(sender);
+    else
+      FormKeyUp(key, shift);
+  };
   grid->OnMouseMove = [this](TAdvStringGrid *g, Qt::KeyboardModifiers, int x, int y) { sgMouseMove(g, x, y); };
+  // The selection is not drawn: the row the arrow keys reach is underlined
+  // as the one under the mouse.
+  grid->OnClick = [this](TAdvStringGrid *g) { UnderlineRow(g, g->Row()); };
   return grid;
 }
 
@@ -177,12 +192,24 @@ void TFormWizard::ResetList(TAdvStringGrid *grid, int columns) {
   grid->SelectRows(0, 1);
 }
 
+bool TFormWizard::ClickedOnARow(TAdvStringGrid *grid, Qt::MouseButton button, int x, int y) {
+  // The second half of a double click that opened this list's page began in
+  // another list (its press came as a double click): no choice of its own.
+  const bool pressedHere = pressedList_ == grid;
+  pressedList_ = nullptr;
+  return pressedHere && ReleasedOnARow(grid, button, x, y);
+}
+
 int TFormWizard::PageIndex() const {
   return nb->ActivePageIndex();
 }
 
 void TFormWizard::ShowPage(int index) {
   nb->SetActivePageIndex(index);
+  // The keys go to the list of the page shown; a hidden one would keep them.
+  TAdvStringGrid *list = index == 0 ? sg : index == 2 ? sgItem : sgBrand;
+  if (index == 1 && sgBrand->Cells(1, 0).empty() && FormIndex) list = FormIndex->sg;
+  list->setFocus();
 }
 
 void TFormWizard::Prepare() {
@@ -216,6 +243,15 @@ void TFormWizard::AddRow(TAdvStringGrid *grid, const std::string &text, const st
   const int row = grid->RowCount() - 1;
   grid->SetCells(0, row, text);
   grid->SetCells(1, row, idText);
+}
+
+void TFormWizard::ListEnter(TAdvStringGrid *grid) {
+  if (grid == sg)
+    sgClick();
+  else if (grid == sgBrand)
+    sgBrandMouseUp();
+  else if (grid == sgItem)
+    sgItemMouseUp();
 }
 
 void TFormWizard::ShowLetter(const std::string &letter) {
@@ -409,7 +445,13 @@ void TFormWizard::FormDeactivate() {
 void TFormWizard::sgMouseMove(TAdvStringGrid *grid, int x, int y) {
   int col = -1, row = -1;
   if (!grid->MouseToCell(x, y, col, row)) return;
-  grid->SetFontStyles(0, HoverRow, 0);
+  UnderlineRow(grid, row);
+}
+
+void TFormWizard::UnderlineRow(TAdvStringGrid *grid, int row) {
+  // The row underlined last loses its style in its own list.
+  if (hoverGrid_) hoverGrid_->SetFontStyles(0, HoverRow, 0);
+  hoverGrid_ = grid;
   grid->SetFontStyles(0, row, TAdvStringGrid::StyleUnderline);
   HoverRow = row;
 }

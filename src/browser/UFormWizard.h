@@ -36,6 +36,8 @@ class TFormWizard : public TForm {
   void lblCatClick();
   void imgBackClick();
   void FormKeyUp(int &key, Qt::KeyboardModifiers shift);
+  // Enter in one of the three lists: as a click on its selected row.
+  void ListEnter(TAdvStringGrid *grid);
   void FormDeactivate();
   void sgMouseMove(TAdvStringGrid *grid, int x, int y);
   void sgBrandMouseWheelDown(bool &handled);
@@ -71,4 +73,12 @@ class TFormWizard : public TForm {
   void ResetList(TAdvStringGrid *grid, int columns);
   void ShowPage(int index);
   void ScrollBy(int delta);
+  void UnderlineRow(TAdvStringGrid *grid, int row);
+  // A left-button release over a row of the list whose press it ends.
+  bool ClickedOnARow(TAdvStringGrid *grid, Qt::MouseButton button, int x, int y);
+
+  // The list of HoverRow.
+  TAdvStringGrid *hoverGrid_ = nullptr;
+  // The list the last mouse press went to, until its release.
+  TAdvStringGrid *pressedList_ = nullptr;
 };

@@ -88,6 +88,7 @@ void TFormGetBrand::CreateLayout() {
   btnOK = new TButton(pnlBottom, "&OK");
   btnOK->setObjectName("btnOK");
   btnOK->SetModalResult(mrOk);
+  btnOK->OnClick = [this] { btnOKClick(); };
   ::SetBounds(btnOK, 160, 6, 75, 25);
   btnCancel = new TButton(pnlBottom, "&Cancel");
   btnCancel->setObjectName("btnCancel");
@@ -123,7 +124,21 @@ void TFormGetBrand::CreateLayout() {
   sg->SetDefaultRowHeight(kRowHeight);
   sg->SetRowSelect(true);
   SetAlign(sg, alClient);
-  sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
+  // A click chooses; the arrow keys only move (the grid reports their moves
+  // as clicks), Enter chooses the row they reached.
+  sg->OnMouseDown = [this](TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    mousePressed_ = true;
+  };
+  sg->OnKeyDown = [this](TAdvStringGrid *, int &, Qt::KeyboardModifiers) { mousePressed_ = false; };
+  sg->OnClick = [this](TAdvStringGrid *) {
+    if (!mousePressed_) return;
+    mousePressed_ = false;
+    sgClick();
+  };
+  sg->OnKeyUp = [this](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) {
+    // Not on a row that the filter hid.
+    if (key == 13 && RowShown(sg->Row())) sgClick();
+  };
   sg->OnDblClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers, int x, int y) { sgMouseMove(x, y); };
 
@@ -250,6 +265,20 @@ void TFormGetBrand::sgClick() {
   SelectedName = sg->Cells(0, row);
   SelectedId = StrToInt(sg->Cells(1, row));
   SetModalResult(mrOk);
+}
+
+void TFormGetBrand::btnOKClick() {
+  // Before any choice OK takes the name shown selected; with none shown it is
+  // no choice. The empty record's page would open otherwise.
+  if (SelectedId == 0) {
+    const int row = sg->Row();
+    std::int32_t id = 0;
+    if (row >= 0 && row < sg->RowCount() && RowShown(row) && TryStrToInt(sg->Cells(1, row), id) && id != 0) {
+      SelectedName = sg->Cells(0, row);
+      SelectedId = id;
+    }
+  }
+  btnOK->SetModalResult(SelectedId == 0 ? mrCancel : mrOk);
 }
 
 void TFormGetBrand::sgMouseMove(int x, int y) {

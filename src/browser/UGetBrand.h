@@ -47,6 +47,7 @@ class TFormGetBrand : public TForm {
   void tmrTimer();
   void edtSeekKeyPress(QChar &key);
   void sgClick();
+  void btnOKClick();
   void sgMouseMove(int x, int y);
 
   // Shows each row whose name starts with the letter (upper-cased).
@@ -54,6 +55,9 @@ class TFormGetBrand : public TForm {
   bool RowShown(int row) const;
 
  private:
+  // A mouse press in the list that no key followed: its click chooses.
+  bool mousePressed_ = false;
+
   void CreateLayout();
   void LayoutLetters();
   void SetRowShown(int row, bool shown);

@@ -1,6 +1,7 @@
 #include "UHome.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 
 #include "Ansi.h"
@@ -117,6 +118,7 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   lblBrandsCompatible = AddValue("lblBrandsCompatible", 367);
   lblResellerTitle = AddCaption("lblResellerTitle", 389, "Reseller");
   lblReseller = AddValue("lblReseller", 389);
+  AlignValuesRightOfCaptions();
   for (QWidget *row : pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
     if (row->y() > lblCheckUpdate->y()) rowsBelowLink_.emplace_back(row, row->y());
   static_cast<TAlignHost *>(pnlMain)->OnResize = [this] { LayOutUpdateLink(); };
@@ -166,8 +168,26 @@ void TFormHome::LayOutUpdateLink() {
   const int natural = link->fontMetrics().horizontalAdvance(link->text()) + 1;
   const int width = std::min(natural, room);
   link->resize(width, link->heightForWidth(width));
-  const int extra = std::max(0, link->height() - link->fontMetrics().height());
+  // Measured as the label measures its lines: a face with leading gives one
+  // line more height than the font's own.
+  const int extra = std::max(0, link->height() - link->heightForWidth(natural));
   for (const auto &[row, top] : rowsBelowLink_) ::SetTop(row, top + extra);
+}
+
+void TFormHome::AlignValuesRightOfCaptions() {
+  // A wider face than the one the page was drawn for would run the captions
+  // into their values: the value column (with the language choice and its
+  // link) then starts right of the widest caption.
+  int captions = 0;
+  for (TLabel *caption : {lbVersion, lbLanguage, lbConnection, lbLastUpdate, lbItems, lbGroups, lbLinks,
+                          lbBrandsOEM, lblBrandsCompatibleTitle, lblResellerTitle})
+    captions = std::max(captions, caption->x() + caption->width());
+  const int shift = std::max(0, captions + 8 - kValueLeft);
+  if (shift == 0) return;
+  for (QWidget *value : std::initializer_list<QWidget *>{lblVersion, lblLanguage, cbLanguage, lblEditLanguage,
+                                                         lblConnection, lblLastUpdate, lblItems, lblGroups,
+                                                         lblLinks, lblBrandsOEM, lblBrandsCompatible, lblReseller})
+    ::SetLeft(value, value->x() + shift);
 }
 
 TLabel *TFormHome::AddCaption(const char *name, int top, const char *text) {

@@ -98,6 +98,7 @@ class TFormHome : public TForm {
   int pictureLeft_ = 0;
   std::vector<std::pair<QWidget *, int>> rowsBelowLink_;
 
+  void AlignValuesRightOfCaptions();
   TLabel *AddCaption(const char *name, int top, const char *text);
   TLabel *AddValue(const char *name, int top);
   TLabel *AddHeading(const char *name, int top, const char *text);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "Ansi.h"
 #include "ConnectionState.h"
@@ -20,6 +21,8 @@
 #include "platform/core/CommandLine.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr TColor kOfferColor = 0x004000;
 constexpr TColor kNothingColor = 0x0000FF;
@@ -73,6 +76,16 @@ bool IsFile(const std::string &path) {
 std::int64_t FileSize(const std::string &path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+// The name the program update lands under in the data folder. In a network
+// installation that is the program folder: an update the server names after
+// the program file would replace the installed program before anything was
+// checked, and a file that then proves unusable is erased.
+std::string LandingName(const std::string &name) {
+  std::error_code ec;
+  if (fs::equivalent(FormMain->DataPath + name, ProgramFilePath(), ec)) return name + ".update";
+  return name;
 }
 
 std::string Failure(const TWebCopy &copy) {
@@ -182,7 +195,8 @@ void TFormHome::DownloadApplication() {
   TWebCopyItem &item = WebCopy->Items().Add();
   item.URL = AddressOf(file.remote);
   item.TargetDir = FormMain->DataPath;
-  item.TargetFilename = file.local;
+  const std::string landing = LandingName(file.local);
+  item.TargetFilename = landing;
   lblCheckUpdate->SetTag(0);
   WebCopy->DlgCaption = lblCheckUpdate->Caption();
   const QPointer<TFormHome> self(this);
@@ -191,7 +205,7 @@ void TFormHome::DownloadApplication() {
   // Only a program file that has just arrived whole is ever opened.
   if (WebCopy->Results().empty() || !WebCopy->Results().back().Ok)
     throw Exception("Download of " + file.local + " failed: " + Failure(*WebCopy));
-  UpdateAppFile = FormMain->DataPath + ReadUpdateFile("application").local;
+  UpdateAppFile = FormMain->DataPath + landing;
   FormMain->tmrUpdateApp->SetEnabled(true);
 }
 
@@ -237,8 +251,10 @@ void TFormHome::ReplaceArchive(const std::string &download) {
   for (int attempt = 0; attempt < kReplaceAttempts && !replaced; ++attempt) {
     try {
       seams::Sleep(kReplaceWaitMs);
-      // One rename replaces the old archive, so a failed attempt leaves it whole.
-      replaced = IsFile(download) && std::rename(download.c_str(), archive.c_str()) == 0;
+      // One rename replaces the old archive, so a failed attempt leaves it
+      // whole; never in the middle of another copy's write of it, which would
+      // put the old catalogue back.
+      replaced = IsFile(download) && TZipForge::ReplaceArchiveFile(download, archive);
     } catch (...) {
       seams::Sleep(kReplaceErrorWaitMs);
     }

@@ -80,6 +80,7 @@ void TDB61::OpenArchive(unsigned mode) {
   zip->Bytes = archiveBytes_;
   zip->Password = password_;
   zip->Options.ShareMode = smShareDenyNone;
+  if ((mode & 3) != fmOpenRead && mode != TZipForge::kCreate) zip->WriteOver = archiveStamp_;
   zip->OpenArchive(mode);
   archive_ = std::move(zip);
 }
@@ -90,13 +91,16 @@ void TDB61::CloseArchive() {
 }
 
 void TDB61::WaitForStore() {
-  if (store_.valid()) store_.get();  // the store swallows its own errors
+  if (!store_.valid()) return;
+  // The store swallows its own errors.
+  if (const std::optional<TFileStamp> written = store_.get()) archiveStamp_ = written;
 }
 
 void TDB61::DropArchive() {
   if (!archive_) return;
   try {
     archive_->CloseArchive();
+    if (archive_->Written()) archiveStamp_ = archive_->Written();
   } catch (...) {
   }
   archive_.reset();
@@ -159,6 +163,11 @@ std::string TDB61::Open() {
     std::error_code ec;
     if (!fs::is_regular_file(archivePath_, ec))
       return "Error opening database: File " + archivePath_ + " not found.";
+    TFileStamp read;
+    if (TFileStamp::Of(archivePath_, read))
+      archiveStamp_ = read;
+    else
+      archiveStamp_.reset();
   }
   try {
     Progress(2);

@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -219,7 +220,11 @@ class TDB61 {
   std::string entryName_;
   std::vector<std::string> missingTables_;
   std::unique_ptr<TZipForge> archive_;
-  std::future<void> store_;  // the store of the last Open, running behind it
+  // the store of the last Open, running behind it; the file it wrote
+  std::future<std::optional<TFileStamp>> store_;
+  // The archive file that the last Open read (or that this object wrote since):
+  // its writes go only over that file, never into another one put in its place.
+  std::optional<TFileStamp> archiveStamp_;
   std::shared_ptr<const std::string> archiveBytes_;
   std::unique_ptr<TZipForge> imageArchive_;
   std::unique_ptr<TPictureWriter> pictures_;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -426,6 +427,14 @@ void TDB61::LoadEntries() {
       made.emplace_back(list.name, [text](TMemoryStream &out) { out.WriteString(*text); });
     }
   }
+  // Every thread opened the archive on its own: read across a new catalogue
+  // renamed over it, the tables are of two catalogues. The next try reads the
+  // new one.
+  if (archiveStamp_) {
+    TFileStamp now;
+    if (!TFileStamp::Of(archivePath_, now) || !(now == *archiveStamp_))
+      throw Exception("the archive \"" + archivePath_ + "\" was replaced while it was read");
+  }
   // The open's users need not wait for the archive write.
   StoreEntriesBehind(built, std::move(made));
 }
@@ -518,7 +527,8 @@ void TDB61::StoreEntriesBehind(const std::vector<std::pair<std::string, TStream 
     copies->streams[i].LoadFromStream(*entries[i].second);
   }
   auto later = std::make_shared<std::vector<TMadeEntry>>(std::move(made));
-  auto store = [copies, later, path = archivePath_, password = password_] {
+  auto store = [copies, later, path = archivePath_, password = password_,
+                stamp = archiveStamp_]() -> std::optional<TFileStamp> {
     try {
       // The made entries after the others, as they were added before.
       copies->streams.resize(copies->names.size() + later->size());
@@ -532,16 +542,20 @@ void TDB61::StoreEntriesBehind(const std::vector<std::pair<std::string, TStream 
       zip.FileName = path;
       zip.Password = password;
       zip.Options.ShareMode = smShareDenyNone;
+      zip.WriteOver = stamp;
       zip.OpenArchive(TZipForge::kOpenReadWrite);
       AddEntries(zip, own);
       zip.CloseArchive();
+      return zip.Written();
     } catch (...) {
       // as a store on the open's thread: built again at the next open
     }
+    return std::nullopt;
   };
   try {
     store_ = std::async(std::launch::async, store);
   } catch (const std::system_error &) {
-    store();  // no thread to be had
+    // no thread to be had
+    if (const std::optional<TFileStamp> written = store()) archiveStamp_ = written;
   }
 }

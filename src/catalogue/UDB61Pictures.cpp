@@ -20,6 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A data folder that went away (a network drive or a stick taken away) is not
+// made again: the lock file and an empty archive would give it back, and the
+// next start would take it for the data folder.
+bool FolderOfExists(const std::string &file) {
+  const fs::path folder = fs::path(file).parent_path();
+  std::error_code ec;
+  return folder.empty() || fs::is_directory(folder, ec);
+}
+
 // One rewrite of the archive with the pictures added (each in place of an
 // entry of its name). An archive that cannot be opened or written stays as it
 // was: libzip writes the new one beside it and renames it over only when whole.
@@ -30,6 +39,7 @@ void WritePictures(const std::string &path, const std::string &password,
   zip.Password = password;
   std::error_code ec;
   const bool missing = !fs::exists(path, ec) && !ec;
+  if (missing && !FolderOfExists(path)) throw EZipError("Folder of \"" + path + "\" not found");
   zip.OpenArchive(missing ? TZipForge::kCreate : TZipForge::kOpenReadWrite);
   for (const auto &[name, bytes] : pictures) zip.AddFromBuffer(name, bytes->data(), bytes->size());
   zip.CloseArchive();
@@ -111,7 +121,7 @@ void TPictureWriter::WriteQueued() {
   // waits for its turn goes into this write.
   std::optional<TFileLock> turn;
   try {
-    turn.emplace(archivePath_);
+    if (FolderOfExists(archivePath_)) turn.emplace(archivePath_);
   } catch (...) {
     // no lock file to be had: written unlocked rather than not at all
   }
@@ -143,6 +153,7 @@ void TDB61::OpenImageArchive(unsigned mode) {
   zip->Password = password_;
   std::error_code ec;
   if (!fs::exists(zip->FileName, ec)) {
+    if (!FolderOfExists(zip->FileName)) throw EZipError("Folder of \"" + zip->FileName + "\" not found");
     // Under the lock, and looked at again: an empty archive must not take the
     // place of one that another running copy has just written. A read does
     // not wait for a write that holds it: that write makes the archive, and a

@@ -257,28 +257,6 @@ void Decode(C &c, recStatistics &r) {
     *n = c.I32();
 }
 
-std::int32_t KeyOf(const recBrand &r) {
-  return r.Id;
-}
-std::int32_t KeyOf(const recItem &r) {
-  return r.Id;
-}
-std::int32_t KeyOf(const recItem2Item &r) {
-  return r.Item;
-}
-std::int32_t KeyOf(const recDescriptor &r) {
-  return r.Id;
-}
-std::int32_t KeyOf(const recIdentifier &r) {
-  return r.ItemId;
-}
-std::int32_t KeyOf(const recResellerItem &r) {
-  return r.ItemId;
-}
-
-template <class R>
-constexpr bool kPerRecordIndex = std::is_same_v<R, recBrand> || std::is_same_v<R, recItem>;
-
 void AppendEntry(TMemoryStream &index, std::int32_t key, std::int32_t pos) {
   unsigned char e[8];
   const auto k = static_cast<std::uint32_t>(key), p = static_cast<std::uint32_t>(pos);
@@ -287,6 +265,24 @@ void AppendEntry(TMemoryStream &index, std::int32_t key, std::int32_t pos) {
     e[4 + i] = static_cast<unsigned char>(p >> (8 * i));
   }
   index.WriteBuffer(e, 8);
+}
+
+// Decodes the record at pos and moves pos past it. A table cut inside the
+// record leaves clear(r) and pos at the table's end: false. Forced inline:
+// item and view reads are hot paths, each keeps the decode in its own body.
+template <class R, class Clear>
+[[gnu::always_inline]] inline bool DecodeAt(const TMemoryStream &stream, std::int64_t &pos, R &r, Clear clear) {
+  if constexpr (std::is_same_v<R, recItem> || std::is_same_v<R, recItemView>)
+    if (DecodeItemFar(stream, pos, r)) return true;
+  Cursor c = At(stream, pos);
+  Decode(c, r);
+  if (c.cut) {
+    clear(r);
+    pos = stream.Size();
+    return false;
+  }
+  pos = static_cast<std::int64_t>(c.pos);
+  return true;
 }
 
 }  // namespace
@@ -339,20 +335,25 @@ std::int32_t dbDB::PeekPosition(const TMemoryStream &index, std::int32_t key) {
   return ProbeIndex(index, key).position;
 }
 
-std::string dbDB::ReadShortString() {
-  Cursor c = At(Stream, Stream.Position());
+namespace {
+// The text at the stream's position, read by read(cursor, text); the stream
+// moves past it. A cut text is empty and leaves the stream at its end.
+template <class Read>
+std::string ReadTextAt(TMemoryStream &stream, Read read) {
+  Cursor c = At(stream, stream.Position());
   std::string s;
-  c.Str8(s);
-  Stream.SetPosition(c.cut ? Stream.Size() : static_cast<std::int64_t>(c.pos));
+  read(c, s);
+  stream.SetPosition(c.cut ? stream.Size() : static_cast<std::int64_t>(c.pos));
   return c.cut ? std::string() : s;
+}
+}  // namespace
+
+std::string dbDB::ReadShortString() {
+  return ReadTextAt(Stream, [](Cursor &c, std::string &s) { c.Str8(s); });
 }
 
 std::string dbDB::ReadLongString() {
-  Cursor c = At(Stream, Stream.Position());
-  std::string s;
-  c.Str16(s);
-  Stream.SetPosition(c.cut ? Stream.Size() : static_cast<std::int64_t>(c.pos));
-  return c.cut ? std::string() : s;
+  return ReadTextAt(Stream, [](Cursor &c, std::string &s) { c.Str16(s); });
 }
 
 // ---- dbTable ---------------------------------------------------------------------
@@ -373,17 +374,7 @@ bool dbTable<R>::ReadRecordTo(R &r) {
 
 template <class R>
 bool dbTable<R>::ReadRecordAt(std::int64_t &pos, R &r) const {
-  if constexpr (std::is_same_v<R, recItem>)
-    if (DecodeItemFar(Stream, pos, r)) return true;
-  Cursor c = At(Stream, pos);
-  Decode(c, r);
-  if (c.cut) {
-    ClearRecord(r);
-    pos = Stream.Size();
-    return false;
-  }
-  pos = static_cast<std::int64_t>(c.pos);
-  return true;
+  return DecodeAt(Stream, pos, r, [](R &cut) { ClearRecord(cut); });
 }
 
 template <class R>
@@ -414,7 +405,7 @@ void dbIndexedTable<R>::BuildIndex() {
   while (!this->Eof()) {
     const auto pos = static_cast<std::int32_t>(this->Position());
     if (!this->ReadRecordTo(this->Rec)) break;
-    const std::int32_t key = KeyOf(this->Rec);
+    const std::int32_t key = IndexKey(this->Rec);
     if (kPerRecordIndex<R> || first || key != lastKey) {
       AppendEntry(this->Index, key, pos);
       lastKey = key;
@@ -455,16 +446,7 @@ R dbIndexedTable<R>::GetIndexedRecord(std::int32_t id) {
 }
 
 bool dbItem::ReadViewAt(std::int64_t &pos, recItemView &v) const {
-  if (DecodeItemFar(Stream, pos, v)) return true;
-  Cursor c = At(Stream, pos);
-  DecodeItem(c, v);
-  if (c.cut) {
-    v = recItemView{};
-    pos = Stream.Size();
-    return false;
-  }
-  pos = static_cast<std::int64_t>(c.pos);
-  return true;
+  return DecodeAt(Stream, pos, v, [](recItemView &cut) { cut = recItemView{}; });
 }
 
 recItemView dbItem::GetView(std::int32_t id) const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Streams.h"
 
@@ -117,6 +118,32 @@ struct recStatistics {
 // Row labels of identifier kinds 0..6.
 inline constexpr std::array<const char *, 7> IdentifierKindNames = {"SKU",     "Code", "EAN", "old",
                                                                     "Part no", "SKU",  "Text"};
+
+// The key an index entry holds for each indexed record type (the entry's other
+// half is the record's offset in its table).
+inline std::int32_t IndexKey(const recBrand &r) {
+  return r.Id;
+}
+inline std::int32_t IndexKey(const recItem &r) {
+  return r.Id;
+}
+inline std::int32_t IndexKey(const recItem2Item &r) {
+  return r.Item;
+}
+inline std::int32_t IndexKey(const recDescriptor &r) {
+  return r.Id;
+}
+inline std::int32_t IndexKey(const recIdentifier &r) {
+  return r.ItemId;
+}
+inline std::int32_t IndexKey(const recResellerItem &r) {
+  return r.ItemId;
+}
+
+// Brand and item indexes have an entry per record; the other indexed tables one
+// per run of equal keys.
+template <class R>
+inline constexpr bool kPerRecordIndex = std::is_same_v<R, recBrand> || std::is_same_v<R, recItem>;
 
 // ---- table objects -------------------------------------------------------------
 //

@@ -34,38 +34,6 @@ void Encode(std::string &out, const recStatistics &r);
 // One 8-byte index entry: key, byte offset of the record in its table.
 void AppendIndexEntry(std::string &out, std::int32_t key, std::int32_t position);
 
-// Index keys of the indexed record types.
-inline std::int32_t IndexKey(const recBrand &r) {
-  return r.Id;
-}
-inline std::int32_t IndexKey(const recItem &r) {
-  return r.Id;
-}
-inline std::int32_t IndexKey(const recItem2Item &r) {
-  return r.Item;
-}
-inline std::int32_t IndexKey(const recDescriptor &r) {
-  return r.Id;
-}
-inline std::int32_t IndexKey(const recIdentifier &r) {
-  return r.ItemId;
-}
-inline std::int32_t IndexKey(const recResellerItem &r) {
-  return r.ItemId;
-}
-
-// Brand and item indexes have an entry per record; the other indexed tables one
-// per run of equal keys.
-inline constexpr bool PerRecordIndex(const recBrand *) {
-  return true;
-}
-inline constexpr bool PerRecordIndex(const recItem *) {
-  return true;
-}
-inline constexpr bool PerRecordIndex(const void *) {
-  return false;
-}
-
 // Collects a table and, for the indexed types, its index. Records are added in
 // the file's sort order (the caller sorts); the index follows the table order.
 template <class R>
@@ -75,7 +43,7 @@ class TTableWriter {
     const auto pos = static_cast<std::int32_t>(table_.size());
     if constexpr (requires { IndexKey(r); }) {
       const std::int32_t key = IndexKey(r);
-      if (PerRecordIndex(static_cast<const R *>(nullptr)) || !anyKey_ || key != lastKey_)
+      if (kPerRecordIndex<R> || !anyKey_ || key != lastKey_)
         AppendIndexEntry(index_, key, pos);
       lastKey_ = key;
       anyKey_ = true;

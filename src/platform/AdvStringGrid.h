@@ -458,6 +458,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // mouse press on a link or a button, resolved on release
   std::string pressedAnchor_;
   int pressCol_ = -1, pressRow_ = -1;
+  // Where the pressed cell lay when pressed: the press may scroll it into view.
+  int pressTopRow_ = 0;
+  QRect pressRect_;
   bool pressOnButton_ = false;
   bool colSizing_ = false;
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartW_ = 0;

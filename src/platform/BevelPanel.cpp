@@ -1,5 +1,6 @@
 #include "BevelPanel.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,6 +57,56 @@ int TBevelPanel::FrameWidth() const {
   return (outer_ != bvNone ? width_ : 0) + (inner_ != bvNone ? width_ : 0);
 }
 
+QStringList WrapAtBlanks(const QString &text, const QFontMetrics &fm, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
+    const QString joined = line.isEmpty() ? word : line + ' ' + word;
+    if (fm.horizontalAdvance(joined) <= width) {
+      line = joined;
+      continue;
+    }
+    if (!line.isEmpty()) lines << line;
+    line = word;
+    while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
+      qsizetype n = line.size() - 1;
+      while (n > 1 && fm.horizontalAdvance(line.left(n)) > width) --n;
+      lines << line.left(n);
+      line = line.mid(n);
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines;
+}
+
+TBevelPanel::TCaptionLayout TBevelPanel::CaptionLayout() const {
+  const QString text = Caption();
+  const QFont base = font();
+  if (text.isEmpty()) return {base, {}};
+  const QRect room = contentsRect();
+  const int width = std::max(1, room.width());
+  if (QFontMetrics(base).horizontalAdvance(text) <= width) return {base, {text}};
+  const QString words = text.simplified();
+  const int size = base.pixelSize() > 0 ? base.pixelSize() : QFontMetrics(base).height();
+  const int smallest = std::min(size, std::max(6, size * 2 / 3));
+  for (int px = size; px >= smallest; --px) {
+    QFont f = base;
+    f.setPixelSize(px);
+    const QFontMetrics fm(f);
+    QStringList lines = WrapAtBlanks(text, fm, width);
+    const int fitting = std::max(1, 1 + (room.height() - fm.height()) / std::max(1, fm.lineSpacing()));
+    // Whole words on lines that fit, or at the smallest size what fits.
+    if (px > smallest && (lines.size() > fitting || lines.join(' ') != words)) continue;
+    if (lines.size() > fitting) {
+      const QString rest = lines.mid(fitting - 1).join(' ');
+      lines = lines.mid(0, fitting - 1);
+      lines << fm.elidedText(rest, Qt::ElideRight, width);
+    }
+    return {f, lines};
+  }
+  return {base, {text}};
+}
+
 void TBevelPanel::Apply() {
   const int m = FrameWidth();
   setContentsMargins(m, m, m, m);
@@ -66,12 +117,31 @@ void TBevelPanel::Apply() {
 void TBevelPanel::paintEvent(QPaintEvent *event) {
   {
     QPainter p(this);
-    QRect r = rect().adjusted(0, 0, -1, -1);
+    // The frame's outermost lines lie on the widget's last column and row.
+    QRect r = rect();
     if (outer_ != bvNone) {
       DrawFrame(p, r, outer_, width_);
       r.adjust(width_, width_, -width_, -width_);
     }
     if (inner_ != bvNone) DrawFrame(p, r, inner_, width_);
+    const TCaptionLayout layout = CaptionLayout();
+    const QStringList &lines = layout.Lines;
+    if (lines.size() > 1 || (lines.size() == 1 && (lines[0] != Caption() || layout.Font != font()))) {
+      // TPanel centres one line and cuts a longer one at both ends.
+      const QFontMetrics fm(layout.Font);
+      const int step = fm.lineSpacing();
+      const QRect room = contentsRect();
+      int y = room.top() + (room.height() - (static_cast<int>(lines.size() - 1) * step + fm.height())) / 2;
+      p.setPen(palette().color(QPalette::WindowText));
+      p.setFont(layout.Font);
+      p.setClipRect(room);
+      for (const QString &line : lines) {
+        p.drawText(QRect(room.left(), y, room.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                   line);
+        y += step;
+      }
+      return;
+    }
   }
   TPanel::paintEvent(event);
 }

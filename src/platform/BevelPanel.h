@@ -11,6 +11,10 @@
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+// Lines of at most width pixels, broken at blanks; a word wider than that is
+// broken where it must.
+QStringList WrapAtBlanks(const QString &text, const QFontMetrics &metrics, int width);
+
 class TBevelPanel : public TPanel {
  public:
   explicit TBevelPanel(QWidget *parent = nullptr);
@@ -24,6 +28,14 @@ class TBevelPanel : public TPanel {
   void SetBevelWidth(int pixels);
   // Width of the frames together on each side.
   int FrameWidth() const;
+  // The caption as drawn, centred: one line in the panel's font where it
+  // fits; else wrapped at blanks, in a smaller font (down to two thirds) when
+  // a word or the lines need it; what still does not fit ends in "...".
+  struct TCaptionLayout {
+    QFont Font;
+    QStringList Lines;
+  };
+  TCaptionLayout CaptionLayout() const;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -320,6 +320,7 @@ void TWebCopy::SendRequest(Job &job) {
 
   QNetworkReply *reply = manager_->get(request);
   job.reply = reply;
+  current_ = reply;
   job.elapsed.start();
   Job *j = &job;
   // A body past MaxBytes is stopped as soon as its length is announced or its
@@ -448,6 +449,12 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   }
 }
 
+void TWebCopy::Cancel() {
+  if (!running_) return;
+  cancelled_ = true;
+  if (current_ && !current_->isFinished()) current_->abort();
+}
+
 bool TWebCopy::Start() {
   if (running_) return false;
   running_ = true;
@@ -464,6 +471,20 @@ void TWebCopy::StartNext(std::shared_ptr<const TWebCopyItems> queue, int index) 
   }
   auto job = std::make_shared<Job>();
   job->item = (*queue)[index];
+  if (cancelled_) {
+    job->result.Error = "Cancelled";
+    results_.push_back(job->result);
+    if (OnFileDone) {
+      const std::shared_ptr<bool> alive = alive_;
+      try {
+        OnFileDone(index, (*queue)[index], job->result);
+      } catch (...) {
+      }
+      if (!*alive) return;
+    }
+    StartNext(queue, index + 1);
+    return;
+  }
   job->index = index;
   job->count = queue->Count();
   auto report = [this, queue, index, job] {

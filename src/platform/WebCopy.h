@@ -26,6 +26,7 @@
 int RemoveLeftTransferFiles(const std::string &folder);
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QEventLoop;
 class QLabel;
 class QProgressBar;
@@ -105,6 +106,10 @@ class TWebCopy : public QObject {
   // transfer runs. No progress dialog. Never throws.
   bool Start();
   bool Busy() const { return running_; }
+  // Stops the running transfer and the rest of the queue; each item not done
+  // ends as "Cancelled", reported by Execute once its transfer has returned, by
+  // Start from within this call. Nothing while no transfer runs.
+  void Cancel();
   // One entry per item of the last Execute, in queue order.
   const std::vector<TWebCopyResult> &Results() const { return results_; }
 
@@ -141,6 +146,8 @@ class TWebCopy : public QObject {
   std::vector<TWebCopyResult> results_;
   QNetworkAccessManager *manager_ = nullptr;
   QEventLoop *loop_ = nullptr;
+  // The request of the item on its way (for Cancel).
+  QPointer<QNetworkReply> current_;
   bool running_ = false;
   bool cancelled_ = false;
   // Cleared by the destructor, so that an Execute that is still on the stack

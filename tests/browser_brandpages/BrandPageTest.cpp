@@ -1,7 +1,9 @@
 // The brand page: the left list of a maker and of a compatible brand, the
 // tree's ranges, the word filter and its triggers, the favourite and ignore
 // links, and the logo download.
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -11,8 +13,10 @@
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
+#include "ListPageFrame.h"
 #include "LocalHttpServer.h"
 #include "PageLogo.h"
+#include "TestFaces.h"
 #include "UDB61.h"
 #include "UFormBrand.h"
 #include "UFormIndex.h"
@@ -145,6 +149,27 @@ TEST_F(BrandPage, TopPanelWithoutLogoHoldsTheAddressLinesAndTheLinks) {
     }
     // And no taller than it needs.
     EXPECT_LT(page->pnlTop->height(), 142);
+  }
+}
+
+// The filter's caption shows whole left of its field in any face, both inside
+// the bar (the brand, category and reseller pages share it).
+TEST_F(BrandPage, FilterCaptionAndFieldStayApartInAnyFace) {
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    TForm form;
+    form.setFont(face.font);
+    form.resize(800, 600);
+    const TListPageFrame frame = CreateListPageFrame(&form, "pnl", 240, true);
+    const TLabel *label = frame.filterLabel;
+    const TEdit *edit = frame.filterEdit;
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->Caption()));
+    EXPECT_GE(label->height(), label->fontMetrics().height());
+    EXPECT_LT(label->geometry().right(), edit->x());
+    EXPECT_LE(edit->geometry().right(), frame.filter->width());
+    EXPECT_GE(edit->height(), edit->fontMetrics().height() + 4) << "the text with the frame";
+    EXPECT_LE(edit->geometry().bottom(), frame.filter->height());
+    EXPECT_LE(label->geometry().bottom(), frame.filter->height());
   }
 }
 
@@ -293,6 +318,22 @@ TEST_F(BrandPage, FilterRunsHalfASecondAfterTheLastKeyOrOnEnter) {
   page->TreeSelect(145111000);
   clock->Advance(600);
   EXPECT_EQ(SkusOf(page->sg), (Skus{"Q-200"}));
+}
+
+// A paste with the mouse releases no key: the edit showed the pasted filter
+// over the list of before.
+TEST_F(BrandPage, PastedFilterRunsAfterThePause) {
+  TFormBrand *page = Open(Maker);
+  ASSERT_NE(page, nullptr);
+  QApplication::clipboard()->setText("ink");
+  page->edtFilter->paste();
+  ASSERT_EQ(page->edtFilter->Text(), "ink");
+  clock->Advance(499);
+  EXPECT_EQ(page->sg->Tag(), 0);
+  clock->Advance(1);
+  EXPECT_FALSE(page->tmrSeek->Enabled());
+  EXPECT_GT(page->sg->Tag(), 0);
+  EXPECT_EQ(page->Subtitle, "ink");
 }
 
 TEST_F(BrandPage, FavouriteAndIgnoreLinksChangeTheSettings) {

@@ -1,6 +1,7 @@
 // The finder popup, driven as a user would: a letter of the main window's
 // strip, a maker, its series or a category, an item; Back, Esc, the brand
 // link, an alias, and a click on a favourite brand.
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -192,6 +193,106 @@ TEST_F(Finder, OnlyALeftClickOnARowOpensASeriesOrAnItem) {
   EXPECT_FALSE(w->isVisible());
   ASSERT_EQ(TabCount(), tabs + 1);
   EXPECT_EQ(TabCaption(CurrentTab()), "Zorvat Quanta Q-200 colour");
+}
+
+// The first arrow key on the letter page opened the brand below: a maker
+// further down could not be reached, and no series or item opened without
+// the mouse. Arrows move (the row they reach is underlined as under the
+// mouse), Enter chooses, and each page's list takes the keys.
+TEST_F(Finder, ArrowsMoveInAListAndEnterChooses) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(TextsOf(w->sg), (Texts{"Zulu", "Zebrix", "Zorvat", "Zapfill", "Zeta"}));
+  ASSERT_EQ(w->focusWidget(), w->sg);
+  w->sg->SetRow(0);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  EXPECT_EQ(w->PageIndex(), 0);
+  EXPECT_EQ(w->sg->Row(), 2);
+  EXPECT_EQ(w->sg->FontStyles(0, 2), TAdvStringGrid::StyleUnderline);
+  EXPECT_EQ(w->sg->FontStyles(0, 1), 0u);
+  QTest::keyClick(w->sg, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->ChosenBrandId, Maker.Id);
+
+  ASSERT_EQ(w->focusWidget(), w->sgBrand);
+  QTest::keyClick(w->sgBrand, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 2);
+  ASSERT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser", "Quanta Q-200 colour"}));
+  ASSERT_EQ(w->focusWidget(), w->sgItem);
+  w->sgItem->SetRow(0);
+  QTest::keyClick(w->sgItem, Qt::Key_Down);
+  EXPECT_TRUE(w->isVisible());
+  const int tabs = TabCount();
+  QTest::keyClick(w->sgItem, Qt::Key_Enter);
+  EXPECT_FALSE(w->isVisible());
+  ASSERT_EQ(TabCount(), tabs + 1);
+  EXPECT_EQ(TabCaption(CurrentTab()), "Zorvat Quanta Q-200 colour");
+
+  // A maker without series: the tree takes the keys.
+  w->ShowBrand(Compatible.Id);
+  ASSERT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->focusWidget(), w->FormIndex->sg);
+}
+
+// The underline of the last row lost its style only in the list the mouse or
+// the keys were in next: back on the letter page two makers were underlined.
+TEST_F(Finder, OneRowUnderlinedWhateverTheListsVisited) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  w->sg->SetRow(1);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  ASSERT_EQ(w->sg->FontStyles(0, 2), TAdvStringGrid::StyleUnderline);
+  QTest::keyClick(w->sg, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 1);
+  const QPoint series = w->sgBrand->CellRect(0, 0).center();
+  w->sgMouseMove(w->sgBrand, series.x(), series.y());
+  EXPECT_EQ(w->sgBrand->FontStyles(0, 0), TAdvStringGrid::StyleUnderline);
+  w->imgBackClick();
+  ASSERT_EQ(w->PageIndex(), 0);
+  QTest::keyClick(w->sg, Qt::Key_Down);
+  ASSERT_EQ(w->sg->Row(), 3);
+  std::vector<int> underlined;
+  for (int r = 0; r < w->sg->RowCount(); ++r)
+    if (w->sg->FontStyles(0, r) & TAdvStringGrid::StyleUnderline) underlined.push_back(r);
+  EXPECT_EQ(underlined, std::vector<int>{3});
+  EXPECT_EQ(w->sgBrand->FontStyles(0, 0), 0u);
+}
+
+// A double click on a maker opened it with its first half; the second half
+// went to the series list that took its place and opened the series under
+// the mouse (and one on a series opened the item below it). A list acts only
+// on a click that began in it.
+TEST_F(Finder, DoubleClickOpensOnePageOnly) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  const auto secondHalf = [](TAdvStringGrid *grid, QPoint at) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &release);
+  };
+  int zorvat = -1;
+  for (int r = 0; r < w->sg->RowCount(); ++r)
+    if (w->sg->Cells(0, r) == "Zorvat") zorvat = r;
+  ASSERT_GE(zorvat, 0);
+  QTest::mouseClick(w->sg->viewport(), Qt::LeftButton, {}, w->sg->CellRect(0, zorvat).center());
+  ASSERT_EQ(w->PageIndex(), 1);
+  secondHalf(w->sgBrand, w->sgBrand->CellRect(0, 0).center());
+  EXPECT_EQ(w->PageIndex(), 1);
+
+  QTest::mouseClick(w->sgBrand->viewport(), Qt::LeftButton, {}, w->sgBrand->CellRect(0, 0).center());
+  ASSERT_EQ(w->PageIndex(), 2);
+  const int tabs = TabCount();
+  secondHalf(w->sgItem, w->sgItem->CellRect(0, 0).center());
+  EXPECT_EQ(w->PageIndex(), 2);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(TabCount(), tabs);
+  // A click of its own still opens the item.
+  QTest::mouseClick(w->sgItem->viewport(), Qt::LeftButton, {}, w->sgItem->CellRect(0, 0).center());
+  EXPECT_EQ(TabCount(), tabs + 1);
 }
 
 TEST_F(Finder, FavouriteBrandOpensItsPageOneAndBackCloses) {

@@ -1,5 +1,7 @@
 // The category page: the brand list, exact category match, the word filter and
 // its timer, sorting, the article column and the row that the panel shows.
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <set>
 #include <vector>
@@ -221,6 +223,33 @@ TEST_F(CategoryPage, FilterTimerAndEnter) {
   page->sgBrandClick();
   clock->Advance(500);
   EXPECT_EQ(SkusOf(page->sg), std::set<std::string>{"XY-300"});
+}
+
+// The pause started only with a typed character: after Delete or a paste the
+// edit showed one filter and the list the one before.
+TEST_F(CategoryPage, EveryChangeOfTheFilterTextStartsThePause) {
+  TFormCategory *page = Open(TestCategory());
+  ASSERT_NE(page, nullptr);
+  page->show();
+  Type(page, "xblue");
+  clock->Advance(500);
+  EXPECT_TRUE(SkusOf(page->sg).empty());
+  page->edtFilter->setFocus();
+  QTest::keyClick(page->edtFilter, Qt::Key_Home);
+  QTest::keyClick(page->edtFilter, Qt::Key_Delete);
+  ASSERT_EQ(page->edtFilter->Text(), "blue");
+  clock->Advance(500);
+  EXPECT_EQ(SkusOf(page->sg), (std::set<std::string>{"XY-300", "AB-050"}));
+  QApplication::clipboard()->setText("ribbon");
+  page->edtFilter->selectAll();
+  page->edtFilter->paste();
+  ASSERT_EQ(page->edtFilter->Text(), "ribbon");
+  clock->Advance(500);
+  EXPECT_EQ(SkusOf(page->sg), (std::set<std::string>{"AB-100", "ab-200", "AB-050"}));
+  // A brand click empties the edit without starting the pause, which would
+  // take the focus from the edit half a second later.
+  page->sgBrandClick();
+  EXPECT_FALSE(page->tmrSeek->Enabled());
 }
 
 TEST_F(CategoryPage, PrintersSortByBrandThenName) {

@@ -10,6 +10,8 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "PageFixture.h"
+#include "ScrollBoxLists.h"
+#include "TestFaces.h"
 #include "Tabs.h"
 #include "UFormGroup.h"
 #include "UFormItem.h"
@@ -145,6 +147,31 @@ TEST_F(GroupPage, TitleLabelsAndHeaders) {
   EXPECT_EQ(page->sgItem->ColWidth(7), 0);
 }
 
+// Each list starts below its heading in any face, as tall as its rows.
+TEST_F(GroupPage, ListsStartBelowTheirHeadingsInAnyFace) {
+  const recItem hub = main->DB->Items.GetRecord(5000006);
+  const QFont windowFont = main->font();
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    main->ClosePageByCaption(AnsiToQString(hub.LongText));
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    main->setFont(face.font);
+    TFormGroup *page = Open(hub);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the panels fitted again once laid out
+    for (const auto &[heading, grid] :
+         {std::pair{page->lblItems, page->sgItem}, std::pair{page->lblGroup, page->sgGroup}}) {
+      if (grid->parentWidget()->isHidden()) continue;
+      SCOPED_TRACE(grid->objectName().toStdString());
+      EXPECT_GE(heading->height(), heading->fontMetrics().height()) << "not cut at the foot";
+      EXPECT_GT(grid->y(), heading->geometry().bottom());
+      const int bar = grid->horizontalScrollBar()->isVisible() ? grid->HorizontalScrollBarHeight() : 0;
+      EXPECT_EQ(grid->height(), SumOfRowHeights(grid) + 5 + bar) << "as tall as its rows";
+    }
+  }
+  main->setFont(windowFont);
+}
+
 TEST_F(GroupPage, GroupMembersGoToTheRelatedGroupsList) {
   TDB61 &db = *main->DB;
   const recItem g = Group(2006, "Parent hub");
@@ -168,8 +195,9 @@ TEST_F(GroupPage, GroupMembersGoToTheRelatedGroupsList) {
   EXPECT_EQ(page->sgGroup->Cells(2, 2), "replaces");
   EXPECT_EQ(page->sgGroup->ColWidth(0), 0);
   EXPECT_TRUE(page->pnlGroup->isVisibleTo(page));
-  EXPECT_EQ(page->pnlGroup->height(),
-            page->sgGroup->RowHeight(0) + page->sgGroup->RowHeight(1) + page->sgGroup->RowHeight(2) + 30);
+  // Its rows, the grid's top below the heading and 10 below.
+  EXPECT_EQ(page->pnlGroup->height(), page->sgGroup->RowHeight(0) + page->sgGroup->RowHeight(1) +
+                                          page->sgGroup->RowHeight(2) + page->sgGroup->y() + 10);
   EXPECT_EQ(IdsOf(page->sgItem), std::set<std::int32_t>{p.Id});
 
   // A click in the related groups does not change the detail panel.
@@ -291,6 +319,39 @@ TEST_F(GroupPage, ArticleColumnByResellerAndSwitch) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->sgItem->ColWidth(1) > 0, c.shown);
   }
+}
+
+// A list wider than the page got a scroll bar of its own over its last row:
+// a group of one member showed only the header and the top of that row.
+TEST_F(GroupPage, EveryRowShowsAboveTheListsScrollBar) {
+  const recItem g = Group(2006, "Narrow hub");
+  const recItem wide = SubGroup("A member group whose name is long enough to be wider than a narrow page is");
+  AddRelation(wide.Id, g.Id, 6, 3);
+  AddRelation(Product(kCanon, "N-1", "A member whose name line is long enough to be wider than the page").Id, g.Id, 6, 8);
+  TFormGroup *page = nullptr;
+  const auto check = [&](const char *when) {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (TAdvStringGrid *grid : {page->sgGroup, page->sgItem}) {
+      SCOPED_TRACE(std::string(when) + " " + grid->objectName().toStdString());
+      ASSERT_FALSE(grid->parentWidget()->isHidden());
+      long columns = 0;
+      for (int c = 0; c < grid->ColCount(); ++c) columns += grid->ColWidth(c);
+      const bool bar = grid->horizontalScrollBar()->isVisible();
+      EXPECT_EQ(bar, columns > grid->viewport()->width());
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+      EXPECT_GE(grid->viewport()->height(), SumOfRowHeights(grid)) << "every row in sight";
+    }
+  };
+  main->resize(800, 600);
+  main->show();
+  page = Open(g);
+  ASSERT_NE(page, nullptr);
+  check("opened narrow");
+  EXPECT_TRUE(page->sgItem->horizontalScrollBar()->isVisible());
+  main->resize(1920, 1080);
+  check("window widened");
+  main->resize(800, 600);
+  check("window narrowed again");
 }
 
 TEST_F(GroupPage, FocusTimerAndWheel) {

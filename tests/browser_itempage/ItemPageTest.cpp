@@ -12,6 +12,7 @@
 #include "Ansi.h"
 #include "ListCells.h"
 #include "SampleWindowTest.h"
+#include "TestFaces.h"
 #include "UFormIndex.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
@@ -182,7 +183,9 @@ TEST_F(ItemPage, ListsFitTheirRowsAfterAnyOrderOfChoices) {
         if (panel->isHidden()) continue;
         SCOPED_TRACE(std::string(when) + " " + g->objectName().toStdString());
         const bool bar = g->horizontalScrollBar()->isVisible();
-        EXPECT_EQ(panel->height(), SumOfRowHeights(g) + 30 + (bar ? g->HorizontalScrollBarHeight() : 0));
+        // The margin: the grid's top (below the heading, as tall as its face
+        // needs) and 10 below.
+        EXPECT_EQ(panel->height(), g->y() + SumOfRowHeights(g) + 10 + (bar ? g->HorizontalScrollBarHeight() : 0));
         EXPECT_FALSE(g->verticalScrollBar()->isVisible());
         long columns = 0;
         for (int c = 0; c < g->ColCount(); ++c) columns += g->ColWidth(c);
@@ -232,33 +235,58 @@ TEST_F(ItemPage, IgnoreLinkAndTitleAreNotCutOff) {
   }
   TFormItemMore *page = Open(printer);
   const int detailWidth = page->pnlItem->width();
-  for (int width : {1024, 700, 0}) {
-    // 0: the detail panel dragged wide, which leaves the lists little room.
-    const bool narrow = width == 0;
-    main->resize(narrow ? 700 : width, 768);
-    ::SetWidth(page->pnlItem, narrow ? detailWidth + 300 : detailWidth);
-    QCoreApplication::processEvents();
-    page->sgFit->SelectRows(1, 1);
-    for (int r = 1; r < page->sgFit->RowCount(); ++r)
-      if (page->sgFit->Cells(1, r) == std::to_string(x.Id)) page->sgFit->SelectRows(r, 1);
-    page->ShownItemId = 0;
-    page->sgClick(page->sgFit);
-    for (int click = 0; click < 2; ++click) {
-      QLabel *link = page->lblIgnFit;
-      ASSERT_FALSE(link->text().isEmpty());
-      EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text())) << link->text().toStdString();
-      EXPECT_LE(link->x() + link->width(), page->pnlFit->width()) << width;
-      // The heading gives way to the link: shortened, whole as its tool tip.
-      TLabel *heading = page->lblFit;
-      EXPECT_LE(heading->x() + heading->width(), link->x()) << width;
-      EXPECT_EQ(heading->Caption().toStdString(), Text(50074233));
-      const bool cut = heading->fontMetrics().horizontalAdvance(heading->Caption()) > heading->width();
-      EXPECT_EQ(heading->CaptionElided(), cut) << width;
-      EXPECT_EQ(heading->toolTip(), cut ? heading->Caption() : QString()) << width;
-      if (narrow && click == 1) {
-        EXPECT_TRUE(cut) << "the longer link leaves a narrow list's heading too little room";
+  // In a wider or larger face as well: the link then needs more room than a
+  // narrow list has and takes a second line.
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    page->setFont(face.font);
+    for (int width : {1024, 700, 0}) {
+      // 0: the detail panel dragged wide, which leaves the lists little room.
+      const bool narrow = width == 0;
+      main->resize(narrow ? 700 : width, 768);
+      ::SetWidth(page->pnlItem, narrow ? detailWidth + 300 : detailWidth);
+      QCoreApplication::processEvents();
+      page->sgFit->SelectRows(1, 1);
+      for (int r = 1; r < page->sgFit->RowCount(); ++r)
+        if (page->sgFit->Cells(1, r) == std::to_string(x.Id)) page->sgFit->SelectRows(r, 1);
+      page->ShownItemId = 0;
+      page->sgClick(page->sgFit);
+      for (int click = 0; click < 2; ++click) {
+        QLabel *link = page->lblIgnFit;
+        ASSERT_FALSE(link->text().isEmpty());
+        const QFontMetrics metrics = link->fontMetrics();
+        const int oneLine = metrics.horizontalAdvance(link->text());
+        // One line where the panel has room for it beside the list's margins,
+        // else whole words on as many lines as it takes, every one shown.
+        if (oneLine <= page->pnlFit->width() - 2 * page->sgFit->x()) {
+          EXPECT_GE(link->width(), oneLine) << link->text().toStdString();
+          EXPECT_LT(link->height(), 2 * metrics.lineSpacing()) << "one line";
+        } else {
+          int word = 0;
+          for (const QString &w : link->text().split(' ')) word = std::max(word, metrics.horizontalAdvance(w));
+          EXPECT_GE(link->width(), word) << link->text().toStdString();
+          EXPECT_GE(link->height(), link->heightForWidth(link->width())) << "every line shown";
+        }
+        EXPECT_GE(link->height(), metrics.height());
+        EXPECT_GE(link->x(), 0);
+        EXPECT_LE(link->x() + link->width(), page->pnlFit->width()) << width;
+        // The heading gives way to the link: shortened, whole as its tool tip.
+        TLabel *heading = page->lblFit;
+        EXPECT_LE(heading->x() + heading->width(), link->x()) << width;
+        EXPECT_GE(heading->height(), heading->fontMetrics().height()) << "not cut at the foot";
+        EXPECT_EQ(heading->Caption().toStdString(), Text(50074233));
+        const bool cut = heading->fontMetrics().horizontalAdvance(heading->Caption()) > heading->width();
+        EXPECT_EQ(heading->CaptionElided(), cut) << width;
+        EXPECT_EQ(heading->toolTip(), cut ? heading->Caption() : QString()) << width;
+        if (narrow && click == 1) {
+          EXPECT_TRUE(cut) << "the longer link leaves a narrow list's heading too little room";
+        }
+        // The list starts below both, its rows all shown.
+        EXPECT_GT(page->sgFit->y(), link->geometry().bottom()) << width;
+        EXPECT_GT(page->sgFit->y(), heading->geometry().bottom()) << width;
+        EXPECT_EQ(page->sgFit->verticalScrollBar()->maximum(), 0) << width;
+        page->lblIgnClick(page->lblIgnFit);
       }
-      page->lblIgnClick(page->lblIgnFit);
     }
   }
 }

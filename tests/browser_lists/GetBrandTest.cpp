@@ -276,3 +276,79 @@ TEST(GetBrand, HoverUnderlinesTheNameUnderTheMouse) {
   EXPECT_EQ(p.sg->FontSizes(0, 1), StrToInt(p.sg->Cells(2, 1)) < 4 ? 8 : 10) << "the size stays";
   p.hide();
 }
+
+// OK before any choice opened the page of the empty record: a tab without a
+// name whose link offered to add " " to the favourites. It takes the name the
+// list shows selected; with no name shown it chooses nothing.
+TEST(GetBrand, OkBeforeAnyChoiceTakesTheSelectedNameOrNothing) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  TFormGetBrand &p = *w->ResellerLookup;
+  ASSERT_EQ(p.SelectedId, 0);
+  const int tabs = w->tabSet->TabCount();
+  // Every name hidden: OK chooses nothing and opens nothing.
+  p.edtSeek->SetText("");
+  p.tmrTimer();
+  ASSERT_TRUE(ShownNames(p).empty());
+  QTimer::singleShot(0, [&] { QTest::mouseClick(p.btnOK, Qt::LeftButton); });
+  w->lblReseller->OnClick();
+  EXPECT_EQ(p.SelectedId, 0);
+  EXPECT_EQ(w->tabSet->TabCount(), tabs);
+  // The typed part of a name selects it: OK opens that page.
+  p.edtSeek->SetText("B\xC3\x9C");  // "BÜ"
+  p.tmrTimer();
+  ASSERT_EQ(ShownNames(p), std::vector<std::string>{"B\xFCrobedarf Nord"});
+  QTimer::singleShot(0, [&] { QTest::mouseClick(p.btnOK, Qt::LeftButton); });
+  w->lblReseller->OnClick();
+  EXPECT_EQ(p.SelectedId, 3);
+  ASSERT_EQ(w->tabSet->TabCount(), tabs + 1);
+  EXPECT_EQ(w->tabSet->TabCaption(tabs), QString::fromUtf8("B\xC3\xBCrobedarf Nord"));
+}
+
+// The first arrow key in the list chose the next name and closed the popup:
+// the keys could reach no other name, and opened one the user never picked.
+// Arrows move, Enter chooses; a click still chooses at once.
+TEST(GetBrand, ArrowsMoveInTheListAndEnterChooses) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  p.pnlClick(p.pnlLetters['C' - 'A']);
+  ASSERT_EQ(ShownNames(p), (std::vector<std::string>{"Canon", "Citrine", "Colorwise", "Cubix"}));
+  bool open = false;
+  QTimer::singleShot(0, [&] {
+    p.sg->setFocus();
+    p.sg->SetRow(RowOfName(p, "Canon"));
+    QTest::keyClick(p.sg, Qt::Key_Down);
+    QTest::keyClick(p.sg, Qt::Key_Down);
+    open = p.ModalResult() == mrNone;
+    EXPECT_EQ(p.sg->Row(), RowOfName(p, "Colorwise"));
+    QTest::keyClick(p.sg, Qt::Key_Return);
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(p.SelectedName, "Colorwise");
+  // A click after keys chooses the row clicked.
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(p.sg, Qt::Key_Up);
+    const int cubix = RowOfName(p, "Cubix");
+    QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {}, p.sg->CellRect(0, cubix).center());
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(p.SelectedName, "Cubix");
+  // Enter on a row the letter hid chooses nothing.
+  p.pnlClick(p.pnlLetters['E' - 'A']);
+  bool stayed = false;
+  QTimer::singleShot(0, [&] {
+    p.sg->SetRow(RowOfName(p, "Cubix"));
+    ASSERT_FALSE(p.RowShown(p.sg->Row()));
+    QTest::keyClick(p.sg, Qt::Key_Return);
+    stayed = p.ModalResult() == mrNone;
+    QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrCancel);
+  EXPECT_TRUE(stayed);
+}

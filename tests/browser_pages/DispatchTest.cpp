@@ -160,6 +160,56 @@ TEST_F(PagesTest, SearchPromptIsSelectedByAClickAndNeverSearched) {
   EXPECT_EQ(TabCount(), 4);
 }
 
+// A word in letters the catalogue cannot write is in no name or code: the
+// search finds nothing and says so with the text as typed, instead of dropping
+// the word (folded to '?') and showing the other words' hits under "????".
+TEST_F(PagesTest, SearchWithAWordOutsideTheCatalogueLettersFindsNothing) {
+  seams::ScriptedMessages messages;
+  const std::vector<QString> typed = {
+      QString::fromUtf8("ink Картридж"),
+      QString::fromUtf8("Canon 打印机"),
+      QString::fromUtf8("Принтер"),
+  };
+  for (const QString &text : typed) {
+    SCOPED_TRACE(text.toStdString());
+    main->edtSeek->SetText(text);
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    EXPECT_EQ(TabCount(), 2);
+    ASSERT_FALSE(messages.Shown().empty());
+    EXPECT_EQ(messages.Shown().back().text, QString::fromUtf8("Nothing found for \"%1\".").arg(text));
+  }
+  EXPECT_EQ(messages.Shown().size(), typed.size());
+
+  // Signs outside the catalogue's letters, and letters it can write, stay
+  // separators as before; full-width letters are their plain ones.
+  for (const char *text : {"ink \xf0\x9f\x98\x80", "ink \xc3\xbc", "\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b"}) {
+    SCOPED_TRACE(text);
+    main->edtSeek->SetText(QString::fromUtf8(text));
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    ASSERT_NE(FormSeek, nullptr);
+    EXPECT_EQ(FormSeek->Similar.size(), 42u);
+  }
+  EXPECT_EQ(messages.Shown().size(), typed.size());
+}
+
+// A whole letter pasted into the field: the message names its start, so that
+// the box stays within the screen and its button in reach.
+TEST_F(PagesTest, NoMatchMessageOfALongPasteNamesItsStart) {
+  seams::ScriptedMessages messages;
+  QString pasted;
+  while (pasted.size() < 17000) pasted += QStringLiteral("printer toner zzzq ");
+  main->edtSeek->SetText(pasted);
+  QChar enter(13);
+  main->edtSeekKeyPress(enter);
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  const QString text = messages.Shown()[0].text;
+  EXPECT_TRUE(text.startsWith("Nothing found for \"printer toner zzzq printer")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QString::fromUtf8("\u2026\"."))) << text.toStdString();
+  EXPECT_LT(text.size(), 400);
+}
+
 TEST_F(PagesTest, RepeatedSearchOpensAnotherResultPage) {
   Search("CX-510BK");
   TFormSeek *first = FormSeek;
@@ -287,6 +337,35 @@ TEST_F(PagesTest, OpenRoutinesReuseATabByCaptionWithoutRefilling) {
   main->OpenBrandPage(recBrand{0, 0, 0, "News", "OEM", "", ""});
   EXPECT_EQ(TabCount(), 4);
   EXPECT_EQ(CurrentTab(), 1);
+}
+
+// One SKU of a maker in two product lines gives two items one caption: each
+// opens its own page, and opening either again selects that item's page.
+TEST_F(PagesTest, ItemsSharingACaptionEachOpenTheirOwnPage) {
+  recItem ink = main->DB->Items.GetRecord(16000149);
+  ASSERT_EQ(ink.Id, 16000149);
+  recItem ribbon = ink;
+  ribbon.Id = 16999001;
+  ribbon.LongText = "Ribbon black compatible";
+  ASSERT_EQ(main->ItemPageCaption(ink), main->ItemPageCaption(ribbon));
+  const auto itemOf = [&](int tab) {
+    auto *page = dynamic_cast<TFormItemMore *>(Page(tab));
+    return page ? page->P.Id : -1;
+  };
+
+  main->OpenItemPage(ink);
+  main->OpenItemPage(ribbon);
+  ASSERT_EQ(TabCount(), 4);
+  EXPECT_EQ(itemOf(2), ink.Id);
+  EXPECT_EQ(itemOf(3), ribbon.Id);
+  EXPECT_EQ(CurrentTab(), 3);
+
+  main->OpenItemPage(ink);
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 2);
+  main->OpenItemPage(ribbon);
+  EXPECT_EQ(TabCount(), 4);
+  EXPECT_EQ(CurrentTab(), 3);
 }
 
 TEST_F(PagesTest, AnOpenPageInItsOwnWindowIsBroughtBackToTheFront) {

@@ -1,11 +1,13 @@
 // The home page: its rows and counts, the language choice with its reload,
 // the connection poll, and the about box.
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include "Ansi.h"
 #include "ExtCtrls.h"
 #include "PagesFixture.h"
+#include "TestFaces.h"
 #include "UApplicationParameter.h"
 #include "UDBwriter.h"
 #include "UFormAbout.h"
@@ -131,9 +133,48 @@ TEST_F(HomeTest, PictureNeverCoversTheRows) {
     for (QWidget *row : std::initializer_list<QWidget *>{home->lblEditLanguage, home->lblConnection, home->lblVersion})
       EXPECT_LT(row->geometry().right(), picture.left()) << row->objectName().toStdString();
     if (width > 649) {
-      EXPECT_EQ(home->imgMain->x(), 658 - 360 - 8);
+      // Its design place, unless the rows of this font reach into the
+      // picture standing there (centred in the room right of that place):
+      // then it starts right after them.
+      const int design = 658 - 360 - 8;
+      int rows = 0;
+      for (QWidget *row : home->pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (row != home->imgMain && row != home->lblCheckUpdate && !row->isHidden())
+          rows = std::max(rows, row->geometry().right());
+      const int centredLeft = design + (width - 8 - design - 360) / 2;
+      EXPECT_EQ(home->imgMain->x(), rows + 10 < centredLeft ? design : rows + 11);
       EXPECT_EQ(picture.width(), 360) << "never smaller than it is where there is room";
     }
+  }
+}
+
+// Captions, values and the language link stay apart in any face: a wider one
+// moves the value column right of the widest caption.
+TEST_F(HomeTest, CaptionsValuesAndLanguageLinkStayApartInAnyFace) {
+  main->Parameter.OwnBrand = 0;
+  main->Parameter.ResellerSwitch = 1;  // every row shown
+  SetStatistics(Counts());
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    NewHome();
+    const std::vector<std::pair<TLabel *, TLabel *>> rows = {
+        {home->lbVersion, home->lblVersion},       {home->lbLanguage, home->lblLanguage},
+        {home->lbConnection, home->lblConnection}, {home->lbLastUpdate, home->lblLastUpdate},
+        {home->lbItems, home->lblItems},           {home->lbGroups, home->lblGroups},
+        {home->lbLinks, home->lblLinks},           {home->lbBrandsOEM, home->lblBrandsOEM},
+        {home->lblBrandsCompatibleTitle, home->lblBrandsCompatible},
+        {home->lblResellerTitle, home->lblReseller}};
+    for (const auto &[caption, value] : rows) {
+      EXPECT_FALSE(caption->isHidden());
+      EXPECT_LT(caption->geometry().right(), value->x()) << caption->Caption().toStdString();
+      EXPECT_EQ(value->x(), home->lblVersion->x()) << "one value column";
+    }
+    EXPECT_LT(home->lblLanguage->geometry().right(), home->lblEditLanguage->x());
+    EXPECT_LT(home->cbLanguage->geometry().right(), home->lblEditLanguage->x()) << "the choice covers no link";
+    EXPECT_GT(home->cbLanguage->x(), home->lbLanguage->geometry().right());
+    delete home;
+    main->FormHome = home = nullptr;
   }
 }
 
@@ -289,6 +330,26 @@ TEST_F(HomeTest, AboutLinkShowsTheBoxModally) {
   home->lblImpress->OnClick();
   EXPECT_TRUE(seen);
   EXPECT_EQ(home->findChild<QWidget *>("FormAbout"), nullptr);
+}
+
+// The box's OK is a panel that takes no focus: without a mouse the box could
+// not be closed. Esc and Enter close it as OK does.
+TEST_F(HomeTest, AboutBoxClosesWithEscOrEnter) {
+  NewHome();
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    bool closedByKey = false;
+    QTimer::singleShot(0, [&] {
+      auto *about = dynamic_cast<TFormAbout *>(home->findChild<QWidget *>("FormAbout"));
+      ASSERT_NE(about, nullptr);
+      QWidget *target = about->focusWidget() ? about->focusWidget() : about;
+      QTest::keyClick(target, key);
+      closedByKey = about->ModalResult() == mrOk;
+      if (!closedByKey) about->pnlClose->OnClick();
+    });
+    home->lblImpress->OnClick();
+    EXPECT_TRUE(closedByKey);
+  }
 }
 
 TEST_F(HomeTest, ChoosingGermanReloadsWithGermanCaptionsAndOnlyTheFixedPages) {

@@ -40,6 +40,23 @@ TEST_F(Kiosk, LayoutFromPosIniKeepsOwnValuesForMissingAndBadKeys) {
   EXPECT_EQ(kiosk->tmrNoInput->Interval(), 65000);
 }
 
+TEST_F(Kiosk, LayoutValuesBeyondAnyScreenAreHeldBeforeTheyAreScaled) {
+  UseCatalogueCopy();
+  TMemoryStream ini;
+  ini.WriteString(
+      "[pnlHP]\r\nTop=2147483647\r\nLeft=-2147483648\r\nWidth=2147483647\r\nHeight=-5\r\n");
+  ini.SetPosition(0);
+  main->DB->StoreEntry(ini, "POS.INI");
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  EXPECT_EQ(kiosk->DesignBounds(Control("pnlHP")), QRect(-32767, 32767, 32767, 0));
+  // Scaled by 1.28: far off the screen, on the side the file asked for.
+  const QRect placed = Control("pnlHP")->geometry();
+  EXPECT_GT(placed.top(), 768);
+  EXPECT_LT(placed.left(), 0);
+}
+
 TEST_F(Kiosk, ScalesToTheScreen) {
   struct Case {
     QSize screen;
@@ -68,6 +85,21 @@ TEST_F(Kiosk, ScalesToTheScreen) {
     // Every panel of the start page lies inside the window.
     for (const char *name : {"pnlPrinter", "pnlCartridge"})
       EXPECT_TRUE(kiosk->rect().contains(Control(name)->geometry())) << name;
+  }
+}
+
+// A screen narrower or lower than the design (an upright touch screen) gets
+// a kiosk of its own size: the design's least size cut its right side off.
+TEST_F(Kiosk, FillsAScreenSmallerThanTheDesign) {
+  Choose(true, true);
+  for (const QSize screen : {QSize(768, 1024), QSize(640, 480)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    EXPECT_EQ(kiosk->size(), screen);
+    for (const char *name : {"pnlPrinter", "pnlCartridge"})
+      EXPECT_TRUE(kiosk->rect().contains(Control(name)->geometry())) << name;
+    kiosk->tmrNoInputTimer();
   }
 }
 
@@ -333,6 +365,58 @@ TEST_F(Kiosk, OnScreenKeyboardFiltersAndArrowsShowEveryRow) {
   EXPECT_EQ(brands->TopRow(), 1);
 }
 
+// A tap near the edge of a key or arrow, on its bevel (7 pixels wide on a
+// 1920 x 1080 screen), presses it as a tap in its middle does; on an arrow it
+// did nothing, only the picture inside the bevel took taps.
+TEST_F(Kiosk, ATapOnTheBevelPressesTheKeyOrArrow) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1920, 1080));
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  ASSERT_TRUE(kiosk->pnlBrandSD->isVisibleTo(kiosk));
+  const int bevel = kiosk->pnlBrandSD->BevelWidth();
+  ASSERT_GT(bevel, 3);
+  const auto tapEdge = [&](TBevelPanel *panel, QPoint at) {
+    ASSERT_FALSE(panel->contentsRect().contains(at));
+    QTest::mouseClick(panel, Qt::LeftButton, {}, at);
+    clock->Advance(1000);
+  };
+  tapEdge(kiosk->pnlBrandSD, QPoint(1, kiosk->pnlBrandSD->height() / 2));
+  const int down = brands->TopRow();
+  EXPECT_GT(down, 1);
+  tapEdge(kiosk->pnlBrandSU, QPoint(kiosk->pnlBrandSU->width() / 2, kiosk->pnlBrandSU->height() - 2));
+  EXPECT_EQ(brands->TopRow(), 1);
+  tapEdge(kiosk->Key('E'), QPoint(1, 1));
+  EXPECT_EQ(kiosk->edtBrand->Text(), "E");
+}
+
+// A tap on the row cut off at the foot of a list chooses it: the press scrolls
+// it into view under the finger, and the release that followed on the row
+// now there was no click, so the tap did nothing but scroll.
+TEST_F(Kiosk, ATapOnTheHalfShownLastRowChoosesIt) {
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(1024, 768));
+  Start();
+  kiosk->show();
+  Tap("pnlPrinter");
+  Tap("pnlOther");
+  TAdvStringGrid *brands = kiosk->sgBrand;
+  const int room = brands->viewport()->height();
+  int cut = -1;
+  for (int r = brands->TopRow(); r < brands->RowCount(); ++r) {
+    const QRect cell = brands->CellRect(1, r);
+    if (cell.top() < room && cell.bottom() >= room) cut = r;
+  }
+  ASSERT_GT(cut, 0) << "no row is cut off at the foot";
+  const QRect cell = brands->CellRect(1, cut);
+  const std::string id = brands->Cells(0, cut);
+  QTest::mouseClick(brands->viewport(), Qt::LeftButton, {}, QPoint(cell.center().x(), (cell.top() + room) / 2));
+  EXPECT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+  EXPECT_EQ(std::to_string(kiosk->ChosenBrand.Id), id);
+}
+
 TEST_F(Kiosk, EveryQuickTapOnAKeyOrArrowActsOnce) {
   Choose(true, true);
   seams::SetScreenSizeForTests(QSize(800, 600));
@@ -534,6 +618,97 @@ TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
       if (!c.elided) EXPECT_EQ(t.Lines.join("").remove(' '), QString(c.text).remove(' '));
       else EXPECT_TRUE(t.Lines.last().endsWith(QChar(0x2026)));
     }
+  }
+}
+
+// A maker's long name (Windows-1252 letters and all) is read from its start in
+// the panels that repeat it: the list heading and the no-result text wrap at
+// blanks inside their panels and, where the lines run out, end in "...";
+// centred on one line they lost both ends.
+TEST_F(Kiosk, LongNamesWrapInsideTheirPanels) {
+  recBrand maker{};
+  maker.Id = 20999999;
+  maker.Name = "M\xFCller B\xFCrotechnik Gr\xF6\xDF" "e \x80 Caf\xE9 Extralanger Herstellername f\xFCr Drucker GmbH";
+  maker.Kind = "OEM";
+  AddBrand(maker);
+  recItem printer{};
+  printer.Id = NextId();
+  printer.Type = 2;
+  printer.BrandId = maker.Id;
+  printer.Category = 145131000;
+  printer.SKU = "P1";
+  printer.Row = -1;
+  AddItem(printer, "Drucker \xC4\xD6\xDC mit einem langen Namen");
+  Choose(true, true);
+  for (const QSize screen : {QSize(800, 600), QSize(1024, 768), QSize(768, 1024)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    Tap("pnlPrinter");
+    Tap("pnlOther");
+    int row = -1;
+    for (int r = 1; r < kiosk->sgBrand->RowCount(); ++r)
+      if (kiosk->sgBrand->Cells(0, r) == std::to_string(maker.Id)) row = r;
+    ASSERT_GT(row, 0);
+    kiosk->sgBrandClick(row);
+    ASSERT_EQ(kiosk->ActivePage(), TFormPOS::pgItem);
+    kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));  // nothing fits this printer
+    ASSERT_TRUE(kiosk->pnlNotFound->isVisibleTo(kiosk));
+    for (TBevelPanel *panel : {kiosk->pnlItem, kiosk->pnlNotFound}) {
+      SCOPED_TRACE(panel->objectName().toStdString());
+      const TBevelPanel::TCaptionLayout layout = panel->CaptionLayout();
+      const QStringList &lines = layout.Lines;
+      ASSERT_FALSE(lines.isEmpty());
+      const QFontMetrics fm(layout.Font);
+      const QRect room = panel->contentsRect();
+      EXPECT_LE(static_cast<int>(lines.size() - 1) * fm.lineSpacing() + fm.height(), room.height());
+      for (const QString &line : lines) EXPECT_LE(fm.horizontalAdvance(line), room.width()) << line.toStdString();
+      // Drawn so: no letter runs into the panel's left or right edge.
+      const QImage drawn = panel->grab().toImage();
+      for (const int x : {room.left(), room.right()})
+        for (int y = room.top(); y <= room.bottom(); ++y)
+          ASSERT_EQ(drawn.pixel(x, y), drawn.pixel(room.left(), room.top())) << "x " << x << " y " << y;
+      const QString whole = panel->Caption();
+      const QString shown = lines.join(' ');
+      if (shown.endsWith(QChar(0x2026)))
+        EXPECT_TRUE(whole.startsWith(shown.chopped(1).trimmed())) << shown.toStdString();
+      else
+        EXPECT_EQ(shown, whole);
+    }
+    // The no-result text has the room for the whole name.
+    EXPECT_EQ(kiosk->pnlNotFound->CaptionLayout().Lines.join(' '), kiosk->pnlNotFound->Caption());
+    EXPECT_GT(kiosk->pnlNotFound->CaptionLayout().Lines.size(), 1);
+    // A caption that fits stays one line, in the panel's font.
+    const TBevelPanel::TCaptionLayout back = kiosk->pnlBackResult->CaptionLayout();
+    EXPECT_EQ(back.Lines, QStringList{kiosk->pnlBackResult->Caption()});
+    EXPECT_EQ(back.Font, kiosk->pnlBackResult->font());
+    kiosk->tmrNoInputTimer();
+  }
+}
+
+// On every screen, the upright one too (its fonts follow the height, its
+// panels the width), no panel breaks a word of its caption: a maker's name or
+// "Other brands" that is too wide comes in a smaller font, whole.
+TEST_F(Kiosk, NoCaptionBreaksAWordOnAnyScreen) {
+  Choose(true, true);
+  for (const QSize screen : {QSize(800, 600), QSize(768, 1024), QSize(1280, 1024), QSize(1920, 1080)}) {
+    SCOPED_TRACE(screen.width());
+    seams::SetScreenSizeForTests(screen);
+    Start();
+    Tap("pnlCartridge");
+    for (QWidget *w : kiosk->findChildren<QWidget *>()) {
+      auto *panel = dynamic_cast<TBevelPanel *>(w);
+      if (!panel || panel->Caption().isEmpty()) continue;
+      SCOPED_TRACE(panel->objectName().toStdString());
+      const TBevelPanel::TCaptionLayout layout = panel->CaptionLayout();
+      EXPECT_EQ(layout.Lines.join(QChar(0x20)).toStdString(), panel->Caption().simplified().toStdString());
+      const QFontMetrics fm(layout.Font);
+      const QRect room = panel->contentsRect();
+      for (const QString &line : layout.Lines)
+        EXPECT_LE(fm.horizontalAdvance(line), room.width()) << line.toStdString();
+      EXPECT_LE(static_cast<int>(layout.Lines.size() - 1) * fm.lineSpacing() + fm.height(), room.height());
+    }
+    kiosk->tmrNoInputTimer();
   }
 }
 

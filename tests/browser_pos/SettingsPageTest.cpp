@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "KioskFixture.h"
+#include "TestFaces.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 
@@ -29,6 +30,39 @@ TEST_F(SettingsPage, CaptionsAndFirstUse) {
   for (int i = 0; i < page->clbCompatibles->Count(); ++i) names << page->clbCompatibles->Item(i);
   EXPECT_EQ(names, (QStringList{"Colorwise", "Print Partner", "Refillo", "Tonerhaus", "Vimora"}));
   EXPECT_FALSE(page->cbCompatible->isVisibleTo(page));
+}
+
+// The operator's note is read whole on a page as narrow as a main window of
+// 800 x 600 leaves it, as on a wide one: it ran past the page's right edge.
+TEST_F(SettingsPage, TheOperatorsNoteStaysWholeOnANarrowPage) {
+  main->show();
+  // As on a screen of 800 x 600, which the window fills.
+  main->setMinimumSize(0, 0);
+  for (const int width : {800, 1280}) {
+    SCOPED_TRACE(width);
+    main->resize(width, 600);
+    QCoreApplication::processEvents();
+    TLabel *note = page->lblOperator;
+    EXPECT_LE(note->geometry().right(), page->pnlMain->contentsRect().right());
+    if (note->wordWrap())
+      EXPECT_LE(note->heightForWidth(note->width()), note->height());
+    else
+      EXPECT_LE(QFontMetrics(note->font()).horizontalAdvance(note->text()), note->width());
+  }
+}
+
+// The start button shows its caption whole in any face, the operator's note
+// below it.
+TEST_F(SettingsPage, StartButtonShowsItsCaptionInAnyFace) {
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    TFormPosIntern form(nullptr);
+    const QSize needed = form.btnGo->sizeHint();
+    EXPECT_GE(form.btnGo->width(), needed.width());
+    EXPECT_GE(form.btnGo->height(), needed.height());
+    EXPECT_GT(form.lblOperator->y(), form.btnGo->geometry().bottom());
+  }
 }
 
 TEST_F(SettingsPage, StartRuleAndRoundTrip) {

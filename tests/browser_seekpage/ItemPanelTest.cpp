@@ -1,6 +1,10 @@
 // The item detail panel: its rows, the picture timer and the download queue.
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -445,6 +449,119 @@ TEST_F(ItemPanel, DownloadedPictureIsStoredAndShownOnlyWhenItsTransferSucceedsWh
   panel->ShowPicture(true);
   EXPECT_EQ(server.Paths().count("/987012.jpg"), 2);
   EXPECT_TRUE(db.LoadItemPicture(probe, 987012));
+}
+
+// Moving down a list while a picture is on its way queues the pictures of the
+// rows passed; only the one of the row the user stopped at is fetched next.
+TEST_F(ItemPanel, PicturesOfRowsPassedDuringADownloadAreNotFetched) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  LocalHttpServer server;
+  const QByteArray picture = testsupport::JpegBytes(QSize(64, 48), true);
+  for (const char *path : {"/987030.jpg", "/987031.jpg", "/987032.jpg", "/987033.jpg"})
+    server.Set(path, 200, picture);
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  recItem item = Find([](const recItem &) { return true; });
+  const auto show = [&](std::int32_t pictureId) {
+    item.PictureId = pictureId;
+    panel->ShowItem(item);
+    panel->ShowPicture(true);
+  };
+  // Rows 31 and 32 are passed, 33 stays shown, while 30's picture is served.
+  server.OnRequest = [&](const LocalHttpServer::Request &request) {
+    if (request.path != "/987030.jpg") return;
+    show(987031);
+    show(987032);
+    show(987033);
+  };
+
+  show(987030);
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/987030.jpg", "/987033.jpg"}));
+  EXPECT_TRUE(panel->DownloadQueue.empty());
+  EXPECT_EQ(panel->img->Picture().size(), QSize(64, 48));
+  TImageScrollBox probe;
+  EXPECT_TRUE(db.LoadItemPicture(probe, 987033));
+  for (std::int32_t passed : {987031, 987032})
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(db.DataFolder() + std::to_string(passed) + ".jpg")));
+}
+
+// A transfer that stalls (a server that holds the answer, or sends a byte now
+// and then) for an item the user has left no longer holds up the picture of
+// the item shown now: it is stopped, and stores nothing.
+TEST_F(ItemPanel, StalledDownloadOfALeftItemGivesWayToTheShownOne) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  QTcpServer stalled;
+  ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost, 0));
+  LocalHttpServer server;
+  server.Set("/987041.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  recItem item = Find([](const recItem &) { return true; });
+  const auto show = [&](std::int32_t pictureId) {
+    item.PictureId = pictureId;
+    panel->ShowItem(item);
+    panel->ShowPicture(true);
+  };
+  // Only ends the stall when nothing else does, so that a failure shows as one.
+  bool guardFired = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    guardFired = true;
+    for (QTcpSocket *socket : stalled.findChildren<QTcpSocket *>()) socket->abort();
+  });
+  bool shownBeforeTheGuard = false;
+  server.OnRequest = [&](const LocalHttpServer::Request &) { shownBeforeTheGuard = !guardFired; };
+  // The user moves on while the first picture's server holds its answer.
+  QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
+    guard.start(3000);
+    main->Parameter.PictureUrl.assign(server.Base() + "/");
+    show(987041);
+  });
+
+  main->Parameter.PictureUrl.assign("http://127.0.0.1:" + std::to_string(stalled.serverPort()) + "/");
+  show(987040);
+  QTRY_COMPARE(server.Paths(), (QList<QByteArray>{"/987041.jpg"}));
+  EXPECT_TRUE(shownBeforeTheGuard);
+  QTRY_VERIFY(panel->DownloadQueue.empty());
+  EXPECT_EQ(panel->img->Picture().size(), QSize(64, 48));
+  TImageScrollBox probe;
+  EXPECT_FALSE(db.LoadItemPicture(probe, 987040));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(db.DataFolder() + "987040.jpg")));
+}
+
+// The page limit may close an item page while its picture is on its way, its
+// panel's timer and transfer still on the stack: the program goes on, and the
+// transfer leaves no file.
+TEST_F(ItemPanel, ItemPageClosedWhileItsPictureDownloads) {
+  UseCatalogueCopy();
+  TDB61 &db = *main->DB;
+  LocalHttpServer server;
+  server.Set("/987060.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
+  main->Parameter.PictureUrl.assign(server.Base() + "/");
+  main->FormHome->ConnectionState = 0;
+  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  recItem item =
+      FindProduct([](const recItem &i) { return i.Category < 145100000 || i.Category > 145199999; });
+  item.PictureId = 987060;
+  main->OpenItemPage(item);
+  const QString caption = QString::fromStdString(main->ItemPageCaption(item));
+  ASSERT_GE(main->FindTabByCaption(caption), 0);
+  bool closed = false;
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    main->ClosePageByCaption(caption);
+    closed = true;
+  };
+  clock->Advance(200);
+  EXPECT_TRUE(closed);
+  EXPECT_LT(main->FindTabByCaption(caption), 0);
+  QTest::qWait(0);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(db.DataFolder() + "987060.jpg")));
+  TImageScrollBox probe;
+  EXPECT_FALSE(db.LoadItemPicture(probe, 987060));
 }
 
 // The screen never waits for the picture archive's rewrite: a download is

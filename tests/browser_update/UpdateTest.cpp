@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include <cmath>
@@ -387,6 +388,48 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
   }
 }
 
+// In a network installation the program file lies in the data folder, where
+// the update lands: an update the server names after the program file never
+// takes its place, whatever arrives; a good one is started all the same.
+TEST_F(UpdateTest, UpdateNamedAfterTheProgramFileLeavesTheInstalledProgramAlone) {
+  const std::string own = DataFile("VIMORA.EXE");
+  const QByteArray installed = TinyProgram("6.1.1.9") + Record(main->Parameter.ProductName.str());
+  WriteAll(own, installed);
+  ProgramFilePathHandler = [own] { return own; };
+  for (const bool good : {false, true}) {
+    SCOPED_TRACE(good ? "a distributable" : "a proxy's page");
+    started.clear();
+    Link()->SetTag(0);
+    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("VIMORA.EXE") + "\r\n"));
+    const QByteArray body = good ? Distributable() : QByteArray("<html><body>Please log in</body></html>");
+    server.Set("/upd/VIMORA.EXE", 200, body);
+    Click();
+    ASSERT_EQ(Link()->Tag(), 2);
+    Click();
+    seams::ScriptedMessages boxes;
+    clock->Advance(200);
+    EXPECT_EQ(ReadAll(own), installed);
+    EXPECT_NE(Home()->UpdateAppFile, own);
+    if (good) {
+      ASSERT_EQ(started.size(), 1u);
+      EXPECT_EQ(ReadAll(started[0]), body);
+      EXPECT_TRUE(boxes.Shown().empty());
+    } else {
+      EXPECT_TRUE(started.empty());
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].type, mtError);
+    }
+    main->show();
+  }
+  // A note of the program file itself as the used update (left by a version
+  // that downloaded onto it) never erases the program at the next start.
+  WriteSetting("ProgramUpdate", own);
+  main->EraseLeftUpdateFiles();
+  EXPECT_EQ(ReadAll(own), installed);
+  EXPECT_EQ(ReadSetting("ProgramUpdate"), "");
+  ProgramFilePathHandler = nullptr;
+}
+
 // The update handed to the installer goes at the first start of a program of
 // its version or newer; an older program (the install did not happen) keeps it.
 TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
@@ -543,7 +586,9 @@ TEST_F(UpdateTest, LinkTextWrapsInsideThePageAtEveryWidth) {
   Offer("");
   Click();
   ASSERT_EQ(Link()->Caption(), "No update available");
-  EXPECT_EQ(Link()->height(), Link()->fontMetrics().height());
+  const QFontMetrics metrics = Link()->fontMetrics();
+  EXPECT_GE(Link()->height(), metrics.height());
+  EXPECT_LT(Link()->height(), metrics.height() + metrics.lineSpacing()) << "one line";
   EXPECT_LE(Link()->width(), Link()->fontMetrics().horizontalAdvance(Link()->Caption()) + 1);
   EXPECT_EQ(Home()->lblDataHeading->y(), 243);
 }

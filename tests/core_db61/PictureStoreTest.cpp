@@ -246,3 +246,37 @@ TEST(PictureStoreFolder, AReadOnlyDataFolderKeepsItsArchive) {
   EXPECT_TRUE(testsupport::ReadFileBytes(archive) == before);
   ::chmod(dir.str().c_str(), 0755);
 }
+
+// A data folder that goes away while the program runs (a network drive or a
+// stick taken away) stays gone: neither showing a picture nor storing a
+// downloaded one makes it again with an empty picture archive in it, where the
+// next start would take it for the data folder.
+TEST(PictureStoreFolder, ADataFolderThatWentAwayIsNotMadeAgain) {
+  testsupport::TempDir dir;
+  const fs::path data = dir.path() / "data";
+  fs::create_directory(data);
+  fs::copy_file(fs::path(testsupport::SampleCatalogueDir()) / "images.zip", data / "images.zip");
+  TDB61 db((data / "db61.zip").string());
+  FakeView view;
+  const std::string download = dir.file("5.jpg");
+  testsupport::WriteFileBytes(download, Jpeg("five"));
+
+  ASSERT_TRUE(db.LoadItemPicture(view, 900001));
+
+  fs::rename(data, dir.path() / "away");
+  EXPECT_FALSE(db.LoadItemPicture(view, 900001));
+  EXPECT_FALSE(fs::exists(data));
+  db.AddImageFile(download);
+  db.WaitForPictures();
+  EXPECT_FALSE(fs::exists(data));
+  EXPECT_FALSE(db.LoadItemPicture(view, 5));
+
+  // Back again, it is used as before.
+  fs::rename(dir.path() / "away", data);
+  testsupport::WriteFileBytes(download, Jpeg("five"));
+  db.AddImageFile(download);
+  db.WaitForPictures();
+  EXPECT_TRUE(db.LoadItemPicture(view, 5));
+  EXPECT_EQ(view.shown, Jpeg("five"));
+  EXPECT_TRUE(db.LoadItemPicture(view, 900001));
+}

@@ -76,3 +76,85 @@ TEST(SampleCatalogue, DamagedVariantsGiveTheOpenFailureTextOrOpenSafely) {
     }
   }
 }
+
+// Another program (an update of another running copy) renames a new
+// catalogue over the archive while this one still works on the old one. What
+// this object built from the old tables never goes into the new archive: the
+// new one stays byte for byte, and an open that read across the change fails
+// (the load routine tries again) so that the next try reads the new one whole.
+TEST(SampleCatalogue, ANewCatalogueRenamedOverTheArchiveIsNeverWrittenInto) {
+  const std::string oldDir = testsupport::SampleCatalogueDir({"--no-indexes", "--no-lists"});
+  const std::string newDir = testsupport::SampleCatalogueDir({"--seed", "7", "--no-lists"});
+  const std::string replacement = testsupport::ReadFileBytes(newDir + "db61.zip");
+  testsupport::TempDir dir;
+  const std::string path = dir.file("db61.zip");
+  const auto putNewInPlace = [&] {
+    fs::copy_file(newDir + "db61.zip", dir.file("new.zip"), fs::copy_options::overwrite_existing);
+    fs::rename(dir.file("new.zip"), path);
+  };
+  std::int32_t newItems = 0;
+  {
+    TDB61 fresh(newDir + "db61.zip");
+    fresh.StoreBack = false;
+    ASSERT_EQ(fresh.Open(), "");
+    newItems = fresh.GetStatistics().Items;
+  }
+
+  // While the open reads.
+  fs::copy_file(oldDir + "db61.zip", path);
+  {
+    TDB61 db(path);
+    bool replaced = false;
+    db.OnProgress = [&](std::uint8_t percent) {
+      if (percent == 6 && !replaced) {
+        replaced = true;
+        putNewInPlace();
+      }
+    };
+    const std::string error = db.Open();
+    EXPECT_NE(error.find("Error opening database: "), std::string::npos) << error;
+    db.WaitForStore();
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+    // The next try opens the new catalogue.
+    ASSERT_EQ(db.Open(), "");
+    EXPECT_EQ(db.GetStatistics().Items, newItems);
+  }
+
+  // After the open, before the item names are stored.
+  fs::remove(path);
+  fs::copy_file(oldDir + "db61.zip", path);
+  {
+    TDB61 db(path);
+    ASSERT_EQ(db.Open(), "");
+    db.WaitForStore();
+    putNewInPlace();
+    EXPECT_NE(db.LoadLanguage(44), "");
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+  }
+  EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+}
+
+// A catalogue and picture archive on a share, linked into the data folder:
+// what the first open builds and the pictures downloaded go into the shared
+// files, and the links stay links.
+TEST(SampleCatalogue, ArchivesReachedThroughLinksKeepTheirLinks) {
+  const std::string source = testsupport::SampleCatalogueDir({"--no-indexes", "--no-lists"});
+  testsupport::TempDir share, data;
+  fs::copy_file(source + "db61.zip", share.file("db61.zip"));
+  fs::copy_file(source + "images.zip", share.file("images.zip"));
+  fs::create_symlink(share.file("db61.zip"), data.file("db61.zip"));
+  fs::create_symlink(share.file("images.zip"), data.file("images.zip"));
+  {
+    TDB61 db(data.file("db61.zip"));
+    ASSERT_EQ(db.Open(), "");
+    ASSERT_EQ(db.LoadLanguage(44), "");
+    testsupport::WriteFileBytes(data.file("77.jpg"), "\xFF\xD8\xFF\xE0 seventy-seven \xFF\xD9");
+    db.AddImageFile(data.file("77.jpg"));
+  }
+  EXPECT_TRUE(fs::is_symlink(data.file("db61.zip")));
+  EXPECT_TRUE(fs::is_symlink(data.file("images.zip")));
+  const auto stored = testsupport::ArchiveEntries(share.file("db61.zip"));
+  EXPECT_EQ(stored.count("ixitem.dbz"), 1u);
+  EXPECT_EQ(stored.count("44.dbz"), 1u);
+  EXPECT_EQ(testsupport::ArchiveEntries(share.file("images.zip")).count("77.jpg"), 1u);
+}

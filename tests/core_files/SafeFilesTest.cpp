@@ -25,17 +25,8 @@ namespace {
 constexpr uid_t kOtherUser = testsupport::kNormalTestUser;
 using testsupport::AsNormalUser;
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 enum class Planted { Symlink, ForeignFile, PreCreatedTemp };
 
@@ -57,7 +48,7 @@ class SafeFilesTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
   std::string outside = dir.file("outside.txt");
-  void SetUp() override { WriteAll(outside, "outside"); }
+  void SetUp() override { WriteFileBytes(outside, "outside"); }
 
   // Puts the planted thing at path; false when this run cannot make it (a
   // file of another owner needs root).
@@ -68,10 +59,10 @@ class SafeFilesTest : public ::testing::Test {
         return true;
       case Planted::ForeignFile:
         if (::geteuid() != 0) return false;
-        WriteAll(path, "planted");
+        WriteFileBytes(path, "planted");
         return ::chown(path.c_str(), kOtherUser, kOtherUser) == 0;
       case Planted::PreCreatedTemp:
-        WriteAll(path, "planted");
+        WriteFileBytes(path, "planted");
         return true;
     }
     return false;
@@ -86,7 +77,7 @@ TEST_F(SafeFilesTest, PlantedNamesStopEveryWriterAndChangeNothing) {
     std::vector<Planted> kinds;                // what makes sense there
   };
   const std::string source = dir.file("source.bin");
-  WriteAll(source, std::string(5000, 's'));
+  WriteFileBytes(source, std::string(5000, 's'));
   const std::string target = dir.file("target.bin");
   const std::string signal = dir.file("LogOff.intern");
   const std::string link = dir.file("link.desktop");
@@ -107,13 +98,13 @@ TEST_F(SafeFilesTest, PlantedNamesStopEveryWriterAndChangeNothing) {
       std::error_code ec;
       fs::remove(place.planted, ec);
       if (!Plant(kind, place.planted)) continue;
-      const std::string before = kind == Planted::Symlink ? std::string() : ReadAll(place.planted);
+      const std::string before = kind == Planted::Symlink ? std::string() : ReadFileBytes(place.planted);
       EXPECT_THROW(place.write(), EInOutError);
-      EXPECT_EQ(ReadAll(outside), "outside");
+      EXPECT_EQ(ReadFileBytes(outside), "outside");
       if (kind == Planted::Symlink) {
         EXPECT_TRUE(fs::is_symlink(place.planted));
       } else {
-        EXPECT_EQ(ReadAll(place.planted), before);
+        EXPECT_EQ(ReadFileBytes(place.planted), before);
       }
       // A copy that was refused leaves no part of itself behind.
       if (place.planted == target) {
@@ -129,52 +120,52 @@ TEST_F(SafeFilesTest, PlantedNamesStopEveryWriterAndChangeNothing) {
 // and the first one's file stays as it is.
 TEST_F(SafeFilesTest, PartFileOfAKilledCopyIsReplacedAndOneInUseIsNot) {
   const std::string source = dir.file("source.bin");
-  WriteAll(source, std::string(5000, 's'));
+  WriteFileBytes(source, std::string(5000, 's'));
   const std::string target = dir.file("target.bin");
   const std::string part = target + ".part";
-  WriteAll(target, "old");
-  WriteAll(part, "left by a killed copy");
+  WriteFileBytes(target, "old");
+  WriteFileBytes(part, "left by a killed copy");
   CopyFileData(source, target);
-  EXPECT_EQ(ReadAll(target), std::string(5000, 's'));
+  EXPECT_EQ(ReadFileBytes(target), std::string(5000, 's'));
   EXPECT_FALSE(fs::exists(part));
 
   // The part file of a copy that is still writing: locked while it is open.
-  WriteAll(target, "old");
+  WriteFileBytes(target, "old");
   const int running = CreatePartFile(part, 0600);
   ASSERT_TRUE(WriteWhole(running, "half", 4));
   EXPECT_THROW(CopyFileData(source, target), EInOutError);
   EXPECT_THROW(::close(CreatePartFile(part, 0600)), EInOutError);
-  EXPECT_EQ(ReadAll(part), "half");
-  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(ReadFileBytes(part), "half");
+  EXPECT_EQ(ReadFileBytes(target), "old");
   ::close(running);
   // Once that copy is gone its file is a leftover like any other.
   CopyFileData(source, target);
-  EXPECT_EQ(ReadAll(target), std::string(5000, 's'));
+  EXPECT_EQ(ReadFileBytes(target), std::string(5000, 's'));
   EXPECT_FALSE(fs::exists(part));
 }
 
 TEST_F(SafeFilesTest, CopyReplacesTheTargetWholeWithTheSourceMode) {
   const std::string source = dir.file("program"), target = dir.file("installed");
-  WriteAll(source, std::string(70000, 'n'));
+  WriteFileBytes(source, std::string(70000, 'n'));
   ::chmod(source.c_str(), 0775);
-  WriteAll(target, "old");
+  WriteFileBytes(target, "old");
   CopyFileData(source, target);
-  EXPECT_EQ(ReadAll(target), std::string(70000, 'n'));
+  EXPECT_EQ(ReadFileBytes(target), std::string(70000, 'n'));
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0755u);  // never writable by others
   EXPECT_FALSE(fs::exists(target + ".part"));
   // The log-off signal is emptied and stays the user's own file.
   const std::string signal = dir.file("LogOff.intern");
-  WriteAll(signal, "stale text");
+  WriteFileBytes(signal, "stale text");
   TouchOwnFile(signal);
   EXPECT_EQ(fs::file_size(signal), 0u);
 }
 
 TEST_F(SafeFilesTest, CopyThatFailsAfterItBeganLeavesTheOldTargetWhole) {
   const std::string source = dir.file("program"), target = dir.file("installed");
-  WriteAll(source, std::string(300000, 'n'));
-  WriteAll(target, "old program");
+  WriteFileBytes(source, std::string(300000, 'n'));
+  WriteFileBytes(target, "old program");
   // A file-size limit makes the write fail part way, as a full disk does.
   struct rlimit saved {};
   ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -191,7 +182,7 @@ TEST_F(SafeFilesTest, CopyThatFailsAfterItBeganLeavesTheOldTargetWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_NE(message.find("Cannot write file \"" + target + "\""), std::string::npos) << message;
-  EXPECT_EQ(ReadAll(target), "old program");
+  EXPECT_EQ(ReadFileBytes(target), "old program");
   EXPECT_FALSE(fs::exists(target + ".part"));
 }
 
@@ -217,7 +208,7 @@ TEST_F(SafeFilesTest, NormalUserInstallsIntoOwnFoldersAndNotOverASystemWideCopy)
   fs::create_directories(home);
   const std::string systemWide = base + "/opt/Shop";
   fs::create_directories(systemWide);
-  WriteAll(systemWide + "/VIMORA.EXE", "program");
+  WriteFileBytes(systemWide + "/VIMORA.EXE", "program");
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(home.c_str(), kOtherUser, kOtherUser), 0);
   }

@@ -177,7 +177,7 @@ TEST(StringList, FilesRoundTripAndFailuresCarryTheSystemText) {
   TStringList l;
   l.SetCommaText("a,\"b c\",,\xE9");
   l.SaveToFile(dir.file("list.txt"));
-  EXPECT_EQ(ReadWholeFile(dir.file("list.txt")), "a\r\nb c\r\n\r\n\xE9\r\n");
+  EXPECT_EQ(ReadFileBytes(dir.file("list.txt")), "a\r\nb c\r\n\r\n\xE9\r\n");
   TStringList back;
   back.LoadFromFile(dir.file("list.txt"));
   EXPECT_EQ(Lines(back), Lines(l));

@@ -40,12 +40,5 @@ class SettingsRootsTest : public ::testing::Test {
   ScopedEnv system{"VIMORA_SYSTEM_CONFIG", dir.file("system")};
 };
 
-inline std::string ReadWholeFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteWholeFile(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;

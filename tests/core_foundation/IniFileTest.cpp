@@ -77,7 +77,7 @@ TEST(IniFile, FollowsTheWindowsRules) {
 
 TEST(IniFile, ReadsFilesAndTreatsMissingOrBrokenOnesAsEmpty) {
   testsupport::TempDir dir;
-  WriteWholeFile(dir.file("config.ini"), "[parameter]\r\ndatabaseupdate=45000\r\n");
+  WriteFileBytes(dir.file("config.ini"), "[parameter]\r\ndatabaseupdate=45000\r\n");
   const TIniFile ini(dir.file("config.ini"));
   EXPECT_EQ(ini.FileName(), dir.file("config.ini"));
   EXPECT_EQ(ini.ReadInteger("parameter", "databaseupdate", 0), 45000);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "FoundationTestUtil.h"
+#include "ParamRecordChecks.h"
 #include "UApplicationParameter.h"
 #include "UTools.h"
 #include "build_config.h"
@@ -38,17 +39,7 @@ class ParameterRecordTest : public SettingsRootsTest {
 };
 
 TEST_F(ParameterRecordTest, DefaultRecordCarriesTheBuildSettings) {
-  const TApplicationParameter r = DefaultParameterRecord();
-  EXPECT_EQ(r.BuildNumber, build_config::kParamBuildNumber);
-  EXPECT_EQ(r.ProductName.str(), build_config::kParamProductName);
-  EXPECT_EQ(r.MainColor, build_config::kParamMainColor);
-  EXPECT_EQ(r.FontColor, build_config::kParamFontColor);
-  EXPECT_EQ(r.UpdateUrl.str(), build_config::kParamUpdateUrl);
-  EXPECT_EQ(r.PictureUrl.str(), build_config::kParamPictureUrl);
-  EXPECT_EQ(r.ArticleColumn, build_config::kParamArticleColumn);
-  EXPECT_EQ(r.OwnBrand, build_config::kParamOwnBrand);
-  EXPECT_EQ(r.ProgramBaseName.str(), build_config::kParamProgramBaseName);
-  EXPECT_EQ(r.ResellerSwitch, build_config::kParamResellerSwitch);
+  testsupport::ExpectBuildSettings(DefaultParameterRecord());
 }
 
 TEST_F(ParameterRecordTest, StoredAddressesAreKMinusEachCharacter) {
@@ -69,7 +60,7 @@ TEST_F(ParameterRecordTest, ReadsTheRecordBehindTheImageAndSetsTheSettingsKey) {
   const TApplicationParameter plain = SampleRecord();
   const std::string image(5000, '\x7F');
   const std::string file = dir.file("program");
-  WriteWholeFile(file, image + Bytes(EncodeParamRecord(plain)) + "PK\x03\x04 archive behind");
+  WriteFileBytes(file, image + Bytes(EncodeParamRecord(plain)) + "PK\x03\x04 archive behind");
 
   TApplicationParameter read{};
   ReadParamRecord(file, static_cast<std::int64_t>(image.size()), read);
@@ -81,7 +72,7 @@ TEST_F(ParameterRecordTest, ReadsTheRecordBehindTheImageAndSetsTheSettingsKey) {
   const std::string recFile = dir.file("params.rec");
   TApplicationParameter other = plain;
   other.ProductName.assign("Params File");
-  WriteWholeFile(recFile, Bytes(EncodeParamRecord(other)));
+  WriteFileBytes(recFile, Bytes(EncodeParamRecord(other)));
   ReadParamFile(recFile, read);
   ExpectSameRecord(read, other);
   EXPECT_EQ(SettingsKey(), "\\Software\\Params File");
@@ -92,7 +83,7 @@ TEST_F(ParameterRecordTest, LongProductNameCutsTheKeyTo110Characters) {
   const std::string name(102, 'N');
   r.ProductName.assign(name);
   const std::string file = dir.file("long.rec");
-  WriteWholeFile(file, Bytes(EncodeParamRecord(r)));
+  WriteFileBytes(file, Bytes(EncodeParamRecord(r)));
   TApplicationParameter read{};
   ReadParamFile(file, read);
   EXPECT_EQ(read.ProductName.str(), name);
@@ -117,9 +108,9 @@ TEST_F(ParameterRecordTest, MissingOrShortFilesFailWithTheFileSystemsText) {
     const char *text;
   };
   const std::string shortFile = dir.file("short");
-  WriteWholeFile(shortFile, std::string(439, 'x'));
+  WriteFileBytes(shortFile, std::string(439, 'x'));
   const std::string exact = dir.file("exact");
-  WriteWholeFile(exact, std::string(1000, 'x'));
+  WriteFileBytes(exact, std::string(1000, 'x'));
   const Case cases[] = {
       {dir.file("missing"), 0, "No such file or directory"},
       {shortFile, 0, "end of file"},
@@ -170,7 +161,7 @@ TEST_F(ParameterRecordTest, SettingsReadEmptyOrNoWhenMissingOrOfTheWrongType) {
 
 TEST_F(ParameterRecordTest, FailedSettingWritesReachTheCaller) {
   SetSettingsKeyFor("Blocked");
-  WriteWholeFile(dir.file("blocker"), "x");
+  WriteFileBytes(dir.file("blocker"), "x");
   ScopedEnv blocked("XDG_CONFIG_HOME", dir.file("blocker"));
   EXPECT_THROW(WriteSetting("Directory", "/opt/x/"), ERegistryException);
   EXPECT_THROW(WriteSettingBool("POS_OEM", true), ERegistryException);

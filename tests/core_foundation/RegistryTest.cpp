@@ -175,7 +175,7 @@ TEST_F(RegistryTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
 TEST_F(RegistryTest, DamagedFileReadsAsMissingValuesAndIsKeptAside) {
   const std::string file = RegistryFileOf(HKEY_CURRENT_USER);
   fs::create_directories(fs::path(file).parent_path());
-  WriteWholeFile(file,
+  WriteFileBytes(file,
                  "; header\n"
                  "[Software\\Vimora]\n"
                  "Good=s:kept\n"
@@ -198,10 +198,10 @@ TEST_F(RegistryTest, DamagedFileReadsAsMissingValuesAndIsKeptAside) {
   EXPECT_EQ(reg.ReadString("Crlf"), "line ended by CR LF");
   EXPECT_EQ(reg.ReadString("Cut"), "no line end");
 
-  const std::string before = ReadWholeFile(file);
+  const std::string before = ReadFileBytes(file);
   ASSERT_TRUE(reg.OpenKey("\\Software\\Vimora", false));
   reg.WriteString("New", "value");
-  EXPECT_EQ(ReadWholeFile(file + ".damaged"), before);
+  EXPECT_EQ(ReadFileBytes(file + ".damaged"), before);
   EXPECT_EQ(reg.ReadString("Good"), "kept");
   EXPECT_EQ(reg.ReadString("New"), "value");
 }
@@ -217,7 +217,7 @@ TEST_F(RegistryTest, RandomBytesNeverCrashTheReader) {
       const char alphabet[] = "[]=%;:si\\\n\r aZ09\x80\xFF";
       bytes += alphabet[(seed >> 16) % (sizeof alphabet - 1)];
     }
-    WriteWholeFile(file, bytes);
+    WriteFileBytes(file, bytes);
     TRegistry reg;
     if (reg.OpenKeyReadOnly("\\a")) {
       (void)reg.ValueExists("s");
@@ -240,7 +240,7 @@ TEST_F(RegistryTest, UnreadableFileIsNeitherReadNorOverwritten) {
 
 TEST_F(RegistryTest, MachineValuesOfAUserWhoCannotWriteThemGoToTheirOverlay) {
   // A settings folder below a plain file cannot be created, even by root.
-  WriteWholeFile(dir.file("blocker"), "x");
+  WriteFileBytes(dir.file("blocker"), "x");
   ScopedEnv blocked("VIMORA_SYSTEM_CONFIG", dir.file("blocker") + "/etc");
   const std::string key = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop";
   EXPECT_EQ(RegistryWriteFileOf(HKEY_LOCAL_MACHINE), RegistryOverlayFile());
@@ -248,7 +248,7 @@ TEST_F(RegistryTest, MachineValuesOfAUserWhoCannotWriteThemGoToTheirOverlay) {
   ASSERT_TRUE(reg.OpenKey(key, true));
   reg.WriteString("DisplayName", "Shop");
   EXPECT_EQ(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(key), true);
-  EXPECT_NE(ReadWholeFile(RegistryOverlayFile()).find("DisplayName=s:Shop"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(RegistryOverlayFile()).find("DisplayName=s:Shop"), std::string::npos);
   EXPECT_TRUE(TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(key));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(key));
 }
@@ -262,7 +262,7 @@ TEST_F(RegistryTest, MachineReadsLookInTheOverlayFirst) {
   }
   EXPECT_EQ(RegistryWriteFileOf(HKEY_LOCAL_MACHINE), RegistryFileOf(HKEY_LOCAL_MACHINE));
   fs::create_directories(fs::path(RegistryOverlayFile()).parent_path());
-  WriteWholeFile(RegistryOverlayFile(), "[software\\shop]\nBoth=s:overlay\n[SOFTWARE\\Mine]\nA=i:7\n");
+  WriteFileBytes(RegistryOverlayFile(), "[software\\shop]\nBoth=s:overlay\n[SOFTWARE\\Mine]\nA=i:7\n");
   TRegistry reg(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\Shop"));
   EXPECT_EQ(reg.ReadString("Both"), "overlay");

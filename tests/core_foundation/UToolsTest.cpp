@@ -198,7 +198,7 @@ TEST_F(UToolsFiles, AddBackslashCanWriteAndErase) {
   EXPECT_TRUE(CanWriteToDir(dir.str()));
   EXPECT_FALSE(fs::exists(dir.file("_0_.x")));
   EXPECT_FALSE(CanWriteToDir(dir.file("missing")));
-  WriteWholeFile(dir.file("plain"), "x");
+  WriteFileBytes(dir.file("plain"), "x");
   EXPECT_FALSE(CanWriteToDir(dir.file("plain")));
   if (geteuid() != 0) {
     fs::create_directory(dir.file("ro"));
@@ -218,10 +218,10 @@ TEST_F(UToolsFiles, CopyFileData) {
   std::string data;
   for (int i = 0; i < 5000; ++i) data += static_cast<char>(i * 31);
   for (std::size_t size : {std::size_t(0), std::size_t(2048), std::size_t(2049), data.size()}) {
-    WriteWholeFile(dir.file("src"), data.substr(0, size));
-    WriteWholeFile(dir.file("dst"), std::string(9000, 'o'));  // replaced, not overlaid
+    WriteFileBytes(dir.file("src"), data.substr(0, size));
+    WriteFileBytes(dir.file("dst"), std::string(9000, 'o'));  // replaced, not overlaid
     CopyFileData(dir.file("src"), dir.file("dst"));
-    EXPECT_EQ(ReadWholeFile(dir.file("dst")), data.substr(0, size)) << size;
+    EXPECT_EQ(ReadFileBytes(dir.file("dst")), data.substr(0, size)) << size;
   }
   EXPECT_THROW(CopyFileData(dir.file("missing"), dir.file("dst2")), EInOutError);
   EXPECT_FALSE(fs::exists(dir.file("dst2")));
@@ -239,7 +239,7 @@ TEST_F(UToolsFiles, CopyFileData) {
 
 TEST_F(UToolsFiles, GetFileDateAndVersionText) {
   EXPECT_EQ(GetFileDate(dir.file("missing")), 0);
-  WriteWholeFile(dir.file("f"), "x");
+  WriteFileBytes(dir.file("f"), "x");
   const std::time_t when = 1700000000;  // 2023-11-14 22:13:20 UTC
   struct timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0), 0);
@@ -332,7 +332,7 @@ TEST_F(UToolsRegistry, ReadWriteAndDeleteEntries) {
 }
 
 TEST_F(UToolsRegistry, AKeyWithoutRightsIsPassedOver) {
-  WriteWholeFile(dir.file("blocker"), "x");
+  WriteFileBytes(dir.file("blocker"), "x");
   ScopedEnv blocked("VIMORA_SYSTEM_CONFIG", dir.file("blocker") + "/etc");
   const std::string runOnce = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\";
   EXPECT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, runOnce, "Vimora", "\"/tmp/uninstall2.bat\""));

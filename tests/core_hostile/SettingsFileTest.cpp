@@ -15,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testsupport::ReadFileBytes;
 
 class SettingsFile : public ::testing::Test {
  protected:
@@ -44,7 +39,7 @@ TEST_F(SettingsFile, ASymlinkStaysAndItsTargetIsWritten) {
   WriteSetting("reseller", "7");
   EXPECT_TRUE(fs::is_symlink(path));
   EXPECT_EQ(ReadSetting("Language"), "49");
-  EXPECT_NE(ReadAll(target).find("reseller=s:7"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(target).find("reseller=s:7"), std::string::npos);
   // Nothing of ours is left beside the link instead of the target.
   for (const auto &entry : fs::directory_iterator(dir.path() / "vimora"))
     EXPECT_TRUE(entry.path() == path || entry.path().string() == path + ".lock") << entry.path();

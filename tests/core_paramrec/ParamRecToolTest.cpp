@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ParamRecordChecks.h"
 #include "TestSupport.h"
 #include "UApplicationParameter.h"
 #include "UTools.h"
@@ -51,19 +52,6 @@ std::string ProgramCopy(const testsupport::TempDir &dir, const std::string &name
   return path;
 }
 
-void ExpectDefaults(const TApplicationParameter &r) {
-  EXPECT_EQ(r.BuildNumber, build_config::kParamBuildNumber);
-  EXPECT_EQ(r.ProductName.str(), build_config::kParamProductName);
-  EXPECT_EQ(r.MainColor, build_config::kParamMainColor);
-  EXPECT_EQ(r.FontColor, build_config::kParamFontColor);
-  EXPECT_EQ(r.UpdateUrl.str(), build_config::kParamUpdateUrl);
-  EXPECT_EQ(r.PictureUrl.str(), build_config::kParamPictureUrl);
-  EXPECT_EQ(r.ArticleColumn, build_config::kParamArticleColumn);
-  EXPECT_EQ(r.OwnBrand, build_config::kParamOwnBrand);
-  EXPECT_EQ(r.ProgramBaseName.str(), build_config::kParamProgramBaseName);
-  EXPECT_EQ(r.ResellerSwitch, build_config::kParamResellerSwitch);
-}
-
 }  // namespace
 
 TEST(ParamRecTool, AppendDefaultReplacesTheTailAndReadsBack) {
@@ -83,7 +71,7 @@ TEST(ParamRecTool, AppendDefaultReplacesTheTailAndReadsBack) {
 
   TApplicationParameter r{};
   ReadParamRecord(program, bare, r);
-  ExpectDefaults(r);
+  testsupport::ExpectBuildSettings(r);
 
   // In the file the addresses are scrambled, K - c per character.
   const std::string url = build_config::kParamUpdateUrl;
@@ -278,6 +266,6 @@ TEST(BuiltProgram, CarriesTheDefaultRecordAndTheVersion) {
   EXPECT_LT(static_cast<std::int64_t>(fs::file_size(vimora)), programlayout::SetupThreshold(*bare));
   TApplicationParameter r{};
   ReadParamRecord(vimora, *bare, r);
-  ExpectDefaults(r);
+  testsupport::ExpectBuildSettings(r);
   EXPECT_EQ(GetFileVersionText(vimora), build_config::kFileVersion);
 }

@@ -21,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testsupport::ReadFileBytes;
 
 std::set<std::string> FolderNames(const fs::path &folder) {
   std::set<std::string> names;
@@ -54,7 +49,7 @@ TEST_F(SettingsKept, AFullDiskFailsOnlyTheWritesThatChangeAValue) {
   WriteSetting("Language", "49");
   WriteSettingBool("POS_Ink", true);
   WriteSetting("favourite brand", "20000264,20000229");
-  const std::string before = ReadAll(file);
+  const std::string before = ReadFileBytes(file);
   const auto same = [](const std::string *current) { return current ? *current : std::string(); };
   const auto other = [](const std::string *) { return std::string("20000264"); };
   const struct {
@@ -78,7 +73,7 @@ TEST_F(SettingsKept, AFullDiskFailsOnlyTheWritesThatChangeAValue) {
       EXPECT_THROW(c.write(), ERegistryException);
     else
       EXPECT_NO_THROW(c.write());
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
   }
   EXPECT_EQ(FolderNames(fs::path(file).parent_path()), (std::set<std::string>{"hkcu.reg", "hkcu.reg.lock"}));
 }
@@ -123,7 +118,7 @@ TEST_F(SettingsKept, AReadOnlySettingsFolderRefusesOnlyChanges) {
   }
   fs::permissions(file, fs::perms::owner_read);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string before = ReadAll(file);
+  const std::string before = ReadFileBytes(file);
   const std::string result = testsupport::AsNormalUser([&]() -> std::string {
     std::string fails;
     const auto expect = [&](bool ok, const char *what) {
@@ -149,7 +144,7 @@ TEST_F(SettingsKept, AReadOnlySettingsFolderRefusesOnlyChanges) {
     return fails;
   });
   EXPECT_EQ(result, "");
-  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(ReadFileBytes(file), before);
 }
 
 // A later program may store kinds of values that this one does not know; they
@@ -165,7 +160,7 @@ TEST_F(SettingsKept, ValuesOfKindsWeDoNotKnowOutliveOurWrites) {
                          "Zoom=q:1.5\n";
   EXPECT_EQ(ReadSetting("Colour"), "");
   WriteSetting("reseller", "7");
-  const std::string after = ReadAll(file);
+  const std::string after = ReadFileBytes(file);
   for (const char *line :
        {"Colour=b:FF0080\n", "Printers=m:A%00B%00\n", "[Software\\Kept\\Later]\nZoom=q:1.5\n"})
     EXPECT_NE(after.find(line), std::string::npos) << line << "\n" << after;
@@ -176,12 +171,12 @@ TEST_F(SettingsKept, ValuesOfKindsWeDoNotKnowOutliveOurWrites) {
   // One of our own under such a name takes its place, as in the registry.
   WriteSetting("colour", "red");
   EXPECT_EQ(ReadSetting("Colour"), "red");
-  EXPECT_EQ(ReadAll(file).find("Colour=b:"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(file).find("Colour=b:"), std::string::npos);
   // A removed key takes them with it.
   TRegistry reg;
   ASSERT_TRUE(reg.DeleteKey(SettingsKey() + "\\Later"));
-  EXPECT_EQ(ReadAll(file).find("Zoom"), std::string::npos);
-  EXPECT_NE(ReadAll(file).find("Printers=m:"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(file).find("Zoom"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(file).find("Printers=m:"), std::string::npos);
 }
 
 // The real thing: a copy killed while its new settings file is on the way

@@ -18,20 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 
 class StoreLitterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy_file(fs::path(testsupport::SampleCatalogueDir()) / "db61.zip", data.path() / "db61.zip");
-    archive = ReadAll(data.file("db61.zip"));
+    archive = ReadFileBytes(data.file("db61.zip"));
   }
   testsupport::TempDir data;
   std::string archive;
@@ -40,7 +34,7 @@ class StoreLitterTest : public ::testing::Test {
 TEST_F(StoreLitterTest, OpenRemovesCutOffWritesOfThisUserOnly) {
   const std::string cut = archive.substr(0, archive.size() / 3);
   testsupport::TempDir elsewhere;
-  WriteAll(elsewhere.file("target"), cut);
+  WriteFileBytes(elsewhere.file("target"), cut);
   struct Case {
     const char *name;
     std::string content;
@@ -58,13 +52,13 @@ TEST_F(StoreLitterTest, OpenRemovesCutOffWritesOfThisUserOnly) {
       {"db61.zip.download", cut, false},
       {"other.zip.a1b2c3", cut, false},  // another archive's
   };
-  for (const Case &c : cases) WriteAll(data.file(c.name), c.content);
+  for (const Case &c : cases) WriteFileBytes(data.file(c.name), c.content);
   // A link under the pattern is neither followed nor removed.
   fs::create_symlink(elsewhere.file("target"), data.file("db61.zip.link01"));
   // Another user's file stays (only root can make one here).
   const bool root = ::geteuid() == 0;
   if (root) {
-    WriteAll(data.file("db61.zip.f0f0f0"), cut);
+    WriteFileBytes(data.file("db61.zip.f0f0f0"), cut);
     ASSERT_EQ(::chown(data.file("db61.zip.f0f0f0").c_str(), 12345, 12345), 0);
   }
 
@@ -74,20 +68,20 @@ TEST_F(StoreLitterTest, OpenRemovesCutOffWritesOfThisUserOnly) {
   for (const Case &c : cases) {
     EXPECT_EQ(fs::exists(data.file(c.name)), !c.removed) << c.name;
     if (!c.removed) {
-      EXPECT_EQ(ReadAll(data.file(c.name)), c.content) << c.name;
+      EXPECT_EQ(ReadFileBytes(data.file(c.name)), c.content) << c.name;
     }
   }
   EXPECT_TRUE(fs::is_symlink(data.file("db61.zip.link01")));
-  EXPECT_EQ(ReadAll(elsewhere.file("target")), cut);
+  EXPECT_EQ(ReadFileBytes(elsewhere.file("target")), cut);
   if (root) {
     EXPECT_TRUE(fs::exists(data.file("db61.zip.f0f0f0")));
   }
-  EXPECT_EQ(ReadAll(data.file("db61.zip")), archive);
+  EXPECT_EQ(ReadFileBytes(data.file("db61.zip")), archive);
 }
 
 TEST_F(StoreLitterTest, NothingIsRemovedWhileAnotherCopyWrites) {
   const std::string litter = data.file("db61.zip.q7w8e9");
-  WriteAll(litter, archive.substr(0, 1000));
+  WriteFileBytes(litter, archive.substr(0, 1000));
   {
     // What every copy holds while it writes in the folder.
     const int fd = ::open(data.str().c_str(), O_RDONLY | O_DIRECTORY);

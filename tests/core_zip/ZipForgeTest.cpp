@@ -2,10 +2,12 @@
 #include <sys/resource.h>
 #include <zip.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "TestSupport.h"
 #include "platform/core/Streams.h"
@@ -276,6 +278,103 @@ TEST(ZipForge, FailedCloseLeavesTheOldArchiveWhole) {
   EXPECT_EQ(files, 1);
 }
 
+// Another archive put in the archive's place while it is open for writing (an
+// update's new catalogue renamed over it by another program) stays as it is:
+// the write would have put the old entries back over it. The same with a
+// write that is told which file it may go over and finds another at its open.
+TEST(ZipForge, AWriteLeavesAnArchivePutInItsPlaceAlone) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("db61.zip");
+  const std::string other = dir.file("new.zip");
+  CreateArchive(other, {{"item.dbz", "new table"}});
+  const std::string replacement = testsupport::ReadFileBytes(other);
+  const std::string leftBeside = dir.file("beside.zip");
+
+  // Replaced between the open and the close.
+  CreateArchive(path, {{"item.dbz", "old table"}});
+  std::string err;
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kOpenReadWrite);
+    zip.AddFromBuffer("ixitem.dbz", "old index", 9);
+    fs::copy_file(other, leftBeside, fs::copy_options::overwrite_existing);
+    fs::rename(leftBeside, path);
+    err = ErrorOf([&] { zip.CloseArchive(); });
+    EXPECT_FALSE(zip.Active());
+  }
+  EXPECT_NE(err.find("Cannot write archive"), std::string::npos) << err;
+  EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+
+  // Replaced before the open of a write that names the file it read.
+  CreateArchive(path, {{"item.dbz", "old table"}});
+  TFileStamp read;
+  ASSERT_TRUE(TFileStamp::Of(path, read));
+  fs::copy_file(other, leftBeside, fs::copy_options::overwrite_existing);
+  fs::rename(leftBeside, path);
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.WriteOver = read;
+    err = ErrorOf([&] { zip.OpenArchive(TZipForge::kOpenReadWrite); });
+    EXPECT_FALSE(zip.Active());
+  }
+  EXPECT_NE(err.find("replaced"), std::string::npos) << err;
+  EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
+
+  // The file it read, still in place: written, and the write names the new file.
+  ASSERT_TRUE(TFileStamp::Of(path, read));
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.WriteOver = read;
+    zip.OpenArchive(TZipForge::kOpenReadWrite);
+    zip.AddFromBuffer("ixitem.dbz", "new index", 9);
+    zip.CloseArchive();
+    TFileStamp now;
+    ASSERT_TRUE(TFileStamp::Of(path, now));
+    ASSERT_TRUE(zip.Written().has_value());
+    EXPECT_TRUE(*zip.Written() == now);
+    EXPECT_FALSE(now == read);
+  }
+  EXPECT_EQ(Extract(path, "item.dbz"), "new table");
+  EXPECT_EQ(Extract(path, "ixitem.dbz"), "new index");
+}
+
+// An archive reached through a symbolic link (a catalogue kept on a share and
+// linked into the program folder) is written where the link points: the link
+// stays, rather than being replaced by a copy that no later change of the
+// shared file reaches.
+TEST(ZipForge, AWriteThroughALinkKeepsTheLink) {
+  testsupport::TempDir dir;
+  fs::create_directory(dir.path() / "share");
+  const std::string target = dir.file("share/images.zip");
+  const std::string link = dir.file("images.zip");
+  CreateArchive(target, {{"1.jpg", "one"}});
+  fs::create_symlink(target, link);
+  {
+    TZipForge zip;
+    zip.FileName = link;
+    zip.OpenArchive(TZipForge::kOpenReadWrite);
+    zip.AddFromBuffer("2.jpg", "two", 3);
+    zip.CloseArchive();
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Extract(target, "1.jpg"), "one");
+  EXPECT_EQ(Extract(target, "2.jpg"), "two");
+  {
+    TZipForge zip;
+    zip.FileName = link;
+    zip.OpenArchive(TZipForge::kCreate);
+    zip.CloseArchive();
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  TZipForge emptied;
+  emptied.FileName = target;
+  emptied.OpenArchive(TZipForge::kOpenRead);
+  EXPECT_TRUE(emptied.EntryNames().empty());
+}
+
 TEST(MemoryStream, ReadsStopAtTheEndAndWritesGrow) {
   TMemoryStream ms;
   ms.WriteString("abcdef");
@@ -347,5 +446,42 @@ TEST(ZipForge, EntriesDeflatedBeforehandReadBackAsAddedOneByOne) {
       EXPECT_EQ(a.compSize, b.compSize);  // the same deflate, plus the same encryption header
     }
     EXPECT_EQ(Extract(together, "other.dbz"), "other");
+  }
+}
+
+// An update's rename of a new catalogue over the archive, while another copy
+// writes what it built into the old one: whichever comes first, the new
+// catalogue is what stays.
+TEST(ZipForge, ANewArchiveRenamedInDuringAWriteIsWhatStays) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("db61.zip");
+  const std::string download = dir.file("db61.zip.download");
+  const std::string big = Noise(4 << 20, 9);
+  CreateArchive(download, {{"item.dbz", "new table"}});
+  const std::string replacement = testsupport::ReadFileBytes(download);
+  std::mt19937 random(3);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    CreateArchive(path, {{"item.dbz", big}});
+    testsupport::WriteFileBytes(download, replacement);
+    // As a catalogue's store does: it writes over the file its open read,
+    // which the rename may replace before this thread gets to its own open.
+    TFileStamp read;
+    ASSERT_TRUE(TFileStamp::Of(path, read));
+    std::thread write([&] {
+      TZipForge zip;
+      zip.FileName = path;
+      zip.WriteOver = read;
+      try {
+        zip.OpenArchive(TZipForge::kOpenReadWrite);
+        zip.AddFromBuffer("ixitem.dbz", big.data(), big.size());
+        zip.CloseArchive();
+      } catch (const EZipError &) {
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+    EXPECT_TRUE(TZipForge::ReplaceArchiveFile(download, path));
+    write.join();
+    EXPECT_TRUE(testsupport::ReadFileBytes(path) == replacement);
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QImage>
 #include <QLineEdit>
@@ -46,6 +47,31 @@ QRect ColourBox(const QImage &img, const QRect &area, QRgb colour) {
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x)
       if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Where text of the colour is drawn on white: smoothed glyphs blend the
+// colour with the white, and a thin face may have no pixel of the pure colour
+// at all; a pixel counts when it is at least half the colour.
+QRect InkBox(const QImage &img, const QRect &area, QRgb colour) {
+  const auto isInk = [colour](QRgb pixel) {
+    double cover = -1;
+    for (int shift : {16, 8, 0}) {
+      const int want = (colour >> shift) & 0xFF, got = (pixel >> shift) & 0xFF;
+      if (want == 255) {
+        if (got < 224) return false;
+        continue;
+      }
+      const double c = (255.0 - got) / (255.0 - want);
+      if (cover >= 0 && std::abs(c - cover) > 0.2) return false;
+      cover = cover < 0 ? c : std::min(cover, c);
+    }
+    return cover >= 0.5;
+  };
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (isInk(img.pixel(x, y))) box |= QRect(x, y, 1, 1);
   return box;
 }
 
@@ -209,10 +235,10 @@ TEST(AdvStringGrid, ClickOnADrawnLinkReportsItsHrefAndPlainTextDoesNot) {
   const QImage img = RenderViewport(g);
   const QRect cell = g.CellRect(1, 1);
   ASSERT_FALSE(cell.isEmpty());
-  const QRect red = ColourBox(img, cell, qRgb(255, 0, 0));
+  const QRect red = InkBox(img, cell, qRgb(255, 0, 0));
   ASSERT_FALSE(red.isEmpty()) << "the link is drawn in the link colour";
   const QRect black =
-      ColourBox(img, QRect(cell.left(), cell.top(), red.left() - cell.left(), cell.height()), qRgb(0, 0, 0));
+      InkBox(img, QRect(cell.left(), cell.top(), red.left() - cell.left(), cell.height()), qRgb(0, 0, 0));
   ASSERT_FALSE(black.isEmpty()) << "plain text left of the link";
 
   EXPECT_EQ(g.AnchorAt(red.center().x(), red.center().y()), "12345");
@@ -540,10 +566,10 @@ TEST(AdvStringGrid, PaintsACellOntoAnyPainterWithTheSameLayout) {
   const QRect blue = ColourBox(img, img.rect(), qRgb(0, 0, 255));
   EXPECT_EQ(blue.size(), QSize(11, 11));  // the icon
   EXPECT_EQ(blue.left(), 12);
-  const QRect green = ColourBox(img, img.rect(), qRgb(0, 128, 0));
+  const QRect green = InkBox(img, img.rect(), qRgb(0, 128, 0));
   EXPECT_FALSE(green.isEmpty());  // the second line in the cell's font colour
   EXPECT_GT(green.top(), blue.bottom() - 2);
-  const QRect red = ColourBox(img, img.rect(), qRgb(255, 0, 0));
+  const QRect red = InkBox(img, img.rect(), qRgb(255, 0, 0));
   EXPECT_GT(red.left(), blue.right());  // the bold link right of the icon
 }
 

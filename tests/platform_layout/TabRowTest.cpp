@@ -73,7 +73,8 @@ TEST(TabRow, LongCaptionsShareTheRowBeforeItScrolls) {
     const QRect r = tabs.TabRect(i);
     ASSERT_FALSE(r.isEmpty());
     EXPECT_NE(tabs.ShownCaption(i), tabs.TabCaption(i));  // cut, yet readable
-    EXPECT_TRUE(tabs.ShownCaption(i).startsWith("Search 'toner")) << tabs.ShownCaption(i).toStdString();
+    // More than the first word, in any face the row's least width holds it.
+    EXPECT_TRUE(tabs.ShownCaption(i).startsWith("Search 't")) << tabs.ShownCaption(i).toStdString();
     EXPECT_GT(r.left(), right - 1);
     right = r.right();
   }

@@ -57,6 +57,19 @@ TEST(BevelPanel, FramesNarrowTheClientAreaAndChildrenFollow) {
     panel.SetBevelWidth(c.width);
     EXPECT_EQ(panel.FrameWidth(), c.frame);
     EXPECT_EQ(child->geometry(), QRect(c.frame, c.frame, 100 - 2 * c.frame, 60 - 2 * c.frame));
+    // The frames are drawn exactly over the margins, on all four sides: light
+    // at the top and left, dark at the bottom and right of a raised one.
+    delete child;
+    panel.SetColor(clBlack);
+    panel.SetBevelInner(bvNone);
+    const QImage drawn = panel.grab().toImage();
+    const int w = c.outer != bvNone ? c.width : 0;
+    const QRgb light = c.outer == bvLowered ? qRgb(128, 128, 128) : qRgb(255, 255, 255);
+    const QRgb dark = c.outer == bvLowered ? qRgb(255, 255, 255) : qRgb(128, 128, 128);
+    for (int x = 0; x < 100; ++x)
+      EXPECT_EQ(drawn.pixel(x, 30), x < w ? light : x >= 100 - w ? dark : qRgb(0, 0, 0)) << "x " << x;
+    for (int y = 0; y < 60; ++y)
+      EXPECT_EQ(drawn.pixel(50, y), y < w ? light : y >= 60 - w ? dark : qRgb(0, 0, 0)) << "y " << y;
   }
   TBevelPanel panel;
   panel.SetBevelWidth(0);

@@ -144,7 +144,7 @@ TEST_F(SetupTest, ProgramGroupLinksAndTrash) {
   const std::string link = group + "Shop Catalogue.desktop";
   EXPECT_EQ(ModeOf(link), 0755u);
   EXPECT_EQ(
-      ReadAll(link),
+      ReadFileBytes(link),
       "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Shop Catalogue\nExec=\"/opt/x/VIMORA.EXE\"\n"
       "Terminal=false\n");
   // A group folder that does not exist: no link.

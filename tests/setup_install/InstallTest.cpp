@@ -89,9 +89,9 @@ TEST_F(SetupTest, NewInstallationWritesProgramCatalogueSettingsLinksAndScripts) 
   EXPECT_EQ(f.lblSuccess->Caption(), "Installation successful");
   EXPECT_FALSE(f.lblError->isVisible());
   const std::string exe = AppDir() + "VIMORA.EXE";
-  EXPECT_EQ(ReadAll(exe), image + record);
+  EXPECT_EQ(ReadFileBytes(exe), image + record);
   EXPECT_EQ(ModeOf(exe), 0755u);
-  EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), catalogue);
+  EXPECT_EQ(ReadFileBytes(DataDir() + "db61.zip"), catalogue);
   EXPECT_FALSE(fs::exists(exe + ".tmp"));
   EXPECT_FALSE(fs::exists(DataDir() + "LogOff.intern"));
   EXPECT_TRUE(f.cbDesktopIcon->isVisible() && f.cbDesktopIcon->isChecked());
@@ -113,19 +113,22 @@ TEST_F(SetupTest, NewInstallationWritesProgramCatalogueSettingsLinksAndScripts) 
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, key, "DisplayName"), kProduct);
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, key, "UninstallString"), "\"" + exe + "\" -UNINSTALL");
 
-  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Shop Catalogue.desktop")), exe);
-  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Shop Catalogue POS Screen.desktop")), AppDir() + "StartPOS.BAT");
-  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Uninstall Shop Catalogue.desktop")), AppDir() + "UnInstall.BAT");
-  EXPECT_NE(ReadAll(Menu() + "Uninstall Shop Catalogue.desktop").find("\nName=Uninstall Shop Catalogue\n"),
-            std::string::npos);
+  EXPECT_EQ(ExecArgument(ReadFileBytes(Menu() + "Shop Catalogue.desktop")), exe);
+  EXPECT_EQ(ExecArgument(ReadFileBytes(Menu() + "Shop Catalogue POS Screen.desktop")),
+            AppDir() + "StartPOS.BAT");
+  EXPECT_EQ(ExecArgument(ReadFileBytes(Menu() + "Uninstall Shop Catalogue.desktop")),
+            AppDir() + "UnInstall.BAT");
+  EXPECT_NE(
+      ReadFileBytes(Menu() + "Uninstall Shop Catalogue.desktop").find("\nName=Uninstall Shop Catalogue\n"),
+      std::string::npos);
   for (const char *script : {"UnInstall.BAT", "StartPOS.BAT"}) {
     EXPECT_EQ(ModeOf(AppDir() + script), 0755u) << script;
-    EXPECT_EQ(ReadAll(AppDir() + script).rfind("#!/bin/sh\n", 0), 0u) << script;
+    EXPECT_EQ(ReadFileBytes(AppDir() + script).rfind("#!/bin/sh\n", 0), 0u) << script;
   }
 
   // Finish: the desktop link, nothing started (no copy was found).
   QTest::mouseClick(f.btnClose, Qt::LeftButton);
-  EXPECT_EQ(ExecArgument(ReadAll((root / "Desktop" / "Shop Catalogue.desktop").string())), exe);
+  EXPECT_EQ(ExecArgument(ReadFileBytes((root / "Desktop" / "Shop Catalogue.desktop").string())), exe);
   EXPECT_TRUE(launched.empty());
   EXPECT_FALSE(f.isVisible());
 }
@@ -150,12 +153,12 @@ TEST_F(SetupTest, AssembledDistributableOfTheBuiltProgramInstallsImageAndRecord)
   QTest::mouseClick(form->btnInstall, Qt::LeftButton);
   ASSERT_EQ(form->lblSuccess->Caption(), "Installation successful") << ErrorText(*form).toStdString();
 
-  const std::string distBytes = ReadAll(dist);
+  const std::string distBytes = ReadFileBytes(dist);
   const std::size_t programPart = static_cast<std::size_t>(*bare) + kParameterRecordSize;
   const std::string exe = form->ExePath;
   EXPECT_EQ(exe, (root / "opt" / product).string() + "/" + form->Parameter.ProgramBaseName.str() + ".EXE");
-  EXPECT_EQ(ReadAll(exe), distBytes.substr(0, programPart));
-  EXPECT_EQ(ReadAll((root / "varlib" / product / "db61.zip").string()), ReadAll(zipPath));
+  EXPECT_EQ(ReadFileBytes(exe), distBytes.substr(0, programPart));
+  EXPECT_EQ(ReadFileBytes((root / "varlib" / product / "db61.zip").string()), ReadFileBytes(zipPath));
   // The installed file is a catalogue program: shorter than the setup threshold,
   // with the version stamp of the build.
   EXPECT_LT(static_cast<std::int64_t>(fs::file_size(exe)), programlayout::SetupThreshold(*bare));
@@ -169,7 +172,7 @@ TEST_F(SetupTest, ScriptsAndLinksNameAProgramFolderWithBlanksQuotesAndDollarsExa
   QTest::mouseClick(f.btnInstall, Qt::LeftButton);
   ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
   const std::string exe = folder + "/VIMORA.EXE";
-  EXPECT_EQ(ExecArgument(ReadAll(Menu() + "Shop Catalogue.desktop")), exe);
+  EXPECT_EQ(ExecArgument(ReadFileBytes(Menu() + "Shop Catalogue.desktop")), exe);
 
   // Both scripts run the program with their one argument, from any folder.
   const std::string out = (root / "args.txt").string();
@@ -179,7 +182,7 @@ TEST_F(SetupTest, ScriptsAndLinksNameAProgramFolderWithBlanksQuotesAndDollarsExa
     ASSERT_NE(testsupport::RunProgram(folder + "/" + script, {}, {}, 20000, root.string()),
               testsupport::kStillRunning)
         << script;
-    EXPECT_EQ(Lines(ReadAll(out)), std::vector<std::string>({exe, argument})) << script;
+    EXPECT_EQ(Lines(ReadFileBytes(out)), std::vector<std::string>({exe, argument})) << script;
   }
 }
 
@@ -188,7 +191,7 @@ TEST_F(SetupTest, NetworkInstallationKeepsTheCatalogueInTheProgramFolder) {
   f.cbNetwork->SetChecked(true);
   QTest::mouseClick(f.btnInstall, Qt::LeftButton);
   ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful");
-  EXPECT_EQ(ReadAll(AppDir() + "db61.zip"), catalogue);
+  EXPECT_EQ(ReadFileBytes(AppDir() + "db61.zip"), catalogue);
   EXPECT_FALSE(fs::exists(DataDir()));
   EXPECT_EQ(ReadSetting("DataPath"), ReadSetting("Directory"));
 }
@@ -265,8 +268,8 @@ TEST_F(SetupTest, ProgramStartedAtFinishWorksInItsOwnFolder) {
   WriteAll(program, "#!/bin/sh\npwd > " + ShellQuote(out) + "\n");
   ::chmod(program.c_str(), 0755);
   TFormSetup::StartInstalledProgram(program);
-  for (int i = 0; i < 2000 && ReadAll(out).empty(); ++i) QTest::qWait(10);
-  EXPECT_EQ(ReadAll(out), (root / "opt" / "started by").string() + "\n");
+  for (int i = 0; i < 2000 && ReadFileBytes(out).empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(ReadFileBytes(out), (root / "opt" / "started by").string() + "\n");
 }
 
 TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalStaysForRunningCopies) {
@@ -288,8 +291,8 @@ TEST_F(UpdateTest, SecondReplaceAttemptSucceedsAndTheLogOffSignalStaysForRunning
   EXPECT_TRUE(f.Steps.contains("rename EXE: 1"));
   EXPECT_TRUE(f.Steps.contains("rename EXE: 2"));
   EXPECT_TRUE(fs::exists(in.data + "LogOff.intern"));
-  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), image + record);
-  EXPECT_EQ(ReadAll(in.data + "db61.zip"), catalogue);
+  EXPECT_EQ(ReadFileBytes(in.app + "VIMORA.EXE"), image + record);
+  EXPECT_EQ(ReadFileBytes(in.data + "db61.zip"), catalogue);
   EXPECT_TRUE(f.cbLaunch->isChecked());
   EXPECT_FALSE(f.cbDesktopIcon->isChecked());
   // No folder is created for an update.
@@ -388,8 +391,8 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   EXPECT_TRUE(f.Steps.contains("rename EXE: 3"));
   EXPECT_FALSE(f.Steps.contains("rename EXE: 4"));
   EXPECT_TRUE(fs::exists(in.data + "LogOff.intern"));
-  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE.tmp"), image + record);
-  EXPECT_EQ(ReadAll(in.data + "db61.zip"), catalogue);
+  EXPECT_EQ(ReadFileBytes(in.app + "VIMORA.EXE.tmp"), image + record);
+  EXPECT_EQ(ReadFileBytes(in.data + "db61.zip"), catalogue);
   EXPECT_FALSE(f.cbLaunch->isVisible());
   EXPECT_FALSE(f.cbDesktopIcon->isVisible());
   EXPECT_TRUE(f.btnClose->isEnabled());
@@ -397,6 +400,32 @@ TEST_F(UpdateTest, LockedProgramFileFailsAfterThreeAttemptsAndKeepsTheTmpFile) {
   QTest::mouseClick(f.btnClose, Qt::LeftButton);
   EXPECT_TRUE(launched.empty());
   EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
+}
+
+// During the waits of a failing replace the step label holds a file error with
+// the program's full path for seconds: it is shown whole, clear of whatever
+// else the page shows then.
+TEST_F(UpdateTest, LongStepTextIsShownWholeWhileTheReplaceWaits) {
+  const Installed in = InstallOld();
+  TFormSetup &f = Open();
+  fs::remove(in.app + "VIMORA.EXE");
+  WriteAll(in.app + "VIMORA.EXE/held", "x");
+  int checked = 0;
+  onWait = [&](int) {
+    TLabel *step = f.lblSuccess;
+    ASSERT_TRUE(step->Caption().startsWith("rename EXE error: Cannot write file \"" + QString::fromStdString(in.app)))
+        << step->Caption().toStdString();
+    EXPECT_LE(step->minimumSizeHint().width(), step->width());
+    EXPECT_LE(step->heightForWidth(step->width()), step->height());
+    for (QWidget *other : f.tsEnd->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (other == step || !other->isVisible()) continue;
+      EXPECT_FALSE(other->geometry().intersects(step->geometry())) << other->objectName().toStdString();
+    }
+    ++checked;
+  };
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
 }
 
 class TakeOverTest : public SetupTest {
@@ -427,7 +456,7 @@ TEST_F(TakeOverTest, PreviousGenerationIsTakenOverWithItsLanguageAndLogOffMesFil
   ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
   EXPECT_EQ(ReadSetting("Language"), "49");
   EXPECT_EQ(ReadSetting("Directory"), OldFolder() + "/");
-  EXPECT_EQ(ReadAll(OldFolder() + "/VIMORA.EXE"), image + record);
+  EXPECT_EQ(ReadFileBytes(OldFolder() + "/VIMORA.EXE"), image + record);
   EXPECT_TRUE(fs::exists(DataDir() + "LogOff.MES"));
   EXPECT_EQ(fs::file_size(DataDir() + "LogOff.MES"), 0u);
   EXPECT_TRUE(fs::exists(OldFolder() + "/LogOff.MES"));
@@ -442,6 +471,30 @@ TEST_F(TakeOverTest, MissingSettingsFileKeepsTheChosenLanguage) {
   QTest::mouseClick(f.btnInstall, Qt::LeftButton);
   ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
   EXPECT_EQ(ReadSetting("Language"), "44");
+}
+
+// A damaged settings file can hold any number where the language stands; the
+// catalogue has no captions for one it does not offer (the page to change the
+// language then has no link either).
+TEST_F(TakeOverTest, LanguageFieldThatNamesNoOfferedLanguageKeepsTheChosenOne) {
+  struct Case {
+    int field;
+    const char *installed;
+  };
+  const Case cases[] = {{46, "46"}, {31, "31"}, {7, "44"}, {200, "44"}, {255, "44"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    std::string d8(613, '\0');
+    d8[351] = static_cast<char>(c.field);
+    InstallPrevious(d8);
+    // The take-over of the case before is no copy of this generation again.
+    fs::remove(DataDir() + "db61.zip");
+    TFormSetup &f = Open();
+    ASSERT_TRUE(f.OlderInstallation);
+    QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+    EXPECT_EQ(ReadSetting("Language"), c.installed);
+  }
 }
 
 TEST_F(SetupTest, FailuresShowTheStepAndTheMessage) {
@@ -490,7 +543,7 @@ TEST_F(TakeOverTest, DamagedSettingsFileFailsTheTakeOver) {
       ErrorText(f),
       "get install parameter: Parameter file is damaged, unable to continue application. Please reinstall "
       "this software");
-  EXPECT_EQ(ReadAll(OldFolder() + "/VIMORA.EXE"), "previous generation");
+  EXPECT_EQ(ReadFileBytes(OldFolder() + "/VIMORA.EXE"), "previous generation");
 }
 
 TEST_F(UpdateTest, InstalledProgramFileWithoutCatalogueIsRefusedAndTheCatalogueStays) {
@@ -507,8 +560,8 @@ TEST_F(UpdateTest, InstalledProgramFileWithoutCatalogueIsRefusedAndTheCatalogueS
   // Refused before the first write: running copies were not told to close.
   EXPECT_FALSE(fs::exists(in.data + "LogOff.intern"));
   EXPECT_FALSE(f.Steps.contains("write log off file"));
-  EXPECT_EQ(ReadAll(in.data + "db61.zip"), "old catalogue");
-  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
+  EXPECT_EQ(ReadFileBytes(in.data + "db61.zip"), "old catalogue");
+  EXPECT_EQ(ReadFileBytes(in.app + "VIMORA.EXE"), "old program");
 }
 
 // A distributable whose catalogue does not open (another password, a damaged
@@ -540,9 +593,9 @@ TEST_F(UpdateTest, CatalogueThatDoesNotOpenIsRefusedAndTheOldInstallationStays) 
     // One wrong password in 256 passes the one-byte check and reads as damaged data.
     const bool passedCheck = std::string(c.says) == "Wrong password" && ErrorText(f).contains("is damaged");
     EXPECT_TRUE(ErrorText(f).contains(c.says) || passedCheck) << ErrorText(f).toStdString();
-    EXPECT_TRUE(ReadAll(in.data + "db61.zip") == "old catalogue") << c.what;
+    EXPECT_TRUE(ReadFileBytes(in.data + "db61.zip") == "old catalogue") << c.what;
     EXPECT_FALSE(fs::exists(in.data + "db61.zip.part")) << c.what;
-    EXPECT_TRUE(ReadAll(in.app + "VIMORA.EXE") == "old program") << c.what;
+    EXPECT_TRUE(ReadFileBytes(in.app + "VIMORA.EXE") == "old program") << c.what;
     form.reset();
   }
 }
@@ -563,9 +616,9 @@ TEST_F(UpdateTest, CatalogueCopyThatFailsMidwayLeavesTheOldCatalogueWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
   EXPECT_TRUE(ErrorText(f).startsWith("copy data: Write error in ")) << ErrorText(f).toStdString();
-  EXPECT_EQ(ReadAll(in.data + "db61.zip"), "old catalogue");
+  EXPECT_EQ(ReadFileBytes(in.data + "db61.zip"), "old catalogue");
   EXPECT_FALSE(fs::exists(in.data + "db61.zip.part"));
-  EXPECT_EQ(ReadAll(in.app + "VIMORA.EXE"), "old program");
+  EXPECT_EQ(ReadFileBytes(in.app + "VIMORA.EXE"), "old program");
 }
 
 TEST_F(SetupTest, WindowTooSmallForThePageLosesItsSizeLimits) {
@@ -596,7 +649,7 @@ TEST_F(SetupTest, CopyProgressDropsTheFractionAndEndsAtHundred) {
   // 512 of 1025 is 49.95, 1024 of 1025 is 99.9.
   EXPECT_EQ(positions, std::vector<int>({0, 49, 99, 100}));
   EXPECT_EQ(f.lblFile->Caption(), QString::fromStdString(target + "part.bin"));
-  EXPECT_EQ(ReadAll(target + "part.bin"), Bytes(1025, 9));
+  EXPECT_EQ(ReadFileBytes(target + "part.bin"), Bytes(1025, 9));
   EXPECT_EQ(f.Copied, 1025);
   // The next part goes on where this one stopped; a source that ends early fails.
   f.SourceFile->SetPosition(1000);
@@ -633,8 +686,8 @@ TEST_F(SetupTest, InstallButtonPressedAgainWhileTheStepsRunDoesNothing) {
     EXPECT_EQ(f.Steps.count("get install parameter"), 1);
     EXPECT_EQ(f.Steps.count("Installation successful"), 1);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(ReadAll(AppDir() + "VIMORA.EXE") == image + record);
-    EXPECT_TRUE(ReadAll(DataDir() + "db61.zip") == catalogue);
+    EXPECT_TRUE(ReadFileBytes(AppDir() + "VIMORA.EXE") == image + record);
+    EXPECT_TRUE(ReadFileBytes(DataDir() + "db61.zip") == catalogue);
     EXPECT_FALSE(fs::exists(AppDir() + "VIMORA.EXE.tmp"));
     RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), std::string());
   }

@@ -24,12 +24,7 @@
 namespace setuptest {
 namespace fs = std::filesystem;
 
-inline std::string ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFileBytes;
 
 inline void WriteAll(const std::string &path, const std::string &bytes) {
   fs::create_directories(fs::path(path).parent_path());

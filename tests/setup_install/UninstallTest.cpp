@@ -26,7 +26,7 @@ class UninstallTest : public SetupTest {
     WriteSetting("Directory", app);
     WriteSetting("DataPath", data);
   }
-  std::vector<std::string> BatchLines() { return Lines(ReadAll(form->UninstallBatchPath())); }
+  std::vector<std::string> BatchLines() { return Lines(ReadFileBytes(form->UninstallBatchPath())); }
 };
 
 TEST_F(UninstallTest, PageAsksAndCancelCloses) {
@@ -77,16 +77,17 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_EQ(BatchLines(),
             std::vector<std::string>(
                 {"#!/bin/sh", "if ! [ " + ShellQuote(app + "VIMORA.EXE") + " -nt " + ShellQuote(batch) + " ]; then",
-                 "  rm -f -- " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
+                 "  for f in " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
                      ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT") + " " +
-                     ShellQuote(app + "VIMORA.png"),
+                     ShellQuote(app + "VIMORA.png") + "; do",
+                 "    [ \"$f\" -nt " + ShellQuote(batch) + " ] || rm -f -- \"$f\"", "  done",
                  "  rmdir -- " + ShellQuote(app), "fi", "rmdir -- " + ShellQuote(menu),
                  "rm -f -- " + ShellQuote(batch), "rmdir -- " + ShellQuote(folder)}));
 
   // The next log-on runs it once: the autostart entry removes itself first.
   const std::string entry = (root / "config" / "autostart" / "vimora-runonce-Shop Catalogue.desktop").string();
   ASSERT_EQ(RunOnceEntryPath(kProduct), entry);
-  EXPECT_NE(ReadAll(entry).find("Exec=\"/bin/sh\" \"-c\" "), std::string::npos);
+  EXPECT_NE(ReadFileBytes(entry).find("Exec=\"/bin/sh\" \"-c\" "), std::string::npos);
   const std::vector<std::string> command = RunOnceCommand(entry, batch);
   ASSERT_FALSE(command.empty());
   ASSERT_NE(testsupport::RunProgram(command[0], {command.begin() + 1, command.end()}, {}, 20000, root.string()),
@@ -166,7 +167,7 @@ TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedT
     EXPECT_FALSE(fs::exists(script));
     EXPECT_EQ(fs::exists(app + "VIMORA.EXE"), c.programStays);
     if (c.then == Then::Reinstall) {
-      EXPECT_EQ(ReadAll(app + "VIMORA.EXE"), image + record);
+      EXPECT_EQ(ReadFileBytes(app + "VIMORA.EXE"), image + record);
       EXPECT_TRUE(fs::exists(app + "UnInstall.BAT"));
       EXPECT_TRUE(fs::exists(Menu() + "Shop Catalogue.desktop"));
     }
@@ -174,6 +175,40 @@ TEST_F(UninstallTest, PendingRemovalKeepsANewerInstallationAndSurvivesAnEmptiedT
       EXPECT_FALSE(fs::exists(app));
     }
   }
+}
+
+// Another product installed into the folder before the log-on writes scripts
+// under the same names as ours: the removal takes our program and leaves
+// everything the other install wrote.
+TEST_F(UninstallTest, PendingRemovalLeavesTheFilesOfAnotherProductInstalledIntoTheFolder) {
+  const std::string app = AppDir(), entry = RunOnceEntryPath(kProduct);
+  TFormSetup &f = Open();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+  boxes.Answer(mrNo);
+  TFormSetup &u = Open(true);
+  QTest::mouseClick(u.btnUninstall, Qt::LeftButton);
+  const std::string script = u.UninstallBatchPath();
+  ASSERT_TRUE(fs::exists(entry));
+  // Time passes before the other install (within one tick of the file clock
+  // its files would look as old as the script).
+  for (const auto &e : fs::directory_iterator(app)) fs::last_write_time(e, e.last_write_time() - std::chrono::minutes(1));
+  fs::last_write_time(script, fs::last_write_time(script) - std::chrono::minutes(1));
+
+  MakeDistributable("Other Catalogue", "OTHER");
+  TFormSetup &o = Open();
+  o.edtAppDir->SetText(QString::fromStdString(app));
+  QTest::mouseClick(o.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(o.lblSuccess->Caption(), "Installation successful") << o.lblError->Caption().toStdString();
+  form.reset();
+
+  RunLogOn(RunOnceCommand(entry, script), root);
+  EXPECT_FALSE(fs::exists(app + "VIMORA.EXE"));
+  EXPECT_FALSE(fs::exists(app + "VIMORA.png"));
+  for (const char *name : {"OTHER.EXE", "OTHER.png", "UnInstall.BAT", "StartPOS.BAT"})
+    EXPECT_TRUE(fs::exists(app + name)) << name;
+  EXPECT_NE(ReadFileBytes(app + "UnInstall.BAT").find(ShellQuote(app + "OTHER.EXE")), std::string::npos);
+  EXPECT_FALSE(fs::exists(script));
 }
 
 // Staff who run the removal again before the next log-on leave one script
@@ -233,7 +268,7 @@ TEST_F(UninstallTest, RemovalsOfTwoFoldersBeforeTheLogOnRemoveBoth) {
     std::vector<std::string> entries;
     for (const auto &e : fs::directory_iterator(autostart)) entries.push_back(e.path().string());
     EXPECT_EQ(entries.size(), reinstallFirst ? 1u : 2u);
-    for (const std::string &entry : entries) RunLogOn(ExecArguments(ReadAll(entry)), root);
+    for (const std::string &entry : entries) RunLogOn(ExecArguments(ReadFileBytes(entry)), root);
     EXPECT_EQ(fs::exists(first + "VIMORA.EXE"), reinstallFirst);
     EXPECT_FALSE(fs::exists(second));
     EXPECT_TRUE(fs::is_empty(autostart));
@@ -273,7 +308,7 @@ TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1].rfind("rmdir -- ", 0), 0u);
   // It names no program folder to remove.
-  EXPECT_EQ(ReadAll(RunOnceEntryPath(kProduct)).find("X-Vimora-Removes"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(RunOnceEntryPath(kProduct)).find("X-Vimora-Removes"), std::string::npos);
   EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(f.UninstallBatchPath()));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
   EXPECT_FALSE(f.isVisible());

@@ -102,7 +102,7 @@ TEST_F(SafetyTest, PlantedNamesAtTheInstallersFilesStopItOrAreLeftAloneAndNothin
         WriteSetting("DataPath", DataDir());
       }
       if (!Put(kind, folder + name)) continue;
-      const std::string planted = kind == Plant::Symlink ? std::string() : ReadAll(folder + name);
+      const std::string planted = kind == Plant::Symlink ? std::string() : ReadFileBytes(folder + name);
       waits.clear();
       TFormSetup &f = Open();
       ASSERT_EQ(f.InstalledFound, place.update);
@@ -110,14 +110,14 @@ TEST_F(SafetyTest, PlantedNamesAtTheInstallersFilesStopItOrAreLeftAloneAndNothin
       if (!f.cbDesktopIcon->isHidden()) QTest::mouseClick(f.btnClose, Qt::LeftButton);
       EXPECT_EQ(f.lblSuccess->Caption(),
                 place.stops ? "Installation not successful" : "Installation successful");
-      EXPECT_EQ(ReadAll(outside), "outside");
+      EXPECT_EQ(ReadFileBytes(outside), "outside");
       if (kind == Plant::Symlink)
         EXPECT_TRUE(fs::is_symlink(folder + name));
       else
-        EXPECT_EQ(ReadAll(folder + name), planted);
+        EXPECT_EQ(ReadFileBytes(folder + name), planted);
       if (place.update) {
-        EXPECT_EQ(ReadAll(AppDir() + "VIMORA.EXE"), "old program");
-        EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), "old catalogue");
+        EXPECT_EQ(ReadFileBytes(AppDir() + "VIMORA.EXE"), "old program");
+        EXPECT_EQ(ReadFileBytes(DataDir() + "db61.zip"), "old catalogue");
       }
       form.reset();
       RegDeleteEntry(HKEY_CURRENT_USER, SettingsKey(), std::string());
@@ -167,15 +167,15 @@ TEST_F(SafetyTest, PartFilesOfAKilledInstallAreReplacedAndOnesInUseStopTheInstal
     if (c.inUse) {
       EXPECT_EQ(f.lblSuccess->Caption(), "Installation not successful");
       EXPECT_TRUE(f.lblError->Caption().contains(QString::fromStdString(part))) << f.lblError->Caption().toStdString();
-      EXPECT_TRUE(ReadAll(part) == Bytes(700, 9));
-      EXPECT_EQ(ReadAll(AppDir() + "VIMORA.EXE"), "old program");
+      EXPECT_TRUE(ReadFileBytes(part) == Bytes(700, 9));
+      EXPECT_EQ(ReadFileBytes(AppDir() + "VIMORA.EXE"), "old program");
       ::close(holder);
     } else {
       EXPECT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
       EXPECT_TRUE(waits.empty());
       EXPECT_FALSE(fs::exists(part));
-      EXPECT_TRUE(ReadAll(AppDir() + "VIMORA.EXE") == image + record);
-      EXPECT_TRUE(ReadAll(DataDir() + "db61.zip") == catalogue);
+      EXPECT_TRUE(ReadFileBytes(AppDir() + "VIMORA.EXE") == image + record);
+      EXPECT_TRUE(ReadFileBytes(DataDir() + "db61.zip") == catalogue);
       EXPECT_FALSE(fs::exists(AppDir() + "VIMORA.EXE.tmp"));
     }
     form.reset();
@@ -197,7 +197,7 @@ TEST_F(SafetyTest, PlantedRunOnceEntryStopsTheRemovalAndIsNotFollowed) {
     ASSERT_EQ(boxes.Texts().size(), shownBefore + 1);
     EXPECT_TRUE(boxes.Texts().back().startsWith("write runonce: Cannot write file")) << boxes.Texts().back().toStdString();
     EXPECT_EQ(boxes.Shown().back().type, mtError);
-    EXPECT_EQ(ReadAll(outside), "outside");
+    EXPECT_EQ(ReadFileBytes(outside), "outside");
     EXPECT_EQ(reboots, 0);
     form.reset();
   }
@@ -228,7 +228,7 @@ TEST_F(SafetyTest, ProductNamesThatCannotNameAFolderAreRefusedBeforeAnyPathIsBui
         f.btnInstallClick();
       EXPECT_TRUE(f.BatchPath.empty());
       EXPECT_TRUE(fs::exists(Menu() + "../other.desktop"));
-      EXPECT_EQ(ReadAll((root / "opt" / "other" / "keep").string()), "kept");
+      EXPECT_EQ(ReadFileBytes((root / "opt" / "other" / "keep").string()), "kept");
       EXPECT_FALSE(fs::exists(RunOnceEntryPath(name)));
       form.reset();
     }
@@ -261,7 +261,7 @@ TEST_F(SafetyTest, ProgramCopyCutOffPartWayLeavesTheOldProgramRunnable) {
   EXPECT_FALSE(fs::exists(exe + ".tmp.part"));
   EXPECT_FALSE(fs::exists(exe + ".tmp"));
   EXPECT_EQ(testsupport::RunProgram(exe, {}, {}, 20000), 7);
-  EXPECT_EQ(ReadAll(DataDir() + "db61.zip"), "old catalogue");
+  EXPECT_EQ(ReadFileBytes(DataDir() + "db61.zip"), "old catalogue");
 }
 
 // A normal user with a scratch home installs from a folder they cannot write
@@ -306,17 +306,17 @@ TEST_F(SafetyTest, NormalUserInstallsIntoTheirHomeAndUninstallsWithoutRoot) {
     ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
     QTest::mouseClick(f.btnClose, Qt::LeftButton);
   }
-  EXPECT_EQ(ReadAll(app + "VIMORA.EXE"), image + record);
-  EXPECT_EQ(ReadAll(data + "db61.zip"), catalogue);
+  EXPECT_EQ(ReadFileBytes(app + "VIMORA.EXE"), image + record);
+  EXPECT_EQ(ReadFileBytes(data + "db61.zip"), catalogue);
   // Every entry shows the program's icon, installed beside it.
   for (const std::string &link : {menu + "Shop Catalogue.desktop", menu + "Shop Catalogue POS Screen.desktop",
                                   menu + "Uninstall Shop Catalogue.desktop", home + "/Bureau/Shop Catalogue.desktop"})
-    EXPECT_NE(ReadAll(link).find("\nIcon=" + app + "VIMORA.png\n"), std::string::npos) << link;
-  EXPECT_EQ(ReadAll(app + "VIMORA.png").substr(1, 3), "PNG");
+    EXPECT_NE(ReadFileBytes(link).find("\nIcon=" + app + "VIMORA.png\n"), std::string::npos) << link;
+  EXPECT_EQ(ReadFileBytes(app + "VIMORA.png").substr(1, 3), "PNG");
   EXPECT_EQ(ReadSetting("DataPath"), data);
   const std::string uninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Shop Catalogue";
   EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, uninstallKey, "DisplayName"), kProduct);
-  EXPECT_NE(ReadAll(RegistryOverlayFile()).find("UninstallString"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(RegistryOverlayFile()).find("UninstallString"), std::string::npos);
   EXPECT_FALSE(fs::exists(system + "/hklm.reg"));
 
   // The installed program may uninstall itself: it lies in the user's own folder.

@@ -81,6 +81,14 @@ void SpoilEntry(const std::string &path, const std::string &name) {
   throw std::runtime_error("entry to damage not found: " + name);
 }
 
+// A table writer holding these records, in their order.
+template <class R>
+dbwriter::TTableWriter<R> WriterOf(const std::vector<R> &records) {
+  dbwriter::TTableWriter<R> writer;
+  for (const R &r : records) writer.Add(r);
+  return writer;
+}
+
 }  // namespace
 
 const char *DamagedEntryName() {
@@ -88,28 +96,20 @@ const char *DamagedEntryName() {
 }
 
 void WriteArchives(const Catalogue &cat, const std::string &folder, const WriteOptions &opt) {
-  dbwriter::TTableWriter<recBrand> brands;
-  for (const auto &b : cat.brands) brands.Add(b);
+  const auto brands = WriterOf(cat.brands);
   dbwriter::TTableWriter<recItem> items;
   std::size_t lastItemStart = 0;
   for (const auto &i : cat.items) {
     lastItemStart = items.Table().size();
     items.Add(i);
   }
-  dbwriter::TTableWriter<recItem2Item> relations;
-  for (const auto &r : cat.relations) relations.Add(r);
-  dbwriter::TTableWriter<recDescriptor> descriptors;
-  for (const auto &d : cat.descriptors) descriptors.Add(d);
-  dbwriter::TTableWriter<recIdentifier> identifiers;
-  for (const auto &d : cat.identifiers) identifiers.Add(d);
-  dbwriter::TTableWriter<recQualifier> qualifiers;
-  for (const auto &q : cat.qualifiers) qualifiers.Add(q);
-  dbwriter::TTableWriter<recReseller> resellers;
-  for (const auto &r : cat.resellers) resellers.Add(r);
-  dbwriter::TTableWriter<recResellerItem> resellerItems;
-  for (const auto &r : cat.resellerItems) resellerItems.Add(r);
-  dbwriter::TTableWriter<recLanguage> languages;
-  for (const auto &l : cat.languages) languages.Add(l);
+  const auto relations = WriterOf(cat.relations);
+  const auto descriptors = WriterOf(cat.descriptors);
+  const auto identifiers = WriterOf(cat.identifiers);
+  const auto qualifiers = WriterOf(cat.qualifiers);
+  const auto resellers = WriterOf(cat.resellers);
+  const auto resellerItems = WriterOf(cat.resellerItems);
+  const auto languages = WriterOf(cat.languages);
   dbwriter::TTableWriter<recStatistics> statistics;
   statistics.Add(cat.statistics);
 

@@ -94,6 +94,15 @@ FamilySpec Builder::RandomFamily() {
     x.news = rng_.Chance(8);
     return x;
   };
+  // A side supply (drum, waste box, paper, correction ribbon): named by its
+  // template alone and never the family's main supply.
+  auto side = [&](std::int32_t category, const std::string &nameTemplate) {
+    auto x = supply("", category);
+    x.nameTemplate = nameTemplate;
+    x.longText.clear();
+    x.main = false;
+    return x;
+  };
   switch (f.kind) {
     case FK::Ink: {
       std::vector<std::string> cols = rng_.Chance(50) ? std::vector<std::string>{"B", "C", "M", "Y"}
@@ -118,20 +127,14 @@ FamilySpec Builder::RandomFamily() {
         f.supplies.push_back(mp);
       }
       if (rng_.Chance(20)) {
-        auto ph = supply("", 145222000);
-        ph.nameTemplate = "#40000004";
-        ph.longText.clear();
-        ph.main = false;
+        auto ph = side(145222000, "#40000004");
         ph.conditional = rng_.Chance(40) ? (rng_.Chance(50) ? 2 : 6) : 0;
         f.supplies.push_back(ph);
       }
       if (rng_.Chance(15)) {
-        auto pp = supply("", 145310000);
-        pp.nameTemplate = "#40000010";
-        pp.longText.clear();
+        auto pp = side(145310000, "#40000010");
         pp.sz1 = "A4";
         pp.nz[0] = 20;
-        pp.main = false;
         f.supplies.push_back(pp);
       }
       break;
@@ -151,28 +154,13 @@ FamilySpec Builder::RandomFamily() {
         f.supplies.push_back(x);
       }
       if (rng_.Chance(50)) {
-        auto d = supply("", 145212000);
-        d.nameTemplate = "#40000003";
-        d.longText.clear();
+        auto d = side(145212000, "#40000003");
         d.nz[1] = rng_.Range(10, 50) * 1000;
-        d.main = false;
         d.conditional = rng_.Chance(30) ? (rng_.Chance(50) ? 2 : 6) : 0;
         f.supplies.push_back(d);
       }
-      if (rng_.Chance(10)) {
-        auto w = supply("", 145213000);
-        w.nameTemplate = "#40000016";
-        w.longText.clear();
-        w.main = false;
-        f.supplies.push_back(w);
-      }
-      if (rng_.Chance(10)) {
-        auto m = supply("", 145203000);
-        m.nameTemplate = "#40000009";
-        m.longText.clear();
-        m.main = false;
-        f.supplies.push_back(m);
-      }
+      if (rng_.Chance(10)) f.supplies.push_back(side(145213000, "#40000016"));
+      if (rng_.Chance(10)) f.supplies.push_back(side(145203000, "#40000009"));
       break;
     }
     case FK::Label: {
@@ -182,11 +170,8 @@ FamilySpec Builder::RandomFamily() {
       x.nz[5] = rng_.Range(3, 9) * 100;
       f.supplies.push_back(x);
       if (rng_.Chance(30)) {
-        auto l = supply("", 145320000);
-        l.nameTemplate = "#40000017";
-        l.longText.clear();
+        auto l = side(145320000, "#40000017");
         l.nz[0] = 1000;
-        l.main = false;
         f.supplies.push_back(l);
       }
       break;
@@ -210,13 +195,7 @@ FamilySpec Builder::RandomFamily() {
       auto x = supply("B", 145233000);
       x.nz[5] = rng_.Range(100, 300);
       f.supplies.push_back(x);
-      if (rng_.Chance(50)) {
-        auto c = supply("", 145232000);
-        c.nameTemplate = "#40000007";
-        c.longText.clear();
-        c.main = false;
-        f.supplies.push_back(c);
-      }
+      if (rng_.Chance(50)) f.supplies.push_back(side(145232000, "#40000007"));
       break;
     }
   }

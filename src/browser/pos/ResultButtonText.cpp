@@ -4,34 +4,12 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "BevelPanel.h"
+
 namespace pos {
 namespace {
 
 constexpr int kFrame = 2;
-
-// Lines of at most width pixels, broken at blanks; a word wider than that is
-// broken where it must.
-QStringList Wrap(const QString &text, const QFontMetrics &fm, int width) {
-  QStringList lines;
-  QString line;
-  for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
-    const QString joined = line.isEmpty() ? word : line + ' ' + word;
-    if (fm.horizontalAdvance(joined) <= width) {
-      line = joined;
-      continue;
-    }
-    if (!line.isEmpty()) lines << line;
-    line = word;
-    while (line.size() > 1 && fm.horizontalAdvance(line) > width) {
-      qsizetype n = line.size() - 1;
-      while (n > 1 && fm.horizontalAdvance(line.left(n)) > width) --n;
-      lines << line.left(n);
-      line = line.mid(n);
-    }
-  }
-  if (!line.isEmpty()) lines << line;
-  return lines;
-}
 
 }  // namespace
 
@@ -59,7 +37,7 @@ TButtonText LayOutButtonText(const QString &text, const QFont &font, QSize pictu
     QFont f = font;
     f.setPixelSize(px);
     const QFontMetrics fm(f);
-    QStringList lines = Wrap(text, fm, width);
+    QStringList lines = WrapAtBlanks(text, fm, width);
     const int block = static_cast<int>(lines.size() - 1) * fm.lineSpacing() + fm.height();
     if (block <= height || px == smallest) {
       const int fitting = std::max(1, 1 + (height - fm.height()) / std::max(1, fm.lineSpacing()));

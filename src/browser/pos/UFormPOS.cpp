@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kDesignWidth = 800;
 constexpr int kDesignHeight = 600;
+// Farthest a control of POS.INI may lie from the design's corner, either way.
+constexpr int kDesignLimit = 32767;
 
 int Trunc(double v) {
   return static_cast<int>(std::trunc(v));
@@ -144,6 +146,8 @@ TImage *TFormPOS::Arrow(TBevelPanel *panel, const char *name, bool up) {
   img->OnClick = [this, img] {
     if (!Building()) scrollClick(img);
   };
+  // The bevel round the picture is part of the arrow a customer sees.
+  OnPress(panel, [this, img] { scrollClick(img); });
   return img;
 }
 
@@ -374,6 +378,8 @@ void TFormPOS::StartPOS() {
   // the scale follows the window's own size (again whenever it changes).
   QRect screen(QPoint(0, 0), seams::ScreenSize());
   if (QScreen *s = QGuiApplication::primaryScreen()) screen.moveTopLeft(s->geometry().topLeft());
+  // The design's least size, but never more than the screen (an upright one).
+  SetMinSize(std::min(kDesignWidth, screen.width()), std::min(kDesignHeight, screen.height()));
   setGeometry(screen);
   setWindowState(windowState() | Qt::WindowFullScreen);
   ShowPage(pgStart);
@@ -391,11 +397,13 @@ void TFormPOS::LoadLayout() {
     for (Placed &p : placed_) {
       if (p.control != control) continue;
       QRect &d = p.design;
-      const int top = ini->ReadInteger(section, "Top", d.top());
-      const int left = ini->ReadInteger(section, "Left", d.left());
-      const int width = ini->ReadInteger(section, "Width", d.width());
-      const int height = ini->ReadInteger(section, "Height", d.height());
-      d = QRect(left, top, std::max(0, width), std::max(0, height));
+      // Held to what any screen can show: scaled, a value near the integer
+      // limits would overflow.
+      const auto read = [&](const char *name, int own, int least) {
+        return std::clamp(ini->ReadInteger(section, name, own), least, kDesignLimit);
+      };
+      const int top = read("Top", d.top(), -kDesignLimit), left = read("Left", d.left(), -kDesignLimit);
+      d = QRect(left, top, read("Width", d.width(), 0), read("Height", d.height(), 0));
       ::SetBounds(control, d.left(), d.top(), d.width(), d.height());
     }
   }

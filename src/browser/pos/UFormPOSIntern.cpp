@@ -1,6 +1,7 @@
 #include "UFormPOSIntern.h"
 
 #include <QPixmap>
+#include <algorithm>
 #include <map>
 
 #include "platform/core/SysUtils.h"
@@ -79,8 +80,17 @@ TFormPosIntern::TFormPosIntern(QWidget *owner) : TForm(owner) {
   cbOEM = CheckBox(pnlMain, "cbOEM", 38, 247);
   ::SetWidth(cbOEM, 190);
   btnGo = Named(new TButton(pnlMain, "Start POS Screen"), "btnGo");
-  ::SetBounds(btnGo, 238, 248, 111, 25);
-  lblOperator = Label(pnlMain, "lblOperator", 238, 280);
+  // As wide and tall as its caption needs in the face it is shown in.
+  const QSize go = btnGo->sizeHint();
+  ::SetBounds(btnGo, 238, 248, std::max(111, go.width()), std::max(25, go.height()));
+  // Wrapped inside the page, which a main window of 800 x 600 makes narrower
+  // than the note.
+  const int noteTop = std::max(280, btnGo->y() + btnGo->height() + 7);
+  lblOperator = Label(pnlMain, "lblOperator", 238, noteTop);
+  lblOperator->SetAutoSize(false);
+  lblOperator->SetWordWrap(true);
+  ::SetBounds(lblOperator, 238, noteTop, 700 - 238 - 10, 60);
+  ::SetAnchors(lblOperator, akLeft | akTop | akRight);
   lblOperator->SetCaption(kOperatorCloseText);
 
   pnlCompatibles = Named(new TPanel(pnlMain), "pnlCompatibles");

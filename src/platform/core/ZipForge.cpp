@@ -160,9 +160,33 @@ bool IsCutOffWrite(int dirFd, const std::string &name) {
   return cut;
 }
 
+// A write goes where a link of the archive's name points: libzip renames its
+// new file over the name, which would put a copy in the link's place.
+std::string WrittenPath(const std::string &name) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(name, ec)) return name;
+  const std::filesystem::path target = std::filesystem::canonical(name, ec);
+  return ec ? name : target.string();
+}
+
+std::string ReplacedText(const std::string &path) {
+  return "Cannot write archive \"" + path + "\": it was replaced by another file";
+}
+
 }  // namespace
 
-int TZipForge::RemoveStaleTemporaries(const std::string &archivePath) {
+bool TFileStamp::Of(const std::string &path, TFileStamp &stamp) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  stamp.Device = st.st_dev;
+  stamp.Inode = st.st_ino;
+  stamp.Size = st.st_size;
+  stamp.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+int TZipForge::RemoveStaleTemporaries(const std::string &linkOrArchive) {
+  const std::string archivePath = WrittenPath(linkOrArchive);
   const std::string archiveName = NameOf(archivePath);
   if (archiveName.empty()) return 0;
   // Another copy writes in this folder now: its file must stay, so all stay.
@@ -184,6 +208,11 @@ int TZipForge::RemoveStaleTemporaries(const std::string &archivePath) {
   int removed = 0;
   for (const std::string &name : stale) removed += ::unlinkat(lock.Fd(), name.c_str(), 0) == 0;
   return removed;
+}
+
+bool TZipForge::ReplaceArchiveFile(const std::string &from, const std::string &archivePath) {
+  const FolderLock noWrite(FolderOf(archivePath), LOCK_EX);
+  return std::rename(from.c_str(), archivePath.c_str()) == 0;
 }
 
 std::string DefaultArchivePassword() {
@@ -210,32 +239,43 @@ void TZipForge::OpenArchive(unsigned mode) {
   int flags = 0;
   readOnly_ = false;
   changed_ = false;
+  opened_.reset();
+  written_.reset();
   if (mode == fmCreate) {
     flags = ZIP_CREATE | ZIP_TRUNCATE;
   } else if ((mode & 3) == fmOpenRead) {
     flags = ZIP_RDONLY;
     readOnly_ = true;
   }
+  path_ = readOnly_ ? FileName : WrittenPath(FileName);
   std::error_code ec;
-  if (mode != fmCreate && !std::filesystem::is_regular_file(FileName, ec))
+  if (mode != fmCreate && !std::filesystem::is_regular_file(path_, ec))
     throw EZipError("Archive file \"" + FileName + "\" not found");
   int ze = 0;
-  zip_t *za = zip_open(FileName.c_str(), flags, &ze);
+  zip_t *za = zip_open(path_.c_str(), flags, &ze);
   if (!za) throw EZipError("Cannot open archive \"" + FileName + "\": " + ZipErrorText(ze));
   if (!Password.empty() && zip_set_default_password(za, Password.c_str()) != 0) {
     zip_discard(za);
     throw EZipError("Cannot set the archive password");
   }
+  if (mode != fmCreate && !readOnly_) {
+    TFileStamp now;
+    if (TFileStamp::Of(path_, now)) opened_ = now;
+    if (WriteOver && !(opened_ && *opened_ == *WriteOver)) {
+      zip_discard(za);
+      throw EZipError(ReplacedText(FileName));
+    }
+  }
   za_ = za;
   // Opened right behind libzip's own handle, so that both mostly read the same
   // file; one put in its place in between differs in its directory or in the
   // entry's CRC, and the staged extraction leaves the entry to libzip.
-  if (readOnly_) fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (readOnly_) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (mode == fmCreate) {
     // Create means a new empty file now, not only at the first close with entries.
     try {
-      const FolderLock writing(FolderOf(FileName), LOCK_SH);
-      WriteEmptyArchive(FileName);
+      const FolderLock writing(FolderOf(path_), LOCK_SH);
+      WriteEmptyArchive(path_);
     } catch (...) {
       zip_discard(za_);
       za_ = nullptr;
@@ -285,7 +325,7 @@ void TZipForge::CloseArchive() {
     zip_discard(za);
     return;
   }
-  if (IsReadOnlyFile(FileName)) {
+  if (IsReadOnlyFile(path_)) {
     zip_discard(za);
     throw EZipError("Cannot write archive \"" + FileName + "\": the file is read-only");
   }
@@ -294,12 +334,27 @@ void TZipForge::CloseArchive() {
   const zip_int64_t total = zip_get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < total; ++i)
     live += zip_get_name(za, static_cast<zip_uint64_t>(i), 0) != nullptr;
-  const FolderLock writing(FolderOf(FileName), LOCK_SH);
+  const FolderLock writing(FolderOf(path_), LOCK_SH);
+  // libzip writes the entries it read from the file it opened.
+  if (opened_) {
+    TFileStamp now;
+    if (!TFileStamp::Of(path_, now) || !(now == *opened_)) {
+      zip_discard(za);
+      throw EZipError(ReplacedText(FileName));
+    }
+  }
+  const auto wrote = [this] {
+    TFileStamp now;
+    if (TFileStamp::Of(path_, now)) written_ = now;
+  };
   if (live == 0) {
     // Nothing left to keep: libzip would delete the file.
     const bool hadEntries = zip_get_num_entries(za, ZIP_FL_UNCHANGED) > 0;
     zip_discard(za);
-    if (hadEntries) WriteEmptyArchive(FileName);
+    if (hadEntries) {
+      WriteEmptyArchive(path_);
+      wrote();
+    }
     return;
   }
   if (zip_close(za) != 0) {
@@ -307,6 +362,7 @@ void TZipForge::CloseArchive() {
     zip_discard(za);
     throw EZipError("Cannot write archive \"" + FileName + "\": " + text);
   }
+  wrote();
 }
 
 void TZipForge::RequireOpen(const char *what) const {

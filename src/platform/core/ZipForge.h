@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,6 +23,17 @@ class EZipError : public Exception {
 namespace zippipe {
 struct TRawEntry;
 }
+
+// What tells a file from another one put in its place under the same name.
+struct TFileStamp {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = 0;
+  std::int64_t ModifiedNs = 0;
+  bool operator==(const TFileStamp &) const = default;
+  // false when the file cannot be looked at
+  static bool Of(const std::string &path, TFileStamp &stamp);
+};
 
 enum class TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
 enum class TZFCryptoAlgorithm { caNone, caPkzipClassic };
@@ -65,6 +77,13 @@ class TZipForge {
   TZFOptions Options;
   TZFCompressionLevel CompressionLevel = TZFCompressionLevel::clFastest;
   TZFCryptoAlgorithm EncryptionMethod = TZFCryptoAlgorithm::caPkzipClassic;
+  // When set, an open for writing goes on only while the archive is still
+  // this file. Whatever the open, a close writes only over the file it
+  // opened: another one put in its place meanwhile (an update renamed over
+  // it) stays, and the close raises EZipError.
+  std::optional<TFileStamp> WriteOver;
+  // The file that the last close wrote; none when it wrote nothing.
+  const std::optional<TFileStamp> &Written() const { return written_; }
   // An entry of an archive file open for reading that holds at least this
   // many bytes is read past libzip, decrypted, inflated and checked on three
   // threads at once (ZipPipeline.h); the content and every error are libzip's.
@@ -107,6 +126,13 @@ class TZipForge {
   void AddFromFile(const std::string &name, const std::string &path);
   void DeleteFiles(const std::string &name);
 
+  // Renames from over the archive at a moment when no copy of the program is
+  // writing it: a write holds the folder's lock from its look at the file
+  // (still the one it opened?) until its new file has taken the archive's
+  // place, so the file renamed here is never written over. False when the
+  // rename fails.
+  static bool ReplaceArchiveFile(const std::string &from, const std::string &archivePath);
+
   // Removes what writes of this archive that were cut off (a killed program)
   // left beside it: files "<archive>.XXXXXX" of this user that are empty or a
   // ZIP without its end. Nothing when any copy of the program is writing in
@@ -128,9 +154,14 @@ class TZipForge {
                        const std::function<void()> &written);
 
   struct zip *za_ = nullptr;
+  // The file opened: FileName, or for a write the file that a link of that
+  // name points to.
+  std::string path_;
   std::vector<struct zip *> deflated_;  // read by za_'s entries until it is written
   bool readOnly_ = false;
-  bool changed_ = false;  // entries added or deleted since the open
+  bool changed_ = false;
+  std::optional<TFileStamp> opened_;   // the file opened for writing
+  std::optional<TFileStamp> written_;  // entries added or deleted since the open
   // The archive file once more, for the staged extraction, and its central
   // directory as read there (null when it could not be read plainly).
   int fd_ = -1;

@@ -165,6 +165,8 @@ void TAdvStringGrid::mousePressEvent(QMouseEvent *e) {
   if (!MouseToCell(pos.x(), pos.y(), col, row)) return;
   pressCol_ = col;
   pressRow_ = row;
+  pressTopRow_ = topRow_;
+  pressRect_ = CellRect(col, row);
   const CellStyle &s = StyleOf(*At(col, row));
   if (s.button && ButtonRect(CellRect(col, row), s).contains(pos)) {
     pressOnButton_ = true;
@@ -185,9 +187,16 @@ void TAdvStringGrid::mouseReleaseEvent(QMouseEvent *e) {
   }
   if (e->button() != Qt::LeftButton || pressCol_ < 0) return;
   int col, row;
-  const bool onCell = MouseToCell(pos.x(), pos.y(), col, row);
+  bool onCell = MouseToCell(pos.x(), pos.y(), col, row);
   const int pc = pressCol_, pr = pressRow_;
   pressCol_ = pressRow_ = -1;
+  // A press on a row cut off at the foot scrolled it up from under the
+  // pointer: released where the row was pressed, it is a click on that row.
+  if (topRow_ != pressTopRow_ && pressRect_.contains(pos) && pr < RowCount() && pc < colCount_) {
+    onCell = true;
+    col = pc;
+    row = pr;
+  }
   if (!onCell || col != pc || row != pr) return;
   if (pressOnButton_) {
     pressOnButton_ = false;

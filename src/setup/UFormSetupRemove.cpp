@@ -1,0 +1,122 @@
+#include "UFormSetup.h"
+
+#include <unistd.h>
+
+#include "Ansi.h"
+#include "UFormSetupIntern.h"
+#include "USetupTools.h"
+#include "UTools.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/SafeFiles.h"
+#include "platform/core/SpecialFolders.h"
+
+using setupwin::MessageText;
+using setupwin::Path;
+using setupwin::ScriptText;
+
+// ---- uninstall ---------------------------------------------------------------------
+
+void TFormSetup::btnUninstallClick() {
+  try {
+    RemoveSteps();
+  } catch (const std::exception &e) {
+    lblUninstSure->SetCaption(MessageText(e.what()));
+    lblUninstSure->show();
+    // The window closes at once: without the box nobody would learn that the
+    // removal stopped half way.
+    MessageDlg(lblUninstallInfo->Caption() + ": " + MessageText(e.what()), mtError, mbOK);
+  }
+  Close();
+}
+
+void TFormSetup::RemoveSteps() {
+  const std::string productText = Parameter.ProductName.str();
+  const std::string product = ProductPathName();
+  lblUninstSure->hide();
+  lblUninstallInfo->SetCaption("Deleting");
+  CheckProductName();
+  AppDir = AddBackslash(ReadSetting("Directory"));
+  DataDir = AddBackslash(ReadSetting("DataPath"));
+  ExeName = Parameter.ProgramBaseName.str() + ".EXE";
+
+  lblUninstallInfo->SetCaption("Deleting data directory");
+  if (!DataDir.empty()) {
+    for (const char *name : {"D8.DAT", "D8.BAK", "db61.zip", "images.zip", "manual.htm", "config.ini"})
+      EraseFile(DataDir + name);
+  }
+
+  lblUninstallInfo->SetCaption("Deleting registry key");
+  RegDeleteEntry(HKEY_LOCAL_MACHINE, kUninstallKeyBase + productText, std::string());
+  if (RunsAsRoot()) RegDeleteEntry(HKEY_LOCAL_MACHINE, SettingsKey(), std::string());
+
+  try {
+    lblUninstallInfo->SetCaption("Deleting start menu record");
+    DeleteToRecycleBin(AddBackslash(GetSpecialFolder(CSIDL_PROGRAMS)) + product);
+  } catch (...) {
+  }
+
+  try {
+    lblUninstallInfo->SetCaption("Deleting desktop link");
+    DesktopDir =
+        RegReadString(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Desktop");
+    if (DesktopDir.empty()) DesktopDir = GetSpecialFolder(CSIDL_DESKTOP);
+    if (!DesktopDir.empty()) EraseFile(AddBackslash(DesktopDir) + LinkFileName(product));
+  } catch (...) {
+  }
+
+  // Only a full path: a relative one would delete in whatever folder is current.
+  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
+  // A removal asked for again takes the place of the one still waiting, whose
+  // script would otherwise stay behind unrun.
+  CancelPendingRemoval(product, removesFolder ? AppDir : std::string());
+  // Run later as whoever uninstalls (root included): written into a private
+  // folder of its own, never under a name another user could plant, and kept
+  // where a boot does not empty it.
+  const std::string folder = MakePendingRemovalFolder();
+  BatchPath = folder + "uninstall2.bat";
+  lblUninstallInfo->SetCaption(Path("create batch file " + BatchPath));
+  std::vector<std::string> lines;
+  // Only the files the install made, so nothing else in the folder goes; none
+  // of them when a program newer than this script is there (installed again
+  // since); and no file written after the script (the scripts of another
+  // product installed into the folder since have the same names).
+  if (removesFolder) {
+    const std::string icon = IconPath();
+    lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");
+    lines.push_back("  for f in " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
+                    ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT") + " " +
+                    ShellQuote(icon) + "; do");
+    lines.push_back("    [ \"$f\" -nt " + ShellQuote(BatchPath) + " ] || rm -f -- \"$f\"");
+    lines.push_back("  done");
+    lines.push_back("  rmdir -- " + ShellQuote(AppDir));
+    lines.push_back("fi");
+  }
+  lines.push_back("rmdir -- " + ShellQuote(AddBackslash(GetSpecialFolder(CSIDL_PROGRAMS)) + product));
+  lines.push_back("rm -f -- " + ShellQuote(BatchPath));
+  lines.push_back("rmdir -- " + ShellQuote(folder));
+  WriteRemovalScript(lines);
+
+  lblUninstallInfo->SetCaption("write runonce");
+  std::string entry;
+  try {
+    entry = WriteRunOnce(product, BatchPath, removesFolder ? AppDir : std::string());
+  } catch (...) {
+    // Nothing would ever run the script.
+    EraseFile(BatchPath);
+    ::rmdir(folder.c_str());
+    throw;
+  }
+
+  lblUninstallInfo->SetCaption("Almost finished, waiting for customer reply.");
+  if (MessageDlg("The program folder is deleted to complete the uninstall.\rYes: delete it now.\rNo: delete "
+                 "it at the next log-on.",
+                 mtConfirmation, mbYes | mbNo) == mrYes) {
+    if (RebootHandler) RebootHandler(RunOnceCommand(entry, BatchPath));
+  }
+}
+
+void TFormSetup::WriteRemovalScript(const std::vector<std::string> &lines) {
+  // Through a new file renamed into place, so the script is whole or absent.
+  WriteFileReplacing(BatchPath, ScriptText(lines), 0700);
+}
