@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "PlatformHooks.h"
 #include "RunMode.h"
+#include "SharedPaletteStyle.h"
 #include "build_config.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/SysUtils.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv) {
   // is shown and the program goes on.
   TApplication app(argc, argv);
   InstallPlatformHooks();
+  InstallSharedPaletteStyle();
   std::unique_ptr<QWidget> window;
   try {
     window.reset(CreateRunModeWindow(mode, image.bareImageSize));

@@ -103,6 +103,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // Bytes every grid of the program holds for its cells' texts and long
   // lists' rows (what a closed page gives back).
   static std::size_t CellStoreBytes();
+  // Styles the grid keeps for its cells (equal ones once; every button one).
+  std::size_t StyleCount() const { return styles_.size(); }
   int ContentWidth(int col, int row) const;  // what sizing measures
   int ContentHeight(int col, int row) const;
   int TextWidth(const std::string &text) const;  // plain text in the grid font
@@ -305,6 +307,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   void Restyle(Cell &c, StyleField field, std::int64_t value, const Change &change);
   std::uint32_t InternStyle(const CellStyle &s);
   void ClearStyles();
+  void DropUnusedStylesIfMany();
   // Sizing's estimate of a cell (see CellMeasure.h), kept until the event
   // loop turns: the sizings of one fill share it. 0: none.
   void ForgetEstimate(int col, int row) const;

@@ -178,4 +178,49 @@ TEST(CompactCells, AGridGivesItsStoreBackWhenItShrinksAndWhenItGoes) {
   EXPECT_EQ(TAdvStringGrid::CellStoreBytes(), before);
 }
 
+// A grid filled anew all day keeps the styles of its rows, not of every fill:
+// a list that starts again drops the styles no cell uses (every button is one
+// of its own), and the rows that stay keep what they hold.
+TEST(CompactCells, AListStartedAgainDropsTheStylesOfItsOldRows) {
+  TAdvStringGrid g;
+  g.SetColCount(3);
+  const auto fill = [&g](int rows, int salt) {
+    g.SetRowCount(1);
+    g.ClearRow(0);
+    g.SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+      g.SetCells(0, r, "row " + std::to_string(r));
+      g.AddButton(0, r, 9, 9, "+");
+      g.SetColors(1, r, static_cast<TColor>(r % 3 == 0 ? 0x0000FF : 0x00FF00));
+      g.SetCellData(2, r, salt * 1000 + r);
+      if (r % 2) g.SetFontStyles(1, r, TAdvStringGrid::StyleBold);
+    }
+  };
+  fill(40, 1);
+  fill(40, 2);
+  const std::size_t styles = g.StyleCount();
+  for (int i = 3; i < 30; ++i) fill(40, i);
+  EXPECT_EQ(g.StyleCount(), styles);
+
+  // Shrinking a long fill drops the styles of the rows gone; those left keep
+  // their buttons, colours, data and fonts, and take further changes.
+  fill(200, 7);
+  const std::size_t full = g.StyleCount();
+  g.SetRowCount(20);
+  EXPECT_LT(g.StyleCount(), full);
+  for (int r = 0; r < 20; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_TRUE(g.HasButton(0, r));
+    EXPECT_FALSE(g.HasButton(1, r));
+    EXPECT_EQ(g.Colors(1, r), static_cast<TColor>(r % 3 == 0 ? 0x0000FF : 0x00FF00));
+    EXPECT_EQ(g.CellData(2, r), 7000 + r);
+    EXPECT_EQ(g.FontStyles(1, r) & TAdvStringGrid::StyleBold, r % 2 ? TAdvStringGrid::StyleBold : 0u);
+    EXPECT_EQ(g.Cells(0, r), "row " + std::to_string(r));
+  }
+  g.SetColors(1, 0, static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(g.Colors(1, 0), static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(g.Colors(1, 3), static_cast<TColor>(0x0000FF));
+  EXPECT_EQ(g.CellData(2, 0), 7000);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Seams.h"
+#include "SharedPaletteStyle.h"
 #include "TestSupport.h"
 
 int main(int argc, char **argv) {
@@ -11,6 +12,8 @@ int main(int argc, char **argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // The program's own style, as it runs.
+  InstallSharedPaletteStyle();
   // Windows are cut to the screen's work area, and the offscreen platform's
   // screen (800 x 600) is smaller than the main window: the tests' desktop is
   // a common one unless a test sets its own.

@@ -3,7 +3,10 @@
 // what they hold: each keeps the index of a style, and equal styles are one.
 #include <QFontInfo>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <new>
+#include <vector>
 
 #include "AdvStringGrid.h"
 
@@ -37,6 +40,40 @@ void TAdvStringGrid::ClearStyles() {
   styles_.assign(1, CellStyle());
   styleIndex_.clear();
   styleMemo_.fill(StyleMemo());
+}
+
+// A list that starts again leaves the styles of its old rows behind, and every
+// button is a style of its own: a grid filled anew all day (the finder's tree)
+// grew by its buttons at every fill. When the styles outnumber the cells, those
+// no cell uses go.
+void TAdvStringGrid::DropUnusedStylesIfMany() {
+  constexpr std::size_t kFewStyles = 64;
+  if (styles_.size() <= kFewStyles) return;
+  std::size_t cells = 0;
+  for (const RowData &r : rows_) cells += r.cells.size();
+  if (styles_.size() <= cells) return;
+  try {
+    constexpr std::uint32_t kUnused = UINT32_MAX;
+    std::vector<std::uint32_t> to(styles_.size(), kUnused);
+    std::vector<CellStyle> kept{styles_[0]};
+    to[0] = 0;
+    for (const RowData &r : rows_)
+      for (const Cell &c : r.cells)
+        if (to[c.style] == kUnused) {
+          to[c.style] = static_cast<std::uint32_t>(kept.size());
+          kept.push_back(styles_[c.style]);
+        }
+    decltype(styleIndex_) index;
+    for (std::size_t i = 0; i < kept.size(); ++i) index.emplace(kept[i], static_cast<std::uint32_t>(i));
+    // Nothing changes until everything is in place.
+    for (RowData &r : rows_)
+      for (Cell &c : r.cells) c.style = to[c.style];
+    styles_.swap(kept);
+    styleIndex_.swap(index);
+    styleMemo_.fill(StyleMemo());
+  } catch (const std::bad_alloc &) {
+    // the styles stay as they are
+  }
 }
 
 // Lists set the same few attributes on every row: the last change of each

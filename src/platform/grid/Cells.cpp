@@ -276,6 +276,7 @@ void TAdvStringGrid::SetRowCount(int n) {
     DropTexts(static_cast<std::size_t>(n), old);
   }
   rows_.resize(static_cast<std::size_t>(n));
+  if (static_cast<std::size_t>(n) < old) DropUnusedStylesIfMany();
   CompactTextsIfWasteful();
   if (rows_.size() >= kPooledFrom || old >= kPooledFrom) {
     KeepHeapsTrimmed();
