@@ -107,7 +107,8 @@ class TDB61 {
   // ---- pictures and files ----
   // JPEG entry of "db61.zip" into the view; a missing entry or a bad picture throws.
   void LoadPicture(IPictureView &view, const std::string &entryName);
-  // The same through the file TempFolder() + "pic891.jpg", erased afterwards.
+  // The same through a file "pic891.XXXXXX.jpg" of its own in TempFolder(),
+  // erased afterwards.
   void LoadPictureViaFile(IPictureView &view, const std::string &entryName);
   // Entry "<pictureId>.jpg" of "images.zip", or the picture of that name
   // still being stored; false on any failure (view unchanged).

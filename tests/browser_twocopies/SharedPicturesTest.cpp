@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "UFormItem.h"
 #include "WebCopy.h"
 #include "platform/core/FileLock.h"
+#include "platform/core/PictureView.h"
 
 namespace {
 
@@ -68,4 +70,40 @@ TEST_F(SharedPictures, BothCopiesShowAPictureTheyFetchedAtOnce) {
   TDB61 later(main->DataPath + "db61.zip");
   EXPECT_TRUE(later.LoadItemPicture(probe, 987020));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(mine.DataFolder() + "987020.jpg")));
+}
+
+namespace {
+
+// A view whose file load lets another running copy show the same picture
+// first, at the moment this copy's temporary file is written and not yet read.
+class OvertakenView : public IPictureView {
+ public:
+  explicit OvertakenView(std::function<void()> other) : other_(std::move(other)) {}
+  bool LoadFromJpeg(const std::string &bytes) override {
+    shown = bytes;
+    return !bytes.empty();
+  }
+  bool LoadFromFile(const std::string &path) override {
+    if (other_) std::exchange(other_, nullptr)();
+    return IPictureView::LoadFromFile(path);
+  }
+  std::string shown;
+
+ private:
+  std::function<void()> other_;
+};
+
+}  // namespace
+
+TEST_F(SharedPictures, CopiesStartingTogetherBothShowTheCataloguePictures) {
+  UseCatalogueCopy();
+  TDB61 theirs(main->DataPath + "db61.zip");
+  for (const char *entry : {"home.jpg", "pos.jpg"}) {
+    SCOPED_TRACE(entry);
+    OvertakenView theirView(nullptr);
+    OvertakenView myView([&] { theirs.LoadPictureViaFile(theirView, entry); });
+    EXPECT_NO_THROW(main->DB->LoadPictureViaFile(myView, entry));
+    EXPECT_FALSE(myView.shown.empty());
+    EXPECT_TRUE(myView.shown == theirView.shown) << "each copy shows the picture whole";
+  }
 }
