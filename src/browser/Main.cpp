@@ -308,6 +308,7 @@ void TFormMain::CreateLayout() {
   tmrLogOff = Named(new TTimer(this, 3000), "tmrLogOff");
   tmrLogOff->OnTimer = [this] { tmrLogOffTimer(); };
 
+  FitLeftColumn();
   RealignControls(this);
   pnlAZResize();
   pnlMainResize();
@@ -524,6 +525,7 @@ void TFormMain::LoadAll() {
     lblHelp->SetCaption(DB->GetText(99900126));
     lblFavourites->SetCaption(DB->GetText(50074232));
     lblBrands->SetCaption(DB->GetText(99900127));
+    FitLeftColumn();
 
     ShowProgress("Initializing forms", 80);
     delete FormHome;

@@ -176,6 +176,9 @@ class TFormMain : public TForm {
   // the height of all its rows, the part below the column's edge would be out
   // of reach, so the grid scrolls instead.
   void FitFavouriteBrandGrid();
+  // The left column keeps its design width unless a caption (a larger
+  // desktop font, a longer language) would be cut at its edge.
+  void FitLeftColumn();
   // The page shown in tab sheet index (docked or detached), or null.
   TForm *PageOfTab(int index) const;
   // When the page of tab index lives in a window of its own (its tab hidden,
@@ -326,6 +329,9 @@ class TFormMain : public TForm {
   // Update description of the last update check (the data folder's
   // "config.ini"); kept until the next check.
   std::unique_ptr<TIniFile> UpdateIni;
+
+ protected:
+  void changeEvent(QEvent *event) override;
 
  private:
   void CreateLayout();

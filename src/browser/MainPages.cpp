@@ -284,6 +284,22 @@ void TFormMain::FitFavouriteBrandGrid() {
   ::SetBounds(sgFavBrand, 0, 0, pnlFavB->width(), shown);
 }
 
+void TFormMain::FitLeftColumn() {
+  if (!pnlLeft) return;
+  int width = 130;
+  for (const TLabel *l : {lblNews, lblPOS, lblBrands, lblReseller, lblFavourites})
+    width = std::max(width, l->x() + l->width() + 6);
+  if (width == pnlLeft->width()) return;
+  ::SetWidth(pnlLeft, width);
+  RealignControls(this);
+}
+
+void TFormMain::changeEvent(QEvent *event) {
+  TForm::changeEvent(event);
+  // The labels have taken the new font and their size by now.
+  if (event->type() == QEvent::FontChange) FitLeftColumn();
+}
+
 void TFormMain::pnlMainResize() {
   ::SetBounds(pc, 0, 0, pnlMain->width(), pnlMain->height());
 }

@@ -78,7 +78,9 @@ void TImage::SetCenter(bool center) {
 QRect TImage::DrawRect() const {
   if (picture_.isNull()) return QRect();
   const int cw = width(), ch = height();
-  int w = picture_.width(), h = picture_.height();
+  // A picture made for a scaled screen covers its size in the screen's units.
+  const QSize own = picture_.deviceIndependentSize().toSize();
+  int w = own.width(), h = own.height();
   if (proportional_ && w > 0 && h > 0 && (stretch_ || w > cw || h > ch)) {
     // Largest size of the picture's proportions that fits.
     if (static_cast<long long>(cw) * h <= static_cast<long long>(ch) * w) {

@@ -9,6 +9,7 @@
 #include "ExtCtrls.h"
 #include "MainWinTestUtil.h"
 #include "Tabs.h"
+#include "TestFaces.h"
 #include "UFormExternal.h"
 
 namespace {
@@ -293,6 +294,25 @@ TEST_F(MainWindowPages, LayoutKeepsItsSizesAndPositions) {
        {form->imgHome, form->imgNews, form->imgPOS, form->imgHelp, form->imgFirst, form->imgBack,
         form->imgForward, form->imgLast, form->imgSeek, form->imgGo, form->imgNavBack})
     EXPECT_FALSE(icon->Empty()) << icon->objectName().toStdString();
+}
+
+TEST_F(MainWindowPages, LeftColumnWidensOnlyWhereACaptionWouldBeCut) {
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    // The window that was open when the face changed, and one made in it.
+    const auto made = std::make_unique<TFormMain>();
+    made->tmrStart->SetEnabled(false);
+    for (const TFormMain *window : {form.get(), made.get()})
+      for (const TLabel *l : {window->lblNews, window->lblPOS, window->lblBrands, window->lblReseller,
+                              window->lblFavourites}) {
+        const QWidget *entry = l->parentWidget();
+        EXPECT_EQ(entry->width(), window->pnlLeft->width());
+        EXPECT_LT(l->geometry().right(), entry->width()) << l->Caption().toStdString();
+        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->Caption()));
+      }
+  }
+  EXPECT_EQ(form->pnlLeft->width(), 130) << "the design width once the face is the own one again";
 }
 
 TEST_F(MainWindowPages, HelpStaysClearOfTheHistoryButtonsOnAScreenNarrowerThanTheWindow) {

@@ -105,18 +105,22 @@ void TFormPOS::AddResultButton(const recItem &item, int index) {
 
   const int bevel = panel->BevelWidth();
   const int w = std::max(1, panel->width() - 2 * bevel), h = std::max(1, k - 2 * bevel);
-  QImage canvas(w, h, QImage::Format_RGB32);
+  // Drawn at the screen's pixels: a row made at the design's and stretched
+  // by a scaled desktop has blurred text.
+  const qreal dpr = std::max<qreal>(1, panel->devicePixelRatioF());
+  QImage canvas(QSize(w, h) * dpr, QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(dpr);
   {
     QPainter p(&canvas);
     TBevelPanel *keyA = Key('A');
     const QFont font = keyA ? keyA->font() : this->font();
     p.setFont(font);
-    p.fillRect(canvas.rect(), Qc(par.LetterColor));
+    p.fillRect(QRect(0, 0, w, h), Qc(par.LetterColor));
     p.setPen(QColor(Qt::white));
     p.drawRect(0, 0, w - 1, h - 1);
     const int fontPixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
     const int y = Trunc((h + fontPixels) / 4.0);
-    pos::DrawButtonText(p, pos::LayOutButtonText(AnsiToQString(label), font, canvas.size(), QPoint(Trunc(k * 1.3), y),
+    pos::DrawButtonText(p, pos::LayOutButtonText(AnsiToQString(label), font, QSize(w, h), QPoint(Trunc(k * 1.3), y),
                                                  Trunc(k * 0.2)));
 
     if (!item.SZ3.empty()) {
