@@ -368,6 +368,8 @@ class TFormMain : public TForm {
   std::vector<TFormExternal *> externals_;
   bool started_ = false;
   bool terminating_ = false;
+  // A mouse press in a favourites list that no key followed: its click chooses.
+  bool favPressed_ = false;
   std::unique_ptr<TCatalogueAhead> catalogueAhead_;  // taken by the first load
 };
 
