@@ -268,8 +268,11 @@ void TFormMain::CreateLayout() {
       favPressed_ = true;
     };
     grid->OnKeyDown = [this](TAdvStringGrid *, int &, Qt::KeyboardModifiers) { favPressed_ = false; };
-    grid->OnClick = [this, choose](TAdvStringGrid *) {
-      if (!favPressed_) return;
+    grid->OnClick = [this, choose](TAdvStringGrid *g) {
+      if (!favPressed_) {
+        UnderlineRow(g, g->Row());
+        return;
+      }
       favPressed_ = false;
       choose();
     };

@@ -233,6 +233,9 @@ class TFormMain : public TForm {
   TFormWizard *FormWizard = nullptr;
   TFormWizard *Wizard();
   void sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers shift, int x, int y);
+  // The hover underline on a row of a link grid: the row under the mouse or
+  // the one the arrow keys reached (the selection is not drawn).
+  void UnderlineRow(TAdvStringGrid *grid, int row);
 
   // ---- search dispatch, links and page opening (MainOpen.cpp) ------------------
   // Enter in the search field runs imgGoClick.

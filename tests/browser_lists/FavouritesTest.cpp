@@ -370,7 +370,8 @@ TEST_F(Favourites, TheBrandsListFollowsTheResellersAddedAndRemoved) {
 // The first arrow key in a favourites list chose the row it reached: the
 // brands' list opened the finder over the page and the resellers' opened a
 // page, so no favourite below the first could be reached from the keyboard.
-// Arrows move, Enter chooses; a click still chooses at once.
+// Arrows move, underlining the row they reach as the mouse does (the
+// selection is not drawn), Enter chooses; a click still chooses at once.
 TEST_F(Favourites, ArrowsMoveInTheFavouritesAndEnterChooses) {
   liststest::MainWindow w(20001001);
   ASSERT_TRUE(w.ok()) << "no sample catalogue";
@@ -386,6 +387,8 @@ TEST_F(Favourites, ArrowsMoveInTheFavouritesAndEnterChooses) {
   QTest::keyClick(brands, Qt::Key_Down);
   QTest::keyClick(brands, Qt::Key_Down);
   EXPECT_EQ(brands->Row(), 2);
+  EXPECT_EQ(brands->FontStyles(0, 2), TAdvStringGrid::StyleUnderline) << "the row reached is not shown";
+  EXPECT_EQ(brands->FontStyles(0, 1), 0u);
   EXPECT_TRUE(!w->FormWizard || !w->FormWizard->isVisible()) << "an arrow opened the finder";
   QTest::keyClick(brands, Qt::Key_Return);
   ASSERT_NE(w->FormWizard, nullptr);
@@ -404,6 +407,7 @@ TEST_F(Favourites, ArrowsMoveInTheFavouritesAndEnterChooses) {
   resellers->SetRow(0);
   QTest::keyClick(resellers, Qt::Key_Down);
   EXPECT_EQ(resellers->Row(), 1);
+  EXPECT_EQ(resellers->FontStyles(0, 1), TAdvStringGrid::StyleUnderline);
   EXPECT_EQ(w->tabSet->TabCount(), tabs) << "an arrow opened a reseller page";
   QTest::keyClick(resellers, Qt::Key_Return);
   ASSERT_EQ(w->tabSet->TabCount(), tabs + 1);
