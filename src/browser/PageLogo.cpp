@@ -19,6 +19,7 @@ TPageLogo::TPageLogo(QObject *owner, TImageScrollBox *view) : QObject(owner), vi
   WebCopy->ShowDialog = false;
   // A logo is a small picture; a huge answer is none.
   WebCopy->MaxBytes = TDB61::kMaxPictureBytes;
+  WebCopy->KeepBody = true;
   WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &result) {
     FileDone(item, result);
   };

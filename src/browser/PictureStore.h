@@ -10,6 +10,9 @@
 // picture, and erases the file either way); true when the transfer succeeded.
 inline bool StoreDownloadedPicture(TDB61 &db, const TWebCopyResult &result) {
   if (!result.Ok || result.TargetPath.empty()) return false;
-  db.AddImageFile(result.TargetPath);
+  if (result.Body.empty())
+    db.AddImageFile(result.TargetPath);
+  else
+    db.AddImage(result.TargetPath, result.Body);
   return true;
 }

@@ -151,6 +151,7 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
   WebCopy->ShowDialog = false;
   // A picture is a few hundred kilobytes; a huge answer is no picture.
   WebCopy->MaxBytes = TDB61::kMaxPictureBytes;
+  WebCopy->KeepBody = true;
   WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &result) {
     for (std::size_t i = 0; i < DownloadQueue.size(); ++i)
       if (DownloadQueue[i].Started && DownloadQueue[i].Address == item.URL) {

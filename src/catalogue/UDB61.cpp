@@ -392,11 +392,11 @@ void TDB61::LoadPictureViaFile(IPictureView &view, const std::string &entryName)
   scratch_.Clear();
   if (!Extract(scratch_, entryName))
     throw Exception("Picture \"" + entryName + "\" not found in the catalogue");
-  const std::string file = TempFolder() + "pic891.jpg";
-  // The temporary folder may be shared: never write through a name someone
-  // else placed there.
-  EraseFile(file);
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // A name of this call's own: the temporary folder is shared with other
+  // running copies, which show the same pictures at the same moments (the
+  // start), and never written through a name someone else placed there.
+  std::string file = TempFolder() + "pic891.XXXXXX.jpg";
+  const int fd = ::mkostemps(file.data(), 4, O_CLOEXEC);
   if (fd < 0) throw EInOutError("Cannot create file \"" + file + "\". " + SysErrorMessage(errno));
   const std::string_view bytes = scratch_.View();
   std::size_t done = 0;

@@ -107,7 +107,8 @@ class TDB61 {
   // ---- pictures and files ----
   // JPEG entry of "db61.zip" into the view; a missing entry or a bad picture throws.
   void LoadPicture(IPictureView &view, const std::string &entryName);
-  // The same through the file TempFolder() + "pic891.jpg", erased afterwards.
+  // The same through a file "pic891.XXXXXX.jpg" of its own in TempFolder(),
+  // erased afterwards.
   void LoadPictureViaFile(IPictureView &view, const std::string &entryName);
   // Entry "<pictureId>.jpg" of "images.zip", or the picture of that name
   // still being stored; false on any failure (view unchanged).
@@ -121,6 +122,9 @@ class TDB61 {
   // meanwhile; LoadItemPicture finds it at once. Running copies take turns:
   // the archive is locked from its open to its close.
   void AddImageFile(const std::string &path);
+  // The same with the file's bytes as this program received them: another
+  // running copy on the data folder may have taken the file or put its own there.
+  void AddImage(const std::string &path, std::string bytes);
   // Until every picture AddImageFile took is written into "images.zip" (or
   // its write failed). Open, CloseImageArchive and the destructor wait so.
   void WaitForPictures();
@@ -233,6 +237,7 @@ class TDB61 {
   void DropImageArchive();
   // Reads the file into bytes; true when it is a picture that may be stored.
   bool ReadStorablePicture(const std::string &path, std::string &bytes) const;
+  bool IsStorablePicture(const std::string &bytes) const;
   TRelationIndex relationIndex_;
   TItemIndex itemIndex_;
   // Lookup answers, dropped when their table (or its index) changed size.

@@ -231,7 +231,11 @@ bool TDB61::ReadStorablePicture(const std::string &path, std::string &bytes) con
     ok = done == bytes.size();
   }
   ::close(fd);
-  if (!ok || bytes.size() < 5) return false;
+  return ok && IsStorablePicture(bytes);
+}
+
+bool TDB61::IsStorablePicture(const std::string &bytes) const {
+  if (bytes.size() < 5 || bytes.size() > static_cast<std::size_t>(kMaxPictureBytes)) return false;
   const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   // Every JPEG starts with the start-of-image marker and the next marker's FF.
   if (at(0) != 0xFF || at(1) != 0xD8 || at(2) != 0xFF) return false;
@@ -252,6 +256,14 @@ void TDB61::AddImageFile(const std::string &path) {
     // later download under its name cannot change or lose what is queued.
     std::string bytes;
     if (ReadStorablePicture(path, bytes)) pictures_->Add(fs::path(path).filename().string(), std::move(bytes));
+  } catch (...) {
+  }
+  EraseFile(path);
+}
+
+void TDB61::AddImage(const std::string &path, std::string bytes) {
+  try {
+    if (IsStorablePicture(bytes)) pictures_->Add(fs::path(path).filename().string(), std::move(bytes));
   } catch (...) {
   }
   EraseFile(path);

@@ -342,6 +342,7 @@ void TWebCopy::SendRequest(Job &job) {
     if (StatusOf(reply) != 200 || j->writeFailed || j->tooLarge) return;
     if (OverLimit(j->bodyBytes + data.size())) return stopTooLarge();
     if (j->file->write(data) != data.size()) j->writeFailed = true;
+    if (KeepBody) j->result.Body.append(data.constData(), static_cast<std::size_t>(data.size()));
     j->bodyBytes += data.size();
   });
   connect(reply, &QNetworkReply::downloadProgress, this,
@@ -368,6 +369,8 @@ bool TWebCopy::ReplyFinished(Job &job) {
       job.tooLarge = true;
     else if (file.write(rest) != rest.size())
       job.writeFailed = true;
+    else if (KeepBody)
+      result.Body.append(rest.constData(), static_cast<std::size_t>(rest.size()));
     job.bodyBytes += rest.size();
   }
   if (!job.tooLarge && reply->error() == QNetworkReply::NoError && IsRedirect(result.HttpStatus)) {
@@ -416,6 +419,7 @@ bool TWebCopy::ReplyFinished(Job &job) {
   } else {
     result.Ok = true;
   }
+  if (!result.Ok) result.Body.clear();
   // Without a commit the temporary file is removed with the PartFile.
   job.file.reset();
   return true;

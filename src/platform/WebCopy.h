@@ -59,6 +59,9 @@ struct TWebCopyResult {
   std::string TargetPath;  // the file the item writes (empty when the name was unusable)
   std::string Error;       // empty on success
   bool TooLarge = false;   // stopped for passing MaxBytes
+  // The body as it arrived, with KeepBody on and Ok: the file under TargetPath
+  // is in a shared folder, where another running copy may take or replace it.
+  std::string Body;
 };
 
 class TWebCopy : public QObject {
@@ -95,6 +98,8 @@ class TWebCopy : public QObject {
   // Largest answer body kept, in bytes; a longer one (by its Content-Length or
   // by what arrives) is stopped and fails. 0: no limit.
   std::int64_t MaxBytes = 0;
+  // Each result carries its body too (for small answers: set MaxBytes).
+  bool KeepBody = false;
 
   // Works a copy of the queue in order (changes to Items meanwhile touch only
   // the next Execute). True when every item arrived. A call while Execute runs

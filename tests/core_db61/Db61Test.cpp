@@ -489,18 +489,27 @@ TEST_F(Db61, PicturesFromBothArchives) {
   EXPECT_EQ(view.shown, kJpeg);
   EXPECT_THROW(db.LoadPicture(view, "missing.jpg"), Exception);
   EXPECT_THROW(db.LoadPicture(view, "bad.jpg"), Exception);
+  // Its temporary files are gone afterwards, also after a picture that fails.
+  const auto temporaries = [] {
+    int n = 0;
+    for (const auto &entry : fs::directory_iterator(TempFolder()))
+      if (entry.path().filename().string().starts_with("pic891.")) ++n;
+    return n;
+  };
+  const int before = temporaries();
   FakeView viaFile;
   db.LoadPictureViaFile(viaFile, "applogo.jpg");
   EXPECT_EQ(viaFile.shown, kJpeg);
-  EXPECT_FALSE(fs::exists(TempFolder() + "pic891.jpg"));
   EXPECT_THROW(db.LoadPictureViaFile(viaFile, "bad.jpg"), Exception);
-  EXPECT_FALSE(fs::exists(TempFolder() + "pic891.jpg"));
-  // A link planted under the temporary name is not written through.
+  EXPECT_EQ(temporaries(), before);
+  // A link planted under a temporary name is neither written through nor
+  // taken away (it may be another running copy's file).
   testsupport::WriteFileBytes(dir.file("victim"), "keep me");
   fs::create_symlink(dir.file("victim"), TempFolder() + "pic891.jpg");
   db.LoadPictureViaFile(viaFile, "applogo.jpg");
   EXPECT_EQ(testsupport::ReadFileBytes(dir.file("victim")), "keep me");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(TempFolder() + "pic891.jpg")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(TempFolder() + "pic891.jpg")));
+  fs::remove(TempFolder() + "pic891.jpg");
 
   // No picture archive yet: it is created empty, the picture is not there.
   FakeView item;

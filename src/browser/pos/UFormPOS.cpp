@@ -88,6 +88,7 @@ TFormPOS::TFormPOS(TFormPosIntern *settings) : TForm(settings), Settings(setting
   WebCopy = new TWebCopy(this);
   WebCopy->ShowDialog = false;
   WebCopy->MaxBytes = TDB61::kMaxPictureBytes;
+  WebCopy->KeepBody = true;
   WebCopy->OnFileDone = [this](int, const TWebCopyItem &item, const TWebCopyResult &result) {
     WebCopyFileDone(item, result);
   };
