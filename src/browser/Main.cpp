@@ -255,8 +255,31 @@ void TFormMain::CreateLayout() {
   sgFavBrand->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
   for (TPanel *panel : {pnlLeft, pnlFavR, pnlFavB})
     static_cast<TAlignHost *>(panel)->OnResize = [this] { FitFavouriteBrandGrid(); };
-  sgFavBrand->OnClick = [this](TAdvStringGrid *) { sgFavBrandClick(); };
-  sgFavRes->OnClick = [this](TAdvStringGrid *) { sgFavResClick(); };
+  // A click chooses a favourite; the arrow keys only move (the grid reports
+  // their moves as clicks), Enter chooses the row they reached.
+  for (TAdvStringGrid *grid : {sgFavRes, sgFavBrand}) {
+    const auto choose = [this, grid] {
+      if (grid == sgFavBrand)
+        sgFavBrandClick();
+      else
+        sgFavResClick();
+    };
+    grid->OnMouseDown = [this](TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+      favPressed_ = true;
+    };
+    grid->OnKeyDown = [this](TAdvStringGrid *, int &, Qt::KeyboardModifiers) { favPressed_ = false; };
+    grid->OnClick = [this, choose](TAdvStringGrid *g) {
+      if (!favPressed_) {
+        UnderlineRow(g, g->Row());
+        return;
+      }
+      favPressed_ = false;
+      choose();
+    };
+    grid->OnKeyUp = [choose](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) {
+      if (key == 13) choose();
+    };
+  }
 
   pnlMain = Named(new TPanel(this), "pnlMain");
   SetAlign(pnlMain, alClient);

@@ -236,6 +236,9 @@ class TFormMain : public TForm {
   TFormWizard *FormWizard = nullptr;
   TFormWizard *Wizard();
   void sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers shift, int x, int y);
+  // The hover underline on a row of a link grid: the row under the mouse or
+  // the one the arrow keys reached (the selection is not drawn).
+  void UnderlineRow(TAdvStringGrid *grid, int row);
 
   // ---- search dispatch, links and page opening (MainOpen.cpp) ------------------
   // Enter in the search field runs imgGoClick.
@@ -374,6 +377,8 @@ class TFormMain : public TForm {
   std::vector<TFormExternal *> externals_;
   bool started_ = false;
   bool terminating_ = false;
+  // A mouse press in a favourites list that no key followed: its click chooses.
+  bool favPressed_ = false;
   std::unique_ptr<TCatalogueAhead> catalogueAhead_;  // taken by the first load
 };
 

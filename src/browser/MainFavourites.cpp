@@ -243,6 +243,13 @@ void TFormMain::sgMouseMove(TAdvStringGrid *grid, Qt::KeyboardModifiers, int x, 
   try {
     int col = -1, row = -1;
     if (!grid->MouseToCell(x, y, col, row)) return;
+    UnderlineRow(grid, row);
+  } catch (...) {
+  }
+}
+
+void TFormMain::UnderlineRow(TAdvStringGrid *grid, int row) {
+  try {
     grid->SetFontStyles(0, grid->Tag(), 0);
     grid->SetFontStyles(0, row, TAdvStringGrid::StyleUnderline);
     grid->SetTag(row);

@@ -80,8 +80,11 @@ void TFormBrand::Init(const recBrand &brand) {
   ::SetVisible(lblIgnore, !ownBrand);
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
-  if (!FormIndex)
+  if (!FormIndex) {
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
+    // Tab goes down the left side before the list: the list was made first.
+    QWidget::setTabOrder(FormIndex->sg, sg);
+  }
 
   // The links first: the top panel makes room for them.
   lblFav->SetCaption(FavouriteCaption());

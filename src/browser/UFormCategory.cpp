@@ -50,6 +50,8 @@ TFormCategory::TFormCategory(QWidget *owner) : TListPage(owner) {
   edtFilter->OnChange = [this] { edtFilterChange(); };
   edtFilter->OnKeyPress = [this](QChar &key) { edtFilterKeyPress(key); };
   sgBrand = CreateLeftList(pnlLeft, "sgBrand");
+  // Tab goes down the left side before the list: the list was made first.
+  QWidget::setTabOrder(sgBrand, sg);
   sgBrand->OnClick = [this](TAdvStringGrid *) { sgBrandClick(); };
   sgBrand->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgBrandMouseMove(shift, x, y);

@@ -176,8 +176,16 @@ void TFormItemMore::Init(const recItem &item) {
   }
   ShowInPanel(P);
 
-  if (!FormIndex)
+  if (!FormIndex) {
     FormIndex = CreateIndexPanel(this, pnlIndex, true, [this](std::int32_t c) { CategorySelected(c); });
+    // Tab reaches the tree on the left before the page's lists: it was made
+    // last. Qt orders only widgets that take focus, so the page takes it for
+    // the call.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(this, FormIndex->sg);
+    setFocusPolicy(policy);
+  }
 
   for (TList &l : lists_) {
     SetIgnoreCaption(l, std::string());

@@ -67,8 +67,11 @@ void TFormReseller::Init(const recReseller &reseller) {
 
   if (!FormItem) FormItem = CreateItemPanel(this, pnlItem);
   ::SetVisible(FormItem, false);
-  if (!FormIndex)
+  if (!FormIndex) {
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { TreeSelect(code); });
+    // Tab goes down the left side before the list: the list was made first.
+    QWidget::setTabOrder(FormIndex->sg, sg);
+  }
 
   // The link first: the top panel makes room for it.
   lblFav->SetCaption(FavouriteCaption());

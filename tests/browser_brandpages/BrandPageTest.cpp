@@ -478,5 +478,30 @@ TEST_F(BrandPage, NoConnectionQueuesNoLogo) {
   EXPECT_TRUE(page->Logo->Queue().empty());
 }
 
+// Tab went from the word filter to the list of items on the right and only
+// then back to the lists below the filter: the order follows the page from
+// the filter down the left side, then the list.
+TEST_F(BrandPage, TabFollowsTheLeftSideDownThenTheList) {
+  main->show();
+  using Chain = std::vector<QWidget *>;
+  const auto tabsFrom = [&](TAddressListPage *page, std::size_t n) {
+    QCoreApplication::processEvents();
+    page->edtFilter->setFocus();
+    Chain chain{QApplication::focusWidget()};
+    while (chain.size() < n) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      chain.push_back(QApplication::focusWidget());
+    }
+    return chain;
+  };
+  TFormBrand *brand = Open(Compatible);
+  ASSERT_NE(brand, nullptr);
+  EXPECT_EQ(tabsFrom(brand, 4), (Chain{brand->edtFilter, brand->sgGrp, brand->FormIndex->sg, brand->sg}));
+  main->OpenResellerPage(Shop);
+  TFormReseller *reseller = Current<TFormReseller>();
+  ASSERT_NE(reseller, nullptr);
+  EXPECT_EQ(tabsFrom(reseller, 3), (Chain{reseller->edtFilter, reseller->FormIndex->sg, reseller->sg}));
+}
+
 }  // namespace
 }  // namespace brandpagestest

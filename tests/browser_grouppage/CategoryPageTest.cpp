@@ -125,6 +125,22 @@ TEST_F(CategoryPage, BrandListAndFirstBrandsProducts) {
   EXPECT_EQ(page->sg->Cells(6, 2), "4012345678901");
 }
 
+// Tab went from the word filter to the list of products on the right and only
+// then back to the brands below the filter.
+TEST_F(CategoryPage, TabGoesFromTheFilterToTheBrandsThenTheList) {
+  TFormCategory *page = Open(TestCategory());
+  ASSERT_NE(page, nullptr);
+  main->show();
+  QCoreApplication::processEvents();
+  page->edtFilter->setFocus();
+  std::vector<QWidget *> chain{QApplication::focusWidget()};
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    chain.push_back(QApplication::focusWidget());
+  }
+  EXPECT_EQ(chain, (std::vector<QWidget *>{page->edtFilter, page->sgBrand, page->sg}));
+}
+
 TEST_F(CategoryPage, CategoryWithoutOwnProductsOpensEmpty) {
   // Ink (145220000) has products only in its sub-categories.
   TFormCategory *page = Open(main->DB->Items.GetRecord(145220000));

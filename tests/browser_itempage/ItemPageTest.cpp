@@ -1,5 +1,6 @@
 // The item page: lists from the relations with the tree's narrowing, the row
 // limit, ignored brands and their message, clicks, and the empty page.
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -160,6 +161,30 @@ TEST_F(ItemPage, FiveHundredRowsThenTheNotice) {
 // Whatever is hidden or shown in which order, each shown list is as tall as
 // its rows plus the margin, and a scroll bar of its own is there only when its
 // columns are wider than it is.
+// Tab reached the category tree on the left last, after the lists in the
+// middle and the item panel on the right: it comes first, after the main
+// window's own controls, and the item panel ends the page.
+TEST_F(ItemPage, TabStartsAtTheTreeOnTheLeft) {
+  const recItem supply = FindProduct([](const recItem &it) { return it.SKU == "CX-530PB"; });
+  main->resize(1024, 768);
+  main->show();
+  TFormItemMore *page = Open(supply);
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  main->sgFavBrand->setFocus();
+  std::vector<QWidget *> chain;
+  for (int i = 0; i < 12 && QApplication::focusWidget() != main->edtSeek; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    chain.push_back(QApplication::focusWidget());
+  }
+  ASSERT_GE(chain.size(), 3u);
+  EXPECT_EQ(chain.front(), page->FormIndex->sg);
+  EXPECT_EQ(chain[1], page->sb);
+  EXPECT_EQ(chain[chain.size() - 2], page->FormItem->sg);
+  EXPECT_EQ(chain.back(), main->edtSeek);
+  EXPECT_EQ(page->focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(ItemPage, ListsFitTheirRowsAfterAnyOrderOfChoices) {
   const recItem supply = FindProduct([](const recItem &it) { return it.SKU == "CX-530PB"; });
   recBrand colorwise;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "AdvStringGrid.h"
 #include "FileSizeLimit.h"
 #include "MainFixture.h"
 #include "UDB61.h"
+#include "UFormWizard.h"
+#include "platform/Tabs.h"
 #include "platform/core/Registry.h"
 
 namespace {
@@ -362,4 +365,51 @@ TEST_F(Favourites, TheBrandsListFollowsTheResellersAddedAndRemoved) {
   change("one removed", [&] { w->RemoveFavouriteReseller(1); });
   change("the last removed", [&] { w->RemoveFavouriteReseller(3); });
   ASSERT_EQ(w->pnlFavR->height(), 0);
+}
+
+// The first arrow key in a favourites list chose the row it reached: the
+// brands' list opened the finder over the page and the resellers' opened a
+// page, so no favourite below the first could be reached from the keyboard.
+// Arrows move, underlining the row they reach as the mouse does (the
+// selection is not drawn), Enter chooses; a click still chooses at once.
+TEST_F(Favourites, ArrowsMoveInTheFavouritesAndEnterChooses) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  w->AddFavouriteResellers("1,3");
+  w->resize(1080, 900);
+  w->show();
+  QCoreApplication::processEvents();
+
+  TAdvStringGrid *brands = w->sgFavBrand;
+  brands->setFocus();
+  brands->SetRow(0);
+  QTest::keyClick(brands, Qt::Key_Down);
+  QTest::keyClick(brands, Qt::Key_Down);
+  EXPECT_EQ(brands->Row(), 2);
+  EXPECT_EQ(brands->FontStyles(0, 2), TAdvStringGrid::StyleUnderline) << "the row reached is not shown";
+  EXPECT_EQ(brands->FontStyles(0, 1), 0u);
+  EXPECT_TRUE(!w->FormWizard || !w->FormWizard->isVisible()) << "an arrow opened the finder";
+  QTest::keyClick(brands, Qt::Key_Return);
+  ASSERT_NE(w->FormWizard, nullptr);
+  EXPECT_TRUE(w->FormWizard->isVisible());
+  EXPECT_EQ(std::to_string(w->FormWizard->ChosenBrand.Id), brands->Cells(1, 2));
+  w->FormWizard->hide();
+  QTest::mouseClick(brands->viewport(), Qt::LeftButton, {}, brands->CellRect(0, 4).center());
+  EXPECT_TRUE(w->FormWizard->isVisible()) << "a click chooses";
+  EXPECT_EQ(std::to_string(w->FormWizard->ChosenBrand.Id), brands->Cells(1, 4));
+  w->FormWizard->hide();
+
+  TAdvStringGrid *resellers = w->sgFavRes;
+  ASSERT_EQ(resellers->RowCount(), 2);
+  const int tabs = w->tabSet->TabCount();
+  resellers->setFocus();
+  resellers->SetRow(0);
+  QTest::keyClick(resellers, Qt::Key_Down);
+  EXPECT_EQ(resellers->Row(), 1);
+  EXPECT_EQ(resellers->FontStyles(0, 1), TAdvStringGrid::StyleUnderline);
+  EXPECT_EQ(w->tabSet->TabCount(), tabs) << "an arrow opened a reseller page";
+  QTest::keyClick(resellers, Qt::Key_Return);
+  ASSERT_EQ(w->tabSet->TabCount(), tabs + 1);
+  EXPECT_EQ(w->tabSet->TabCaption(tabs).toStdString(), resellers->Cells(0, 1));
 }
