@@ -30,6 +30,7 @@
 #include "UHome.h"
 #include "USeek.h"
 #include "UTools.h"
+#include "UpdateFiles.h"
 #include "WebCopy.h"
 #include "build_config.h"
 #include "platform/core/CommandLine.h"
@@ -50,17 +51,8 @@ const std::string &SampleDir() {
   return testsupport::SampleCatalogueDir();
 }
 
-// The server's coding of an update file name.
-std::string Encode(const std::string &name) {
-  std::string out;
-  for (char c : name) out += c == '.' ? 'T' : build_config::kDecodeCodeTable[c - 47];
-  return out;
-}
-
-QByteArray ReadAll(const std::string &path) {
-  QFile f(QString::fromStdString(path));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::EncodeUpdateName;
+using testsupport::ReadAll;
 
 // A small program file as the build makes one: ELF headers and the stamped
 // version section, nothing else.
@@ -302,7 +294,7 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
     Link()->SetTag(0);
     // A name with a server folder lands in the data folder by its bare name.
     Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\ndatabaseupdate=" + std::to_string(day + 1) +
-                                    "\r\napplication=" + Encode("SUB/SETUP62.BIN") + "\r\n"));
+                                    "\r\napplication=" + EncodeUpdateName("SUB/SETUP62.BIN") + "\r\n"));
     const QByteArray program = Distributable();
     server.Set("/upd/SUB/SETUP62.BIN", 200, program);
     Click();
@@ -368,7 +360,7 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
     started.clear();
     startWorks = c.startWorks;
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("SETUP62.BIN") + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
     server.Set("/upd/SETUP62.BIN", 200, c.body);
     Click();
     ASSERT_EQ(Link()->Tag(), 2);
@@ -400,7 +392,7 @@ TEST_F(UpdateTest, UpdateNamedAfterTheProgramFileLeavesTheInstalledProgramAlone)
     SCOPED_TRACE(good ? "a distributable" : "a proxy's page");
     started.clear();
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("VIMORA.EXE") + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("VIMORA.EXE") + "\r\n"));
     const QByteArray body = good ? Distributable() : QByteArray("<html><body>Please log in</body></html>");
     server.Set("/upd/VIMORA.EXE", 200, body);
     Click();
@@ -490,7 +482,7 @@ TEST_F(UpdateTest, FailedOrUnusableProgramDownloadIsNeverOpened) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode(c.name) + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName(c.name) + "\r\n"));
     Click();
     ASSERT_EQ(Link()->Tag(), 2);
     Click();
@@ -509,7 +501,7 @@ TEST_F(UpdateTest, CatalogueDownloadReplacesTheArchiveAndReloads) {
   const std::string archive = DataFile("db61.zip");
   const QByteArray bytes = ReadAll(archive);
   Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) +
-                                  "\r\ndatabase=" + Encode("DB61NEW.ZIP") + "\r\n"));
+                                  "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n"));
   server.Set("/upd/DB61NEW.ZIP", 200, bytes);
   Click();
   ASSERT_EQ(Link()->Tag(), 1);
@@ -544,7 +536,7 @@ TEST_F(UpdateTest, CatalogueDownloadReplacesTheArchiveAndReloads) {
 TEST_F(UpdateTest, LockedArchiveIsTriedElevenTimesAndKeepsTheCatalogue) {
   const std::string archive = DataFile("db61.zip");
   Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) +
-                                  "\r\ndatabase=" + Encode("DB61NEW.ZIP") + "\r\n"));
+                                  "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n"));
   server.Set("/upd/DB61NEW.ZIP", 200, ReadAll(archive));
   Click();
   ASSERT_EQ(Link()->Tag(), 1);
@@ -570,7 +562,7 @@ TEST_F(UpdateTest, LockedArchiveIsTriedElevenTimesAndKeepsTheCatalogue) {
 
 TEST_F(UpdateTest, LinkTextWrapsInsideThePageAtEveryWidth) {
   Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) + "\r\ndatabase=" +
-                                  Encode("DB61NEW.ZIP") + "\r\n"));
+                                  EncodeUpdateName("DB61NEW.ZIP") + "\r\n"));
   server.Set("/upd/DB61NEW.ZIP", 200, "<html><body>Please log in</body></html>");
   Click();
   Click();
@@ -597,7 +589,7 @@ TEST_F(UpdateTest, FailedCatalogueDownloadLeavesTheArchive) {
   const std::string archive = DataFile("db61.zip");
   const ino_t before = Inode(archive);
   Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) +
-                                  "\r\ndatabase=" + Encode("DB61NEW.ZIP") + "\r\n"));
+                                  "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n"));
   server.Set("/upd/DB61NEW.ZIP", LocalHttpServer::Answer{200, QByteArray(5000, 'z'), 100, {}});
   Click();
   Click();
@@ -633,7 +625,7 @@ TEST_F(UpdateTest, DownloadThatIsNoCatalogueLeavesTheOldOne) {
     const ino_t before = Inode(archive);
     Link()->SetTag(0);
     Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) +
-                                    "\r\ndatabase=" + Encode("DB61NEW.ZIP") + "\r\n"));
+                                    "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n"));
     server.Set("/upd/DB61NEW.ZIP", 200, c.body);
     Click();
     ASSERT_EQ(Link()->Tag(), 1);
@@ -684,7 +676,7 @@ TEST_F(UpdateTest, HugeDescriptionAndOverlongVersionAreRefused) {
 }
 
 TEST_F(UpdateTest, AutomaticCheckFiveSecondsAfterTheLoadAsksBeforeDownloading) {
-  Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("SETUP62.BIN") + "\r\n"));
+  Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
   server.Set("/upd/SETUP62.BIN", 200, "p");
   admin = false;
   for (int answer : {mrNo, mrCancel, mrYes}) {
@@ -770,7 +762,7 @@ TEST_F(UpdateTest, LogOffPollClosesOnAFreshSignalAndErasesAStaleOne) {
 namespace {
 
 TEST_F(UpdateTest, ClickWhileATransferRunsIsIgnored) {
-  Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + Encode("SETUP62.BIN") + "\r\n"));
+  Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
   server.Set("/upd/SETUP62.BIN", 200, "p");
   Click();
   ASSERT_EQ(Link()->Tag(), 2);

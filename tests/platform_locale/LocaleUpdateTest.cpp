@@ -16,23 +16,15 @@
 #include "UDB61.h"
 #include "UHome.h"
 #include "UTools.h"
+#include "UpdateFiles.h"
 #include "build_config.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The server's coding of an update file name.
-std::string Encode(const std::string &name) {
-  std::string out;
-  for (char c : name) out += c == '.' ? 'T' : build_config::kDecodeCodeTable[c - 47];
-  return out;
-}
-
-QByteArray ReadAll(const std::string &path) {
-  QFile f(QString::fromStdString(path));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::EncodeUpdateName;
+using testsupport::ReadAll;
 
 TEST(LocaleUpdate, TheUpdateLinksErrorNamesADataFolderWithAnUmlaut) {
   testsupport::TempDir root;
@@ -57,7 +49,7 @@ TEST(LocaleUpdate, TheUpdateLinksErrorNamesADataFolderWithAnUmlaut) {
   const std::string archive = folder + "db61.zip";
   server.Set("/upd/config.ini", 200,
              QByteArray::fromStdString("[parameter]\r\ndatabaseupdate=" + std::to_string(day + 1) +
-                                       "\r\ndatabase=" + Encode("DB61NEW.ZIP") + "\r\n"));
+                                       "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n"));
   server.Set("/upd/DB61NEW.ZIP", 200, ReadAll(archive));
   main->FormHome->lblCheckUpdateClick();
   ASSERT_EQ(main->FormHome->lblCheckUpdate->Tag(), 1);
