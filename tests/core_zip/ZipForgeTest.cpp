@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <sys/resource.h>
 #include <zip.h>
 
@@ -447,6 +449,41 @@ TEST(ZipForge, EntriesDeflatedBeforehandReadBackAsAddedOneByOne) {
     }
     EXPECT_EQ(Extract(together, "other.dbz"), "other");
   }
+}
+
+// A reading opened while a store renames its new file into place reads one
+// file or the other, whole: libzip alone took the size of the file by its
+// name before it opened it, and read the new file at the old one's size.
+TEST(ZipForge, AReadOpenedDuringARenameReadsOneWholeFile) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("db61.zip");
+  const std::string small = dir.file("small.zip"), large = dir.file("large.zip");
+  CreateArchive(small, {{"item.dbz", "small"}});
+  CreateArchive(large, {{"item.dbz", Noise(64 << 10, 4)}, {"other.dbz", "other"}});
+  const std::string bytes[2] = {testsupport::ReadFileBytes(small), testsupport::ReadFileBytes(large)};
+  testsupport::WriteFileBytes(path, bytes[0]);
+  std::atomic<bool> done{false};
+  std::thread renames([&] {
+    for (int k = 0; !done; ++k) {
+      const std::string next = dir.file("next.zip");
+      testsupport::WriteFileBytes(next, bytes[k % 2]);
+      std::rename(next.c_str(), path.c_str());
+    }
+  });
+  int failed = 0;
+  for (int k = 0; k < 3000; ++k) {
+    TZipForge zip;
+    zip.FileName = path;
+    try {
+      zip.OpenArchive(fmOpenRead);
+      zip.CloseArchive();
+    } catch (const EZipError &) {
+      ++failed;
+    }
+  }
+  done = true;
+  renames.join();
+  EXPECT_EQ(failed, 0);
 }
 
 // An update's rename of a new catalogue over the archive, while another copy

@@ -252,10 +252,28 @@ void TZipForge::OpenArchive(unsigned mode) {
   if (mode != fmCreate && !std::filesystem::is_regular_file(path_, ec))
     throw EZipError("Archive file \"" + FileName + "\" not found");
   int ze = 0;
-  zip_t *za = zip_open(path_.c_str(), flags, &ze);
+  zip_t *za = nullptr;
+  // A reading is sized and read through one descriptor. By its name libzip
+  // takes the size of the file there first and opens it after: a store's
+  // rename in between gave it the new file at the old one's size ("Not a zip
+  // archive"). A file this cannot open is left to libzip, for its message.
+  int own = -1;
+  if (readOnly_) {
+    if (const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      za = zip_fdopen(fd, 0, &ze);
+      if (!za) {
+        ::close(fd);
+        if (own >= 0) ::close(own);
+        throw EZipError("Cannot open archive \"" + FileName + "\": " + ZipErrorText(ze));
+      }
+    }
+  }
+  if (!za) za = zip_open(path_.c_str(), flags, &ze);
   if (!za) throw EZipError("Cannot open archive \"" + FileName + "\": " + ZipErrorText(ze));
   if (!Password.empty() && zip_set_default_password(za, Password.c_str()) != 0) {
     zip_discard(za);
+    if (own >= 0) ::close(own);
     throw EZipError("Cannot set the archive password");
   }
   if (mode != fmCreate && !readOnly_) {
@@ -267,10 +285,11 @@ void TZipForge::OpenArchive(unsigned mode) {
     }
   }
   za_ = za;
-  // Opened right behind libzip's own handle, so that both mostly read the same
-  // file; one put in its place in between differs in its directory or in the
-  // entry's CRC, and the staged extraction leaves the entry to libzip.
-  if (readOnly_) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // The staged extraction reads the file libzip reads. Opened by name (when the
+  // descriptor could not be shared) one put in its place in between differs
+  // in its directory or in the entry's CRC, and the extraction leaves the
+  // entry to libzip.
+  if (readOnly_) fd_ = own >= 0 ? own : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (mode == fmCreate) {
     // Create means a new empty file now, not only at the first close with entries.
     try {
