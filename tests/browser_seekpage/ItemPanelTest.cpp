@@ -52,6 +52,12 @@ class ItemPanel : public SeekPageTest {
     dbResellerItem &t = main->DB->ResellerItems;
     return t.Locate(id) && t.Rec.ItemId == id && !t.Rec.ArticleNo.empty();
   }
+  // Pictures come from base, online, and downloads run as soon as they are asked for.
+  void DownloadPicturesFrom(const std::string &base) {
+    main->Parameter.PictureUrl.assign(base);
+    main->FormHome->ConnectionState = 0;
+    TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  }
   TPanel *host = nullptr;
   TFormItem *panel = nullptr;
 };
@@ -388,9 +394,7 @@ TEST_F(ItemPanel, RefusedDownloadThroughTheTransferComponentLeavesTheQueue) {
   recItem item = Find([](const recItem &) { return true; });
   item.PictureId = 987003;
   // Nothing listens on port 1: the transfer is refused at once.
-  main->Parameter.PictureUrl.assign("http://127.0.0.1:1/");
-  main->FormHome->ConnectionState = 0;
-  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  DownloadPicturesFrom("http://127.0.0.1:1/");
   panel->ShowItem(item);
   panel->ShowPicture(true);
   EXPECT_TRUE(panel->DownloadQueue.empty());
@@ -405,9 +409,7 @@ TEST_F(ItemPanel, DownloadedPictureIsStoredAndShownOnlyWhenItsTransferSucceedsWh
   const QByteArray picture = testsupport::JpegBytes(QSize(120, 90), true);
   server.Set("/987010.jpg", 200, picture);
   server.Set("/987012.jpg", 200, picture.left(picture.size() / 2));  // cut, with its own length
-  main->Parameter.PictureUrl.assign(server.Base() + "/");
-  main->FormHome->ConnectionState = 0;
-  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  DownloadPicturesFrom(server.Base() + "/");
   recItem item = Find([](const recItem &) { return true; });
   const auto file = [&](std::int32_t id) {
     return QString::fromStdString(db.DataFolder() + std::to_string(id) + ".jpg");
@@ -460,9 +462,7 @@ TEST_F(ItemPanel, PicturesOfRowsPassedDuringADownloadAreNotFetched) {
   const QByteArray picture = testsupport::JpegBytes(QSize(64, 48), true);
   for (const char *path : {"/987030.jpg", "/987031.jpg", "/987032.jpg", "/987033.jpg"})
     server.Set(path, 200, picture);
-  main->Parameter.PictureUrl.assign(server.Base() + "/");
-  main->FormHome->ConnectionState = 0;
-  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  DownloadPicturesFrom(server.Base() + "/");
   recItem item = Find([](const recItem &) { return true; });
   const auto show = [&](std::int32_t pictureId) {
     item.PictureId = pictureId;
@@ -541,9 +541,7 @@ TEST_F(ItemPanel, ItemPageClosedWhileItsPictureDownloads) {
   TDB61 &db = *main->DB;
   LocalHttpServer server;
   server.Set("/987060.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
-  main->Parameter.PictureUrl.assign(server.Base() + "/");
-  main->FormHome->ConnectionState = 0;
-  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  DownloadPicturesFrom(server.Base() + "/");
   recItem item =
       FindProduct([](const recItem &i) { return i.Category < 145100000 || i.Category > 145199999; });
   item.PictureId = 987060;
@@ -571,9 +569,7 @@ TEST_F(ItemPanel, DownloadedPictureIsShownBeforeTheArchiveIsWritten) {
   TDB61 &db = *main->DB;
   LocalHttpServer server;
   server.Set("/987020.jpg", 200, testsupport::JpegBytes(QSize(70, 50), true));
-  main->Parameter.PictureUrl.assign(server.Base() + "/");
-  main->FormHome->ConnectionState = 0;
-  TFormItem::StartDownloads = [](TFormItem &p) { p.RunDownloads(); };
+  DownloadPicturesFrom(server.Base() + "/");
   const std::string archive = db.DataFolder() + "images.zip";
   auto otherCopy = std::make_unique<TFileLock>(archive);
   bool waited = false;
