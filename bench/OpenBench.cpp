@@ -29,6 +29,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BenchCatalogue.h"
@@ -40,12 +41,22 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The folder of this run's copies, removed when the run ends (each run has
+// its own, and a copy is 30 MB).
+struct TCopyFolder {
+  fs::path path = fs::temp_directory_path() / ("vimora-open-bench-" + std::to_string(getpid()));
+  ~TCopyFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 // A copy of the archive, so that an open that stores indexes back starts from
 // the same archive every time.
 std::string FreshCopy(bool withIndexes) {
+  static const TCopyFolder folder;
   const fs::path from = benchcatalogue::Folder(withIndexes) / "db61.zip";
-  const fs::path to =
-      fs::temp_directory_path() / ("vimora-open-bench-" + std::to_string(getpid())) / "db61.zip";
+  const fs::path to = folder.path / "db61.zip";
   fs::create_directories(to.parent_path());
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   return to.string();
