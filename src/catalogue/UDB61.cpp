@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "UTools.h"
+#include "platform/core/SafeFiles.h"
 #include "platform/core/SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -419,7 +420,9 @@ void TDB61::LoadPictureViaFile(IPictureView &view, const std::string &entryName)
 bool TDB61::ExtractToFile(const std::string &entryName, const std::string &path) {
   TMemoryStream ms;
   if (!Extract(ms, entryName)) return false;
-  ms.SaveToFile(path);
+  // Another copy may be reading the file right now (the layout, the help):
+  // it keeps the old one or gets the new one whole, never a part of it.
+  WriteFileReplacing(path, ms.ToString(), 0644);
   return true;
 }
 
