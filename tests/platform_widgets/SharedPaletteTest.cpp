@@ -60,3 +60,52 @@ TEST(SharedPaletteStyle, DisabledControlsPaintAsTheBaseStylePaintsThem) {
 }
 
 }  // namespace
+
+#include "StdCtrls.h"
+
+namespace {
+
+bool HasColour(const QImage &image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) return true;
+  return false;
+}
+
+// A control in a colour of its own that the user cannot change shows it greyed,
+// as any disabled control: the POS page's ribbon box, disabled, looked like
+// the boxes beside it. The colour stays the control's own.
+TEST(FontColour, ADisabledControlShowsGreyedTextAndKeepsItsColour) {
+  struct Case {
+    const char *name;
+    std::function<QWidget *(QWidget *)> make;
+  };
+  const Case cases[] = {
+      {"label",
+       [](QWidget *p) {
+         auto *l = new TLabel(p);
+         l->SetCaption("Ribbons");
+         return l;
+       }},
+      {"check box", [](QWidget *p) { return new TCheckBox(p, "Ribbons"); }},
+      {"button", [](QWidget *p) { return new TButton(p, "Start POS Screen"); }},
+  };
+  const QColor red(255, 0, 0);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget parent;
+    QWidget *w = c.make(&parent);
+    QFont f = w->font();
+    f.setPixelSize(20);
+    f.setBold(true);
+    w->setFont(f);
+    TFont(w).SetColor(clRed);
+    w->resize(w->sizeHint());
+    EXPECT_TRUE(HasColour(w->grab().toImage(), red));
+    w->setEnabled(false);
+    EXPECT_FALSE(HasColour(w->grab().toImage(), red));
+    EXPECT_EQ(TFont(w).Color(), clRed);
+  }
+}
+
+}  // namespace
