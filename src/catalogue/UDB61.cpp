@@ -430,9 +430,20 @@ std::unique_ptr<TIniFile> TDB61::OpenIniEntry(const std::string &entryName) {
   entryName_ = entryName;
   // Only ever a file directly in the data folder.
   const std::string path = dataFolder_ + fs::path(entryName).filename().string();
-  // A catalogue without the entry gives an empty layout, not an older file's.
-  if (!ExtractToFile(entryName, path)) EraseFile(path);
-  return std::make_unique<TIniFile>(path);
+  TMemoryStream ms;
+  if (!Extract(ms, entryName)) {
+    // A catalogue without the entry gives an empty layout, not an older file's.
+    EraseFile(path);
+    return std::make_unique<TIniFile>(TIniFile::FromBytes({}));
+  }
+  // Read from the entry itself, not back from the file: a data folder this
+  // user cannot write (another user's install) keeps the file an older
+  // catalogue left, and another copy may replace the file meanwhile.
+  try {
+    WriteFileReplacing(path, ms.ToString(), 0644);
+  } catch (const EInOutError &) {
+  }
+  return std::make_unique<TIniFile>(TIniFile::FromBytes(ms.View()));
 }
 
 void TDB61::ShowHelp() {

@@ -588,6 +588,43 @@ TEST_F(Db61, IniEntryAndHelp) {
   ShellOpenHandler = keep;
 }
 
+// A data folder this user cannot write (another user's install) still gives the
+// catalogue's layout, never the file an older catalogue left there: the kiosk
+// would not start at all.
+TEST_F(Db61, LayoutInAFolderThisUserCannotWriteIsTheCataloguesOwn) {
+  struct Case {
+    const char *name;
+    bool inCatalogue;
+    const char *top;
+  };
+  const Case cases[] = {{"entry in the catalogue", true, "300"}, {"entry missing", false, "-1"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    cat.extra.erase("POS.INI");
+    if (c.inCatalogue) cat.extra["POS.INI"] = "[pnlHP]\r\nTop=300\r\n";
+    cat.Write(path);
+    {
+      TDB61 first(path);  // stores the indexes while it may
+      ASSERT_EQ(first.Open(), "");
+    }
+    testsupport::WriteFileBytes(dir.file("POS.INI"), "[pnlHP]\r\nTop=1\r\n");
+    for (const auto &e : fs::directory_iterator(dir.path()))
+      fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    // The test's private root is root's alone: the normal user needs a way in.
+    fs::permissions(dir.path().parent_path(), fs::perms::others_exec, fs::perm_options::add);
+    const std::string top = testsupport::AsNormalUser([&] {
+      TDB61 db(path);
+      const std::string opened = db.Open();
+      if (!opened.empty()) return "open: " + opened;
+      return std::to_string(db.OpenIniEntry("POS.INI")->ReadInteger("pnlHP", "Top", -1));
+    });
+    EXPECT_EQ(top, c.top);
+  }
+}
+
 // Another copy that reads the layout or help while this one extracts it gets
 // the old file or the new one whole: the new one takes the name in one rename.
 TEST_F(Db61, ExtractedFilesReplaceTheOldOneWholeAndLeaveNothingBeside) {
