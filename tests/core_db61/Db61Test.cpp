@@ -590,39 +590,33 @@ TEST_F(Db61, IniEntryAndHelp) {
 
 // A data folder this user cannot write (another user's install) still gives the
 // catalogue's layout, never the file an older catalogue left there: the kiosk
-// would not start at all.
+// did not start at all. Root may write anywhere, so this runs again in a new
+// process as a normal user.
 TEST_F(Db61, LayoutInAFolderThisUserCannotWriteIsTheCataloguesOwn) {
+  if (!testsupport::RunningAsNormalUserCopy()) {
+    EXPECT_EQ(testsupport::RunTestAsNormalUser("Db61.LayoutInAFolderThisUserCannotWriteIsTheCataloguesOwn"), 0);
+    return;
+  }
   struct Case {
     const char *name;
     bool inCatalogue;
-    const char *top;
+    int top;
   };
-  const Case cases[] = {{"entry in the catalogue", true, "300"}, {"entry missing", false, "-1"}};
+  const Case cases[] = {{"entry in the catalogue", true, 300}, {"entry missing", false, -1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0755), 0);
     cat.extra.erase("POS.INI");
     if (c.inCatalogue) cat.extra["POS.INI"] = "[pnlHP]\r\nTop=300\r\n";
     cat.Write(path);
-    {
-      TDB61 first(path);  // stores the indexes while it may
-      ASSERT_EQ(first.Open(), "");
-    }
     testsupport::WriteFileBytes(dir.file("POS.INI"), "[pnlHP]\r\nTop=1\r\n");
-    for (const auto &e : fs::directory_iterator(dir.path()))
-      fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                    fs::perms::others_read);
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    // The test's private root is root's alone: the normal user needs a way in.
-    fs::permissions(dir.path().parent_path(), fs::perms::others_exec, fs::perm_options::add);
-    const std::string top = testsupport::AsNormalUser([&] {
-      TDB61 db(path);
-      const std::string opened = db.Open();
-      if (!opened.empty()) return "open: " + opened;
-      return std::to_string(db.OpenIniEntry("POS.INI")->ReadInteger("pnlHP", "Top", -1));
-    });
-    EXPECT_EQ(top, c.top);
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0555), 0);
+    ASSERT_NE(::access(dir.str().c_str(), W_OK), 0);
+    TDB61 db(path);
+    ASSERT_EQ(db.Open(), "");
+    EXPECT_EQ(db.OpenIniEntry("POS.INI")->ReadInteger("pnlHP", "Top", -1), c.top);
   }
+  ASSERT_EQ(::chmod(dir.str().c_str(), 0755), 0);
 }
 
 // Another copy that reads the layout or help while this one extracts it gets
