@@ -1,5 +1,8 @@
 #include "UHome.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -22,6 +25,7 @@ namespace {
 constexpr int kCaptionLeft = 35;
 constexpr int kValueLeft = 152;
 constexpr int kHeadingLeft = 14;
+constexpr int kRowsMargin = 8;  // below the last row when the page scrolls
 constexpr TColor kHeadingColor = RGBColor(0x45, 0x45, 0x45);
 constexpr TColor kConnectedColor = RGBColor(0x00, 0x40, 0x00);
 constexpr TColor kNotConnectedColor = RGBColor(0xFF, 0x00, 0x00);
@@ -59,10 +63,21 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   ::SetCursor(lblImpress, crHandPoint);
   lblImpress->OnClick = [this] { lblImpressClick(); };
 
-  pnlMain = new TPanel(this);
+  // A page lower than its rows (an 800 by 600 screen) scrolls them into view.
+  sbMain = new QScrollArea(this);
+  sbMain->setObjectName("sbMain");
+  sbMain->setFrameShape(QFrame::NoFrame);
+  // Sized by FitMainToScrollArea, at once also while the page is hidden.
+  sbMain->setWidgetResizable(false);
+  sbMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ::SetColor(sbMain->viewport(), clWhite);
+  ::SetAlign(sbMain, alClient);
+  ShowIfParentShown(sbMain);
+  pnlMain = new TPanel(sbMain->viewport());
   pnlMain->setObjectName("pnlMain");
-  ::SetAlign(pnlMain, alClient);
   pnlMain->SetColor(clWhite);
+  ::SetBounds(pnlMain, 0, 0, ::ClientWidth(this), ::ClientHeight(this) - pnl->height());
+  sbMain->setWidget(pnlMain);
   imgMain = new TImage(pnlMain);
   imgMain->setObjectName("imgMain");
   pictureLeft_ = ::ClientWidth(pnlMain) - 360 - 8;
@@ -172,7 +187,36 @@ void TFormHome::LayOutUpdateLink() {
   // Measured as the label measures its lines: a face with leading gives one
   // line more height than the font's own.
   const int extra = std::max(0, link->height() - link->heightForWidth(natural));
-  for (const auto &[row, top] : rowsBelowLink_) ::SetTop(row, top + extra);
+  int bottom = link->geometry().bottom();
+  for (const auto &[row, top] : rowsBelowLink_) {
+    ::SetTop(row, top + extra);
+    if (!row->isHidden()) bottom = std::max(bottom, row->geometry().bottom());
+  }
+  pnlMain->setMinimumHeight(bottom + 1 + kRowsMargin);
+  FitMainToScrollArea();
+}
+
+void TFormHome::ChildrenAligned() {
+  TForm::ChildrenAligned();
+  FitMainToScrollArea();
+}
+
+void TFormHome::FitMainToScrollArea() {
+  if (!sbMain || !pnlMain || fitting_) return;
+  fitting_ = true;
+  // The rows' height may change with the width (the update link wraps).
+  for (int pass = 0; pass < 2; ++pass) {
+    const int height = sbMain->height();
+    const int rows = pnlMain->minimumHeight();
+    const int bar = rows > height ? sbMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                 sbMain->verticalScrollBar())
+                                  : 0;
+    const QSize size(std::max(0, sbMain->width() - bar), std::max(height, rows));
+    if (pnlMain->size() == size) break;
+    pnlMain->resize(size);
+    RealignControls(pnlMain);
+  }
+  fitting_ = false;
 }
 
 void TFormHome::AlignValuesRightOfCaptions() {

@@ -1,6 +1,9 @@
 // The home page: its rows and counts, the language choice with its reload,
 // the connection poll, and the about box.
+#include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -144,6 +147,32 @@ TEST_F(HomeTest, PictureNeverCoversTheRows) {
       const int centredLeft = design + (width - 8 - design - 360) / 2;
       EXPECT_EQ(home->imgMain->x(), rows + 10 < centredLeft ? design : rows + 11);
       EXPECT_EQ(picture.width(), 360) << "never smaller than it is where there is room";
+    }
+  }
+}
+
+// A page lower than its rows (in a window on an 800 by 600 screen) scrolls
+// them into view; at its design height it has no scroll bar.
+TEST_F(HomeTest, RowsOfALowPageScrollIntoView) {
+  main->Parameter.OwnBrand = 0;
+  main->Parameter.ResellerSwitch = 1;  // every row shown
+  NewHome();
+  home->show();
+  for (const int height : {531, 420, 300}) {
+    SCOPED_TRACE(height);
+    ::SetBounds(home, 0, 0, 658, height);
+    QApplication::processEvents();
+    const QWidget *viewport = home->sbMain->viewport();
+    const bool scrolls = height < 500;
+    EXPECT_EQ(home->pnlMain->height() > viewport->height(), scrolls);
+    EXPECT_EQ(home->sbMain->verticalScrollBar()->isVisible(), scrolls);
+    EXPECT_EQ(home->pnlMain->width(), viewport->width()) << "no part of a row under the scroll bar";
+    for (QWidget *row : std::initializer_list<QWidget *>{home->lblReseller, home->lblResellerTitle, home->lblApp}) {
+      SCOPED_TRACE(row->objectName().toStdString());
+      EXPECT_LT(row->geometry().bottom(), home->pnlMain->height());
+      home->sbMain->ensureWidgetVisible(row, 0, 0);
+      const QRect shown(row->mapTo(viewport, QPoint(0, 0)), row->size());
+      EXPECT_TRUE(viewport->rect().contains(shown)) << shown.y() << " in " << viewport->height();
     }
   }
 }
