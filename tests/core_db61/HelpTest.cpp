@@ -34,7 +34,7 @@ TEST(Help, TellsWhyItCannotBeShown) {
        "the catalogue holds no help file (\"Help33.pdf\" or \"Help44.pdf\").", ""},
       {"no English help", 44, {"Help44.pdf"}, true, true, "the catalogue holds no help file (\"Help44.pdf\").",
        ""},
-      {"folder cannot be written", 49, {}, true, false, "Cannot create file \"{dir}Help49.pdf\"", ""},
+      {"folder cannot be written", 49, {}, true, false, "Cannot create file \"{dir}Help49.pdf\". ", ""},
   };
   const auto oldOpen = ShellOpenHandler;
   for (const DesktopCase &c : cases) {
@@ -49,9 +49,6 @@ TEST(Help, TellsWhyItCannotBeShown) {
       for (const char *entry : c.removedEntries) zip.DeleteFiles(entry);
       zip.CloseArchive();
     }
-    // A link into a folder that does not exist cannot be written through, even by root.
-    if (!c.folderWritable)
-      fs::create_symlink(dir.file("gone/Help.pdf"), dir.file("Help" + std::to_string(c.language) + ".pdf"));
     std::vector<std::string> opened;
     ShellOpenHandler = [&](const std::string &path) {
       opened.push_back(path);
@@ -60,7 +57,22 @@ TEST(Help, TellsWhyItCannotBeShown) {
     TDB61 db(dir.file("db61.zip"));
     ASSERT_EQ(db.Open(), "");
     ASSERT_EQ(db.LoadLanguage(c.language), "");
-    const std::string shown = db.ShowHelp();
+    std::string shown;
+    if (c.folderWritable) {
+      shown = db.ShowHelp();
+    } else {
+      // A folder of another user's install: readable, not writable. The
+      // catalogue is open before the fork, which keeps no worker threads.
+      fs::permissions(dir.path().parent_path(), fs::perms::others_exec, fs::perm_options::add);
+      fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+      fs::permissions(dir.file("db61.zip"), fs::perms::others_read, fs::perm_options::add);
+      shown = testsupport::AsNormalUser([&] {
+        const std::string text = db.ShowHelp();
+        return opened.empty() ? text : "opened " + opened[0];
+      });
+      fs::permissions(dir.path(), fs::perms::owner_all);
+    }
     ShellOpenHandler = oldOpen;
 
     std::string expected = c.expected;
