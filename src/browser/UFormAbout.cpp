@@ -119,7 +119,10 @@ void TFormAbout::FitPaths() {
 }
 
 void TFormAbout::lblSiteClick() {
-  ShellOpen(QStringToAnsi(lblSite->Caption()));
+  // Without a web browser the click did nothing visible.
+  const std::string site = QStringToAnsi(lblSite->Caption());
+  if (!ShellOpen(site)) MessageDlg("The address " + site + " cannot be opened: no program to open it was found.",
+                                   mtError, mbOK);
 }
 
 void TFormAbout::pnlCloseClick() {

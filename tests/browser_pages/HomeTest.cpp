@@ -317,14 +317,22 @@ TEST_F(HomeTest, AboutBox) {
   EXPECT_EQ(about.lblDataPath->Caption(), QString::fromStdString(CatalogueDir()));
   EXPECT_EQ(about.lblApp->Font().Color(), main->Parameter.MainColor);
 
-  std::string opened;
-  ShellOpenHandler = [&](const std::string &what) {
-    opened = what;
-    return true;
-  };
-  about.lblSite->OnClick();
-  ShellOpenHandler = nullptr;
-  EXPECT_EQ(opened, build_config::kCompanySite);
+  // The site goes to the desktop; where that has no program for it a box says so.
+  for (const bool desktopTakes : {true, false}) {
+    SCOPED_TRACE(desktopTakes);
+    std::string opened;
+    ShellOpenHandler = [&](const std::string &what) {
+      opened = what;
+      return desktopTakes;
+    };
+    seams::ScriptedMessages messages;
+    about.lblSite->OnClick();
+    ShellOpenHandler = nullptr;
+    EXPECT_EQ(opened, build_config::kCompanySite);
+    EXPECT_EQ(messages.Texts(), desktopTakes ? QStringList()
+                                             : QStringList{QStringLiteral("The address ") + build_config::kCompanySite +
+                                                           " cannot be opened: no program to open it was found."});
+  }
 }
 
 // A deep or long-named folder was cut off at both ends of its line.
