@@ -159,18 +159,27 @@ void TFormHome::SetUpdateCaption(const std::string &ansiCaption) {
 void TFormHome::PlacePicture() {
   // Its design place, stretched with the page (centred, never enlarged);
   // where that would lie over the rows (a page narrower than the window's
-  // minimum), it starts right of them and gets smaller.
+  // minimum), it starts right of them and gets smaller. A product name too
+  // long for the room left of it puts it below the name.
   const int right = ::ClientWidth(pnlMain) - 8;
-  const int height = std::max(0, ::ClientHeight(pnlMain) - 16);
-  ::SetBounds(imgMain, pictureLeft_, 8, std::max(0, right - pictureLeft_), height);
+  const int bottom = ::ClientHeight(pnlMain) - 8;
+  const auto place = [&](int left, int top) {
+    ::SetBounds(imgMain, left, top, std::max(0, right - left), std::max(0, bottom - top));
+  };
+  place(pictureLeft_, 8);
   int rows = 0;
   for (QWidget *row : pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    if (row != imgMain && row != lblCheckUpdate && !row->isHidden()) rows = std::max(rows, row->geometry().right());
-  const QRect picture = imgMain->DrawRect();
+    if (row != imgMain && row != lblCheckUpdate && row != lblApp && !row->isHidden())
+      rows = std::max(rows, row->geometry().right());
+  QRect picture = imgMain->DrawRect();
   if (!picture.isEmpty() && imgMain->x() + picture.left() <= rows + 10) {
-    const int left = std::min(rows + 11, right);
-    ::SetBounds(imgMain, left, 8, right - left, height);
+    place(std::min(rows + 11, right), 8);
+    picture = imgMain->DrawRect();
   }
+  const QRect name = lblApp->geometry();
+  if (!picture.isEmpty() && imgMain->x() + picture.left() <= name.right() + 10 &&
+      imgMain->y() + picture.top() <= name.bottom() + 8)
+    place(imgMain->x(), name.bottom() + 9);
 }
 
 void TFormHome::LayOutUpdateLink() {
