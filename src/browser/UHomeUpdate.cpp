@@ -144,14 +144,14 @@ void TFormHome::CheckForUpdate() {
   TWebCopyItem &item = WebCopy->Items().Add();
   item.URL = UpdateBase() + "/" + "config.ini";
   item.TargetDir = FormMain->DataPath;
+  // Held by the item: the catalogue download fetches it once more.
+  item.MaxBytes = kMaxDescriptionBytes;
   WebCopy->ShowDialog = false;
-  WebCopy->MaxBytes = kMaxDescriptionBytes;
   const QPointer<TFormHome> self(this);
   // A failed transfer leaves the description of an earlier check, or none.
   WebCopy->Execute();
   if (!self) return;
   WebCopy->ShowDialog = true;
-  WebCopy->MaxBytes = 0;
   if (!WebCopy->Results().empty() && WebCopy->Results().back().TooLarge)
     throw Exception("The update description is larger than 64 KB");
 
@@ -161,7 +161,7 @@ void TFormHome::CheckForUpdate() {
   } catch (...) {
   }
   const std::string description = FormMain->DataPath + "config.ini";
-  // The catalogue download fetches the description once more, unbounded.
+  // One already in the folder (a failed transfer reads it) is not read when huge.
   if (FileSize(description) > kMaxDescriptionBytes) {
     EraseFile(description);
     throw Exception("The update description is larger than 64 KB");

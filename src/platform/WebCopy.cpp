@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -282,6 +283,11 @@ int StatusOf(QNetworkReply *reply) {
 }
 }  // namespace
 
+std::int64_t TWebCopy::LimitOf(const TWebCopyItem &item) const {
+  if (MaxBytes > 0 && item.MaxBytes > 0) return std::min(MaxBytes, item.MaxBytes);
+  return MaxBytes > 0 ? MaxBytes : std::max<std::int64_t>(item.MaxBytes, 0);
+}
+
 bool TWebCopy::Begin(Job &job) {
   TWebCopyResult &result = job.result;
   const TWebCopyItem &item = job.item;
@@ -325,29 +331,31 @@ void TWebCopy::SendRequest(Job &job) {
   current_ = reply;
   job.elapsed.start();
   Job *j = &job;
-  // A body past MaxBytes is stopped as soon as its length is announced or its
+  const std::int64_t limit = LimitOf(job.item);
+  const auto overLimit = [limit](qint64 bytes) { return limit > 0 && bytes > limit; };
+  // A body past the limit is stopped as soon as its length is announced or its
   // bytes arrive, never held or written.
   const auto stopTooLarge = [j, reply] {
     j->tooLarge = true;
     reply->abort();
   };
-  connect(reply, &QNetworkReply::metaDataChanged, this, [this, j, reply, stopTooLarge] {
+  connect(reply, &QNetworkReply::metaDataChanged, this, [j, reply, stopTooLarge, overLimit] {
     bool known = false;
     const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
-    if (!j->tooLarge && StatusOf(reply) == 200 && known && OverLimit(length)) stopTooLarge();
+    if (!j->tooLarge && StatusOf(reply) == 200 && known && overLimit(length)) stopTooLarge();
   });
-  connect(reply, &QNetworkReply::readyRead, this, [this, j, reply, stopTooLarge] {
+  connect(reply, &QNetworkReply::readyRead, this, [this, j, reply, stopTooLarge, overLimit] {
     const QByteArray data = reply->readAll();
     // Only the body of a successful answer is kept.
     if (StatusOf(reply) != 200 || j->writeFailed || j->tooLarge) return;
-    if (OverLimit(j->bodyBytes + data.size())) return stopTooLarge();
+    if (overLimit(j->bodyBytes + data.size())) return stopTooLarge();
     if (j->file->write(data) != data.size()) j->writeFailed = true;
     if (KeepBody) j->result.Body.append(data.constData(), static_cast<std::size_t>(data.size()));
     j->bodyBytes += data.size();
   });
   connect(reply, &QNetworkReply::downloadProgress, this,
-          [this, j, reply, stopTooLarge](qint64 received, qint64 total) {
-            if (!j->tooLarge && StatusOf(reply) == 200 && (OverLimit(total) || OverLimit(received)))
+          [this, j, reply, stopTooLarge, overLimit](qint64 received, qint64 total) {
+            if (!j->tooLarge && StatusOf(reply) == 200 && (overLimit(total) || overLimit(received)))
               return stopTooLarge();
             if (dialog_) UpdateDialog(j->item, j->index, j->count, received, total, j->elapsed.elapsed());
           });
@@ -364,8 +372,9 @@ bool TWebCopy::ReplyFinished(Job &job) {
   // An aborted reply is closed: nothing is left to read.
   const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
   result.HttpStatus = StatusOf(reply);
+  const std::int64_t limit = LimitOf(job.item);
   if (result.HttpStatus == 200 && !job.writeFailed && !job.tooLarge) {
-    if (OverLimit(job.bodyBytes + rest.size()))
+    if (limit > 0 && job.bodyBytes + rest.size() > limit)
       job.tooLarge = true;
     else if (file.write(rest) != rest.size())
       job.writeFailed = true;
@@ -400,7 +409,7 @@ bool TWebCopy::ReplyFinished(Job &job) {
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (job.tooLarge) {
     result.TooLarge = true;
-    result.Error = "The answer is larger than " + std::to_string(MaxBytes) + " bytes";
+    result.Error = "The answer is larger than " + std::to_string(limit) + " bytes";
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
     if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";

@@ -533,6 +533,26 @@ TEST_F(UpdateTest, CatalogueDownloadReplacesTheArchiveAndReloads) {
   EXPECT_TRUE(Home()->tmrCheckInitialUpdate->Enabled());
 }
 
+// The download fetches the description once more, held to the check's limit:
+// a huge one there never reaches the data folder, and the archive still comes.
+TEST_F(UpdateTest, CatalogueDownloadFetchesTheDescriptionAgainWithinTheLimit) {
+  const std::string archive = DataFile("db61.zip");
+  const QByteArray offer = QByteArray::fromStdString("[parameter]\r\ndatabaseupdate=" + std::to_string(day + 1) +
+                                                     "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n");
+  server.Set("/upd/config.ini", 200, offer);
+  server.Set("/upd/DB61NEW.ZIP", 200, ReadAll(archive));
+  Click();
+  ASSERT_EQ(Link()->Tag(), 1);
+  QByteArray huge = offer;
+  while (huge.size() <= 64 * 1024) huge += "; padding\r\n";
+  server.Set("/upd/config.ini", 200, huge);
+  Click();
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/upd/config.ini", "/upd/config.ini", "/upd/DB61NEW.ZIP"}));
+  EXPECT_EQ(ReadAll(DataFile("config.ini")).size(), offer.size()) << "the check's description stays";
+  EXPECT_EQ(Link()->Caption(), "Downloading database");
+  EXPECT_TRUE(main->tmrInitApp->Enabled());
+}
+
 TEST_F(UpdateTest, LockedArchiveIsTriedElevenTimesAndKeepsTheCatalogue) {
   const std::string archive = DataFile("db61.zip");
   Offer(QByteArray::fromStdString("databaseupdate=" + std::to_string(day + 1) +
