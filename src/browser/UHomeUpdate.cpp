@@ -88,6 +88,13 @@ std::string LandingName(const std::string &name) {
   return name;
 }
 
+// The program version the description offers; the program's own when it
+// names none or its text is too long for one.
+std::string OfferedVersion(const TIniFile &ini, const std::string &own) {
+  std::string offered = ini.ReadString(kSection, "softwareupdate", own);
+  return offered.size() > kMaxVersionText ? own : offered;
+}
+
 std::string Failure(const TWebCopy &copy) {
   if (copy.Results().empty()) return "nothing transferred";
   const TWebCopyResult &r = copy.Results().back();
@@ -173,9 +180,7 @@ void TFormHome::CheckForUpdate() {
   if (ini.ReadInteger(kSection, "databaseupdate", 0) > static_cast<std::int64_t>(std::trunc(catalogueDate)))
     lblCheckUpdate->SetTag(1);
   const std::string own = GetFileVersionText(ProgramFilePath());
-  std::string offered = ini.ReadString(kSection, "softwareupdate", own);
-  if (offered.size() > kMaxVersionText) offered = own;
-  if (PadVersion(own) < PadVersion(offered))
+  if (PadVersion(own) < PadVersion(OfferedVersion(ini, own)))
     lblCheckUpdate->SetTag(2);
 
   if (lblCheckUpdate->Tag() > 0) {
@@ -206,6 +211,7 @@ void TFormHome::DownloadApplication() {
   if (WebCopy->Results().empty() || !WebCopy->Results().back().Ok)
     throw Exception("Download of " + file.local + " failed: " + Failure(*WebCopy));
   UpdateAppFile = FormMain->DataPath + landing;
+  UpdateAppVersion = OfferedVersion(*FormMain->UpdateIni, GetFileVersionText(ProgramFilePath()));
   FormMain->tmrUpdateApp->SetEnabled(true);
 }
 

@@ -157,8 +157,8 @@ class UpdateTest : public ::testing::Test {
   void Click() { Home()->lblCheckUpdateClick(); }
   void Offer(const QByteArray &ini) { server.Set("/upd/config.ini", 200, "[parameter]\r\n" + ini); }
   // A distributable of the running product: program, record, catalogue.
-  QByteArray Distributable() const {
-    QByteArray program = TinyProgram("6.2.0.0");
+  QByteArray Distributable(const QByteArray &version = "6.2.0.0") const {
+    QByteArray program = TinyProgram(version);
     program += Record(main->Parameter.ProductName.str());
     while (program.size() < 2048 + 1000) program += '\0';
     return program + ReadAll(data.file("db61.zip"));
@@ -293,7 +293,7 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
     main->show();
     Link()->SetTag(0);
     // A name with a server folder lands in the data folder by its bare name.
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\ndatabaseupdate=" + std::to_string(day + 1) +
+    Offer(QByteArray::fromStdString("softwareupdate=6.2.0.0\r\ndatabaseupdate=" + std::to_string(day + 1) +
                                     "\r\napplication=" + EncodeUpdateName("SUB/SETUP62.BIN") + "\r\n"));
     const QByteArray program = Distributable();
     server.Set("/upd/SUB/SETUP62.BIN", 200, program);
@@ -336,7 +336,8 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
 }
 
 // Whatever arrived is started only when it is a whole distributable of this
-// product; else the user is told and the catalogue stays open.
+// product in the version offered; else the user is told and the catalogue
+// stays open.
 TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
   const QByteArray good = Distributable();
   const QByteArray program = TinyProgram("6.2.0.0");
@@ -353,6 +354,9 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
       {"another product", program + Record("Other Shop") + good.mid(program.size() + 440), true,
        "it is a distributable of \"Other Shop\""},
       {"catalogue cut short", good.left(good.size() - 100), true, "its catalogue archive is incomplete"},
+      {"an older version", Distributable("6.0.0.0"), true, "it is version 6.0.0.0, not the 6.2.0.0 offered"},
+      {"the running version", Distributable("6.1.1.9"), true, "it is version 6.1.1.9, not the 6.2.0.0 offered"},
+      {"another newer one", Distributable("6.3.0.0"), true, "it is version 6.3.0.0, not the 6.2.0.0 offered"},
       {"good, but the start fails", good, false, "it could not be started"},
   };
   for (const Case &c : cases) {
@@ -360,7 +364,7 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
     started.clear();
     startWorks = c.startWorks;
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=6.2.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
     server.Set("/upd/SETUP62.BIN", 200, c.body);
     Click();
     ASSERT_EQ(Link()->Tag(), 2);
@@ -392,7 +396,7 @@ TEST_F(UpdateTest, UpdateNamedAfterTheProgramFileLeavesTheInstalledProgramAlone)
     SCOPED_TRACE(good ? "a distributable" : "a proxy's page");
     started.clear();
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("VIMORA.EXE") + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=6.2.0.0\r\napplication=" + EncodeUpdateName("VIMORA.EXE") + "\r\n"));
     const QByteArray body = good ? Distributable() : QByteArray("<html><body>Please log in</body></html>");
     server.Set("/upd/VIMORA.EXE", 200, body);
     Click();
