@@ -352,6 +352,13 @@ void TWebCopy::SendRequest(Job &job) {
     if (j->file->write(data) != data.size()) j->writeFailed = true;
     if (KeepBody) j->result.Body.append(data.constData(), static_cast<std::size_t>(data.size()));
     j->bodyBytes += data.size();
+    // Qt reports progress at most every 100 ms: bytes that come just before
+    // the server stops would never show.
+    if (dialog_) {
+      bool known = false;
+      const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+      UpdateDialog(j->item, j->index, j->count, j->bodyBytes, known ? length : -1, j->elapsed.elapsed());
+    }
   });
   connect(reply, &QNetworkReply::downloadProgress, this,
           [this, j, reply, stopTooLarge, overLimit](qint64 received, qint64 total) {
@@ -439,6 +446,8 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   job.item = item;
   job.index = index;
   job.count = count;
+  // The item on its way from its request on, not the end of the last one.
+  if (dialog_) UpdateDialog(item, index, count, 0, -1, 0);
   if (!Begin(job)) return job.result;
 
   const std::shared_ptr<bool> alive = alive_;
@@ -592,15 +601,20 @@ void TWebCopy::UpdateDialog(const TWebCopyItem &item, int index, int count, std:
   QString progress = DlgProgress + " " + SizeText(received);
   if (total > 0) progress += " " + DlgOf + " " + SizeText(total);
   dlgProgress_->setText(progress);
-  if (ShowCompletion && total > 0)
-    dialog_->setWindowTitle(QString::number(percent) + "% " + DlgCompleted + " - " +
-                            (DlgCaption.isEmpty() ? DlgDownloading : DlgCaption));
+  const QString caption = DlgCaption.isEmpty() ? DlgDownloading : DlgCaption;
+  dialog_->setWindowTitle(ShowCompletion && total > 0
+                              ? QString::number(percent) + "% " + DlgCompleted + " - " + caption
+                              : caption);
+  // A new item has no rate yet; it never shows the last one's.
+  QString rateText = DlgTransferRate, timeText = DlgEstimatedTimeLeft;
   if (ShowTime && elapsedMs > 0) {
     const double rate = static_cast<double>(received) * 1000.0 / static_cast<double>(elapsedMs);
-    dlgRate_->setText(DlgTransferRate + " " + SizeText(static_cast<std::int64_t>(rate)) + "/s");
+    rateText += " " + SizeText(static_cast<std::int64_t>(rate)) + "/s";
     if (total > 0 && rate > 0) {
       const auto left = static_cast<std::int64_t>(static_cast<double>(total - received) / rate);
-      dlgTime_->setText(DlgEstimatedTimeLeft + " " + QString::number(left) + " s");
+      timeText += " " + QString::number(left) + " s";
     }
   }
+  dlgRate_->setText(rateText);
+  dlgTime_->setText(timeText);
 }

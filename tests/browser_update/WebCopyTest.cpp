@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
@@ -280,6 +281,38 @@ TEST(WebCopy, MessagesAreHandledWhileItTransfersAndItIsNotEnteredTwice) {
   EXPECT_FALSE(nested);
   EXPECT_EQ(copy.Dialog(), nullptr);
   EXPECT_EQ(server.Requests().size(), 1);
+}
+
+// The dialog names the item on its way from its request on and counts what has
+// arrived of it, also when the server stops sending: it never shows the last
+// item's end meanwhile.
+TEST(WebCopy, DialogShowsTheItemOnItsWayAndWhatArrivedOfIt) {
+  LocalHttpServer server;
+  server.Set("/config.ini", 200, Body(55));
+  server.Set("/db.zip", LocalHttpServer::Answer{200, Body(300000), 1000, {}});
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.DlgCaption = "Downloading database";
+  for (const char *path : {"/config.ini", "/db.zip"}) {
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = server.Base() + path;
+    item.TargetDir = dir.str();
+  }
+  const auto text = [&](const char *label) {
+    const auto *l = copy.Dialog() ? copy.Dialog()->findChild<QLabel *>(label) : nullptr;
+    return l ? l->text() : QString("no dialog");
+  };
+  QStringList atRequest, atEnd;
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    atRequest << copy.Dialog()->windowTitle() + " / " + text("lblFile") + " / " + text("lblProgress") + " / " +
+                     text("lblRate");
+  };
+  copy.OnFileDone = [&](int, const TWebCopyItem &, const TWebCopyResult &) { atEnd << text("lblProgress"); };
+  EXPECT_FALSE(copy.Execute());
+  EXPECT_EQ(atRequest.join(" | ").toStdString(),
+            "Downloading database / Downloading 1 of 2 / Progress : 0 bytes / Transfer rate : | "
+            "Downloading database / Downloading 2 of 2 / Progress : 0 bytes / Transfer rate :");
+  EXPECT_EQ(atEnd.join(" | ").toStdString(), "Progress : 55 bytes of 55 bytes | Progress : 1000 bytes of 293.0 KB");
 }
 
 TEST(WebCopy, OwnerDeletedWhileItTransfersEndsTheRunQuietly) {
