@@ -419,7 +419,11 @@ bool TWebCopy::ReplyFinished(Job &job) {
     result.Error = "The answer is larger than " + std::to_string(limit) + " bytes";
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
-    if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
+    // Qt ends a transfer that stays silent past its timeout as cancelled.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+      result.Error = cancelled_ ? "Cancelled"
+                                : "The server sent nothing for " +
+                                      QString::number(TransferTimeoutMs / 1000.0).toStdString() + " seconds";
   } else if (result.HttpStatus != 200) {
     result.Error = "HTTP status " + std::to_string(result.HttpStatus);
   } else if (job.writeFailed) {
