@@ -274,7 +274,8 @@ void TFormHome::tmrCheckInitialUpdateTimer() {
   if (ConnectionState == csNotConnected) return;
   const QPointer<TFormHome> self(this);
   lblCheckUpdateClick();
-  if (!self || FormMain->POSMode) return;
+  // The window closed meanwhile: the program ends, nothing is asked.
+  if (!self || FormMain->POSMode || !FormMain->isVisible()) return;
   if (lblCheckUpdate->Font().Color() != kOfferColor) return;
   const std::string question =
       listcells::FormatOne(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),

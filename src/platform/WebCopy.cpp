@@ -583,6 +583,10 @@ void TWebCopy::ShowProgressDialog() {
 }
 
 void TWebCopy::CloseProgressDialog() {
+  // Closed first, as a window the user closes: when the main window went
+  // meanwhile, the program ends with this last one (deleting it alone does
+  // not count as closing it).
+  if (dialog_) dialog_->close();
   delete dialog_.data();
   dialog_ = nullptr;
   dlgFile_ = dlgProgress_ = dlgRate_ = dlgTime_ = nullptr;

@@ -804,6 +804,72 @@ TEST_F(UpdateTest, ClickWhileATransferRunsIsIgnored) {
   EXPECT_EQ(server.Requests().size(), 3);
 }
 
+// The window closed (by the user or the update's log-off) while a transfer of
+// the update runs: the transfer and its dialog go with it, the program ends,
+// and nothing follows: no question, no catalogue replaced and reloaded into
+// view, no program started. Left running, the transfer kept the program alive
+// without a window.
+TEST_F(UpdateTest, ClosingTheWindowStopsTheUpdateTransfer) {
+  const std::string archive = DataFile("db61.zip");
+  server.Set("/upd/DB61NEW.ZIP", 200, ReadAll(archive));
+  server.Set("/upd/SETUP62.BIN", 200, Distributable());
+  struct Case {
+    const char *what;
+    const char *offer;
+    QByteArray closeAt;
+    bool automatic;
+  };
+  const Case cases[] = {
+      {"automatic check", "softwareupdate=6.2.0.0", "/upd/config.ini", true},
+      {"catalogue download", "databaseupdate=99999", "/upd/DB61NEW.ZIP", false},
+      {"program download", "softwareupdate=6.2.0.0", "/upd/SETUP62.BIN", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    main->show();
+    Link()->SetTag(0);
+    server.OnRequest = nullptr;
+    Offer(QByteArray(c.offer) + "\r\napplication=" + EncodeUpdateName("SETUP62.BIN").c_str() +
+          "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP").c_str() + "\r\n");
+    // The description is in the data folder already: a failed check reads it.
+    Click();
+    ASSERT_GT(Link()->Tag(), 0);
+    if (c.automatic) Link()->SetTag(0);
+    main->tmrInitApp->SetEnabled(false);
+    main->tmrUpdateApp->SetEnabled(false);
+    const ino_t before = Inode(archive);
+    server.OnRequest = [&](const LocalHttpServer::Request &r) {
+      if (r.path == c.closeAt) main->close();
+    };
+    seams::ScriptedMessages boxes;
+    boxes.Answer(mrYes);
+    // Run from the program's message loop, which ends with its last window.
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      if (c.automatic)
+        Home()->tmrCheckInitialUpdateTimer();
+      else
+        Click();
+      ran = true;
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program went on without a window";
+    guard.stop();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(Home()->WebCopy->Dialog(), nullptr);
+    EXPECT_FALSE(Home()->WebCopy->Busy());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Inode(archive), before);
+    EXPECT_FALSE(main->tmrInitApp->Enabled());
+    EXPECT_FALSE(main->tmrUpdateApp->Enabled());
+    EXPECT_FALSE(fs::exists(DataFile("SETUP62.BIN")));
+  }
+}
+
 TEST_F(UpdateTest, ReloadWhileACheckTransfersLeavesTheNewPageAlone) {
   Offer("softwareupdate=9.0.0.0\r\n");
   const QPointer<TFormHome> old = Home();
