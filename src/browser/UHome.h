@@ -41,8 +41,10 @@ class TFormHome : public TForm {
 
   // State of the last connection poll: 0 LAN, 1 modem, 2 proxy, 3 not connected.
   std::uint8_t ConnectionState = 3;
-  // A downloaded program file handed to the main window by the update.
+  // A downloaded program file handed to the main window by the update, and
+  // the version the update description offered it as.
   std::string UpdateAppFile;
+  std::string UpdateAppVersion;
 
   // ---- layout ---------------------------------------------------------------
   TPanel *pnl = nullptr;
