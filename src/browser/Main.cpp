@@ -539,9 +539,18 @@ void TFormMain::LoadAll() {
       grid->SetRowCount(1);
       grid->ClearRow(0);
     }
-    AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
-    if (Parameter.OwnBrand > 0) AddFavouriteBrands(IntToStr(Parameter.OwnBrand));
-    AddFavouriteResellers(ReadSetting("favourite reseller"));
+    {
+      // Settings that cannot be written (a read-only folder, a full disk) do
+      // not stop the start: the lists show what they hold.
+      loadingLists_ = true;
+      const struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+      } done{loadingLists_};
+      AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
+      if (Parameter.OwnBrand > 0) AddFavouriteBrands(IntToStr(Parameter.OwnBrand));
+      AddFavouriteResellers(ReadSetting("favourite reseller"));
+    }
     IgnoredBrands->SetCommaText(ReadSetting("ignore brand"));
 
     ShowProgress("Initializing captions", 70);

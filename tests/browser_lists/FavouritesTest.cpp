@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -149,6 +151,70 @@ TEST_F(Favourites, AFullDiskStillLoadsTheStoredListsAndFailsOnlyAChange) {
   // A change cannot be stored: the caller hears of it, the stored list stays.
   EXPECT_THROW(w->AddFavouriteBrands("20001002"), ERegistryException);
   EXPECT_EQ(ReadSetting("favourite brand"), brands);
+}
+
+// Settings that cannot be written at all (a read-only folder, a full disk):
+// the first start wrote the default list back and failed the load, so the
+// program never started; a change showed in the list (or hid a brand's rows)
+// while the link still offered it and the next start forgot it.
+TEST_F(Favourites, SettingsThatCannotBeWrittenNeitherStopTheStartNorShowAChangeNotKept) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  testsupport::FileSizeLimit full(0);
+  w.Load();
+  ASSERT_FALSE(w->Terminating());
+  EXPECT_EQ(w->sgFavBrand->RowCount(), 27) << "the defaults and the own brand";
+  EXPECT_EQ(Column(w->sgFavRes, 1), std::vector<std::string>{""});
+  EXPECT_EQ(ReadSetting("favourite brand"), "");
+
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    TAdvStringGrid *TFormMain::*grid;
+    TPanel *TFormMain::*panel;
+  };
+  const Case cases[] = {
+      {"add a brand", [&] { w->AddFavouriteBrands("20001002"); }, &TFormMain::sgFavBrand, &TFormMain::pnlFavB},
+      {"remove a brand", [&] { w->RemoveFavouriteBrand(20000264); }, &TFormMain::sgFavBrand, &TFormMain::pnlFavB},
+      {"add a reseller", [&] { w->AddFavouriteResellers("3"); }, &TFormMain::sgFavRes, &TFormMain::pnlFavR},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormMain &m = *w;
+    const std::vector<std::string> names = Column(m.*c.grid, 0), ids = Column(m.*c.grid, 1);
+    const int height = (m.*c.panel)->height();
+    EXPECT_THROW(c.change(), ERegistryException) << "the user hears of it";
+    EXPECT_EQ(Column(m.*c.grid, 0), names);
+    EXPECT_EQ(Column(m.*c.grid, 1), ids);
+    EXPECT_EQ((m.*c.panel)->height(), height);
+  }
+  for (int r = 0; r < w->sgFavBrand->RowCount(); ++r) {
+    if (w->sgFavBrand->Cells(1, r) == "20001001") {
+      EXPECT_EQ(w->sgFavBrand->FontStyles(0, r), TAdvStringGrid::StyleBold) << "rows keep their style";
+    }
+  }
+  EXPECT_THROW(w->AddIgnoredBrand(20001002), ERegistryException);
+  EXPECT_FALSE(w->IsIgnoredBrand(20001002));
+  EXPECT_EQ(w->IgnoreBrandCaption(w->DB->Brands.GetRecord(20001002)), "Ignore Colorwise");
+}
+
+TEST_F(Favourites, ARemovalThatCannotBeStoredKeepsTheEntryShown) {
+  {
+    liststest::MainWindow w(0);
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
+    w.Load();
+    w->AddFavouriteResellers("1,3");
+    w->AddIgnoredBrand(20001002);
+    w->AddIgnoredBrand(20001003);
+  }
+  liststest::MainWindow w(0);
+  w.Load();
+  testsupport::FileSizeLimit full(0);
+  EXPECT_THROW(w->RemoveFavouriteReseller(1), ERegistryException);
+  EXPECT_EQ(Column(w->sgFavRes, 1), (std::vector<std::string>{"3", "1"}));
+  EXPECT_EQ(w->pnlFavR->height(), 2 * 17 + 4);
+  EXPECT_THROW(w->RemoveIgnoredBrand(20001002), ERegistryException);
+  EXPECT_EQ(w->IgnoredBrands->CommaText(), "20001002,20001003") << "in its place";
 }
 
 TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {
