@@ -435,6 +435,9 @@ void TFormMain::tmrStartTimer() {
         SetLeft(StrToInt(DefaultIfEmpty(ReadSetting("WinLeft"), "0")));
         SetWidth(StrToInt(DefaultIfEmpty(ReadSetting("WinWidth"), "800")));
         SetHeight(StrToInt(DefaultIfEmpty(ReadSetting("WinHeight"), "600")));
+        // Saved on a screen that is no longer there (a second one, a larger
+        // one): the window would open out of sight.
+        if (!seams::WindowReachable(frameGeometry())) MoveIntoWorkArea();
       }
       tmrLogOff->SetEnabled(true);
       ok = true;
