@@ -187,7 +187,9 @@ void TFormMain::RemoveFavouriteBrand(std::int32_t id) {
   SetFavouriteBrandsHeight();
   StoreOrRestore(
       false, before, sgFavBrand,
-      [&] { MergeListSetting("favourite brand", "", std::to_string(id), ColumnCommaText(sgFavBrand, 1), true); },
+      [&] {
+        MergeListSetting("favourite brand", "", std::to_string(id), ColumnCommaText(sgFavBrand, 1), true);
+      },
       [this] { SetFavouriteBrandsHeight(); });
 }
 
@@ -230,7 +232,9 @@ void TFormMain::RemoveFavouriteReseller(std::int32_t id) {
   SetFavouriteResellersHeight();
   StoreOrRestore(
       false, before, sgFavRes,
-      [&] { MergeListSetting("favourite reseller", "", std::to_string(id), ColumnCommaText(sgFavRes, 1), true); },
+      [&] {
+        MergeListSetting("favourite reseller", "", std::to_string(id), ColumnCommaText(sgFavRes, 1), true);
+      },
       [this] { SetFavouriteResellersHeight(); });
 }
 

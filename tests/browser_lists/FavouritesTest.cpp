@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "AdvStringGrid.h"
 #include "FileSizeLimit.h"
@@ -174,8 +173,10 @@ TEST_F(Favourites, SettingsThatCannotBeWrittenNeitherStopTheStartNorShowAChangeN
     TPanel *TFormMain::*panel;
   };
   const Case cases[] = {
-      {"add a brand", [&] { w->AddFavouriteBrands("20001002"); }, &TFormMain::sgFavBrand, &TFormMain::pnlFavB},
-      {"remove a brand", [&] { w->RemoveFavouriteBrand(20000264); }, &TFormMain::sgFavBrand, &TFormMain::pnlFavB},
+      {"add a brand", [&] { w->AddFavouriteBrands("20001002"); }, &TFormMain::sgFavBrand,
+       &TFormMain::pnlFavB},
+      {"remove a brand", [&] { w->RemoveFavouriteBrand(20000264); }, &TFormMain::sgFavBrand,
+       &TFormMain::pnlFavB},
       {"add a reseller", [&] { w->AddFavouriteResellers("3"); }, &TFormMain::sgFavRes, &TFormMain::pnlFavR},
   };
   for (const Case &c : cases) {
