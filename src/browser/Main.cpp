@@ -253,8 +253,11 @@ void TFormMain::CreateLayout() {
   SetAlign(sgFavBrand, alNone);
   SetAnchors(sgFavBrand, akLeft | akTop | akRight);
   sgFavBrand->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
-  for (TPanel *panel : {pnlLeft, pnlFavR, pnlFavB})
+  sgFavRes->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
+  for (TPanel *panel : {pnlFavR, pnlFavB})
     static_cast<TAlignHost *>(panel)->OnResize = [this] { FitFavouriteBrandGrid(); };
+  // The resellers' share of the column follows its height.
+  static_cast<TAlignHost *>(pnlLeft)->OnResize = [this] { SetFavouriteResellersHeight(); };
   // A click chooses a favourite; the arrow keys only move (the grid reports
   // their moves as clicks), Enter chooses the row they reached.
   for (TAdvStringGrid *grid : {sgFavRes, sgFavBrand}) {

@@ -269,7 +269,13 @@ void TFormMain::SetFavouriteBrandsHeight() {
 }
 
 void TFormMain::SetFavouriteResellersHeight() {
-  ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
+  int height = HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0;
+  // So many resellers that they would run past the column's foot, the last
+  // of them and every favourite brand out of reach: they take at most half
+  // the room below the Favourites entry and scroll there.
+  if (pnlLeft && pnlFav)
+    height = std::min(height, std::max(0, (pnlLeft->height() - pnlFav->y() - pnlFav->height()) / 2));
+  ::SetHeight(pnlFavR, height);
   // The brands' panel below has moved (not grown): its list ends at the
   // column's edge again.
   FitFavouriteBrandGrid();

@@ -9,6 +9,7 @@
 #include "FileSizeLimit.h"
 #include "MainFixture.h"
 #include "UDB61.h"
+#include "UDBwriter.h"
 #include "UFormWizard.h"
 #include "platform/Tabs.h"
 #include "platform/core/Registry.h"
@@ -405,6 +406,51 @@ TEST_F(Favourites, EveryFavouriteCanBeReachedWhenTheListIsLongerThanTheColumn) {
     const QRect lastRow = g->CellRect(0, last);
     EXPECT_GE(lastRow.top(), 0);
     EXPECT_LE(lastRow.bottom(), g->viewport()->height());
+  }
+}
+
+// More favourite resellers than the column holds ran past its foot: the last
+// of them out of reach and the brands' list pushed out of the window. They
+// take at most half the room below the Favourites entry and scroll there;
+// a few keep the height of their rows.
+TEST_F(Favourites, ManyFavouriteResellersLeaveTheBrandsRoomAndScroll) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  dbReseller &table = w->DB->Resellers;
+  std::string ids;
+  for (int i = 0; i < 40; ++i) {
+    recReseller r;
+    r.Id = 100 + i;
+    r.Name = "Reseller " + std::to_string(r.Id);
+    std::string bytes;
+    dbwriter::Encode(bytes, r);
+    table.Stream.Seek(0, TSeekOrigin::soEnd);
+    table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    ids += (ids.empty() ? "" : ",") + std::to_string(r.Id);
+  }
+  w->AddFavouriteResellers("1,3");
+  EXPECT_EQ(w->pnlFavR->height(), 2 * 17 + 4);
+  w->AddFavouriteResellers(ids);
+  ASSERT_EQ(w->sgFavRes->RowCount(), 42);
+  TAdvStringGrid *resellers = w->sgFavRes, *brands = w->sgFavBrand;
+  for (const int height : {754, 600, 900}) {
+    SCOPED_TRACE(height);
+    w->SetClientSize(1080, height);
+    QCoreApplication::processEvents();
+    const int room = w->pnlLeft->height() - w->pnlFav->y() - w->pnlFav->height();
+    EXPECT_EQ(w->pnlFavR->height(), room / 2);
+    EXPECT_GT(brands->height(), room / 3) << "the brands keep their room";
+    EXPECT_EQ(brands->mapTo(w->pnlLeft, QPoint(0, brands->height())).y(), w->pnlLeft->height());
+    resellers->SetTopRow(0);
+    for (int i = 0; i < 30; ++i) {
+      QWheelEvent wheel(QPointF(20, 20), resellers->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(resellers->viewport(), &wheel);
+    }
+    const QRect last = resellers->CellRect(0, 41);
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), resellers->viewport()->height());
   }
 }
 
