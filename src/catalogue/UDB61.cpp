@@ -446,21 +446,28 @@ std::unique_ptr<TIniFile> TDB61::OpenIniEntry(const std::string &entryName) {
   return std::make_unique<TIniFile>(TIniFile::FromBytes(ms.View()));
 }
 
-void TDB61::ShowHelp() {
+std::string TDB61::ShowHelp() {
   const std::string name = "Help" + IntToStr(language_) + ".pdf";
   const std::string file = dataFolder_ + name;
   const std::string english = dataFolder_ + "Help44.pdf";
+  const std::string fault = "The help cannot be shown: ";
+  // The desktop may know no program for PDF files.
+  const auto open = [&fault](const std::string &path) {
+    return ShellOpen(path) ? std::string() : fault + "no program to open \"" + path + "\" was found.";
+  };
   std::error_code ec;
-  if (fs::exists(file, ec)) {
-    ShellOpen(file);
-    return;
-  }
+  if (fs::exists(file, ec)) return open(file);
+  std::string failed;
   try {
     if (!ExtractToFile(name, file)) ExtractToFile("Help44.pdf", file);
+  } catch (const std::exception &e) {
+    failed = e.what();
   } catch (...) {
+    failed = "\"" + name + "\" cannot be read from the catalogue.";
   }
-  if (fs::exists(file, ec))
-    ShellOpen(file);
-  else if (fs::exists(english, ec))
-    ShellOpen(english);
+  if (fs::exists(file, ec)) return open(file);
+  if (fs::exists(english, ec)) return open(english);
+  if (!failed.empty()) return fault + failed;
+  return fault + "the catalogue holds no help file (\"" + name + "\"" +
+         (name == "Help44.pdf" ? "" : " or \"Help44.pdf\"") + ").";
 }
