@@ -254,8 +254,11 @@ void TFormMain::CreateLayout() {
   SetAlign(sgFavBrand, alNone);
   SetAnchors(sgFavBrand, akLeft | akTop | akRight);
   sgFavBrand->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
-  for (TPanel *panel : {pnlLeft, pnlFavR, pnlFavB})
+  sgFavRes->SetScrollBars(TAdvStringGrid::ScrollBars::Vertical);
+  for (TPanel *panel : {pnlFavR, pnlFavB})
     static_cast<TAlignHost *>(panel)->OnResize = [this] { FitFavouriteBrandGrid(); };
+  // The resellers' share of the column follows its height.
+  static_cast<TAlignHost *>(pnlLeft)->OnResize = [this] { SetFavouriteResellersHeight(); };
   // A click chooses a favourite; the arrow keys only move (the grid reports
   // their moves as clicks), Enter chooses the row they reached.
   for (TAdvStringGrid *grid : {sgFavRes, sgFavBrand}) {
@@ -436,6 +439,9 @@ void TFormMain::tmrStartTimer() {
         SetLeft(StrToInt(DefaultIfEmpty(ReadSetting("WinLeft"), "0")));
         SetWidth(StrToInt(DefaultIfEmpty(ReadSetting("WinWidth"), "800")));
         SetHeight(StrToInt(DefaultIfEmpty(ReadSetting("WinHeight"), "600")));
+        // Saved on a screen that is no longer there (a second one, a larger
+        // one): the window would open out of sight.
+        if (!seams::WindowReachable(frameGeometry())) MoveIntoWorkArea();
       }
       tmrLogOff->SetEnabled(true);
       ok = true;
@@ -540,9 +546,18 @@ void TFormMain::LoadAll() {
       grid->SetRowCount(1);
       grid->ClearRow(0);
     }
-    AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
-    if (Parameter.OwnBrand > 0) AddFavouriteBrands(IntToStr(Parameter.OwnBrand));
-    AddFavouriteResellers(ReadSetting("favourite reseller"));
+    {
+      // Settings that cannot be written (a read-only folder, a full disk) do
+      // not stop the start: the lists show what they hold.
+      loadingLists_ = true;
+      const struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+      } done{loadingLists_};
+      AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
+      if (Parameter.OwnBrand > 0) AddFavouriteBrands(IntToStr(Parameter.OwnBrand));
+      AddFavouriteResellers(ReadSetting("favourite reseller"));
+    }
     IgnoredBrands->SetCommaText(ReadSetting("ignore brand"));
 
     ShowProgress("Initializing captions", 70);

@@ -227,6 +227,8 @@ class TFormMain : public TForm {
   bool IsFavouriteBrand(std::int32_t id) const;
   bool IsFavouriteReseller(std::int32_t id) const;
   bool IsIgnoredBrand(std::int32_t id) const;
+  void SetFavouriteBrandsHeight();
+  void SetFavouriteResellersHeight();
   void lblBrandsClick();
   void lblResellerClick();
   void sgFavBrandClick();
@@ -379,6 +381,8 @@ class TFormMain : public TForm {
   std::vector<TFormExternal *> externals_;
   bool started_ = false;
   bool terminating_ = false;
+  // While the load fills the favourites from the settings.
+  bool loadingLists_ = false;
   // A mouse press in a favourites list that no key followed: its click chooses.
   bool favPressed_ = false;
   std::unique_ptr<TCatalogueAhead> catalogueAhead_;  // taken by the first load

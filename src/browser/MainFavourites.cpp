@@ -11,6 +11,7 @@
 #include "UFormWizard.h"
 #include "UGetBrand.h"
 #include "UTools.h"
+#include "platform/core/Registry.h"
 
 namespace {
 
@@ -58,6 +59,36 @@ void AddPieces(TAdvStringGrid *grid, TStringList &pieces, const std::string &lis
   }
 }
 
+// A favourites list as it stood before a change: put back when the change
+// cannot be stored, so that the list, the page's link and the settings agree.
+class SavedRows {
+ public:
+  explicit SavedRows(const TAdvStringGrid *grid) : row_(grid->Row()), topRow_(grid->TopRow()) {
+    for (int r = 0; r < grid->RowCount(); ++r)
+      rows_.push_back({grid->Cells(0, r), grid->Cells(1, r), grid->FontStyles(0, r)});
+  }
+  void RestoreInto(TAdvStringGrid *grid) const {
+    grid->SetRowCount(static_cast<int>(rows_.size()));
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      const Row &row = rows_[static_cast<std::size_t>(r)];
+      grid->ClearRow(r);
+      grid->SetCells(0, r, row.name);
+      grid->SetCells(1, r, row.id);
+      grid->SetFontStyles(0, r, row.styles);
+    }
+    grid->SetRow(std::min(row_, grid->RowCount() - 1));
+    grid->SetTopRow(topRow_);
+  }
+
+ private:
+  struct Row {
+    std::string name, id;
+    unsigned styles;
+  };
+  std::vector<Row> rows_;
+  int row_, topRow_;
+};
+
 void RemoveEntry(TAdvStringGrid *grid, std::int32_t id) {
   const int row = FindInColumn(grid, 1, std::to_string(id));
   if (row < 0) return;
@@ -97,6 +128,22 @@ void MergeListSetting(const std::string &name, const std::string &add, const std
   });
 }
 
+// A change the settings cannot take (a read-only settings folder, a full disk)
+// is taken back, so that the list shows what the next start shows, and the
+// caller hears why. The load keeps what it read (keepShown): its lists come
+// from the settings, and storing them back only tidies them.
+template <class Store, class Refit>
+void StoreOrRestore(bool keepShown, const SavedRows &before, TAdvStringGrid *grid, Store store, Refit refit) {
+  try {
+    store();
+  } catch (const ERegistryException &) {
+    if (keepShown) return;
+    before.RestoreInto(grid);
+    refit();
+    throw;
+  }
+}
+
 }  // namespace
 
 bool TFormMain::IsFavouriteBrand(std::int32_t id) const {
@@ -114,6 +161,7 @@ bool TFormMain::IsIgnoredBrand(std::int32_t id) const {
 void TFormMain::AddFavouriteBrands(const std::string &list) {
   if (list == kEmptyMarker) return;
   if (!WorkList) WorkList = std::make_unique<TStringList>();
+  const SavedRows before(sgFavBrand);
   AddPieces(sgFavBrand, *WorkList, list, [this](std::int32_t id, bool &bold, std::string &name) {
     // A brand the catalogue no longer holds is not shown; the setting keeps it
     // (the list is merged with what it holds), so a later catalogue shows it again.
@@ -126,17 +174,27 @@ void TFormMain::AddFavouriteBrands(const std::string &list) {
   });
   SortGrid(sgFavBrand, 0);
   sgFavBrand->SetColWidth(1, 0);
-  ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
-  MergeListSetting("favourite brand", list, "", ColumnCommaText(sgFavBrand, 1), true);
+  SetFavouriteBrandsHeight();
+  StoreOrRestore(
+      loadingLists_, before, sgFavBrand,
+      [&] { MergeListSetting("favourite brand", list, "", ColumnCommaText(sgFavBrand, 1), true); },
+      [this] { SetFavouriteBrandsHeight(); });
 }
 
 void TFormMain::RemoveFavouriteBrand(std::int32_t id) {
+  const SavedRows before(sgFavBrand);
   RemoveEntry(sgFavBrand, id);
-  ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
-  MergeListSetting("favourite brand", "", std::to_string(id), ColumnCommaText(sgFavBrand, 1), true);
+  SetFavouriteBrandsHeight();
+  StoreOrRestore(
+      false, before, sgFavBrand,
+      [&] {
+        MergeListSetting("favourite brand", "", std::to_string(id), ColumnCommaText(sgFavBrand, 1), true);
+      },
+      [this] { SetFavouriteBrandsHeight(); });
 }
 
 void TFormMain::AddFavouriteResellers(const std::string &list) {
+  const SavedRows before(sgFavRes);
   try {
     if (!WorkList) WorkList = std::make_unique<TStringList>();
     if (list != kEmptyMarker) {
@@ -150,31 +208,47 @@ void TFormMain::AddFavouriteResellers(const std::string &list) {
         return true;
       });
     }
-    ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
-    // The brands' panel below has moved (not grown): its list ends at the
-    // column's edge again.
-    FitFavouriteBrandGrid();
+    SetFavouriteResellersHeight();
     SortGrid(sgFavRes, 0);
     sgFavRes->SetColWidth(1, 0);
-    MergeListSetting("favourite reseller", list == kEmptyMarker ? std::string() : list, "",
-                     ColumnCommaText(sgFavRes, 1), true);
   } catch (...) {
     // A damaged reseller list is passed over with the rest of it.
+    return;
   }
+  // A list that cannot be stored is no damaged list: the user hears of it,
+  // as with the brands.
+  StoreOrRestore(
+      loadingLists_, before, sgFavRes,
+      [&] {
+        MergeListSetting("favourite reseller", list == kEmptyMarker ? std::string() : list, "",
+                         ColumnCommaText(sgFavRes, 1), true);
+      },
+      [this] { SetFavouriteResellersHeight(); });
 }
 
 void TFormMain::RemoveFavouriteReseller(std::int32_t id) {
+  const SavedRows before(sgFavRes);
   RemoveEntry(sgFavRes, id);
-  ::SetHeight(pnlFavR, HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0);
-  FitFavouriteBrandGrid();
-  MergeListSetting("favourite reseller", "", std::to_string(id), ColumnCommaText(sgFavRes, 1), true);
+  SetFavouriteResellersHeight();
+  StoreOrRestore(
+      false, before, sgFavRes,
+      [&] {
+        MergeListSetting("favourite reseller", "", std::to_string(id), ColumnCommaText(sgFavRes, 1), true);
+      },
+      [this] { SetFavouriteResellersHeight(); });
 }
 
 void TFormMain::AddIgnoredBrand(std::int32_t id) {
   if (!IgnoredBrands) IgnoredBrands = std::make_unique<TStringList>();
   if (IsIgnoredBrand(id)) return;
   IgnoredBrands->Add(std::to_string(id));
-  MergeListSetting("ignore brand", std::to_string(id), "", IgnoredBrands->CommaText(), false);
+  try {
+    MergeListSetting("ignore brand", std::to_string(id), "", IgnoredBrands->CommaText(), false);
+  } catch (const ERegistryException &) {
+    // Not stored: the brand is not ignored, here as after a restart.
+    IgnoredBrands->Delete(IgnoredBrands->IndexOf(std::to_string(id)));
+    throw;
+  }
 }
 
 void TFormMain::RemoveIgnoredBrand(std::int32_t id) {
@@ -182,7 +256,29 @@ void TFormMain::RemoveIgnoredBrand(std::int32_t id) {
   const int index = IgnoredBrands->IndexOf(std::to_string(id));
   if (index < 0) return;
   IgnoredBrands->Delete(index);
-  MergeListSetting("ignore brand", "", std::to_string(id), IgnoredBrands->CommaText(), false);
+  try {
+    MergeListSetting("ignore brand", "", std::to_string(id), IgnoredBrands->CommaText(), false);
+  } catch (const ERegistryException &) {
+    IgnoredBrands->Insert(index, std::to_string(id));
+    throw;
+  }
+}
+
+void TFormMain::SetFavouriteBrandsHeight() {
+  ::SetHeight(pnlFavB, sgFavBrand->RowCount() * sgFavBrand->DefaultRowHeight() + 6);
+}
+
+void TFormMain::SetFavouriteResellersHeight() {
+  int height = HasEntries(sgFavRes) ? sgFavRes->RowCount() * sgFavRes->DefaultRowHeight() + 4 : 0;
+  // So many resellers that they would run past the column's foot, the last
+  // of them and every favourite brand out of reach: they take at most half
+  // the room below the Favourites entry and scroll there.
+  if (pnlLeft && pnlFav)
+    height = std::min(height, std::max(0, (pnlLeft->height() - pnlFav->y() - pnlFav->height()) / 2));
+  ::SetHeight(pnlFavR, height);
+  // The brands' panel below has moved (not grown): its list ends at the
+  // column's edge again.
+  FitFavouriteBrandGrid();
 }
 
 std::string TFormMain::IgnoreBrandCaption(const recBrand &brand) {

@@ -161,9 +161,12 @@ std::optional<std::int32_t> StoredInteger(const std::string &name) {
 TRegistry OpenSettingsForWriting(const std::string &name) {
   TRegistry reg(HKEY_CURRENT_USER);
   // A key we cannot open is a failed write, not a silent success.
-  if (!reg.OpenKey(SettingsKey(), true))
+  if (!reg.OpenKey(SettingsKey(), true)) {
+    const int why = RegistryWriteError(HKEY_CURRENT_USER);
     throw ERegistryException("Failed to set data for '" + name + "': cannot open the registry key " +
-                             SettingsKey() + " in " + RegistryFileOf(HKEY_CURRENT_USER));
+                             SettingsKey() + " in " + RegistryFileOf(HKEY_CURRENT_USER) +
+                             (why ? ": " + SysErrorMessage(why) : std::string()));
+  }
   return reg;
 }
 }  // namespace

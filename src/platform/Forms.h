@@ -70,6 +70,9 @@ class TForm : public QWidget, public TAlignHost {
   // included) to lie inside the area, also once shown with its frame: a popup
   // placed beside its caller never opens partly off the screen.
   void PlaceInWorkArea(const QPoint &topLeft);
+  // Moves the window (with its frame) as little as needed to lie within the
+  // primary screen's work area.
+  void MoveIntoWorkArea();
   void setVisible(bool visible) override;
 
   TWindowState WindowState() const;
@@ -113,7 +116,6 @@ class TForm : public QWidget, public TAlignHost {
   void ApplyWindowFlags();
   // Runs OnKeyDown; true when the handler swallowed the key.
   bool PreviewKey(QKeyEvent *event, bool press);
-  void MoveIntoWorkArea();
 
   QPointer<QWidget> owner_;
   QMetaObject::Connection ownerGone_;

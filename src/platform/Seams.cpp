@@ -343,6 +343,16 @@ QRect ScreenWorkArea() {
   return QRect(0, 0, 1024, 768);
 }
 
+bool WindowReachable(const QRect &frame) {
+  const auto within = [&frame](const QRect &area) {
+    return area.intersects(frame) && frame.top() >= area.top() && frame.top() <= area.bottom();
+  };
+  if (g_screenSize || g_workArea || QGuiApplication::screens().isEmpty()) return within(ScreenWorkArea());
+  for (const QScreen *s : QGuiApplication::screens())
+    if (within(s->availableGeometry())) return true;
+  return false;
+}
+
 void SetScreenSizeForTests(std::optional<QSize> size) {
   g_screenSize = size;
 }

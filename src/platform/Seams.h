@@ -179,6 +179,9 @@ bool VirtualTimeActive();
 // over the platform's.
 QSize ScreenSize();
 QRect ScreenWorkArea();
+// Whether a window with this frame can be reached on some screen: it overlaps
+// a screen's work area and its top edge (its title bar) lies within it.
+bool WindowReachable(const QRect &frame);
 void SetScreenSizeForTests(std::optional<QSize> size);
 void SetWorkAreaForTests(std::optional<QRect> area);
 

@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "AdvStringGrid.h"
 #include "FileSizeLimit.h"
 #include "MainFixture.h"
 #include "UDB61.h"
+#include "UDBwriter.h"
 #include "UFormWizard.h"
 #include "platform/Tabs.h"
 #include "platform/core/Registry.h"
@@ -149,6 +151,72 @@ TEST_F(Favourites, AFullDiskStillLoadsTheStoredListsAndFailsOnlyAChange) {
   // A change cannot be stored: the caller hears of it, the stored list stays.
   EXPECT_THROW(w->AddFavouriteBrands("20001002"), ERegistryException);
   EXPECT_EQ(ReadSetting("favourite brand"), brands);
+}
+
+// Settings that cannot be written at all (a read-only folder, a full disk):
+// the first start wrote the default list back and failed the load, so the
+// program never started; a change showed in the list (or hid a brand's rows)
+// while the link still offered it and the next start forgot it.
+TEST_F(Favourites, SettingsThatCannotBeWrittenNeitherStopTheStartNorShowAChangeNotKept) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  testsupport::FileSizeLimit full(0);
+  w.Load();
+  ASSERT_FALSE(w->Terminating());
+  EXPECT_EQ(w->sgFavBrand->RowCount(), 27) << "the defaults and the own brand";
+  EXPECT_EQ(Column(w->sgFavRes, 1), std::vector<std::string>{""});
+  EXPECT_EQ(ReadSetting("favourite brand"), "");
+
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+    TAdvStringGrid *TFormMain::*grid;
+    TPanel *TFormMain::*panel;
+  };
+  const Case cases[] = {
+      {"add a brand", [&] { w->AddFavouriteBrands("20001002"); }, &TFormMain::sgFavBrand,
+       &TFormMain::pnlFavB},
+      {"remove a brand", [&] { w->RemoveFavouriteBrand(20000264); }, &TFormMain::sgFavBrand,
+       &TFormMain::pnlFavB},
+      {"add a reseller", [&] { w->AddFavouriteResellers("3"); }, &TFormMain::sgFavRes, &TFormMain::pnlFavR},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormMain &m = *w;
+    const std::vector<std::string> names = Column(m.*c.grid, 0), ids = Column(m.*c.grid, 1);
+    const int height = (m.*c.panel)->height();
+    EXPECT_THROW(c.change(), ERegistryException) << "the user hears of it";
+    EXPECT_EQ(Column(m.*c.grid, 0), names);
+    EXPECT_EQ(Column(m.*c.grid, 1), ids);
+    EXPECT_EQ((m.*c.panel)->height(), height);
+  }
+  for (int r = 0; r < w->sgFavBrand->RowCount(); ++r) {
+    if (w->sgFavBrand->Cells(1, r) == "20001001") {
+      EXPECT_EQ(w->sgFavBrand->FontStyles(0, r), TAdvStringGrid::StyleBold) << "rows keep their style";
+    }
+  }
+  EXPECT_THROW(w->AddIgnoredBrand(20001002), ERegistryException);
+  EXPECT_FALSE(w->IsIgnoredBrand(20001002));
+  EXPECT_EQ(w->IgnoreBrandCaption(w->DB->Brands.GetRecord(20001002)), "Ignore Colorwise");
+}
+
+TEST_F(Favourites, ARemovalThatCannotBeStoredKeepsTheEntryShown) {
+  {
+    liststest::MainWindow w(0);
+    ASSERT_TRUE(w.ok()) << "no sample catalogue";
+    w.Load();
+    w->AddFavouriteResellers("1,3");
+    w->AddIgnoredBrand(20001002);
+    w->AddIgnoredBrand(20001003);
+  }
+  liststest::MainWindow w(0);
+  w.Load();
+  testsupport::FileSizeLimit full(0);
+  EXPECT_THROW(w->RemoveFavouriteReseller(1), ERegistryException);
+  EXPECT_EQ(Column(w->sgFavRes, 1), (std::vector<std::string>{"3", "1"}));
+  EXPECT_EQ(w->pnlFavR->height(), 2 * 17 + 4);
+  EXPECT_THROW(w->RemoveIgnoredBrand(20001002), ERegistryException);
+  EXPECT_EQ(w->IgnoredBrands->CommaText(), "20001002,20001003") << "in its place";
 }
 
 TEST_F(Favourites, AddingAFavouriteTwiceAddsNothingButRewrites) {
@@ -338,6 +406,51 @@ TEST_F(Favourites, EveryFavouriteCanBeReachedWhenTheListIsLongerThanTheColumn) {
     const QRect lastRow = g->CellRect(0, last);
     EXPECT_GE(lastRow.top(), 0);
     EXPECT_LE(lastRow.bottom(), g->viewport()->height());
+  }
+}
+
+// More favourite resellers than the column holds ran past its foot: the last
+// of them out of reach and the brands' list pushed out of the window. They
+// take at most half the room below the Favourites entry and scroll there;
+// a few keep the height of their rows.
+TEST_F(Favourites, ManyFavouriteResellersLeaveTheBrandsRoomAndScroll) {
+  liststest::MainWindow w(20001001);
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  w.Load();
+  dbReseller &table = w->DB->Resellers;
+  std::string ids;
+  for (int i = 0; i < 40; ++i) {
+    recReseller r;
+    r.Id = 100 + i;
+    r.Name = "Reseller " + std::to_string(r.Id);
+    std::string bytes;
+    dbwriter::Encode(bytes, r);
+    table.Stream.Seek(0, TSeekOrigin::soEnd);
+    table.Stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    ids += (ids.empty() ? "" : ",") + std::to_string(r.Id);
+  }
+  w->AddFavouriteResellers("1,3");
+  EXPECT_EQ(w->pnlFavR->height(), 2 * 17 + 4);
+  w->AddFavouriteResellers(ids);
+  ASSERT_EQ(w->sgFavRes->RowCount(), 42);
+  TAdvStringGrid *resellers = w->sgFavRes, *brands = w->sgFavBrand;
+  for (const int height : {754, 600, 900}) {
+    SCOPED_TRACE(height);
+    w->SetClientSize(1080, height);
+    QCoreApplication::processEvents();
+    const int room = w->pnlLeft->height() - w->pnlFav->y() - w->pnlFav->height();
+    EXPECT_EQ(w->pnlFavR->height(), room / 2);
+    EXPECT_GT(brands->height(), room / 3) << "the brands keep their room";
+    EXPECT_EQ(brands->mapTo(w->pnlLeft, QPoint(0, brands->height())).y(), w->pnlLeft->height());
+    resellers->SetTopRow(0);
+    for (int i = 0; i < 30; ++i) {
+      QWheelEvent wheel(QPointF(20, 20), resellers->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(resellers->viewport(), &wheel);
+    }
+    const QRect last = resellers->CellRect(0, 41);
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), resellers->viewport()->height());
   }
 }
 

@@ -516,6 +516,45 @@ TEST_F(MainWindowStartup, PosModeFromTheFirstArgumentKeepsTheWindowMinimised) {
   }
 }
 
+// A placement saved on a screen that is gone now (a second or a larger one)
+// opened the window out of sight; one the screen still shows, even in part
+// with its title bar, stays as it was saved.
+TEST_F(MainWindowStartup, APlacementOutOfSightComesBackOnTheScreen) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  const QRect area(0, 0, 1280, 1000);
+  struct Restore {
+    QRect area;
+    ~Restore() { seams::SetWorkAreaForTests(area); }
+  } restore{seams::ScreenWorkArea()};
+  const struct {
+    const char *left, *top;
+    QPoint expected;  // of the frame; -1: at the screen's far edge
+  } cases[] = {
+      {"3000", "2000", QPoint(-1, -1)},  // beyond both edges
+      {"1900", "40", QPoint(-1, 40)},    // beyond the right edge
+      {"-1300", "40", QPoint(0, 40)},    // beyond the left edge
+      {"100", "-300", QPoint(100, 0)},   // the title bar above the screen
+      {"900", "600", QPoint(900, 600)},  // partly beyond, still reachable
+      {"30", "20", QPoint(30, 20)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.left) + "," + c.top);
+    TearDown();
+    SetUp();
+    seams::SetWorkAreaForTests(area);
+    WriteSetting("WinLeft", c.left);
+    WriteSetting("WinTop", c.top);
+    WriteSetting("WinWidth", "1100");
+    WriteSetting("WinHeight", "800");
+    Start();
+    ASSERT_TRUE(ends.empty());
+    const QRect frame = form->frameGeometry();
+    EXPECT_EQ(frame.left(), c.expected.x() < 0 ? area.right() + 1 - frame.width() : c.expected.x());
+    EXPECT_EQ(frame.top(), c.expected.y() < 0 ? area.bottom() + 1 - frame.height() : c.expected.y());
+    EXPECT_EQ(form->Width(), 1100);
+  }
+}
+
 TEST_F(MainWindowStartup, WindowNeverOpensLargerThanTheWorkArea) {
   CopyCatalogue(SampleCatalogueDir(), program.str());
   WriteSetting("WinWidth", "1600");

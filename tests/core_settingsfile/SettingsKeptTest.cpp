@@ -141,6 +141,12 @@ TEST_F(SettingsKept, AReadOnlySettingsFolderRefusesOnlyChanges) {
     expect(throws([] { UpdateSetting("favourite brand", [](const std::string *) { return "1"; }); }),
            "other list");
     expect(ReadSetting("Language") == "49", "read back");
+    // The refusal says why, not only where.
+    try {
+      WriteSetting("Language", "33");
+    } catch (const ERegistryException &e) {
+      expect(std::string(e.what()).ends_with(": Permission denied"), e.what());
+    }
     return fails;
   });
   EXPECT_EQ(result, "");

@@ -362,12 +362,29 @@ int SaveStore(const std::string &file, const Store &store, HKEY root) {
   return 0;
 }
 
-bool CanWriteStore(const std::string &file) {
+// Why the store's file cannot be written: errno, 0 when it can.
+int StoreWriteError(const std::string &file) {
   const fs::path target(file);
-  if (!ForceFolders(target.parent_path().string())) return false;
-  if (::access(target.parent_path().c_str(), W_OK | X_OK) != 0) return false;
-  if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return false;
-  return true;
+  const fs::path folder = target.parent_path();
+  if (!ForceFolders(folder.string())) {
+    // The first missing part of the folder tells why it could not be made.
+    fs::path missing = folder;
+    struct stat st {};
+    while (missing.has_parent_path() && missing != missing.parent_path() &&
+           ::stat(missing.parent_path().c_str(), &st) != 0)
+      missing = missing.parent_path();
+    if (::stat(missing.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? EIO : ENOTDIR;
+    if (::mkdir(missing.c_str(), 0700) != 0) return errno;
+    ::rmdir(missing.c_str());
+    return EIO;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+bool CanWriteStore(const std::string &file) {
+  return StoreWriteError(file) == 0;
 }
 
 std::string EnvOr(const char *name, const std::string &fallback) {
@@ -447,6 +464,10 @@ std::string RegistryFileOf(HKEY root) {
 std::string RegistryOverlayFile() {
   const std::string own = RegistryFileOf(HKEY_CURRENT_USER);
   return own.substr(0, own.find_last_of('/') + 1) + "hklm-overlay.reg";
+}
+
+int RegistryWriteError(HKEY root) {
+  return StoreWriteError(ResolveLinks(RegistryWriteFileOf(root)));
 }
 
 std::string RegistryWriteFileOf(HKEY root) {

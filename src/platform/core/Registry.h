@@ -31,6 +31,9 @@ std::string RegistryFileOf(HKEY root);
 std::string RegistryOverlayFile();
 // The file that writes of this root go to now.
 std::string RegistryWriteFileOf(HKEY root);
+// Why that file cannot be written now (errno: a read-only or full file
+// system, no right); 0 when it can.
+int RegistryWriteError(HKEY root);
 
 // Key path as stored: without leading, trailing or doubled "\".
 std::string NormalizeKeyPath(const std::string &path);
