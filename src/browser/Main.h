@@ -379,6 +379,9 @@ class TFormMain : public TForm {
   std::vector<QString> WrappedCellLines(const std::string &text, int wrapWidth);
 
   std::vector<TFormExternal *> externals_;
+  // Pages freed so far: a handler that waited in a loop of its own (the print
+  // dialog runs timers, the reload among them) sees whether its page went.
+  std::uint64_t pagesFreed_ = 0;
   bool started_ = false;
   bool terminating_ = false;
   // While the load fills the favourites from the settings.
