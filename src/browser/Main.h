@@ -345,6 +345,8 @@ class TFormMain : public TForm {
   void FreeDetachedWindows();
   // Hides them at once and frees them when control is back in the event loop.
   void CloseDetachedWindows();
+  // Home, news and every tab page, with their tabs and the history.
+  void FreePages();
   // Closes every tab captioned so, except the one of keepSheet.
   void ClosePagesCaptioned(const QString &caption, const QWidget *keepSheet);
   // Frees the page of tab index (docked, or detached with its window) and its

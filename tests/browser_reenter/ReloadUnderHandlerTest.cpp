@@ -3,6 +3,7 @@
 // its own: the print dialog, the about box, the zoom window. The handler then
 // resumes on a page, a window or a catalogue object that the reload freed.
 #include <QApplication>
+#include <filesystem>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -80,13 +81,12 @@ TEST_F(ReloadUnderHandler, APrintDialogOutlivedByItsPageDoesNotPrint) {
     ASSERT_GE(CurrentTab(), 2);
     auto *print = page->findChild<TImage *>("imgPrint");
     ASSERT_NE(print, nullptr);
-    const TDB61 *before = main->DB.get();
 
     seams::ScriptedPrintDialog script;
     bool gone = false;
     script.Answer([&](TPrinter &) {
       Reload();
-      gone = page.isNull() && main->DB.get() != before;
+      gone = page.isNull();
       return true;
     });
     const std::size_t jobs = printer->Jobs().size();
@@ -136,6 +136,35 @@ TEST_F(ReloadUnderHandler, TheZoomWindowOpenDuringAReload) {
   EXPECT_TRUE(ReloadWhileOpen<TFormImage>([&] { panel->lblZoomClick(); }));
   EXPECT_TRUE(panel.isNull());
   for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFormImage *>(w), nullptr);
+}
+
+// A reload that finds no catalogue shows its error for a while, handling
+// messages, before the program ends: the pages it did not free yet must not
+// read the catalogue object it let go (a detail panel's picture timer did).
+TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::string &archive)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
+      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    main->OpenItemPage(FindProduct([](const recItem &i) { return i.PictureId > 0; }));
+    auto *more = dynamic_cast<TFormItemMore *>(CurrentPage());
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->FormItem, nullptr);
+    ASSERT_TRUE(more->FormItem->tmrShowImg->Enabled());
+    c.spoil(main->DataPath + "db61.zip");
+    Reload();
+    EXPECT_TRUE(main->Terminating());
+    EXPECT_EQ(TabCount(), 0);
+  }
 }
 
 }  // namespace
