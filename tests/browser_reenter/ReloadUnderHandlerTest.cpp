@@ -15,6 +15,7 @@
 #include "UFormAbout.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
+#include "UGetBrand.h"
 #include "UHome.h"
 #include "UImage.h"
 
@@ -72,13 +73,18 @@ TEST_F(ReloadUnderHandler, APrintDialogOutlivedByItsPageDoesNotPrint) {
       {"group page", [&] { main->OpenGroupPage(main->DB->Items.GetRecord(kHub)); }},
       {"item page", [&] { main->OpenItemPage(main->DB->Items.GetRecord(kHub)); }},
       {"brand page", [&] { main->OpenBrandPage(main->DB->Brands.GetRecord(main->DB->Items.GetRecord(kHub).BrandId)); }},
+      // Its own window goes with the reload too.
+      {"detached search page", [&] {
+         Search("toner");
+         main->DetachPage(CurrentPage());
+       }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     c.open();
-    QPointer<TForm> page = CurrentPage();
+    QPointer<TForm> page = Page(TabCount() - 1);
     ASSERT_FALSE(page.isNull());
-    ASSERT_GE(CurrentTab(), 2);
+    ASSERT_GE(TabCount(), 3);
     auto *print = page->findChild<TImage *>("imgPrint");
     ASSERT_NE(print, nullptr);
 
@@ -118,6 +124,28 @@ TEST_F(ReloadUnderHandler, TheAboutBoxOpenDuringAReload) {
   EXPECT_TRUE(home.isNull());
   ASSERT_NE(main->FormHome, nullptr);
   for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFormAbout *>(w), nullptr);
+}
+
+// The brand and reseller lookups are made anew by the reload: the one open
+// goes, and nothing is opened from it.
+TEST_F(ReloadUnderHandler, ALookupOpenDuringAReload) {
+  struct Case {
+    const char *name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"brands", [&] { main->lblBrandsClick(); }},
+      {"resellers", [&] { main->lblResellerClick(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int tabs = TabCount();
+    EXPECT_TRUE(ReloadWhileOpen<TFormGetBrand>(c.open));
+    EXPECT_EQ(TabCount(), tabs);
+    EXPECT_NE(main->BrandLookup, nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(dynamic_cast<TFormGetBrand *>(w) && w->isVisible());
+  }
 }
 
 // The zoom window belongs to the item page's detail panel, which the reload frees.
