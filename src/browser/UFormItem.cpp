@@ -24,6 +24,10 @@ namespace {
 constexpr TColor kLinkLabelColour = 4539717;
 constexpr TColor kHeadingColour = 8421504;
 constexpr int kRowHeight = 18;
+constexpr int kLabelWidth = 97;
+// A face wider than the design's (a machine without its face) widens the
+// labels by up to this: more would leave the values too little room.
+constexpr int kWidestLabelWidth = kLabelWidth * 4 / 3;
 // 15 January 2000: older dates are no real dates.
 constexpr double kFirstDate = 36540.0;
 
@@ -192,6 +196,7 @@ bool TFormItem::AddRow(const std::string &label, const std::string &value, std::
     sg->SetColors(0, r, LabelColour);
     sg->SetFontColors(0, r, clWhite);
     sg->SetColors(1, r, clWhite);
+    widestLabel_ = std::max(widestLabel_, sg->ContentWidth(0, r));
   }
   sg->RemoveCheckBox(1, r);
   if (linkId >= 1) {
@@ -263,8 +268,9 @@ void TFormItem::ShowItem(const recItem &item) {
   Item = item;
   sg->ClearAll();
   supplyRows_.clear();
+  widestLabel_ = 0;
   sg->SetRowCount(1);
-  sg->SetColWidth(0, 97);
+  sg->SetColWidth(0, kLabelWidth);
   tmrShowImg->SetEnabled(false);
   // Nothing of the previous item's picture stays beside this item's rows,
   // also when this one has no picture.
@@ -405,6 +411,9 @@ void TFormItem::ShowItem(const recItem &item) {
   tmrShowImg->SetEnabled(true);
   sg->SetTopRow(0);
   sg->SetRowHeight(0, 0);
+  // The design's labels fit its width in the design's face; in a wider one
+  // "Pack quantity" lost its last letters.
+  sg->SetColWidth(0, std::clamp(widestLabel_, kLabelWidth, kWidestLabelWidth));
   FitSupplyRows();
 }
 

@@ -95,6 +95,8 @@ class TFormItem : public TForm {
     int nameWidth = 0;
   };
   std::vector<SupplyRow> supplyRows_;
+  // The widest label of the item shown, in the grid's face.
+  int widestLabel_ = 0;
   bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

@@ -1,10 +1,12 @@
 // The item detail panel as a user meets it: long supply names over several
-// lines, no stale picture, and the "more" link's width after the sizer.
+// lines, no stale picture, the "more" link's width after the sizer, and
+// labels that are not cut in another face.
 #include <QFontMetrics>
 #include <QTest>
 #include <functional>
 
 #include "AdvStringGrid.h"
+#include "Ansi.h"
 #include "SampleWindowTest.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
@@ -125,6 +127,64 @@ TEST_F(DetailPanel, MoreLinkGetsItsWholeWidthBackAfterCollapseAndExpand) {
   ASSERT_GT(host->width(), 24);
   EXPECT_EQ(panel->pnlImg->width() - more->geometry().right(), rightGap);
   EXPECT_GE(more->width(), QFontMetrics(more->font()).horizontalAdvance(caption));
+}
+
+// In a face wider than the design's (a machine whose stand-in for the grid's
+// face is a fixed-pitch one) the label column takes the labels' width:
+// "Pack quantity" showed as "Pack quantit". Where every label fits the design's
+// width it keeps it, and it widens by a third at most, so the values keep room.
+TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
+  TAdvStringGrid *sg = panel->sg;
+  const QFont own = sg->font();
+  QFont fixed = own;
+  fixed.setFamily(QStringLiteral("monospace"));
+  fixed.setStyleHint(QFont::Monospace);
+  constexpr int kMost = 97 * 4 / 3;
+  // The widest label of the item shown, and whether those up to kMost are whole.
+  auto widestLabel = [&](bool &whole) {
+    int widest = 0;
+    whole = true;
+    for (int r = 1; r < sg->RowCount(); ++r) {
+      if (sg->Cells(0, r).empty() || sg->Colors(0, r) == clWhite) continue;
+      const int w = sg->ContentWidth(0, r);
+      widest = std::max(widest, w);
+      if (w <= kMost && w > sg->ColWidth(0)) whole = false;
+    }
+    return widest;
+  };
+  bool whole = false;
+  const recItem item = FindProduct([&](const recItem &i) {
+    if (i.NZ1 <= 0) return false;
+    panel->ShowItem(i);
+    return widestLabel(whole) <= 97;
+  });
+  ASSERT_GT(item.Id, 0);
+  EXPECT_EQ(sg->ColWidth(0), 97);
+
+  struct Face {
+    const char *name;
+    QFont font;
+    bool wider;
+  };
+  for (const Face &face : {Face{"fixed-pitch face", fixed, true}, Face{"own face again", own, false}}) {
+    SCOPED_TRACE(face.name);
+    sg->setFont(face.font);
+    panel->ShowItem(item);
+    const int widest = widestLabel(whole);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(widest > 97, face.wider) << widest;
+    EXPECT_EQ(sg->ColWidth(0), std::clamp(widest, 97, kMost));
+  }
+
+  // A label longer than any face fits ("Speed (pages per minute)") takes no
+  // more than a third more than the design's width.
+  const recItem longLabel = FindProduct([&](const recItem &i) {
+    panel->ShowItem(i);
+    return widestLabel(whole) > kMost;
+  });
+  ASSERT_GT(longLabel.Id, 0);
+  EXPECT_EQ(sg->ColWidth(0), kMost);
+  EXPECT_TRUE(whole);
 }
 
 }  // namespace
