@@ -93,6 +93,15 @@ QString ShownTypedText(QString typed) {
   return typed.left(cut) + QChar(0x2026);
 }
 
+// The typed text without the blanks and control characters at its ends that
+// the search leaves off (Trim's).
+QString TrimmedAsSearched(const QString &typed) {
+  qsizetype from = 0, to = typed.size();
+  while (from < to && typed.at(from).unicode() <= ' ') ++from;
+  while (to > from && typed.at(to - 1).unicode() <= ' ') --to;
+  return typed.mid(from, to - from);
+}
+
 // The catalogue's format as FormatOne fills it, with the argument as typed.
 QString FormatTyped(const std::string &format, const QString &typed) {
   for (std::size_t i = 0; i + 1 < format.size(); ++i) {
@@ -147,8 +156,9 @@ void TFormMain::OpenSeekResults(const std::string &typed, const QString &shownTy
     const std::string hint = SeekHint;
     const TItemArray exactHits = std::exchange(SeekExact, {});
     const TItemArray similarHits = std::exchange(SeekSimilar, {});
+    const QString shown = shownTyped.isEmpty() ? AnsiToQString(text) : TrimmedAsSearched(shownTyped);
     TFormSeek *page =
-        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
+        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, shown, hint); });
     page->FitListsToShownWidth();
     FormSeek = page;
     QObject::connect(page, &QObject::destroyed, [page] {

@@ -194,6 +194,34 @@ TEST_F(PagesTest, SearchWithAWordOutsideTheCatalogueLettersFindsNothing) {
   EXPECT_EQ(messages.Shown().size(), typed.size());
 }
 
+// A result page is named by the text as typed (what the search left off at
+// its ends aside): an emoji or a full-width letter showed as '?' in the tab
+// and the title, though the search had taken the text as the user meant it.
+TEST_F(PagesTest, ResultPageIsNamedByTheTextAsTyped) {
+  const QString seek = QString::fromStdString(main->DB->GetTextByName("SEEK"));
+  ASSERT_FALSE(seek.isEmpty());
+  struct Case {
+    const char *typed, *shown;
+  };
+  const Case cases[] = {
+      {"ink \xf0\x9f\x98\x80", "ink \xf0\x9f\x98\x80"},
+      {"  \xf0\x9f\x96\xa8 ink\t ", "\xf0\x9f\x96\xa8 ink"},
+      {"\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b", "\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b"},
+      {"ink \xc3\xbc", "ink \xc3\xbc"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    main->edtSeek->SetText(QString::fromUtf8(c.typed));
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    ASSERT_NE(FormSeek, nullptr);
+    const QString caption = seek + " '" + QString::fromUtf8(c.shown) + "'";
+    EXPECT_EQ(TabCaption(CurrentTab()).toStdString(), caption.toStdString());
+    EXPECT_EQ(FormSeek->Caption().toStdString(), caption.toStdString());
+    EXPECT_TRUE(FormSeek->lblTitle->Caption().startsWith(caption)) << FormSeek->lblTitle->Caption().toStdString();
+  }
+}
+
 // A whole letter pasted into the field: the message names its start, so that
 // the box stays within the screen and its button in reach.
 TEST_F(PagesTest, NoMatchMessageOfALongPasteNamesItsStart) {
