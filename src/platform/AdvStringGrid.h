@@ -253,6 +253,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // page shrinks to nothing when it has no rows), where the focus would
   // vanish from the screen.
   void focusInEvent(QFocusEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
   bool viewportEvent(QEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent *e) override;
@@ -364,6 +365,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QPointF ContentOrigin(const QRect &cellRect, const CellStyle &style, const cellhtml::Layout &layout) const;
   TColor PaintedBackground(const CellStyle &style, int col, int row, int bandOrdinal) const;
   void PaintRow(QPainter &p, const QRect &area, int row, int y, int bandOrdinal) const;
+  // The dotted frame around the current cell (the current row with row
+  // selection) while the grid has the keyboard focus.
+  void PaintFocusFrame(QPainter &p) const;
   QRect CheckBoxRect(const QRect &cellRect) const;
   QRect ButtonRect(const QRect &cellRect, const CellStyle &style) const;
   int ColLeft(int col) const;  // viewport x of a column's left edge
