@@ -196,7 +196,7 @@ bool TFormItem::AddRow(const std::string &label, const std::string &value, std::
     sg->SetColors(0, r, LabelColour);
     sg->SetFontColors(0, r, clWhite);
     sg->SetColors(1, r, clWhite);
-    widestLabel_ = std::max(widestLabel_, sg->ContentWidth(0, r));
+    if (LabelColour != clWhite) widestLabel_ = std::max(widestLabel_, sg->ContentWidth(0, r));
   }
   sg->RemoveCheckBox(1, r);
   if (linkId >= 1) {
@@ -387,6 +387,9 @@ void TFormItem::ShowItem(const recItem &item) {
       AddRow("Carma No", "<html>" + listcells::Icon(listcells::kIconCarma) + " " + hub.SZ3 + "</html>", 0);
   }
 
+  // Reseller names are names, not captions: one longer than the column is cut
+  // in any face, and does not narrow the values.
+  const int widestCaption = widestLabel_;
   if (param.ResellerSwitch != 0) {
     std::vector<recResellerItem> entries;
     dbResellerItem &table = db.ResellerItems;
@@ -413,7 +416,7 @@ void TFormItem::ShowItem(const recItem &item) {
   sg->SetRowHeight(0, 0);
   // The design's labels fit its width in the design's face; in a wider one
   // "Pack quantity" lost its last letters.
-  sg->SetColWidth(0, std::clamp(widestLabel_, kLabelWidth, kWidestLabelWidth));
+  sg->SetColWidth(0, std::clamp(widestCaption, kLabelWidth, kWidestLabelWidth));
   FitSupplyRows();
 }
 

@@ -140,12 +140,13 @@ TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
   fixed.setFamily(QStringLiteral("monospace"));
   fixed.setStyleHint(QFont::Monospace);
   constexpr int kMost = 97 * 4 / 3;
-  // The widest label of the item shown, and whether those up to kMost are whole.
+  // The widest caption of the item shown (reseller names and supplies' codes
+  // aside), and whether those up to kMost are whole.
   auto widestLabel = [&](bool &whole) {
     int widest = 0;
     whole = true;
     for (int r = 1; r < sg->RowCount(); ++r) {
-      if (sg->Cells(0, r).empty() || sg->Colors(0, r) == clWhite) continue;
+      if (sg->Cells(0, r).empty() || sg->Colors(0, r) == clWhite || sg->CellData(0, r) > 0) continue;
       const int w = sg->ContentWidth(0, r);
       widest = std::max(widest, w);
       if (w <= kMost && w > sg->ColWidth(0)) whole = false;
@@ -185,6 +186,17 @@ TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
   ASSERT_GT(longLabel.Id, 0);
   EXPECT_EQ(sg->ColWidth(0), kMost);
   EXPECT_TRUE(whole);
+
+  // A reseller's name is cut in any face rather than narrow the values.
+  const recItem soldBy = FindProduct([&](const recItem &i) {
+    panel->ShowItem(i);
+    if (widestLabel(whole) > 97) return false;
+    for (int r = 1; r < sg->RowCount(); ++r)
+      if (sg->CellData(0, r) > 0 && sg->ContentWidth(0, r) > 97) return true;
+    return false;
+  });
+  ASSERT_GT(soldBy.Id, 0);
+  EXPECT_EQ(sg->ColWidth(0), 97);
 }
 
 }  // namespace
