@@ -414,6 +414,9 @@ void TFormItem::ShowItem(const recItem &item) {
   tmrShowImg->SetEnabled(true);
   sg->SetTopRow(0);
   sg->SetRowHeight(0, 0);
+  // The keyboard starts on the first row shown ("ID"), not the hidden one,
+  // where a Tab into the details showed no frame and no row.
+  if (sg->RowCount() > 1) sg->SetRow(1);
   // The design's labels fit its width in the design's face; in a wider one
   // "Pack quantity" lost its last letters.
   sg->SetColWidth(0, std::clamp(widestCaption, kLabelWidth, kWidestLabelWidth));
