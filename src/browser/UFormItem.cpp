@@ -196,7 +196,10 @@ bool TFormItem::AddRow(const std::string &label, const std::string &value, std::
     sg->SetColors(0, r, LabelColour);
     sg->SetFontColors(0, r, clWhite);
     sg->SetColors(1, r, clWhite);
-    if (LabelColour != clWhite) widestLabel_ = std::max(widestLabel_, sg->ContentWidth(0, r));
+    // A caption that would be cut at the widest column too ("Speed (pages per
+    // minute)") takes no room from the values.
+    if (const int w = sg->ContentWidth(0, r); LabelColour != clWhite && w <= kWidestLabelWidth)
+      widestLabel_ = std::max(widestLabel_, w);
   }
   sg->RemoveCheckBox(1, r);
   if (linkId >= 1) {

@@ -132,7 +132,8 @@ TEST_F(DetailPanel, MoreLinkGetsItsWholeWidthBackAfterCollapseAndExpand) {
 // In a face wider than the design's (a machine whose stand-in for the grid's
 // face is a fixed-pitch one) the label column takes the labels' width:
 // "Pack quantity" showed as "Pack quantit". Where every label fits the design's
-// width it keeps it, and it widens by a third at most, so the values keep room.
+// width it keeps it, and it widens by a third at most, and only for a caption
+// it then shows whole, so the values keep room.
 TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
   TAdvStringGrid *sg = panel->sg;
   const QFont own = sg->font();
@@ -140,16 +141,21 @@ TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
   fixed.setFamily(QStringLiteral("monospace"));
   fixed.setStyleHint(QFont::Monospace);
   constexpr int kMost = 97 * 4 / 3;
-  // The widest caption of the item shown (reseller names and supplies' codes
-  // aside), and whether those up to kMost are whole.
+  // The widest caption of the item shown up to kMost (headings, reseller names
+  // and supplies' codes aside), whether those are whole, and whether one is longer.
+  bool longer = false;
   auto widestLabel = [&](bool &whole) {
     int widest = 0;
     whole = true;
+    longer = false;
     for (int r = 1; r < sg->RowCount(); ++r) {
-      if (sg->Cells(0, r).empty() || sg->Colors(0, r) == clWhite || sg->CellData(0, r) > 0) continue;
+      const bool heading = sg->Colors(0, r) == RGBColor(128, 128, 128);
+      if (sg->Cells(0, r).empty() || heading || sg->Colors(0, r) == clWhite || sg->CellData(0, r) > 0) continue;
       const int w = sg->ContentWidth(0, r);
+      longer = longer || w > kMost;
+      if (w > kMost) continue;
       widest = std::max(widest, w);
-      if (w <= kMost && w > sg->ColWidth(0)) whole = false;
+      if (w > sg->ColWidth(0)) whole = false;
     }
     return widest;
   };
@@ -177,14 +183,16 @@ TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
     EXPECT_EQ(sg->ColWidth(0), std::clamp(widest, 97, kMost));
   }
 
-  // A label longer than any face fits ("Speed (pages per minute)") takes no
-  // more than a third more than the design's width.
+  // A caption that the widest column would cut too ("Speed (pages per
+  // minute)") takes no room from the values.
+  int widest = 0;
   const recItem longLabel = FindProduct([&](const recItem &i) {
     panel->ShowItem(i);
-    return widestLabel(whole) > kMost;
+    widest = widestLabel(whole);
+    return widest < kMost && longer;
   });
   ASSERT_GT(longLabel.Id, 0);
-  EXPECT_EQ(sg->ColWidth(0), kMost);
+  EXPECT_EQ(sg->ColWidth(0), std::max(97, widest));
   EXPECT_TRUE(whole);
 
   // A reseller's name is cut in any face rather than narrow the values.
