@@ -185,6 +185,9 @@ void TFormItem::AddHeading(const std::string &text) {
   sg->SetColors(0, r, kHeadingColour);
   sg->SetColors(1, r, kHeadingColour);
   sg->SetCellData(0, r, 0);
+  // A heading runs across the row: in the label column alone "Vimora
+  // Toner/Ink" lost its last letters.
+  sg->MergeCells(0, r, 2);
 }
 
 bool TFormItem::AddRow(const std::string &label, const std::string &value, std::int32_t linkId) {

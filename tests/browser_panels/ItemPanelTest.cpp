@@ -207,4 +207,28 @@ TEST_F(DetailPanel, LabelsAreWholeInTheFaceTheGridIsDrawnIn) {
   EXPECT_EQ(sg->ColWidth(0), 97);
 }
 
+// A heading ("Vimora Toner/Ink", "OEM Toner/Ink", "Group") runs across the
+// row, so its whole text shows however narrow the label column is.
+TEST_F(DetailPanel, HeadingsShowTheirWholeText) {
+  TDB61 &db = *main->DB;
+  TAdvStringGrid *sg = panel->sg;
+  const recItem printer = FindProduct([&](const recItem &i) { return !db.GetItemComSupplies(i).empty(); });
+  panel->ShowItem(printer);
+  int headings = 0;
+  for (int r = 1; r < sg->RowCount(); ++r) {
+    if (sg->Colors(0, r) != RGBColor(128, 128, 128)) continue;
+    ++headings;
+    sg->SetTopRow(r);
+    const QRect cell = sg->CellRect(0, r);
+    EXPECT_GE(cell.width(), sg->ContentWidth(0, r)) << sg->Cells(0, r);
+    EXPECT_GT(cell.width(), sg->ColWidth(0)) << sg->Cells(0, r);
+    // Its label column and the rows' values stay where they were.
+    EXPECT_EQ(sg->Cells(1, r), "");
+  }
+  EXPECT_GE(headings, 2);
+  // The main colour's rows keep their two cells.
+  sg->SetTopRow(1);
+  EXPECT_EQ(sg->CellRect(0, 1).width(), sg->ColWidth(0));
+}
+
 }  // namespace
