@@ -134,6 +134,9 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
   sg->SetHorzLines(true);
   sg->SetVertLines(false);
   sg->SetEditing(true);
+  // The supplies' codes are edited to be copied; a key typed there by mistake
+  // showed a wrong code for the item.
+  sg->SetEditorReadOnly(true);
   sg->SetShowSelection(false);
   sg->SetStretchColumn(TAdvStringGrid::kStretchLast);
   sg->SetDefaultRowHeight(kRowHeight);

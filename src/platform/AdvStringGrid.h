@@ -162,6 +162,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // The user may drag a column's right edge in the fixed rows.
   void SetColSizing(bool on);
   void SetEditing(bool on) { editing_ = on; }  // cells may be edited where OnCanEditCell allows
+  // The editor only selects and copies: what is typed there changes nothing.
+  void SetEditorReadOnly(bool on) { editorReadOnly_ = on; }
   // The icons that "<img src=\"idx:K\">" names (the main window's ilColors).
   void SetGridImages(const QList<QPixmap> &images);
   const QList<QPixmap> &GridImages() const { return images_; }
@@ -469,5 +471,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   bool colSizing_ = false;
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartW_ = 0;
   QLineEdit *editor_ = nullptr;
+  bool editorReadOnly_ = false;
   int editCol_ = -1, editRow_ = -1;
 };

@@ -2,6 +2,7 @@
 // lines, no stale picture, the "more" link's width after the sizer, and
 // labels that are not cut in another face.
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "SampleWindowTest.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
+#include "UTools.h"
 
 namespace {
 
@@ -229,6 +231,41 @@ TEST_F(DetailPanel, HeadingsShowTheirWholeText) {
   // The main colour's rows keep their two cells.
   sg->SetTopRow(1);
   EXPECT_EQ(sg->CellRect(0, 1).width(), sg->ColWidth(0));
+}
+
+// A supply's code is opened in an editor to be selected and copied; what is
+// typed there by mistake no longer replaces the code the panel shows.
+TEST_F(DetailPanel, SupplyCodeCanBeCopiedButNotChanged) {
+  TDB61 &db = *main->DB;
+  TAdvStringGrid *sg = panel->sg;
+  host->window()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host->window()));
+  panel->ShowItem(FindProduct([&](const recItem &i) { return !db.GetItemComSupplies(i).empty(); }));
+  int row = -1;
+  for (int r = 1; r < sg->RowCount() && row < 0; ++r)
+    if (sg->Colors(0, r) == clWhite && !sg->Cells(0, r).empty()) row = r;
+  ASSERT_GT(row, 0);
+  sg->SetTopRow(row);
+  const std::string code = sg->Cells(0, row);
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "F2" : "double click");
+    const QPoint at = sg->CellRect(0, row).center();
+    if (byKey) {
+      QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, at);
+      QTest::keyClick(sg, Qt::Key_F2);
+    } else {
+      QTest::mouseDClick(sg->viewport(), Qt::LeftButton, {}, at);
+    }
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : sg->viewport()->findChildren<QLineEdit *>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->selectedText().toStdString(), editor->text().toStdString());
+    EXPECT_NE(editor->text().toStdString().find(StripTags(code).substr(0, 3)), std::string::npos);
+    QTest::keyClicks(editor, "zzz");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(sg->Cells(0, row), code);
+  }
 }
 
 }  // namespace
