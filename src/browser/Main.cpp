@@ -676,5 +676,5 @@ void TFormMain::FormClose(TCloseAction &) {
   }
   // Detached pages end with the window that owns them; left open they would
   // keep the program running without its main window.
-  FreeDetachedWindows();
+  CloseDetachedWindows();
 }

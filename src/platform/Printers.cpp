@@ -344,6 +344,10 @@ void ScriptedPrintDialog::Cancel() {
   answers_.emplace_back([](TPrinter &) { return false; });
 }
 
+void ScriptedPrintDialog::Answer(std::function<bool(TPrinter &)> answer) {
+  answers_.push_back(std::move(answer));
+}
+
 void ScriptedPrintDialog::AcceptToPdf(const std::string &path) {
   answers_.emplace_back([path](TPrinter &printer) {
     QPrinter *device = printer.Device();
