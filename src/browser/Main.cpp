@@ -336,6 +336,7 @@ void TFormMain::CreateLayout() {
   tmrLogOff->OnTimer = [this] { tmrLogOffTimer(); };
 
   FitLeftColumn();
+  LevelNavLabels();
   RealignControls(this);
   pnlAZResize();
   pnlMainResize();
