@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "BrandFixture.h"
 #include "Main.h"
@@ -46,6 +47,18 @@ class Finder : public BrandPagesTest {
         return;
       }
     ADD_FAILURE() << "no row " << text;
+  }
+  // The maker gets more series than the page shows.
+  void AddManySeries() {
+    for (int i = 0; i < 40; ++i) {
+      recItem series;
+      series.Id = NextId();
+      series.Type = 1;
+      series.Category = 2007;
+      series.BrandId = Maker.Id;
+      series.LongText = "Line " + std::to_string(10 + i);
+      AddItem(series);
+    }
   }
   static int TreeRow(TFormWizard *w, const std::string &code) {
     for (int r = 0; r < w->FormIndex->sg->RowCount(); ++r)
@@ -347,16 +360,7 @@ TEST_F(Finder, ClosesWhenAnotherWindowTakesTheFocus) {
 }
 
 TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
-  // A maker with more series than the page shows.
-  for (int i = 0; i < 40; ++i) {
-    recItem series;
-    series.Id = NextId();
-    series.Type = 1;
-    series.Category = 2007;
-    series.BrandId = Maker.Id;
-    series.LongText = "Line " + std::to_string(10 + i);
-    AddItem(series);
-  }
+  AddManySeries();
   TFormWizard *w = main->Wizard();
   w->ShowBrand(Maker.Id);
   w->Show();
@@ -378,6 +382,44 @@ TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
   EXPECT_EQ(bar->value(), row) << "from inside the tree too";
   wheel(w->FormIndex->sg->viewport(), -120);
   EXPECT_EQ(bar->value(), 2 * row);
+}
+
+// A page scrolled down at one opening is shown from its top at the next, for
+// the same maker or another: the series list and the tree below it scrolled
+// as one page and kept the place the last maker was left at.
+TEST_F(Finder, EachOpeningShowsTheMakersPageFromItsTop) {
+  AddManySeries();
+  const std::string makerLetter = Maker.Name.substr(0, 1);
+  struct Case {
+    const char *name;
+    std::function<void(TFormWizard *)> reopen;
+  };
+  const std::vector<Case> cases = {
+      {"the same favourite again", [&](TFormWizard *w) { w->ShowBrand(Maker.Id); }},
+      {"another favourite", [&](TFormWizard *w) { w->ShowBrand(kCanon); }},
+      {"a letter, then the maker", [&](TFormWizard *w) {
+         w->ShowLetter(makerLetter);
+         Choose(w->sg, Maker.Name);
+         w->sgClick();
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormWizard *w = main->Wizard();
+    w->ShowBrand(Maker.Id);
+    w->Show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = w->sb->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    w->Close();
+    c.reopen(w);
+    w->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->PageIndex(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    w->Close();
+  }
 }
 
 TEST_F(Finder, SeriesStandAboveAHalfHeightTreeElseTheTreeFillsThePage) {
