@@ -1,6 +1,7 @@
 // The screens on the 300,000-product sample catalogue, offscreen: start to the
 // main window, a search, the category page and its filter, a group, the news
-// page, an item page, a brand page, a search hitting most products and queries
+// page, an item page, a brand page, the reseller page with most entries (its
+// tree and filter), the finder, a search hitting most products and queries
 // of repeated words. Each figure runs once (a page opened a second time is
 // only selected) and is timed until the page has painted; the table at the end
 // sets each beside its target.
@@ -31,6 +32,9 @@
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UFormCategory.h"
+#include "UFormIndex.h"
+#include "UFormReseller.h"
+#include "UFormWizard.h"
 #include "UNews.h"
 #include "USeek.h"
 #include "UFormSeek.h"
@@ -226,6 +230,72 @@ void BM_BrandPage(benchmark::State &state) {
   Timed(state, "brand page", 200, [] { Window().OpenBrandPage(Pick().brand); });
 }
 
+// The reseller with most entries; its page, its largest tree row (the first
+// level-4 node) and a filter word in most of its article numbers.
+TFormReseller *resellerPage = nullptr;
+
+void BM_ResellerPage(benchmark::State &state) {
+  TDB61 &db = *Window().DB;
+  std::map<std::int32_t, int> perReseller;
+  db.ResellerItems.SetPosition(0);
+  recResellerItem entry;
+  while (db.ResellerItems.ReadRecordTo(entry)) ++perReseller[entry.ResellerId];
+  std::int32_t id = 0;
+  int most = 0;
+  for (const auto &[r, n] : perReseller)
+    if (n > most) most = n, id = r;
+  const recReseller reseller = db.Resellers.GetRecord(id);
+  Timed(state, "reseller page", 300, [&] {
+    Window().OpenResellerPage(reseller);
+    resellerPage = dynamic_cast<TFormReseller *>(Window().PageOfTab(Window().tabSet->TabIndex()));
+  });
+  if (resellerPage) Figures().back().name += " (" + std::to_string(resellerPage->CarriedItems.size()) + " entries)";
+}
+
+void BM_ResellerTree(benchmark::State &state) {
+  Timed(state, "reseller page, tree row", 300, [] {
+    if (!resellerPage) throw std::runtime_error("no reseller page");
+    TAdvStringGrid *tree = resellerPage->FormIndex->sg;
+    for (int r = 0; r < tree->RowCount(); ++r)
+      if (tree->Cells(1, r) == "4" && tree->Cells(0, r) >= "145200000") {
+        resellerPage->FormIndex->sgClick(r);
+        break;
+      }
+  });
+  if (resellerPage) Figures().back().name += " (" + std::to_string(resellerPage->sg->Tag()) + " rows)";
+}
+
+void BM_ResellerFilter(benchmark::State &state) {
+  Timed(state, "reseller page, filter", 300, [] {
+    if (!resellerPage) throw std::runtime_error("no reseller page");
+    std::string article;
+    for (const recResellerItem &e : resellerPage->CarriedEntries)
+      if (!e.ArticleNo.empty()) {
+        article = e.ArticleNo.substr(0, 1);
+        break;
+      }
+    resellerPage->edtFilter->SetText(article);
+    resellerPage->tmrSeekTimer();
+  });
+  if (resellerPage) Figures().back().name += " (" + std::to_string(resellerPage->sg->Tag()) + " rows)";
+}
+
+// The finder on the brand with most products: its page 1, then its largest
+// category of supplies.
+void BM_FinderBrand(benchmark::State &state) {
+  Timed(state, "finder, brand", 300, [] {
+    TFormWizard *w = Window().Wizard();
+    w->ShowBrand(Pick().brand.Id);
+    w->Show();
+  });
+}
+
+void BM_FinderCategory(benchmark::State &state) {
+  Timed(state, "finder, category", 300, [] { Window().Wizard()->CategorySelected(Pick().category.Id); });
+  Figures().back().name += " (" + std::to_string(Window().Wizard()->sgItem->RowCount()) + " rows)";
+  Window().Wizard()->Close();
+}
+
 void BM_SearchA(benchmark::State &state) {
   Timed(state, "search \"a\"", 1000, [] { Search("a"); });
 }
@@ -326,6 +396,11 @@ SCREEN(BM_GroupPage);
 SCREEN(BM_NewsPage);
 SCREEN(BM_ItemPage);
 SCREEN(BM_BrandPage);
+SCREEN(BM_ResellerPage);
+SCREEN(BM_ResellerTree);
+SCREEN(BM_ResellerFilter);
+SCREEN(BM_FinderBrand);
+SCREEN(BM_FinderCategory);
 SCREEN(BM_SearchA);
 SCREEN(BM_RepeatedWords);
 SCREEN(BM_RepeatedJoined);
