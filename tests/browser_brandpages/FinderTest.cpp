@@ -359,6 +359,54 @@ TEST_F(Finder, ClosesWhenAnotherWindowTakesTheFocus) {
   EXPECT_FALSE(w->isVisible());
 }
 
+// A double click on a letter or a favourite brand: its first click opens the
+// finder, its second press gives the main window the focus, which closes the
+// finder; the release that ends the double click opens it again, as a click
+// does. The second press came as a double click, which opened nothing, so the
+// finder flashed up and was gone.
+TEST_F(Finder, ADoubleClickOnALetterOrAFavouriteLeavesItOpen) {
+  main->show();
+  QCoreApplication::processEvents();
+  // The first favourite in sight.
+  ASSERT_FALSE(main->sgFavBrand->Cells(0, 0).empty());
+  const std::string favourite = StripTags(main->sgFavBrand->Cells(0, 0));
+  TPanel *letter = main->pnlLetters[static_cast<std::size_t>('Z' - 'A')];
+  struct Case {
+    const char *name;
+    QWidget *target;
+    QPoint at;
+    int page;
+    std::string letter;
+  };
+  const Case cases[] = {
+      {"letter", letter, letter->rect().center(), 0, "Z"},
+      {"favourite brand", main->sgFavBrand->viewport(), main->sgFavBrand->CellRect(0, 0).center(), 1,
+       favourite.substr(0, 1)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);
+    TFormWizard *w = main->FormWizard;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The second press: the main window takes the focus, then the double click.
+    main->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->isVisible());
+    const QPoint global = c.target->mapToGlobal(c.at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, c.at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.target, &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, c.at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.target, &release);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PageIndex(), c.page);
+    EXPECT_EQ(w->pnlLetter->Caption().toStdString(), c.letter);
+    w->Close();
+  }
+}
+
 TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
   AddManySeries();
   TFormWizard *w = main->Wizard();
