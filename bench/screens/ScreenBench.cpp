@@ -1,10 +1,10 @@
 // The screens on the 300,000-product sample catalogue, offscreen: start to the
 // main window, a search, the category page and its filter, a group, the news
-// page, an item page, a brand page, the reseller page with most entries (its
-// tree and filter), the finder, a search hitting most products and queries
-// of repeated words. Each figure runs once (a page opened a second time is
-// only selected) and is timed until the page has painted; the table at the end
-// sets each beside its target.
+// page, an item page, a brand page and its largest tree row, the reseller page
+// with most entries (its tree and filter), the finder, a search hitting most
+// products and queries of repeated words. Each figure runs once (a page opened
+// a second time is only selected) and is timed until the page has painted; the
+// table at the end sets each beside its target.
 //
 // build/vimora_screen_bench; the catalogue comes from benchcatalogue::Folder.
 #include <benchmark/benchmark.h>
@@ -31,6 +31,7 @@
 #include "Seams.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
+#include "UFormBrand.h"
 #include "UFormCategory.h"
 #include "UFormIndex.h"
 #include "UFormReseller.h"
@@ -226,8 +227,30 @@ void BM_ItemPage(benchmark::State &state) {
   Timed(state, "item page", 200, [] { Window().OpenItemPage(Pick().product); });
 }
 
+TFormBrand *brandPage = nullptr;
+
 void BM_BrandPage(benchmark::State &state) {
-  Timed(state, "brand page", 200, [] { Window().OpenBrandPage(Pick().brand); });
+  Timed(state, "brand page", 200, [] {
+    Window().OpenBrandPage(Pick().brand);
+    brandPage = dynamic_cast<TFormBrand *>(Window().PageOfTab(Window().tabSet->TabIndex()));
+  });
+}
+
+// Its largest tree row: the level-4 node with most rows.
+void BM_BrandTree(benchmark::State &state) {
+  Timed(state, "brand page, tree row", 300, [] {
+    if (!brandPage) throw std::runtime_error("no brand page");
+    TAdvStringGrid *tree = brandPage->FormIndex->sg;
+    int best = -1, most = -1;
+    for (int r = 0; r < tree->RowCount(); ++r) {
+      if (tree->Cells(1, r) != "4") continue;
+      int n = 0;
+      while (r + 1 + n < tree->RowCount() && tree->Cells(1, r + 1 + n) != "4") ++n;
+      if (n > most) most = n, best = r;
+    }
+    if (best >= 0) brandPage->FormIndex->sgClick(best);
+  });
+  if (brandPage) Figures().back().name += " (" + std::to_string(brandPage->sg->Tag()) + " rows)";
 }
 
 // The reseller with most entries; its page, its largest tree row (the first
@@ -396,6 +419,7 @@ SCREEN(BM_GroupPage);
 SCREEN(BM_NewsPage);
 SCREEN(BM_ItemPage);
 SCREEN(BM_BrandPage);
+SCREEN(BM_BrandTree);
 SCREEN(BM_ResellerPage);
 SCREEN(BM_ResellerTree);
 SCREEN(BM_ResellerFilter);
