@@ -142,5 +142,7 @@ void TFormMain::tmrUpdateAppTimer2() {
 }
 
 void TFormMain::lblHelpClick() {
-  if (DB) DB->ShowHelp();
+  if (!DB) return;
+  const std::string fault = DB->ShowHelp();
+  if (!fault.empty()) MessageDlg(fault, mtError, mbOK);
 }

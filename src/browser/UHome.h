@@ -12,6 +12,7 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 
+class QScrollArea;
 class TWebCopy;
 
 class TFormHome : public TForm {
@@ -48,6 +49,7 @@ class TFormHome : public TForm {
   TImage *img = nullptr;
   TGradientLabel *lblTitle = nullptr;
   TLabel *lblImpress = nullptr;
+  QScrollArea *sbMain = nullptr;  // holds pnlMain
   TPanel *pnlMain = nullptr;
   TImage *imgMain = nullptr;
   TLabel *lblApp = nullptr;
@@ -80,7 +82,14 @@ class TFormHome : public TForm {
   // The automatic update check, enabled after every complete load.
   TTimer *tmrCheckInitialUpdate = nullptr;
 
+ protected:
+  void ChildrenAligned() override;
+
  private:
+  // pnlMain as wide as the scroll area, and as high, or as its rows need.
+  void FitMainToScrollArea();
+  bool fitting_ = false;
+
   void CheckForUpdate();
   void DownloadUpdate();
   void DownloadApplication();
