@@ -388,6 +388,7 @@ class TFormMain : public TForm {
   bool loadingLists_ = false;
   // A mouse press in a favourites list that no key followed: its click chooses.
   bool favPressed_ = false;
+  bool favDoubleClicked_ = false;
   std::unique_ptr<TCatalogueAhead> catalogueAhead_;  // taken by the first load
 };
 
