@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <utility>
@@ -64,6 +65,12 @@ const TRelationIndex &TDB61::RelationIndex() {
   return relationIndex_;
 }
 
+std::int64_t TDB61::HalfOfMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return TZipForge::kMaxEntrySize;
+  return static_cast<std::int64_t>(pages) / 2 * pageSize;
+}
+
 void TDB61::Progress(std::uint8_t percent) {
   if (OnProgress) OnProgress(percent);
 }
@@ -80,6 +87,7 @@ void TDB61::OpenArchive(unsigned mode) {
   zip->Bytes = archiveBytes_;
   zip->Password = password_;
   zip->Options.ShareMode = smShareDenyNone;
+  zip->MaxEntrySize = std::min(zip->MaxEntrySize, MemoryForEntries);
   if ((mode & 3) != fmOpenRead && mode != TZipForge::kCreate) zip->WriteOver = archiveStamp_;
   zip->OpenArchive(mode);
   archive_ = std::move(zip);

@@ -46,8 +46,10 @@ struct TEntryJob {
 // throws its error there instead, and the targets of the jobs after it are
 // left empty.
 void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const std::string> &archiveBytes,
-                    const std::string &password, std::vector<TEntryJob> &jobs,
+                    const std::string &password, std::int64_t memory, std::vector<TEntryJob> &jobs,
                     const std::function<void(const TEntryJob &)> &done) {
+  // What the entries found so far take, by their stated sizes.
+  std::atomic<std::int64_t> taken{0};
   std::mutex mutex;
   std::condition_variable finishedOne;
   std::vector<char> finished(jobs.size(), 0);
@@ -68,12 +70,16 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
           opened->Bytes = archiveBytes;
           opened->Password = password;
           opened->Options.ShareMode = smShareDenyNone;
+          opened->MaxEntrySize = std::min(opened->MaxEntrySize, memory);
           opened->OpenArchive(TZipForge::kOpenRead);
           zip = std::move(opened);
         }
         job.target->SetPosition(0);
         TZFArchiveItem item;
         job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
+        if (job.found && (taken += item.UncompressedSize) > memory)
+          throw Exception("the catalogue's entries are too large for the memory of this computer (more than " +
+                          IntToStr(memory >> 20) + " MB)");
         if (job.found) zip->ExtractToStream(job.name, *job.target, job.written);
         if (job.after) job.after(job);
       } catch (...) {
@@ -335,7 +341,7 @@ void TDB61::LoadEntries() {
   missingTables_.clear();
   std::size_t reported = 0;
   try {
-    ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
+    ExtractEntries(archivePath_, archiveBytes_, password_, MemoryForEntries, jobs, [&](const TEntryJob &job) {
       if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
       if (job.name == dbnames::kRefItem) Progress(93);
       Progress(progress[reported++]);

@@ -439,19 +439,24 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target, const 
   RequireOpen("Extract");
   const std::int64_t idx = Locate(name);
   if (idx < 0) throw EZipError("Entry \"" + name + "\" not found in archive \"" + FileName + "\"");
+  zip_stat_t st;
+  zip_stat_init(&st);
+  std::uint64_t stated = static_cast<std::uint64_t>(std::max<std::int64_t>(MaxEntrySize, 0));
+  if (zip_stat_index(za_, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    if (st.size > stated)
+      throw EZipError("Entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes, at most " +
+                      std::to_string(stated) + ")");
+    stated = st.size;
+  }
   if (ExtractInStages(idx, name, target, written)) return;
   zip_file_t *zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(idx), 0);
   if (!zf) throw EZipError(EntryErrorText(name, zip_get_error(za_)));
   // Growing a large table step by step leaves its earlier copies behind in the
   // heap; the size from the directory is only a hint (a damaged one is capped).
-  if (auto *memory = dynamic_cast<TMemoryStream *>(&target)) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za_, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size <= (1u << 29))
-      memory->Reserve(memory->Position() + static_cast<std::int64_t>(st.size));
-  }
+  if (auto *memory = dynamic_cast<TMemoryStream *>(&target); memory && stated <= (1u << 29))
+    memory->Reserve(memory->Position() + static_cast<std::int64_t>(stated));
   char block[1 << 16];
+  std::uint64_t read = 0;
   for (;;) {
     const zip_int64_t n = zip_fread(zf, block, sizeof block);
     if (n < 0) {
@@ -460,6 +465,12 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target, const 
       throw EZipError(text);
     }
     if (n == 0) break;
+    read += static_cast<std::uint64_t>(n);
+    if (read > stated) {
+      zip_fclose(zf);
+      throw EZipError("Entry \"" + name + "\" is damaged (more data than its stated size of " +
+                      std::to_string(stated) + " bytes)");
+    }
     try {
       target.WriteBuffer(block, n);
       if (written) written();
