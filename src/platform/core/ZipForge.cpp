@@ -24,10 +24,16 @@
 
 namespace {
 
+// libzip words a system error with the C library's text, which is in the
+// charset of the user's locale; the messages here carry UTF-8 file names.
+std::string LibzipText(const char *text) {
+  return LocaleTextToUtf8(text ? text : "");
+}
+
 std::string ZipErrorText(int ze) {
   zip_error_t err;
   zip_error_init_with_code(&err, ze);
-  std::string text = zip_error_strerror(&err);
+  std::string text = LibzipText(zip_error_strerror(&err));
   zip_error_fini(&err);
   return text;
 }
@@ -46,9 +52,9 @@ std::string EntryErrorText(const std::string &name, zip_error_t *err) {
     case ZIP_ER_COMPNOTSUPP:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
-      return "Entry \"" + name + "\" is damaged (" + std::string(zip_error_strerror(err)) + ")";
+      return "Entry \"" + name + "\" is damaged (" + LibzipText(zip_error_strerror(err)) + ")";
     default:
-      return "Cannot read entry \"" + name + "\": " + std::string(zip_error_strerror(err));
+      return "Cannot read entry \"" + name + "\": " + LibzipText(zip_error_strerror(err));
   }
 }
 
@@ -311,7 +317,7 @@ void TZipForge::OpenBytes(unsigned mode) {
   zip_source_t *src = zip_source_buffer_create(Bytes->data(), Bytes->size(), 0, &err);
   zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
   if (!za) {
-    const std::string text = zip_error_strerror(&err);
+    const std::string text = LibzipText(zip_error_strerror(&err));
     if (src) zip_source_free(src);
     zip_error_fini(&err);
     throw EZipError("Cannot open archive \"" + FileName + "\": " + text);
@@ -377,7 +383,7 @@ void TZipForge::CloseArchive() {
     return;
   }
   if (zip_close(za) != 0) {
-    const std::string text = zip_error_strerror(zip_get_error(za));
+    const std::string text = LibzipText(zip_error_strerror(zip_get_error(za)));
     zip_discard(za);
     throw EZipError("Cannot write archive \"" + FileName + "\": " + text);
   }
@@ -576,7 +582,7 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
   zip_source_t *src = zip_source_buffer(za_, copy, size, copy ? 1 : 0);
   if (!src) {
     std::free(copy);
-    throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
+    throw EZipError("Cannot add entry \"" + name + "\": " + LibzipText(zip_strerror(za_)));
   }
   AddSource(name, src);
 }
@@ -591,7 +597,7 @@ zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t le
   zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
   zip_t *writer = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &ze) : nullptr;
   if (!writer) {
-    error = zip_error_strerror(&ze);
+    error = LibzipText(zip_error_strerror(&ze));
     if (buffer) zip_source_free(buffer);
     zip_error_fini(&ze);
     return nullptr;
@@ -603,7 +609,7 @@ zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t le
   if (src && idx < 0) zip_source_free(src);
   const bool added = idx >= 0 && zip_set_file_compression(writer, static_cast<zip_uint64_t>(idx), method, level) == 0;
   if (!added || zip_close(writer) != 0) {
-    error = zip_strerror(writer);
+    error = LibzipText(zip_strerror(writer));
     zip_discard(writer);
     zip_source_free(buffer);
     zip_error_fini(&ze);
@@ -611,7 +617,7 @@ zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t le
   }
   zip_t *reader = zip_open_from_source(buffer, ZIP_RDONLY, &ze);
   if (!reader) {
-    error = zip_error_strerror(&ze);
+    error = LibzipText(zip_error_strerror(&ze));
     zip_source_free(buffer);
   }
   zip_error_fini(&ze);
@@ -662,7 +668,7 @@ void TZipForge::AddFromStreams(const std::vector<std::pair<std::string, TStream 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     // Taken as deflated: the write copies these bytes, encrypting them only.
     zip_source_t *src = zip_source_zip(za_, deflated[i], 0, ZIP_FL_COMPRESSED, 0, -1);
-    if (!src) throw EZipError("Cannot add entry \"" + entries[i].first + "\": " + zip_strerror(za_));
+    if (!src) throw EZipError("Cannot add entry \"" + entries[i].first + "\": " + LibzipText(zip_strerror(za_)));
     AddSource(entries[i].first, src);
   }
 }
@@ -678,7 +684,7 @@ void TZipForge::AddFromFile(const std::string &name, const std::string &path) {
   if (!std::filesystem::is_regular_file(path, ec))
     throw EZipError("Cannot add \"" + path + "\": no such file");
   zip_source_t *src = zip_source_file(za_, path.c_str(), 0, -1);
-  if (!src) throw EZipError("Cannot add \"" + path + "\": " + zip_strerror(za_));
+  if (!src) throw EZipError("Cannot add \"" + path + "\": " + LibzipText(zip_strerror(za_)));
   AddSource(name, src);
 }
 
@@ -688,12 +694,12 @@ void TZipForge::AddSource(const std::string &name, zip_source_t *src) {
   const std::int64_t old = Locate(name);
   if (old >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(old)) != 0) {
     zip_source_free(src);
-    throw EZipError("Cannot replace entry \"" + name + "\": " + zip_strerror(za_));
+    throw EZipError("Cannot replace entry \"" + name + "\": " + LibzipText(zip_strerror(za_)));
   }
   const zip_int64_t idx = zip_file_add(za_, name.c_str(), src, ZIP_FL_ENC_CP437);
   if (idx < 0) {
     zip_source_free(src);
-    throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
+    throw EZipError("Cannot add entry \"" + name + "\": " + LibzipText(zip_strerror(za_)));
   }
   const auto u = static_cast<zip_uint64_t>(idx);
   const zip_uint32_t level = CompressionLevel == TZFCompressionLevel::clFastest ? 1
@@ -705,7 +711,7 @@ void TZipForge::AddSource(const std::string &name, zip_source_t *src) {
     ok = zip_file_set_encryption(za_, u, ZIP_EM_TRAD_PKWARE, Password.c_str()) == 0;
   if (ok) ok = zip_file_set_external_attributes(za_, u, 0, ZIP_OPSYS_DOS, faArchive) == 0;
   if (!ok) {
-    const std::string text = zip_strerror(za_);
+    const std::string text = LibzipText(zip_strerror(za_));
     zip_delete(za_, u);
     throw EZipError("Cannot add entry \"" + name + "\": " + text);
   }
