@@ -211,6 +211,9 @@ class dbIndexedTable : public dbTable<R> {
   std::int64_t RunStart(std::int32_t key) const;
 
  protected:
+  // Whether the record at pos carries key: an index entry pointing elsewhere
+  // (into another record, past the table) stands for no record.
+  bool HoldsKey(std::int64_t pos, std::int32_t key) const;
   // The record for id through the index, or the empty record; position and Rec
   // stay as they were.
   R GetIndexedRecord(std::int32_t id);
