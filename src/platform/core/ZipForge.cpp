@@ -47,6 +47,9 @@ std::string EntryErrorText(const std::string &name, zip_error_t *err) {
       return "Entry \"" + name + "\" needs a password";
     case ZIP_ER_CRC:
       return "Entry \"" + name + "\" is damaged (CRC error)";
+    case ZIP_ER_INVAL:
+      // libzip's word for a seek past the file's end
+      return "Entry \"" + name + "\" is damaged (its data lies outside the archive)";
     case ZIP_ER_ZLIB:
     case ZIP_ER_INCONS:
     case ZIP_ER_COMPNOTSUPP:
