@@ -139,7 +139,8 @@ bool TDB61::LoadStringsEntry(TLineList &list, const std::string &entryName, std:
   list.Clear();
   TMemoryStream ms;
   if (!ExtractEntry(ms, entryName, progress)) return false;
-  list.SetText(ms.View());
+  // One line per item record: no more than the item table can hold.
+  list.SetText(ms.View(), MostRowsOf(Items.Size()));
   return true;
 }
 

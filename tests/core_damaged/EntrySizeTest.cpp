@@ -42,3 +42,36 @@ TEST(EntrySize, AnOpenTakesNoMoreMemoryThanItsLimitAndSaysSo) {
   }
   EXPECT_GT(TDB61::HalfOfMemory(), 0);
 }
+
+// A per-row list has a line per item record: lines beyond what the item table
+// could hold (a few bytes of line ends that inflate to a gigabyte, four more
+// bytes each in memory) are left out, the lines of the items kept.
+TEST(EntrySize, AListKeepsNoMoreLinesThanTheItemTableCouldHold) {
+  testsupport::TempDir dir;
+  MiniCatalogue cat;
+  cat.AddItem(1000, 2, 145110000, "Printer");
+  cat.AddItem(1001, 2, 145110000, "Scanner");
+  const std::string flood(1 << 20, '\n');
+  cat.extra[dbnames::kComSupplies] = "1000,1001\r\n\r\n" + flood;
+  cat.extra["44.dbz"] = "Printer\r\nScanner\r\n" + flood;
+  const std::string path = dir.file("db61.zip");
+  cat.Write(path);
+  TDB61 db(path);
+  ASSERT_EQ(db.Open(), "");
+  ASSERT_EQ(db.LoadLanguage(44), "");
+  const auto most = static_cast<int>(MostRowsOf(db.Items.Size()));
+  EXPECT_GE(most, 2);
+  EXPECT_LT(most, 10);
+  EXPECT_EQ(db.ComSuppliesLines.Count(), most);
+  EXPECT_EQ(db.ItemNames.Count(), most);
+  EXPECT_EQ(db.GetItemComSupplies(db.Items.GetRecord(1000)), "1000,1001");
+  EXPECT_EQ(db.GetItemName(db.Items.GetRecord(1001)), "Scanner");
+  EXPECT_EQ(db.EanLines.Count(), 2);
+}
+
+// The bound rests on the smallest item record there is.
+TEST(EntrySize, TheSmallestItemRecordIsAnEmptyOne) {
+  dbwriter::TTableWriter<recItem> one;
+  one.Add(recItem{});
+  EXPECT_EQ(static_cast<std::int64_t>(one.Table().size()), kSmallestItemRecord);
+}
