@@ -19,6 +19,7 @@
 #include "UNews.h"
 #include "USeek.h"
 #include "UTools.h"
+#include "WebCopy.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/SysUtils.h"
 
@@ -675,5 +676,8 @@ void TFormMain::FormClose(TCloseAction &) {
   }
   // Detached pages end with the window that owns them; left open they would
   // keep the program running without its main window.
-  FreeDetachedWindows();
+  CloseDetachedWindows();
+  // So does a transfer of the update, which runs in a loop of its own: what
+  // it brought would go on (a catalogue reloaded into view, a question).
+  if (FormHome && FormHome->WebCopy) FormHome->WebCopy->Cancel();
 }

@@ -341,6 +341,8 @@ class TFormMain : public TForm {
   bool TakeCatalogueAhead();
   void ApplyColours();
   void FreeDetachedWindows();
+  // Hides them at once and frees them when control is back in the event loop.
+  void CloseDetachedWindows();
   // Closes every tab captioned so, except the one of keepSheet.
   void ClosePagesCaptioned(const QString &caption, const QWidget *keepSheet);
   // Frees the page of tab index (docked, or detached with its window) and its

@@ -215,6 +215,18 @@ void TFormMain::FreeDetachedWindows() {
   for (TFormExternal *window : windows) delete window;
 }
 
+void TFormMain::CloseDetachedWindows() {
+  std::vector<TFormExternal *> windows;
+  windows.swap(externals_);
+  // The close may come from inside a detached page's own handler (the
+  // log-off poll while its print dialog is open): the page goes once that
+  // handler has returned, and is hidden at once.
+  for (TFormExternal *window : windows) {
+    window->hide();
+    window->deleteLater();
+  }
+}
+
 void TFormMain::StyleTitleBar(TGradientLabel *&label, TImage *&printIcon, TImage *&detachIcon) {
   if (!label) return;
   label->SetColor(Parameter.MainColor);

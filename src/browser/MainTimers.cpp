@@ -110,9 +110,10 @@ void TFormMain::tmrUpdateAppTimer2() {
   tmrUpdateApp->SetEnabled(false);
   const std::string file = FormHome ? FormHome->UpdateAppFile : std::string();
   if (file.empty()) return;
-  // Only a distributable of this product is kept, and started; anything else
-  // the server sent goes at once.
-  if (std::string refused = ProgramUpdateFault(file, Parameter.ProductName.str()); !refused.empty()) {
+  // Only a distributable of this product in the version offered is kept, and
+  // started; anything else the server sent goes at once.
+  if (std::string refused = ProgramUpdateFault(file, Parameter.ProductName.str(), FormHome->UpdateAppVersion);
+      !refused.empty()) {
     EraseFile(file);
     MessageDlg("The program update " + NameOf(file) + " cannot be installed: " + refused + ".", mtError, mbOK);
     return;
@@ -142,5 +143,7 @@ void TFormMain::tmrUpdateAppTimer2() {
 }
 
 void TFormMain::lblHelpClick() {
-  if (DB) DB->ShowHelp();
+  if (!DB) return;
+  const std::string fault = DB->ShowHelp();
+  if (!fault.empty()) MessageDlg(fault, mtError, mbOK);
 }

@@ -93,18 +93,20 @@ void TFormAbout::FormCreate() {
   lblApp->SetCaption(param.ProductName.str());
   lblAppPath->SetCaption(FormMain->ExeDir);
   lblDataPath->SetCaption(FormMain->DataPath);
-  FitPaths();
+  FitLines();
 }
 
-void TFormAbout::FitPaths() {
-  // A deep or long-named folder was cut off at both ends of its line: it
-  // wraps within the box, at its separators first, the lines below move down
-  // and the box grows by its extra lines.
+void TFormAbout::FitLines() {
+  // A long product name or owner line (settings of the build) or a deep or
+  // long-named folder was cut off at both ends of its line: it wraps within
+  // the box, a path at its separators first, the lines below move down and
+  // the box grows by its extra lines.
   int grown = 0;
-  for (TLabel *label : {lblAppPath, lblDataPathHeading, lblDataPath}) {
+  for (TLabel *label : {lblApp, lblCR, lblSite, lblTrademark1, lblTrademark2, lblAppPathHeading, lblAppPath,
+                        lblDataPathHeading, lblDataPath}) {
     label->move(label->x(), label->y() + grown);
-    if (label == lblDataPathHeading || label->fontMetrics().horizontalAdvance(label->Caption()) <= label->width())
-      continue;
+    const bool wraps = label == lblApp || label == lblCR || label == lblAppPath || label == lblDataPath;
+    if (!wraps || label->fontMetrics().horizontalAdvance(label->Caption()) <= label->width()) continue;
     constexpr int kMargin = 8;
     ::SetBounds(label, kMargin, label->y(), label->width() - 2 * kMargin, label->height());
     // Room for the separator that may end a piece.
@@ -119,7 +121,10 @@ void TFormAbout::FitPaths() {
 }
 
 void TFormAbout::lblSiteClick() {
-  ShellOpen(QStringToAnsi(lblSite->Caption()));
+  // Without a web browser the click did nothing visible.
+  const std::string site = QStringToAnsi(lblSite->Caption());
+  if (!ShellOpen(site)) MessageDlg("The address " + site + " cannot be opened: no program to open it was found.",
+                                   mtError, mbOK);
 }
 
 void TFormAbout::pnlCloseClick() {

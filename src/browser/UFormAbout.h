@@ -30,5 +30,5 @@ class TFormAbout : public TForm {
 
  private:
   TLabel *AddLine(const char *name, const QString &text, int &top);
-  void FitPaths();
+  void FitLines();
 };

@@ -33,11 +33,12 @@ QImage SizerIcon(bool expand) {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(69, 69, 69), 2));
-  // Arrows pointing where the panel goes: right to collapse, left to expand.
-  const int tip = expand ? 7 : 17, back = expand ? 15 : 9;
-  for (int dy : {0, 6}) {
-    p.drawLine(back, 6 + dy, tip, 9 + dy);
-    p.drawLine(tip, 9 + dy, back, 12 + dy);
+  // Two arrows side by side, pointing where the panel goes: right to
+  // collapse, left to expand (stacked, they read as a letter W).
+  for (int x : {6, 12}) {
+    const int tip = expand ? x : x + 5, back = expand ? x + 5 : x;
+    p.drawLine(back, 7, tip, 12);
+    p.drawLine(tip, 12, back, 17);
   }
   return image;
 }

@@ -1,5 +1,8 @@
 #include "UHome.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
@@ -22,6 +25,7 @@ namespace {
 constexpr int kCaptionLeft = 35;
 constexpr int kValueLeft = 152;
 constexpr int kHeadingLeft = 14;
+constexpr int kRowsMargin = 8;  // below the last row when the page scrolls
 constexpr TColor kHeadingColor = RGBColor(0x45, 0x45, 0x45);
 constexpr TColor kConnectedColor = RGBColor(0x00, 0x40, 0x00);
 constexpr TColor kNotConnectedColor = RGBColor(0xFF, 0x00, 0x00);
@@ -59,10 +63,21 @@ TFormHome::TFormHome(QWidget *owner) : TForm(owner) {
   ::SetCursor(lblImpress, crHandPoint);
   lblImpress->OnClick = [this] { lblImpressClick(); };
 
-  pnlMain = new TPanel(this);
+  // A page lower than its rows (an 800 by 600 screen) scrolls them into view.
+  sbMain = new QScrollArea(this);
+  sbMain->setObjectName("sbMain");
+  sbMain->setFrameShape(QFrame::NoFrame);
+  // Sized by FitMainToScrollArea, at once also while the page is hidden.
+  sbMain->setWidgetResizable(false);
+  sbMain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ::SetColor(sbMain->viewport(), clWhite);
+  ::SetAlign(sbMain, alClient);
+  ShowIfParentShown(sbMain);
+  pnlMain = new TPanel(sbMain->viewport());
   pnlMain->setObjectName("pnlMain");
-  ::SetAlign(pnlMain, alClient);
   pnlMain->SetColor(clWhite);
+  ::SetBounds(pnlMain, 0, 0, ::ClientWidth(this), ::ClientHeight(this) - pnl->height());
+  sbMain->setWidget(pnlMain);
   imgMain = new TImage(pnlMain);
   imgMain->setObjectName("imgMain");
   pictureLeft_ = ::ClientWidth(pnlMain) - 360 - 8;
@@ -144,18 +159,27 @@ void TFormHome::SetUpdateCaption(const std::string &ansiCaption) {
 void TFormHome::PlacePicture() {
   // Its design place, stretched with the page (centred, never enlarged);
   // where that would lie over the rows (a page narrower than the window's
-  // minimum), it starts right of them and gets smaller.
+  // minimum), it starts right of them and gets smaller. A product name too
+  // long for the room left of it puts it below the name.
   const int right = ::ClientWidth(pnlMain) - 8;
-  const int height = std::max(0, ::ClientHeight(pnlMain) - 16);
-  ::SetBounds(imgMain, pictureLeft_, 8, std::max(0, right - pictureLeft_), height);
+  const int bottom = ::ClientHeight(pnlMain) - 8;
+  const auto place = [&](int left, int top) {
+    ::SetBounds(imgMain, left, top, std::max(0, right - left), std::max(0, bottom - top));
+  };
+  place(pictureLeft_, 8);
   int rows = 0;
   for (QWidget *row : pnlMain->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-    if (row != imgMain && row != lblCheckUpdate && !row->isHidden()) rows = std::max(rows, row->geometry().right());
-  const QRect picture = imgMain->DrawRect();
+    if (row != imgMain && row != lblCheckUpdate && row != lblApp && !row->isHidden())
+      rows = std::max(rows, row->geometry().right());
+  QRect picture = imgMain->DrawRect();
   if (!picture.isEmpty() && imgMain->x() + picture.left() <= rows + 10) {
-    const int left = std::min(rows + 11, right);
-    ::SetBounds(imgMain, left, 8, right - left, height);
+    place(std::min(rows + 11, right), 8);
+    picture = imgMain->DrawRect();
   }
+  const QRect name = lblApp->geometry();
+  if (!picture.isEmpty() && imgMain->x() + picture.left() <= name.right() + 10 &&
+      imgMain->y() + picture.top() <= name.bottom() + 8)
+    place(imgMain->x(), name.bottom() + 9);
 }
 
 void TFormHome::LayOutUpdateLink() {
@@ -172,7 +196,36 @@ void TFormHome::LayOutUpdateLink() {
   // Measured as the label measures its lines: a face with leading gives one
   // line more height than the font's own.
   const int extra = std::max(0, link->height() - link->heightForWidth(natural));
-  for (const auto &[row, top] : rowsBelowLink_) ::SetTop(row, top + extra);
+  int bottom = link->geometry().bottom();
+  for (const auto &[row, top] : rowsBelowLink_) {
+    ::SetTop(row, top + extra);
+    if (!row->isHidden()) bottom = std::max(bottom, row->geometry().bottom());
+  }
+  pnlMain->setMinimumHeight(bottom + 1 + kRowsMargin);
+  FitMainToScrollArea();
+}
+
+void TFormHome::ChildrenAligned() {
+  TForm::ChildrenAligned();
+  FitMainToScrollArea();
+}
+
+void TFormHome::FitMainToScrollArea() {
+  if (!sbMain || !pnlMain || fitting_) return;
+  fitting_ = true;
+  // The rows' height may change with the width (the update link wraps).
+  for (int pass = 0; pass < 2; ++pass) {
+    const int height = sbMain->height();
+    const int rows = pnlMain->minimumHeight();
+    const int bar = rows > height ? sbMain->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                                 sbMain->verticalScrollBar())
+                                  : 0;
+    const QSize size(std::max(0, sbMain->width() - bar), std::max(height, rows));
+    if (pnlMain->size() == size) break;
+    pnlMain->resize(size);
+    RealignControls(pnlMain);
+  }
+  fitting_ = false;
 }
 
 void TFormHome::AlignValuesRightOfCaptions() {

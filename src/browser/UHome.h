@@ -12,6 +12,7 @@
 #include "StdCtrls.h"
 #include "Timer.h"
 
+class QScrollArea;
 class TWebCopy;
 
 class TFormHome : public TForm {
@@ -40,14 +41,17 @@ class TFormHome : public TForm {
 
   // State of the last connection poll: 0 LAN, 1 modem, 2 proxy, 3 not connected.
   std::uint8_t ConnectionState = 3;
-  // A downloaded program file handed to the main window by the update.
+  // A downloaded program file handed to the main window by the update, and
+  // the version the update description offered it as.
   std::string UpdateAppFile;
+  std::string UpdateAppVersion;
 
   // ---- layout ---------------------------------------------------------------
   TPanel *pnl = nullptr;
   TImage *img = nullptr;
   TGradientLabel *lblTitle = nullptr;
   TLabel *lblImpress = nullptr;
+  QScrollArea *sbMain = nullptr;  // holds pnlMain
   TPanel *pnlMain = nullptr;
   TImage *imgMain = nullptr;
   TLabel *lblApp = nullptr;
@@ -80,7 +84,14 @@ class TFormHome : public TForm {
   // The automatic update check, enabled after every complete load.
   TTimer *tmrCheckInitialUpdate = nullptr;
 
+ protected:
+  void ChildrenAligned() override;
+
  private:
+  // pnlMain as wide as the scroll area, and as high, or as its rows need.
+  void FitMainToScrollArea();
+  bool fitting_ = false;
+
   void CheckForUpdate();
   void DownloadUpdate();
   void DownloadApplication();

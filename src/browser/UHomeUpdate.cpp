@@ -88,6 +88,13 @@ std::string LandingName(const std::string &name) {
   return name;
 }
 
+// The program version the description offers; the program's own when it
+// names none or its text is too long for one.
+std::string OfferedVersion(const TIniFile &ini, const std::string &own) {
+  std::string offered = ini.ReadString(kSection, "softwareupdate", own);
+  return offered.size() > kMaxVersionText ? own : offered;
+}
+
 std::string Failure(const TWebCopy &copy) {
   if (copy.Results().empty()) return "nothing transferred";
   const TWebCopyResult &r = copy.Results().back();
@@ -144,14 +151,14 @@ void TFormHome::CheckForUpdate() {
   TWebCopyItem &item = WebCopy->Items().Add();
   item.URL = UpdateBase() + "/" + "config.ini";
   item.TargetDir = FormMain->DataPath;
+  // Held by the item: the catalogue download fetches it once more.
+  item.MaxBytes = kMaxDescriptionBytes;
   WebCopy->ShowDialog = false;
-  WebCopy->MaxBytes = kMaxDescriptionBytes;
   const QPointer<TFormHome> self(this);
   // A failed transfer leaves the description of an earlier check, or none.
   WebCopy->Execute();
   if (!self) return;
   WebCopy->ShowDialog = true;
-  WebCopy->MaxBytes = 0;
   if (!WebCopy->Results().empty() && WebCopy->Results().back().TooLarge)
     throw Exception("The update description is larger than 64 KB");
 
@@ -161,7 +168,7 @@ void TFormHome::CheckForUpdate() {
   } catch (...) {
   }
   const std::string description = FormMain->DataPath + "config.ini";
-  // The catalogue download fetches the description once more, unbounded.
+  // One already in the folder (a failed transfer reads it) is not read when huge.
   if (FileSize(description) > kMaxDescriptionBytes) {
     EraseFile(description);
     throw Exception("The update description is larger than 64 KB");
@@ -173,9 +180,7 @@ void TFormHome::CheckForUpdate() {
   if (ini.ReadInteger(kSection, "databaseupdate", 0) > static_cast<std::int64_t>(std::trunc(catalogueDate)))
     lblCheckUpdate->SetTag(1);
   const std::string own = GetFileVersionText(ProgramFilePath());
-  std::string offered = ini.ReadString(kSection, "softwareupdate", own);
-  if (offered.size() > kMaxVersionText) offered = own;
-  if (PadVersion(own) < PadVersion(offered))
+  if (PadVersion(own) < PadVersion(OfferedVersion(ini, own)))
     lblCheckUpdate->SetTag(2);
 
   if (lblCheckUpdate->Tag() > 0) {
@@ -206,6 +211,7 @@ void TFormHome::DownloadApplication() {
   if (WebCopy->Results().empty() || !WebCopy->Results().back().Ok)
     throw Exception("Download of " + file.local + " failed: " + Failure(*WebCopy));
   UpdateAppFile = FormMain->DataPath + landing;
+  UpdateAppVersion = OfferedVersion(*FormMain->UpdateIni, GetFileVersionText(ProgramFilePath()));
   FormMain->tmrUpdateApp->SetEnabled(true);
 }
 
@@ -268,7 +274,8 @@ void TFormHome::tmrCheckInitialUpdateTimer() {
   if (ConnectionState == csNotConnected) return;
   const QPointer<TFormHome> self(this);
   lblCheckUpdateClick();
-  if (!self || FormMain->POSMode) return;
+  // The window closed meanwhile: the program ends, nothing is asked.
+  if (!self || FormMain->POSMode || !FormMain->isVisible()) return;
   if (lblCheckUpdate->Font().Color() != kOfferColor) return;
   const std::string question =
       listcells::FormatOne(FormMain->DB ? FormMain->DB->GetText(kTextUpdateQuestion) : std::string(),

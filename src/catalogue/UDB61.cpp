@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "UTools.h"
+#include "platform/core/SafeFiles.h"
 #include "platform/core/SysUtils.h"
 
 namespace fs = std::filesystem;
@@ -428,7 +429,9 @@ void TDB61::LoadPictureViaFile(IPictureView &view, const std::string &entryName)
 bool TDB61::ExtractToFile(const std::string &entryName, const std::string &path) {
   TMemoryStream ms;
   if (!Extract(ms, entryName)) return false;
-  ms.SaveToFile(path);
+  // Another copy may be reading the file right now (the layout, the help):
+  // it keeps the old one or gets the new one whole, never a part of it.
+  WriteFileReplacing(path, ms.ToString(), 0644);
   return true;
 }
 
@@ -436,26 +439,44 @@ std::unique_ptr<TIniFile> TDB61::OpenIniEntry(const std::string &entryName) {
   entryName_ = entryName;
   // Only ever a file directly in the data folder.
   const std::string path = dataFolder_ + fs::path(entryName).filename().string();
-  // A catalogue without the entry gives an empty layout, not an older file's.
-  if (!ExtractToFile(entryName, path)) EraseFile(path);
-  return std::make_unique<TIniFile>(path);
+  TMemoryStream ms;
+  if (!Extract(ms, entryName)) {
+    // A catalogue without the entry gives an empty layout, not an older file's.
+    EraseFile(path);
+    return std::make_unique<TIniFile>(TIniFile::FromBytes({}));
+  }
+  // Read from the entry itself, not back from the file: a data folder this
+  // user cannot write (another user's install) keeps the file an older
+  // catalogue left, and another copy may replace the file meanwhile.
+  try {
+    WriteFileReplacing(path, ms.ToString(), 0644);
+  } catch (const EInOutError &) {
+  }
+  return std::make_unique<TIniFile>(TIniFile::FromBytes(ms.View()));
 }
 
-void TDB61::ShowHelp() {
+std::string TDB61::ShowHelp() {
   const std::string name = "Help" + IntToStr(language_) + ".pdf";
   const std::string file = dataFolder_ + name;
   const std::string english = dataFolder_ + "Help44.pdf";
+  const std::string fault = "The help cannot be shown: ";
+  // The desktop may know no program for PDF files.
+  const auto open = [&fault](const std::string &path) {
+    return ShellOpen(path) ? std::string() : fault + "no program to open \"" + path + "\" was found.";
+  };
   std::error_code ec;
-  if (fs::exists(file, ec)) {
-    ShellOpen(file);
-    return;
-  }
+  if (fs::exists(file, ec)) return open(file);
+  std::string failed;
   try {
     if (!ExtractToFile(name, file)) ExtractToFile("Help44.pdf", file);
+  } catch (const std::exception &e) {
+    failed = e.what();
   } catch (...) {
+    failed = "\"" + name + "\" cannot be read from the catalogue.";
   }
-  if (fs::exists(file, ec))
-    ShellOpen(file);
-  else if (fs::exists(english, ec))
-    ShellOpen(english);
+  if (fs::exists(file, ec)) return open(file);
+  if (fs::exists(english, ec)) return open(english);
+  if (!failed.empty()) return fault + failed;
+  return fault + "the catalogue holds no help file (\"" + name + "\"" +
+         (name == "Help44.pdf" ? "" : " or \"Help44.pdf\"") + ").";
 }

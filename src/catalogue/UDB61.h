@@ -144,7 +144,8 @@ class TDB61 {
   // Extracts the entry into the data folder and reads it as an INI file.
   std::unique_ptr<TIniFile> OpenIniEntry(const std::string &entryName);
   // Opens "Help<language>.pdf" (extracted to the data folder; English when missing).
-  void ShowHelp();
+  // Empty when the desktop took the file, else why no help opened (for the user).
+  std::string ShowHelp();
 
   const std::string &ArchivePath() const { return archivePath_; }
   // Folder of the archive with a trailing separator.

@@ -297,14 +297,15 @@ std::uint32_t LightenColor(std::uint32_t color, int percent) {
 
 // ---- system ----------------------------------------------------------------------
 
-void ShellOpen(void *, const std::string &fileOrAddress) {
-  ShellOpen(fileOrAddress);
+bool ShellOpen(void *, const std::string &fileOrAddress) {
+  return ShellOpen(fileOrAddress);
 }
 
-void ShellOpen(const std::string &fileOrAddress) {
+bool ShellOpen(const std::string &fileOrAddress) {
   try {
-    if (ShellOpenHandler) ShellOpenHandler(fileOrAddress);
+    return ShellOpenHandler && ShellOpenHandler(fileOrAddress);
   } catch (...) {
+    return false;
   }
 }
 

@@ -80,9 +80,9 @@ std::uint32_t LightenColor(std::uint32_t color, int percent);
 // ---- system ----------------------------------------------------------------------
 
 // Hands the file, folder or address to the desktop (through ShellOpenHandler);
-// failures are ignored.
-void ShellOpen(void *windowHandle, const std::string &fileOrAddress);
-void ShellOpen(const std::string &fileOrAddress);
+// never throws. False when the desktop did not take it (no program for it).
+bool ShellOpen(void *windowHandle, const std::string &fileOrAddress);
+bool ShellOpen(const std::string &fileOrAddress);
 // Through IsAdminHandler.
 bool IsAdmin();
 

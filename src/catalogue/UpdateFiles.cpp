@@ -51,12 +51,17 @@ std::string CatalogueFileFault(const std::string &path) {
   return "";
 }
 
-std::string ProgramUpdateFault(const std::string &path, const std::string &productName) {
+std::string ProgramUpdateFault(const std::string &path, const std::string &productName,
+                               const std::string &version) {
   const auto size = RegularFileSize(path);
   if (!size) return "the file is missing";
   const auto bare = elfimage::BareImageSize(path);
   if (!bare) return "it is no program file";
   if (!elfimage::SectionContent(path, elfimage::kVersionSection)) return "it is no program file of this product";
+  // Another version would be installed again at every offer, or take an older
+  // one's place.
+  if (const std::string stamped = GetFileVersionText(path); PadVersion(stamped) != PadVersion(version))
+    return "it is version " + stamped + ", not the " + version + " offered";
   // A distributable: image, parameter record and a catalogue archive.
   if (*size < programlayout::SetupThreshold(*bare)) return "it is no distributable (too short)";
   const auto stored = ReadAt(path, *bare, kParameterRecordSize);

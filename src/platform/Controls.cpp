@@ -301,13 +301,15 @@ void TFont::SetStyle(TFontStyles style) {
   control_->setFont(f);
 }
 TColor TFont::Color() const {
-  return FromQColor(control_->palette().color(QPalette::WindowText));
+  return FromQColor(control_->palette().color(QPalette::Active, QPalette::WindowText));
 }
+// The Disabled colours stay the style's: a disabled control shows greyed, in
+// whatever colour it was given.
 void TFont::SetColor(TColor color) {
   QPalette p = control_->palette();
-  p.setColor(QPalette::WindowText, ToQColor(color));
-  p.setColor(QPalette::Text, ToQColor(color));
-  p.setColor(QPalette::ButtonText, ToQColor(color));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(group, role, ToQColor(color));
   control_->setPalette(p);
 }
 

@@ -299,15 +299,28 @@ void SetPrinter(std::unique_ptr<TPrinter> printer) {
 
 // ---- print dialog ------------------------------------------------------------------------
 
-bool TPrintDialog::Execute() {
-  TPrinter &printer = Printer();
+namespace {
+
+bool AskForPrinter(TPrinter &printer, QWidget *owner) {
   if (g_printDialog) return g_printDialog(printer);
   if (QGuiApplication::platformName() == QLatin1String("offscreen") || !printer.Device()) {
     std::fprintf(stderr, "[print dialog] cancelled: nobody can answer it here\n");
     return false;
   }
-  QPrintDialog dialog(printer.Device(), owner_);
+  QPrintDialog dialog(printer.Device(), owner);
   return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+bool TPrintDialog::Execute() {
+  if (!AskForPrinter(Printer(), owner_)) return false;
+  // The job runs without returning to the event loop, a long list for
+  // seconds: the windows the dialog covered are drawn anew first, or they go
+  // on showing the closed dialog, whose buttons then seem to take no click.
+  // Clicks and keys wait until the job is done, as they do during it.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
 }
 
 namespace seams {
@@ -329,6 +342,10 @@ void ScriptedPrintDialog::Accept() {
 
 void ScriptedPrintDialog::Cancel() {
   answers_.emplace_back([](TPrinter &) { return false; });
+}
+
+void ScriptedPrintDialog::Answer(std::function<bool(TPrinter &)> answer) {
+  answers_.push_back(std::move(answer));
 }
 
 void ScriptedPrintDialog::AcceptToPdf(const std::string &path) {

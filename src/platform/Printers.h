@@ -195,6 +195,9 @@ class ScriptedPrintDialog {
   void Cancel();
   // Confirms with the system printer writing a PDF file at path.
   void AcceptToPdf(const std::string &path);
+  // Runs while the dialog is open (what the program does meanwhile), then
+  // answers as it returns.
+  void Answer(std::function<bool(TPrinter &)> answer);
   int Asked() const { return asked_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace {
 
@@ -12,12 +13,18 @@ constexpr std::size_t kMaxPalettes = 64;
 
 TSharedPaletteStyle::TSharedPaletteStyle(QStyle *base) : QProxyStyle(base) {}
 
-const QPalette &TSharedPaletteStyle::Shared(const QPalette &palette) const {
-  for (const QPalette &stored : palettes_)
-    if (stored == palette) return stored;
-  if (palettes_.size() >= kMaxPalettes) return palette;
-  palettes_.push_back(palette);
-  return palettes_.back();
+// Equal palettes may differ in their current colour group (a disabled control
+// paints with its Disabled colours), which is no part of the stored colours:
+// the copy takes the group of the palette it stands for.
+QPalette TSharedPaletteStyle::Shared(const QPalette &palette) const {
+  QPalette shared = palette;
+  const auto stored = std::find(palettes_.begin(), palettes_.end(), palette);
+  if (stored != palettes_.end())
+    shared = *stored;
+  else if (palettes_.size() < kMaxPalettes)
+    palettes_.push_back(palette);
+  shared.setCurrentColorGroup(palette.currentColorGroup());
+  return shared;
 }
 
 // Draws with a copy of the option that carries the stored palette, when the

@@ -30,9 +30,10 @@ class TSharedPaletteStyle : public QProxyStyle {
   std::size_t StoredPalettes() const { return palettes_.size(); }
 
  private:
-  // The stored palette equal to the given one; a new set of colours is stored
-  // until the store is full, then painted as it comes.
-  const QPalette &Shared(const QPalette &palette) const;
+  // A copy of the stored palette equal to the given one, in the given one's
+  // colour group; a new set of colours is stored until the store is full,
+  // then painted as it comes.
+  QPalette Shared(const QPalette &palette) const;
   template <class Option, class Draw>
   bool DrawShared(const QStyleOption *option, const Draw &draw) const;
 

@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -282,6 +283,11 @@ int StatusOf(QNetworkReply *reply) {
 }
 }  // namespace
 
+std::int64_t TWebCopy::LimitOf(const TWebCopyItem &item) const {
+  if (MaxBytes > 0 && item.MaxBytes > 0) return std::min(MaxBytes, item.MaxBytes);
+  return MaxBytes > 0 ? MaxBytes : std::max<std::int64_t>(item.MaxBytes, 0);
+}
+
 bool TWebCopy::Begin(Job &job) {
   TWebCopyResult &result = job.result;
   const TWebCopyItem &item = job.item;
@@ -325,29 +331,38 @@ void TWebCopy::SendRequest(Job &job) {
   current_ = reply;
   job.elapsed.start();
   Job *j = &job;
-  // A body past MaxBytes is stopped as soon as its length is announced or its
+  const std::int64_t limit = LimitOf(job.item);
+  const auto overLimit = [limit](qint64 bytes) { return limit > 0 && bytes > limit; };
+  // A body past the limit is stopped as soon as its length is announced or its
   // bytes arrive, never held or written.
   const auto stopTooLarge = [j, reply] {
     j->tooLarge = true;
     reply->abort();
   };
-  connect(reply, &QNetworkReply::metaDataChanged, this, [this, j, reply, stopTooLarge] {
+  connect(reply, &QNetworkReply::metaDataChanged, this, [j, reply, stopTooLarge, overLimit] {
     bool known = false;
     const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
-    if (!j->tooLarge && StatusOf(reply) == 200 && known && OverLimit(length)) stopTooLarge();
+    if (!j->tooLarge && StatusOf(reply) == 200 && known && overLimit(length)) stopTooLarge();
   });
-  connect(reply, &QNetworkReply::readyRead, this, [this, j, reply, stopTooLarge] {
+  connect(reply, &QNetworkReply::readyRead, this, [this, j, reply, stopTooLarge, overLimit] {
     const QByteArray data = reply->readAll();
     // Only the body of a successful answer is kept.
     if (StatusOf(reply) != 200 || j->writeFailed || j->tooLarge) return;
-    if (OverLimit(j->bodyBytes + data.size())) return stopTooLarge();
+    if (overLimit(j->bodyBytes + data.size())) return stopTooLarge();
     if (j->file->write(data) != data.size()) j->writeFailed = true;
     if (KeepBody) j->result.Body.append(data.constData(), static_cast<std::size_t>(data.size()));
     j->bodyBytes += data.size();
+    // Qt reports progress at most every 100 ms: bytes that come just before
+    // the server stops would never show.
+    if (dialog_) {
+      bool known = false;
+      const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+      UpdateDialog(j->item, j->index, j->count, j->bodyBytes, known ? length : -1, j->elapsed.elapsed());
+    }
   });
   connect(reply, &QNetworkReply::downloadProgress, this,
-          [this, j, reply, stopTooLarge](qint64 received, qint64 total) {
-            if (!j->tooLarge && StatusOf(reply) == 200 && (OverLimit(total) || OverLimit(received)))
+          [this, j, reply, stopTooLarge, overLimit](qint64 received, qint64 total) {
+            if (!j->tooLarge && StatusOf(reply) == 200 && (overLimit(total) || overLimit(received)))
               return stopTooLarge();
             if (dialog_) UpdateDialog(j->item, j->index, j->count, received, total, j->elapsed.elapsed());
           });
@@ -364,8 +379,9 @@ bool TWebCopy::ReplyFinished(Job &job) {
   // An aborted reply is closed: nothing is left to read.
   const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
   result.HttpStatus = StatusOf(reply);
+  const std::int64_t limit = LimitOf(job.item);
   if (result.HttpStatus == 200 && !job.writeFailed && !job.tooLarge) {
-    if (OverLimit(job.bodyBytes + rest.size()))
+    if (limit > 0 && job.bodyBytes + rest.size() > limit)
       job.tooLarge = true;
     else if (file.write(rest) != rest.size())
       job.writeFailed = true;
@@ -400,10 +416,14 @@ bool TWebCopy::ReplyFinished(Job &job) {
   const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
   if (job.tooLarge) {
     result.TooLarge = true;
-    result.Error = "The answer is larger than " + std::to_string(MaxBytes) + " bytes";
+    result.Error = "The answer is larger than " + std::to_string(limit) + " bytes";
   } else if (reply->error() != QNetworkReply::NoError) {
     result.Error = reply->errorString().toLocal8Bit().toStdString();
-    if (reply->error() == QNetworkReply::OperationCanceledError && cancelled_) result.Error = "Cancelled";
+    // Qt ends a transfer that stays silent past its timeout as cancelled.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+      result.Error = cancelled_ ? "Cancelled"
+                                : "The server sent nothing for " +
+                                      QString::number(TransferTimeoutMs / 1000.0).toStdString() + " seconds";
   } else if (result.HttpStatus != 200) {
     result.Error = "HTTP status " + std::to_string(result.HttpStatus);
   } else if (job.writeFailed) {
@@ -430,6 +450,8 @@ TWebCopyResult TWebCopy::Transfer(const TWebCopyItem &item, int index, int count
   job.item = item;
   job.index = index;
   job.count = count;
+  // The item on its way from its request on, not the end of the last one.
+  if (dialog_) UpdateDialog(item, index, count, 0, -1, 0);
   if (!Begin(job)) return job.result;
 
   const std::shared_ptr<bool> alive = alive_;
@@ -561,6 +583,10 @@ void TWebCopy::ShowProgressDialog() {
 }
 
 void TWebCopy::CloseProgressDialog() {
+  // Closed first, as a window the user closes: when the main window went
+  // meanwhile, the program ends with this last one (deleting it alone does
+  // not count as closing it).
+  if (dialog_) dialog_->close();
   delete dialog_.data();
   dialog_ = nullptr;
   dlgFile_ = dlgProgress_ = dlgRate_ = dlgTime_ = nullptr;
@@ -583,15 +609,20 @@ void TWebCopy::UpdateDialog(const TWebCopyItem &item, int index, int count, std:
   QString progress = DlgProgress + " " + SizeText(received);
   if (total > 0) progress += " " + DlgOf + " " + SizeText(total);
   dlgProgress_->setText(progress);
-  if (ShowCompletion && total > 0)
-    dialog_->setWindowTitle(QString::number(percent) + "% " + DlgCompleted + " - " +
-                            (DlgCaption.isEmpty() ? DlgDownloading : DlgCaption));
+  const QString caption = DlgCaption.isEmpty() ? DlgDownloading : DlgCaption;
+  dialog_->setWindowTitle(ShowCompletion && total > 0
+                              ? QString::number(percent) + "% " + DlgCompleted + " - " + caption
+                              : caption);
+  // A new item has no rate yet; it never shows the last one's.
+  QString rateText = DlgTransferRate, timeText = DlgEstimatedTimeLeft;
   if (ShowTime && elapsedMs > 0) {
     const double rate = static_cast<double>(received) * 1000.0 / static_cast<double>(elapsedMs);
-    dlgRate_->setText(DlgTransferRate + " " + SizeText(static_cast<std::int64_t>(rate)) + "/s");
+    rateText += " " + SizeText(static_cast<std::int64_t>(rate)) + "/s";
     if (total > 0 && rate > 0) {
       const auto left = static_cast<std::int64_t>(static_cast<double>(total - received) / rate);
-      dlgTime_->setText(DlgEstimatedTimeLeft + " " + QString::number(left) + " s");
+      timeText += " " + QString::number(left) + " s";
     }
   }
+  dlgRate_->setText(rateText);
+  dlgTime_->setText(timeText);
 }

@@ -37,6 +37,9 @@ class TWebCopyItem {
   std::string TargetDir;
   // Empty: the last part of the address's path.
   std::string TargetFilename;
+  // Largest answer body of this item alone, as TWebCopy::MaxBytes (the smaller
+  // of the two holds). 0: only the component's.
+  std::int64_t MaxBytes = 0;
 };
 
 class TWebCopyItems {
@@ -136,7 +139,9 @@ class TWebCopy : public QObject {
   // when the item failed before any request (job.result says why).
   bool Begin(Job &job);
   void SendRequest(Job &job);
-  bool OverLimit(qint64 bytes) const { return MaxBytes > 0 && bytes > MaxBytes; }
+  // The limit of the item's body: the smaller of the component's and the
+  // item's own; 0 for none.
+  std::int64_t LimitOf(const TWebCopyItem &item) const;
   // After job's reply finished: true when the item is done (job.result is
   // final), false when a redirect sent the next request.
   bool ReplyFinished(Job &job);

@@ -319,6 +319,10 @@ void TFormSetup::BuildLayout() {
   btnCancel2->setGeometry(310, 140, 140, 26);
   btnCancel2->OnClick = [this] { btnCancelClick(); };
 
+  // Enter presses the button that has the focus, as Space does; outside a
+  // dialog a push button takes only Space unless it is an auto-default one.
+  for (TButton *button : {btnInstall, btnCancel, btnClose, btnUninstall, btnCancel2}) button->setAutoDefault(true);
+
   tmrSetWords = new TTimer(this, 100);
   tmrSetWords->setObjectName("tmrSetWords");
   tmrSetWords->OnTimer = [this] { tmrSetWordsTimer(); };

@@ -1,5 +1,6 @@
 #include "UFormSetup.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Ansi.h"
@@ -7,6 +8,7 @@
 #include "USetupTools.h"
 #include "UTools.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/FileLock.h"
 #include "platform/core/SafeFiles.h"
 #include "platform/core/SpecialFolders.h"
 
@@ -15,6 +17,22 @@ using setupwin::Path;
 using setupwin::ScriptText;
 
 // ---- uninstall ---------------------------------------------------------------------
+
+namespace {
+bool IsFullPath(const std::string &path) {
+  return !path.empty() && path[0] == '/';
+}
+
+// The lock file that running copies take while they write the picture archive
+// goes with the archive; one that a copy holds right now stays.
+void ErasePictureArchiveLock(const std::string &archive) {
+  const std::string lockFile = archive + ".lock";
+  struct stat st {};
+  if (::lstat(lockFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const TFileLock lock(archive, std::try_to_lock);
+  if (lock.Held()) EraseFile(lockFile);
+}
+}  // namespace
 
 void TFormSetup::btnUninstallClick() {
   try {
@@ -40,9 +58,12 @@ void TFormSetup::RemoveSteps() {
   ExeName = Parameter.ProgramBaseName.str() + ".EXE";
 
   lblUninstallInfo->SetCaption("Deleting data directory");
-  if (!DataDir.empty()) {
+  // The install writes full paths only: a relative one (a hand-edited
+  // setting) would erase in whatever folder is current.
+  if (IsFullPath(DataDir)) {
     for (const char *name : {"D8.DAT", "D8.BAK", "db61.zip", "images.zip", "manual.htm", "config.ini"})
       EraseFile(DataDir + name);
+    ErasePictureArchiveLock(DataDir + "images.zip");
   }
 
   lblUninstallInfo->SetCaption("Deleting registry key");
@@ -60,13 +81,13 @@ void TFormSetup::RemoveSteps() {
     DesktopDir =
         RegReadString(HKEY_CURRENT_USER,
                       "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Desktop");
-    if (DesktopDir.empty()) DesktopDir = GetSpecialFolder(CSIDL_DESKTOP);
-    if (!DesktopDir.empty()) EraseFile(AddBackslash(DesktopDir) + LinkFileName(product));
+    if (!IsFullPath(DesktopDir)) DesktopDir = GetSpecialFolder(CSIDL_DESKTOP);
+    if (IsFullPath(DesktopDir)) EraseFile(AddBackslash(DesktopDir) + LinkFileName(product));
   } catch (...) {
   }
 
   // Only a full path: a relative one would delete in whatever folder is current.
-  const bool removesFolder = !AppDir.empty() && AppDir[0] == '/';
+  const bool removesFolder = IsFullPath(AppDir);
   // A removal asked for again takes the place of the one still waiting, whose
   // script would otherwise stay behind unrun.
   CancelPendingRemoval(product, removesFolder ? AppDir : std::string());

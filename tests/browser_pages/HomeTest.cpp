@@ -1,6 +1,9 @@
 // The home page: its rows and counts, the language choice with its reload,
 // the connection poll, and the about box.
+#include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -148,6 +151,56 @@ TEST_F(HomeTest, PictureNeverCoversTheRows) {
   }
 }
 
+// A long product name (a setting of the build, up to 102 characters) runs
+// over the picture's place: the picture stands below it, as large as before.
+TEST_F(HomeTest, PictureStandsBelowALongProductName) {
+  const std::string product0 = main->Parameter.ProductName.str();
+  for (const std::string &product : {std::string("Vimora"), std::string("Vimora Printer Supplies Catalogue "
+                                                                        "Professional Edition for Resellers")}) {
+    SCOPED_TRACE(product);
+    main->Parameter.ProductName.assign(product);
+    NewHome();
+    for (const int width : {873, 1200}) {
+      SCOPED_TRACE(width);
+      ::SetBounds(home, 0, 0, width, 531);
+      const QRect picture = home->imgMain->DrawRect().translated(home->imgMain->pos());
+      EXPECT_FALSE(picture.intersects(home->lblApp->geometry().adjusted(0, 0, 8, 8)));
+      EXPECT_EQ(picture.width(), 360);
+      for (QWidget *row : std::initializer_list<QWidget *>{home->lblEditLanguage, home->lblConnection})
+        EXPECT_LT(row->geometry().right(), picture.left()) << row->objectName().toStdString();
+    }
+    delete home;
+    main->FormHome = home = nullptr;
+  }
+  main->Parameter.ProductName.assign(product0);
+}
+
+// A page lower than its rows (in a window on an 800 by 600 screen) scrolls
+// them into view; at its design height it has no scroll bar.
+TEST_F(HomeTest, RowsOfALowPageScrollIntoView) {
+  main->Parameter.OwnBrand = 0;
+  main->Parameter.ResellerSwitch = 1;  // every row shown
+  NewHome();
+  home->show();
+  for (const int height : {531, 420, 300}) {
+    SCOPED_TRACE(height);
+    ::SetBounds(home, 0, 0, 658, height);
+    QApplication::processEvents();
+    const QWidget *viewport = home->sbMain->viewport();
+    const bool scrolls = height < 500;
+    EXPECT_EQ(home->pnlMain->height() > viewport->height(), scrolls);
+    EXPECT_EQ(home->sbMain->verticalScrollBar()->isVisible(), scrolls);
+    EXPECT_EQ(home->pnlMain->width(), viewport->width()) << "no part of a row under the scroll bar";
+    for (QWidget *row : std::initializer_list<QWidget *>{home->lblReseller, home->lblResellerTitle, home->lblApp}) {
+      SCOPED_TRACE(row->objectName().toStdString());
+      EXPECT_LT(row->geometry().bottom(), home->pnlMain->height());
+      home->sbMain->ensureWidgetVisible(row, 0, 0);
+      const QRect shown(row->mapTo(viewport, QPoint(0, 0)), row->size());
+      EXPECT_TRUE(viewport->rect().contains(shown)) << shown.y() << " in " << viewport->height();
+    }
+  }
+}
+
 // Captions, values and the language link stay apart in any face: a wider one
 // moves the value column right of the widest caption.
 TEST_F(HomeTest, CaptionsValuesAndLanguageLinkStayApartInAnyFace) {
@@ -288,35 +341,70 @@ TEST_F(HomeTest, AboutBox) {
   EXPECT_EQ(about.lblDataPath->Caption(), QString::fromStdString(CatalogueDir()));
   EXPECT_EQ(about.lblApp->Font().Color(), main->Parameter.MainColor);
 
-  std::string opened;
-  ShellOpenHandler = [&](const std::string &what) {
-    opened = what;
-    return true;
-  };
-  about.lblSite->OnClick();
-  ShellOpenHandler = nullptr;
-  EXPECT_EQ(opened, build_config::kCompanySite);
+  // The site goes to the desktop; where that has no program for it a box says so.
+  for (const bool desktopTakes : {true, false}) {
+    SCOPED_TRACE(desktopTakes);
+    std::string opened;
+    ShellOpenHandler = [&](const std::string &what) {
+      opened = what;
+      return desktopTakes;
+    };
+    seams::ScriptedMessages messages;
+    about.lblSite->OnClick();
+    ShellOpenHandler = nullptr;
+    EXPECT_EQ(opened, build_config::kCompanySite);
+    EXPECT_EQ(messages.Texts(), desktopTakes ? QStringList()
+                                             : QStringList{QStringLiteral("The address ") + build_config::kCompanySite +
+                                                           " cannot be opened: no program to open it was found."});
+  }
 }
 
-// A deep or long-named folder was cut off at both ends of its line.
-TEST_F(HomeTest, AboutBoxWrapsAFolderPathWiderThanTheBox) {
+// A long product name (up to 102 characters) or a deep or long-named folder
+// was cut off at both ends of its line.
+TEST_F(HomeTest, AboutBoxWrapsALineWiderThanTheBox) {
   std::string folder = "/srv/";
   for (int i = 0; i < 8; ++i) folder += "a-rather-long-folder-name-" + std::to_string(i) + "/";
-  main->ExeDir = folder;
-  NewHome();
-  TFormAbout about(home);
-  const int width = about.pnlMain->width();
-  EXPECT_EQ(about.lblAppPath->Caption().remove(QChar(0x200B)), QString::fromStdString(folder));
-  // Every piece of it fits the box's width, on lines of its own.
-  EXPECT_LE(about.lblAppPath->minimumSizeHint().width(), width);
-  EXPECT_GE(about.lblAppPath->height(), 3 * about.lblAppPath->fontMetrics().height());
-  // What stands below it moves down, and the box grows to show all of it.
-  EXPECT_GE(about.lblDataPathHeading->y(), about.lblAppPath->y() + about.lblAppPath->height());
-  EXPECT_GE(about.lblDataPath->y(), about.lblDataPathHeading->y() + about.lblDataPathHeading->height());
-  EXPECT_LE(about.lblDataPath->y() + about.lblDataPath->height(), about.pnlMain->height());
-  EXPECT_GT(about.ClientHeight(), 449);
-  // A folder that fits keeps its single line and the box its size (above).
-  EXPECT_EQ(about.lblDataPath->height(), 18);
+  const std::string product = "Vimora Printer Supplies Catalogue Professional Edition for Resellers";
+  struct Case {
+    const char *name;
+    std::string product, folder;
+    TLabel *TFormAbout::*wrapped;
+    int lines;
+  } cases[] = {
+      {"folder", "Vimora", folder, &TFormAbout::lblAppPath, 3},
+      {"product name", product, "/opt/vimora/", &TFormAbout::lblApp, 2},
+      {"one word of a name", std::string(60, 'W'), "/opt/vimora/", &TFormAbout::lblApp, 2},
+  };
+  const std::string product0 = main->Parameter.ProductName.str();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    main->Parameter.ProductName.assign(c.product);
+    main->ExeDir = c.folder;
+    NewHome();
+    auto about = std::make_unique<TFormAbout>(home);
+    const int width = about->pnlMain->width();
+    TLabel *wrapped = about.get()->*c.wrapped;
+    EXPECT_EQ(about->lblApp->Caption().remove(QChar(0x200B)), QString::fromStdString(c.product));
+    EXPECT_EQ(about->lblAppPath->Caption().remove(QChar(0x200B)), QString::fromStdString(c.folder));
+    // Every piece of it fits the box's width, on lines of its own.
+    EXPECT_LE(wrapped->minimumSizeHint().width(), width);
+    EXPECT_GE(wrapped->height(), c.lines * wrapped->fontMetrics().height());
+    // What stands below moves down, and the box grows to show all of it.
+    const std::vector<TLabel *> lines = {about->lblApp,          about->lblCR,         about->lblSite,
+                                         about->lblTrademark1,   about->lblTrademark2, about->lblAppPathHeading,
+                                         about->lblAppPath,      about->lblDataPathHeading, about->lblDataPath};
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      EXPECT_GE(lines[i]->y(), lines[i - 1]->y() + lines[i - 1]->height()) << i;
+    EXPECT_LE(about->lblDataPath->y() + about->lblDataPath->height(), about->pnlMain->height());
+    EXPECT_GT(about->ClientHeight(), 449);
+    // A line that fits keeps its single line.
+    EXPECT_EQ(about->lblDataPath->height(), 18);
+    EXPECT_EQ(about->lblCR->height(), 18);
+    about.reset();
+    delete home;
+    main->FormHome = home = nullptr;
+  }
+  main->Parameter.ProductName.assign(product0);
 }
 
 TEST_F(HomeTest, AboutLinkShowsTheBoxModally) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "ExtCtrls.h"
+#include "Printers.h"
 #include "SampleWindowTest.h"
 #include "UFormExternal.h"
 #include "UFormSeek.h"
@@ -85,6 +86,35 @@ TEST_F(Detach, ClosingTheMainWindowClosesEveryDetachedWindow) {
   EXPECT_EQ(DetachedWindows(), 0);
   for (QWidget *w : QApplication::topLevelWidgets())
     EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+}
+
+// The log-off poll closes the main window while a detached page's print
+// dialog is open: the page's handler is still running under the dialog, so
+// the page must outlive it (it was deleted under it).
+TEST_F(Detach, AMainWindowClosedDuringADetachedPagesPrintDialogFreesThePageAfterItsHandler) {
+  main->show();
+  Search("ink");
+  QPointer<TForm> seek = CurrentPage();
+  ASSERT_FALSE(seek.isNull());
+  ClickDetachIcon(seek);
+  ASSERT_EQ(DetachedWindows(), 1);
+
+  seams::ScriptedPrintDialog script;
+  bool aliveAfterClose = false;
+  script.Answer([&](TPrinter &) {
+    main->close();
+    aliveAfterClose = !seek.isNull();
+    return false;
+  });
+  auto *print = seek->findChild<TImage *>("imgPrint");
+  ASSERT_NE(print, nullptr);
+  QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+  EXPECT_EQ(script.Asked(), 1);
+  EXPECT_TRUE(aliveAfterClose);
+  EXPECT_EQ(DetachedWindows(), 0);
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(seek.isNull());
 }
 
 }  // namespace

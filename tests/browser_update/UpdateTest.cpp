@@ -157,8 +157,8 @@ class UpdateTest : public ::testing::Test {
   void Click() { Home()->lblCheckUpdateClick(); }
   void Offer(const QByteArray &ini) { server.Set("/upd/config.ini", 200, "[parameter]\r\n" + ini); }
   // A distributable of the running product: program, record, catalogue.
-  QByteArray Distributable() const {
-    QByteArray program = TinyProgram("6.2.0.0");
+  QByteArray Distributable(const QByteArray &version = "6.2.0.0") const {
+    QByteArray program = TinyProgram(version);
     program += Record(main->Parameter.ProductName.str());
     while (program.size() < 2048 + 1000) program += '\0';
     return program + ReadAll(data.file("db61.zip"));
@@ -293,7 +293,7 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
     main->show();
     Link()->SetTag(0);
     // A name with a server folder lands in the data folder by its bare name.
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\ndatabaseupdate=" + std::to_string(day + 1) +
+    Offer(QByteArray::fromStdString("softwareupdate=6.2.0.0\r\ndatabaseupdate=" + std::to_string(day + 1) +
                                     "\r\napplication=" + EncodeUpdateName("SUB/SETUP62.BIN") + "\r\n"));
     const QByteArray program = Distributable();
     server.Set("/upd/SUB/SETUP62.BIN", 200, program);
@@ -336,7 +336,8 @@ TEST_F(UpdateTest, ProgramDownloadIsHandedToTheMainWindowByRights) {
 }
 
 // Whatever arrived is started only when it is a whole distributable of this
-// product; else the user is told and the catalogue stays open.
+// product in the version offered; else the user is told and the catalogue
+// stays open.
 TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
   const QByteArray good = Distributable();
   const QByteArray program = TinyProgram("6.2.0.0");
@@ -353,6 +354,9 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
       {"another product", program + Record("Other Shop") + good.mid(program.size() + 440), true,
        "it is a distributable of \"Other Shop\""},
       {"catalogue cut short", good.left(good.size() - 100), true, "its catalogue archive is incomplete"},
+      {"an older version", Distributable("6.0.0.0"), true, "it is version 6.0.0.0, not the 6.2.0.0 offered"},
+      {"the running version", Distributable("6.1.1.9"), true, "it is version 6.1.1.9, not the 6.2.0.0 offered"},
+      {"another newer one", Distributable("6.3.0.0"), true, "it is version 6.3.0.0, not the 6.2.0.0 offered"},
       {"good, but the start fails", good, false, "it could not be started"},
   };
   for (const Case &c : cases) {
@@ -360,7 +364,7 @@ TEST_F(UpdateTest, OnlyADistributableOfThisProductIsStarted) {
     started.clear();
     startWorks = c.startWorks;
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=6.2.0.0\r\napplication=" + EncodeUpdateName("SETUP62.BIN") + "\r\n"));
     server.Set("/upd/SETUP62.BIN", 200, c.body);
     Click();
     ASSERT_EQ(Link()->Tag(), 2);
@@ -392,7 +396,7 @@ TEST_F(UpdateTest, UpdateNamedAfterTheProgramFileLeavesTheInstalledProgramAlone)
     SCOPED_TRACE(good ? "a distributable" : "a proxy's page");
     started.clear();
     Link()->SetTag(0);
-    Offer(QByteArray::fromStdString("softwareupdate=9.0.0.0\r\napplication=" + EncodeUpdateName("VIMORA.EXE") + "\r\n"));
+    Offer(QByteArray::fromStdString("softwareupdate=6.2.0.0\r\napplication=" + EncodeUpdateName("VIMORA.EXE") + "\r\n"));
     const QByteArray body = good ? Distributable() : QByteArray("<html><body>Please log in</body></html>");
     server.Set("/upd/VIMORA.EXE", 200, body);
     Click();
@@ -531,6 +535,26 @@ TEST_F(UpdateTest, CatalogueDownloadReplacesTheArchiveAndReloads) {
   EXPECT_EQ(Link()->Caption(), "Check for new update now.");
   EXPECT_EQ(Link()->Tag(), 0);
   EXPECT_TRUE(Home()->tmrCheckInitialUpdate->Enabled());
+}
+
+// The download fetches the description once more, held to the check's limit:
+// a huge one there never reaches the data folder, and the archive still comes.
+TEST_F(UpdateTest, CatalogueDownloadFetchesTheDescriptionAgainWithinTheLimit) {
+  const std::string archive = DataFile("db61.zip");
+  const QByteArray offer = QByteArray::fromStdString("[parameter]\r\ndatabaseupdate=" + std::to_string(day + 1) +
+                                                     "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP") + "\r\n");
+  server.Set("/upd/config.ini", 200, offer);
+  server.Set("/upd/DB61NEW.ZIP", 200, ReadAll(archive));
+  Click();
+  ASSERT_EQ(Link()->Tag(), 1);
+  QByteArray huge = offer;
+  while (huge.size() <= 64 * 1024) huge += "; padding\r\n";
+  server.Set("/upd/config.ini", 200, huge);
+  Click();
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/upd/config.ini", "/upd/config.ini", "/upd/DB61NEW.ZIP"}));
+  EXPECT_EQ(ReadAll(DataFile("config.ini")).size(), offer.size()) << "the check's description stays";
+  EXPECT_EQ(Link()->Caption(), "Downloading database");
+  EXPECT_TRUE(main->tmrInitApp->Enabled());
 }
 
 TEST_F(UpdateTest, LockedArchiveIsTriedElevenTimesAndKeepsTheCatalogue) {
@@ -778,6 +802,72 @@ TEST_F(UpdateTest, ClickWhileATransferRunsIsIgnored) {
   server.OnRequest = nullptr;
   Click();
   EXPECT_EQ(server.Requests().size(), 3);
+}
+
+// The window closed (by the user or the update's log-off) while a transfer of
+// the update runs: the transfer and its dialog go with it, the program ends,
+// and nothing follows: no question, no catalogue replaced and reloaded into
+// view, no program started. Left running, the transfer kept the program alive
+// without a window.
+TEST_F(UpdateTest, ClosingTheWindowStopsTheUpdateTransfer) {
+  const std::string archive = DataFile("db61.zip");
+  server.Set("/upd/DB61NEW.ZIP", 200, ReadAll(archive));
+  server.Set("/upd/SETUP62.BIN", 200, Distributable());
+  struct Case {
+    const char *what;
+    const char *offer;
+    QByteArray closeAt;
+    bool automatic;
+  };
+  const Case cases[] = {
+      {"automatic check", "softwareupdate=6.2.0.0", "/upd/config.ini", true},
+      {"catalogue download", "databaseupdate=99999", "/upd/DB61NEW.ZIP", false},
+      {"program download", "softwareupdate=6.2.0.0", "/upd/SETUP62.BIN", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    main->show();
+    Link()->SetTag(0);
+    server.OnRequest = nullptr;
+    Offer(QByteArray(c.offer) + "\r\napplication=" + EncodeUpdateName("SETUP62.BIN").c_str() +
+          "\r\ndatabase=" + EncodeUpdateName("DB61NEW.ZIP").c_str() + "\r\n");
+    // The description is in the data folder already: a failed check reads it.
+    Click();
+    ASSERT_GT(Link()->Tag(), 0);
+    if (c.automatic) Link()->SetTag(0);
+    main->tmrInitApp->SetEnabled(false);
+    main->tmrUpdateApp->SetEnabled(false);
+    const ino_t before = Inode(archive);
+    server.OnRequest = [&](const LocalHttpServer::Request &r) {
+      if (r.path == c.closeAt) main->close();
+    };
+    seams::ScriptedMessages boxes;
+    boxes.Answer(mrYes);
+    // Run from the program's message loop, which ends with its last window.
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      if (c.automatic)
+        Home()->tmrCheckInitialUpdateTimer();
+      else
+        Click();
+      ran = true;
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the program went on without a window";
+    guard.stop();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(Home()->WebCopy->Dialog(), nullptr);
+    EXPECT_FALSE(Home()->WebCopy->Busy());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Inode(archive), before);
+    EXPECT_FALSE(main->tmrInitApp->Enabled());
+    EXPECT_FALSE(main->tmrUpdateApp->Enabled());
+    EXPECT_FALSE(fs::exists(DataFile("SETUP62.BIN")));
+  }
 }
 
 TEST_F(UpdateTest, ReloadWhileACheckTransfersLeavesTheNewPageAlone) {

@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QLabel>
 #include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "LocalHttpServer.h"
@@ -280,6 +284,75 @@ TEST(WebCopy, MessagesAreHandledWhileItTransfersAndItIsNotEnteredTwice) {
   EXPECT_FALSE(nested);
   EXPECT_EQ(copy.Dialog(), nullptr);
   EXPECT_EQ(server.Requests().size(), 1);
+}
+
+// The dialog names the item on its way from its request on and counts what has
+// arrived of it, also when the server stops sending: it never shows the last
+// item's end meanwhile.
+TEST(WebCopy, DialogShowsTheItemOnItsWayAndWhatArrivedOfIt) {
+  LocalHttpServer server;
+  server.Set("/config.ini", 200, Body(55));
+  server.Set("/db.zip", LocalHttpServer::Answer{200, Body(300000), 1000, {}});
+  testsupport::TempDir dir;
+  TWebCopy copy;
+  copy.DlgCaption = "Downloading database";
+  for (const char *path : {"/config.ini", "/db.zip"}) {
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = server.Base() + path;
+    item.TargetDir = dir.str();
+  }
+  const auto text = [&](const char *label) {
+    const auto *l = copy.Dialog() ? copy.Dialog()->findChild<QLabel *>(label) : nullptr;
+    return l ? l->text() : QString("no dialog");
+  };
+  QStringList atRequest, atEnd;
+  server.OnRequest = [&](const LocalHttpServer::Request &) {
+    atRequest << copy.Dialog()->windowTitle() + " / " + text("lblFile") + " / " + text("lblProgress") + " / " +
+                     text("lblRate");
+  };
+  copy.OnFileDone = [&](int, const TWebCopyItem &, const TWebCopyResult &) { atEnd << text("lblProgress"); };
+  EXPECT_FALSE(copy.Execute());
+  EXPECT_EQ(atRequest.join(" | ").toStdString(),
+            "Downloading database / Downloading 1 of 2 / Progress : 0 bytes / Transfer rate : | "
+            "Downloading database / Downloading 2 of 2 / Progress : 0 bytes / Transfer rate :");
+  EXPECT_EQ(atEnd.join(" | ").toStdString(), "Progress : 55 bytes of 55 bytes | Progress : 1000 bytes of 293.0 KB");
+}
+
+// A server that stops sending, before its answer or in the middle of the body,
+// is given up after the timeout with that reason (Qt calls it cancelled), and
+// leaves no file.
+TEST(WebCopy, SilentServerIsGivenUpAfterTheTimeoutAndSaysSo) {
+  struct Case {
+    const char *what;
+    QByteArray sent;
+  };
+  const Case cases[] = {
+      {"no answer", ""},
+      {"part of the body", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + Body(3000)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+      QTcpSocket *socket = silent.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &c] {
+        socket->readAll();
+        socket->write(c.sent);
+      });
+    });
+    testsupport::TempDir dir;
+    TWebCopy copy;
+    copy.ShowDialog = false;
+    copy.TransferTimeoutMs = 300;
+    TWebCopyItem &item = copy.Items().Add();
+    item.URL = QString("http://127.0.0.1:%1/db.zip").arg(silent.serverPort()).toStdString();
+    item.TargetDir = dir.str();
+    EXPECT_FALSE(copy.Execute());
+    ASSERT_EQ(copy.Results().size(), 1u);
+    EXPECT_EQ(copy.Results()[0].Error, "The server sent nothing for 0.3 seconds");
+    EXPECT_TRUE(Files(dir).isEmpty());
+  }
 }
 
 TEST(WebCopy, OwnerDeletedWhileItTransfersEndsTheRunQuietly) {

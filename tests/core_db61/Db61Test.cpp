@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "FileSizeLimit.h"
 #include "TestSupport.h"
@@ -582,4 +586,74 @@ TEST_F(Db61, IniEntryAndHelp) {
   EXPECT_EQ(testsupport::ReadFileBytes(dir.file("Help49.pdf")), "%PDF already here");
   EXPECT_EQ(opened.size(), 3u);
   ShellOpenHandler = keep;
+}
+
+// A data folder this user cannot write (another user's install) still gives the
+// catalogue's layout, never the file an older catalogue left there: the kiosk
+// did not start at all. Root may write anywhere, so this runs again in a new
+// process as a normal user.
+TEST_F(Db61, LayoutInAFolderThisUserCannotWriteIsTheCataloguesOwn) {
+  if (!testsupport::RunningAsNormalUserCopy()) {
+    EXPECT_EQ(testsupport::RunTestAsNormalUser("Db61.LayoutInAFolderThisUserCannotWriteIsTheCataloguesOwn"), 0);
+    return;
+  }
+  struct Case {
+    const char *name;
+    bool inCatalogue;
+    int top;
+  };
+  const Case cases[] = {{"entry in the catalogue", true, 300}, {"entry missing", false, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0755), 0);
+    cat.extra.erase("POS.INI");
+    if (c.inCatalogue) cat.extra["POS.INI"] = "[pnlHP]\r\nTop=300\r\n";
+    cat.Write(path);
+    testsupport::WriteFileBytes(dir.file("POS.INI"), "[pnlHP]\r\nTop=1\r\n");
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0555), 0);
+    ASSERT_NE(::access(dir.str().c_str(), W_OK), 0);
+    TDB61 db(path);
+    ASSERT_EQ(db.Open(), "");
+    EXPECT_EQ(db.OpenIniEntry("POS.INI")->ReadInteger("pnlHP", "Top", -1), c.top);
+  }
+  ASSERT_EQ(::chmod(dir.str().c_str(), 0755), 0);
+}
+
+// Another copy that reads the layout or help while this one extracts it gets
+// the old file or the new one whole: the new one takes the name in one rename.
+TEST_F(Db61, ExtractedFilesReplaceTheOldOneWholeAndLeaveNothingBeside) {
+  const std::string layout = "[pnlPrinter]\r\nTop=12\r\n" + std::string(200, ';') + "\r\n[pnlHP]\r\nTop=3\r\n";
+  cat.extra["POS.INI"] = layout;
+  cat.extra["Help44.pdf"] = "%PDF english";
+  cat.Write(path);
+  TDB61 db(path);
+  ASSERT_EQ(db.Open(), "");
+  const std::string old = "[pnlPrinter]\r\nTop=1\r\n" + std::string(300, ';') + "\r\n[old]\r\nTop=1\r\n";
+  testsupport::WriteFileBytes(dir.file("POS.INI"), old);
+  // A reader that has the old file open at that moment.
+  const int reader = ::open(dir.file("POS.INI").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<TIniFile> ini = db.OpenIniEntry("POS.INI");
+  EXPECT_EQ(ini->ReadInteger("pnlHP", "Top", 0), 3);
+  std::string seen(old.size() + 10, '\0');
+  const ssize_t got = ::pread(reader, seen.data(), seen.size(), 0);
+  ::close(reader);
+  ASSERT_GE(got, 0);
+  seen.resize(static_cast<std::size_t>(got));
+  EXPECT_TRUE(seen == old) << "the reader's file changed under it";
+  EXPECT_TRUE(testsupport::ReadFileBytes(dir.file("POS.INI")) == layout);
+
+  auto keep = ShellOpenHandler;
+  ShellOpenHandler = [](const std::string &) { return true; };
+  db.LoadLanguage(44);
+  db.ShowHelp();
+  ShellOpenHandler = keep;
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.file("Help44.pdf")), "%PDF english");
+  std::set<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"db61.zip", "POS.INI", "Help44.pdf"}));
+  for (const char *name : {"POS.INI", "Help44.pdf"})
+    EXPECT_EQ(fs::status(dir.file(name)).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
+        << name;
 }

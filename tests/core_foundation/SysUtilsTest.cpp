@@ -125,6 +125,23 @@ TEST(SysUtils, FormatDateTime) {
   EXPECT_EQ(FormatDateTime("dddd", 0), "Saturday");
 }
 
+// A damaged record can hold any double as its date.
+TEST(SysUtils, ValuesNoCalendarHoldsDecodeToNoDate) {
+  const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e308, -1e308, 2958466.0, -693594.0, 9.3e18};
+  for (const double v : values) {
+    int y = 1, m = 1, d = 1, h = 1, mi = 1, s = 1, ms = 1;
+    DecodeDate(v, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 0) << v;
+    DecodeTime(v, h, mi, s, ms);
+    EXPECT_GE(h, 0) << v;
+    EXPECT_LT(h, 24) << v;
+    EXPECT_EQ(FormatDateTime("dddd dd mmmm yyyy hh:nn", v), "") << v;
+    EXPECT_EQ(DateTimeToTimeT(v), static_cast<std::time_t>(-1)) << v;
+  }
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy", 2958465.5), "31.12.9999");
+  EXPECT_EQ(FormatDateTime("dd.mm.yyyy", -693593.5), "01.01.0001");
+}
+
 TEST(SysUtils, SysErrorMessageGivesTheSystemText) {
   EXPECT_EQ(SysErrorMessage(ENOENT), "No such file or directory");
   EXPECT_FALSE(SysErrorMessage(123456).empty());

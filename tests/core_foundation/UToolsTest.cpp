@@ -281,11 +281,16 @@ TEST(UToolsSystem, ShellOpenAndIsAdminGoThroughTheSeams) {
     opened.push_back(s);
     return true;
   };
-  ShellOpen(nullptr, "/data/folder");
-  ShellOpen("http://example.invalid/a b");
+  EXPECT_TRUE(ShellOpen(nullptr, "/data/folder"));
+  EXPECT_TRUE(ShellOpen("http://example.invalid/a b"));
   EXPECT_EQ(opened, (std::vector<std::string>{"/data/folder", "http://example.invalid/a b"}));
+  // What the desktop did not take is told to the caller.
+  ShellOpenHandler = [](const std::string &) { return false; };
+  EXPECT_FALSE(ShellOpen("x"));
   ShellOpenHandler = [](const std::string &) -> bool { throw std::runtime_error("no desktop"); };
-  EXPECT_NO_THROW(ShellOpen("x"));
+  EXPECT_FALSE(ShellOpen("x"));
+  ShellOpenHandler = nullptr;
+  EXPECT_FALSE(ShellOpen("x"));
 
   IsAdminHandler = [] { return true; };
   EXPECT_TRUE(IsAdmin());

@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
 #include <cmath>
 
 #include "Printers.h"
@@ -153,6 +155,42 @@ TEST(Printer, DialogWithoutAnswerCountsAsCancelled) {
   EXPECT_TRUE(dialog.Execute());
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(script.Asked(), 2);
+}
+
+// Counts the paintings of a window.
+class PaintCounter : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+TEST(Printer, AConfirmedDialogLeavesTheWindowsDrawnBeforeTheJob) {
+  // A long job keeps the program busy from the moment the dialog closes: what
+  // the dialog covered is drawn anew first, not left showing the dialog.
+  PaintCounter window;
+  window.resize(200, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  seams::ScriptedPrintDialog script;
+  script.Cancel();
+  script.Accept();
+  TPrintDialog dialog(&window);
+
+  struct Case {
+    bool confirmed;
+    bool drawn;  // before the program returns to its event loop
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(c.confirmed);
+    window.paints = 0;
+    window.update();  // the closed dialog's area, waiting to be drawn
+    EXPECT_EQ(dialog.Execute(), c.confirmed);
+    EXPECT_EQ(window.paints > 0, c.drawn);
+    QCoreApplication::processEvents();
+  }
 }
 
 // The word's top edge in points from the top of the paper, from

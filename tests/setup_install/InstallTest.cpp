@@ -693,6 +693,35 @@ TEST_F(SetupTest, InstallButtonPressedAgainWhileTheStepsRunDoesNothing) {
   }
 }
 
+// With the keyboard alone: Enter (either key) presses the button that has the
+// focus, on every page; in a folder field it presses nothing.
+TEST_F(SetupTest, EnterPressesTheFocusedButton) {
+  for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "Enter");
+    for (const char *d : {"opt", "varlib", "data", "config", "Desktop"}) fs::remove_all(root / d);
+    TFormSetup &f = Open();
+    QTest::keyClick(f.edtAppDir, enter);
+    EXPECT_EQ(f.pc->ActivePageIndex(), 0);
+    QTest::keyClick(f.btnInstall, enter);
+    ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+    QTest::keyClick(f.btnClose, enter);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
+
+    QTest::keyClick(Open().btnCancel, enter);
+    EXPECT_FALSE(form->isVisible());
+    QTest::keyClick(Open(true).btnCancel2, enter);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(fs::exists(AppDir() + "VIMORA.EXE"));
+    boxes.Answer(mrNo);
+    QTest::keyClick(Open(true).btnUninstall, enter);
+    EXPECT_EQ(form->lblUninstallInfo->Caption(), "Almost finished, waiting for customer reply.");
+    EXPECT_FALSE(fs::exists(DataDir() + "db61.zip"));
+    EXPECT_FALSE(form->isVisible());
+    fs::remove_all(fs::path(form->BatchPath).parent_path());
+  }
+}
+
 // Finish tapped twice quickly starts the program once.
 TEST_F(SetupTest, FinishTappedTwiceQuicklyStartsTheProgramOnce) {
   TFormSetup &f = Open();

@@ -1,6 +1,7 @@
 
 #include "SetupFixture.h"
 #include "USetupTools.h"
+#include "platform/core/FileLock.h"
 
 using namespace setuptest;
 
@@ -20,6 +21,8 @@ class UninstallTest : public SetupTest {
     for (const char *name : kDataFiles) WriteAll(data + name, name);
     WriteAll(data + "LogOff.intern", "");
     WriteAll(data + "4711.jpg", "picture");
+    // Left by every copy that stored a downloaded picture.
+    WriteAll(data + "images.zip.lock", "");
     WriteAll(Menu() + "Shop Catalogue.desktop", "[Desktop Entry]\n");
     if (desktopLink) WriteAll((root / "Desktop" / "Shop Catalogue.desktop").string(), "[Desktop Entry]\n");
     RegWriteString(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", kProduct);
@@ -56,6 +59,7 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(f.lblUninstallInfo->Caption(), "Almost finished, waiting for customer reply.");
   for (const char *name : kDataFiles) EXPECT_FALSE(fs::exists(data + name)) << name;
+  EXPECT_FALSE(fs::exists(data + "images.zip.lock"));
   EXPECT_TRUE(fs::exists(data + "LogOff.intern"));
   EXPECT_TRUE(fs::exists(data + "4711.jpg"));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
@@ -312,6 +316,70 @@ TEST_F(UninstallTest, WithoutStoredFoldersOnlyTheGroupLinesAreWritten) {
   EXPECT_EQ(lines[2], "rm -f -- " + ShellQuote(f.UninstallBatchPath()));
   EXPECT_FALSE(TRegistry(HKEY_LOCAL_MACHINE).KeyExists(kUninstallKey));
   EXPECT_FALSE(f.isVisible());
+}
+
+// A copy that is writing the picture archive holds its lock: the lock file
+// stays for it, the archive goes all the same.
+TEST_F(UninstallTest, PictureArchiveLockHeldByARunningCopyStays) {
+  const std::string data = DataDir();
+  Installed(AppDir(), data);
+  const TFileLock held(data + "images.zip");
+  ASSERT_TRUE(held.Held());
+  boxes.Answer(mrNo);
+  QTest::mouseClick(Open(true).btnUninstall, Qt::LeftButton);
+  EXPECT_FALSE(fs::exists(data + "images.zip"));
+  EXPECT_TRUE(fs::exists(data + "images.zip.lock"));
+}
+
+// Folders in the settings that are not full paths (only a hand-edited or
+// damaged setting holds one) would name files in whatever folder is current:
+// nothing there is erased.
+TEST_F(UninstallTest, RelativeFoldersInTheSettingsEraseNothingInTheCurrentFolder) {
+  struct Case {
+    const char *what;
+    const char *directory, *dataPath, *desktop;
+  };
+  const Case cases[] = {
+      {"data folder relative", nullptr, "data", nullptr},
+      {"data folder the current one", nullptr, ".", nullptr},
+      {"data folder relative, program folder too", "data", "data/", nullptr},
+      {"desktop of the shell folders relative", nullptr, nullptr, "data"},
+  };
+  const fs::path current = root / "current";
+  const fs::path saved = fs::current_path();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string app = AppDir(), data = DataDir();
+    Installed(app, data);
+    for (const std::string &folder : {(current / "data").string() + "/", current.string() + "/"}) {
+      for (const char *name : kDataFiles) WriteAll(folder + name, "not the catalogue's");
+      WriteAll(folder + "images.zip.lock", "");
+      WriteAll(folder + "Shop Catalogue.desktop", "[Desktop Entry]\n");
+    }
+    if (c.directory) WriteSetting("Directory", c.directory);
+    if (c.dataPath) WriteSetting("DataPath", c.dataPath);
+    if (c.desktop)
+      RegWriteString(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                     "Desktop", c.desktop);
+    fs::current_path(current);
+    boxes.Answer(mrNo);
+    TFormSetup &f = Open(true);
+    QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+    fs::current_path(saved);
+    EXPECT_EQ(f.lblUninstallInfo->Caption(), "Almost finished, waiting for customer reply.");
+    for (const std::string &folder : {(current / "data").string() + "/", current.string() + "/"}) {
+      for (const char *name : kDataFiles) EXPECT_TRUE(fs::exists(folder + name)) << folder << name;
+      EXPECT_TRUE(fs::exists(folder + "images.zip.lock")) << folder;
+      EXPECT_TRUE(fs::exists(folder + "Shop Catalogue.desktop")) << folder;
+    }
+    // The desktop found from the environment instead still loses the link.
+    if (c.desktop) {
+      EXPECT_FALSE(fs::exists(root / "Desktop" / "Shop Catalogue.desktop"));
+    }
+    RegDeleteEntry(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                   std::string());
+    form.reset();
+  }
 }
 
 TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {

@@ -275,12 +275,24 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
   return (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
 }
 
+namespace {
+// The days of the years 1 to 9999. A damaged record can hold any double (NaN,
+// 1e308): outside these its day number would overflow the calendar's sums.
+bool IsCalendarDate(TDateTime value) {
+  return std::isfinite(value) && value > -693594.0 && value < 2958466.0;
+}
+}  // namespace
+
 void DecodeDate(TDateTime value, int &year, int &month, int &day) {
+  if (!IsCalendarDate(value)) {
+    year = month = day = 0;
+    return;
+  }
   CivilFromDays(static_cast<std::int64_t>(std::trunc(value)) + kEpochOffset, year, month, day);
 }
 
 void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &millisecond) {
-  std::int64_t ms = MillisOfDay(value);
+  std::int64_t ms = std::isfinite(value) ? MillisOfDay(value) : 0;
   millisecond = static_cast<int>(ms % 1000);
   ms /= 1000;
   second = static_cast<int>(ms % 60);
@@ -306,6 +318,7 @@ TDateTime TimeTToDateTime(std::time_t value) {
 }
 
 std::time_t DateTimeToTimeT(TDateTime value) {
+  if (!IsCalendarDate(value)) return static_cast<std::time_t>(-1);
   int y, mo, d, h, mi, s, ms;
   DecodeDate(value, y, mo, d);
   DecodeTime(value, h, mi, s, ms);
@@ -351,6 +364,8 @@ std::string Pad(int v, int width) {
 std::string ShortDateFormat = "dd.mm.yyyy";
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
+  // A date no calendar holds is shown as no date.
+  if (!IsCalendarDate(value)) return std::string();
   int y, mo, d, h, mi, s, ms;
   DecodeDate(value, y, mo, d);
   DecodeTime(value, h, mi, s, ms);
