@@ -205,6 +205,8 @@ bool TDB61::LoadItemPicture(IPictureView &view, std::int32_t pictureId) {
       return false;
     }
     scratch_.Clear();
+    // No picture is larger than a download may be.
+    imageArchive_->MaxEntrySize = kMaxPictureBytes;
     imageArchive_->ExtractToStream(entryName_, scratch_);
     DropImageArchive();
     return view.LoadFromJpeg(scratch_.ToString());
