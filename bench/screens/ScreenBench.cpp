@@ -1,9 +1,10 @@
 // The screens on the 300,000-product sample catalogue, offscreen: start to the
 // main window, a search, the category page and its filter, a group, the news
-// page, an item page, a brand page, a search hitting most products and queries
-// of repeated words. Each figure runs once (a page opened a second time is
-// only selected) and is timed until the page has painted; the table at the end
-// sets each beside its target.
+// page, an item page, a brand page and its largest tree row, the reseller page
+// with most entries (its tree and filter), the finder, a search hitting most
+// products and queries of repeated words. Each figure runs once (a page opened
+// a second time is only selected) and is timed until the page has painted; the
+// table at the end sets each beside its target.
 //
 // build/vimora_screen_bench; the catalogue comes from benchcatalogue::Folder.
 #include <benchmark/benchmark.h>
@@ -30,7 +31,11 @@
 #include "Seams.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
+#include "UFormBrand.h"
 #include "UFormCategory.h"
+#include "UFormIndex.h"
+#include "UFormReseller.h"
+#include "UFormWizard.h"
 #include "UNews.h"
 #include "USeek.h"
 #include "UFormSeek.h"
@@ -222,8 +227,96 @@ void BM_ItemPage(benchmark::State &state) {
   Timed(state, "item page", 200, [] { Window().OpenItemPage(Pick().product); });
 }
 
+TFormBrand *brandPage = nullptr;
+
 void BM_BrandPage(benchmark::State &state) {
-  Timed(state, "brand page", 200, [] { Window().OpenBrandPage(Pick().brand); });
+  Timed(state, "brand page", 200, [] {
+    Window().OpenBrandPage(Pick().brand);
+    brandPage = dynamic_cast<TFormBrand *>(Window().PageOfTab(Window().tabSet->TabIndex()));
+  });
+}
+
+// Its largest tree row: the level-4 node with most rows.
+void BM_BrandTree(benchmark::State &state) {
+  Timed(state, "brand page, tree row", 300, [] {
+    if (!brandPage) throw std::runtime_error("no brand page");
+    TAdvStringGrid *tree = brandPage->FormIndex->sg;
+    int best = -1, most = -1;
+    for (int r = 0; r < tree->RowCount(); ++r) {
+      if (tree->Cells(1, r) != "4") continue;
+      int n = 0;
+      while (r + 1 + n < tree->RowCount() && tree->Cells(1, r + 1 + n) != "4") ++n;
+      if (n > most) most = n, best = r;
+    }
+    if (best >= 0) brandPage->FormIndex->sgClick(best);
+  });
+  if (brandPage) Figures().back().name += " (" + std::to_string(brandPage->sg->Tag()) + " rows)";
+}
+
+// The reseller with most entries; its page, its largest tree row (the first
+// level-4 node) and a filter word in most of its article numbers.
+TFormReseller *resellerPage = nullptr;
+
+void BM_ResellerPage(benchmark::State &state) {
+  TDB61 &db = *Window().DB;
+  std::map<std::int32_t, int> perReseller;
+  db.ResellerItems.SetPosition(0);
+  recResellerItem entry;
+  while (db.ResellerItems.ReadRecordTo(entry)) ++perReseller[entry.ResellerId];
+  std::int32_t id = 0;
+  int most = 0;
+  for (const auto &[r, n] : perReseller)
+    if (n > most) most = n, id = r;
+  const recReseller reseller = db.Resellers.GetRecord(id);
+  Timed(state, "reseller page", 300, [&] {
+    Window().OpenResellerPage(reseller);
+    resellerPage = dynamic_cast<TFormReseller *>(Window().PageOfTab(Window().tabSet->TabIndex()));
+  });
+  if (resellerPage) Figures().back().name += " (" + std::to_string(resellerPage->CarriedItems.size()) + " entries)";
+}
+
+void BM_ResellerTree(benchmark::State &state) {
+  Timed(state, "reseller page, tree row", 300, [] {
+    if (!resellerPage) throw std::runtime_error("no reseller page");
+    TAdvStringGrid *tree = resellerPage->FormIndex->sg;
+    for (int r = 0; r < tree->RowCount(); ++r)
+      if (tree->Cells(1, r) == "4" && tree->Cells(0, r) >= "145200000") {
+        resellerPage->FormIndex->sgClick(r);
+        break;
+      }
+  });
+  if (resellerPage) Figures().back().name += " (" + std::to_string(resellerPage->sg->Tag()) + " rows)";
+}
+
+void BM_ResellerFilter(benchmark::State &state) {
+  Timed(state, "reseller page, filter", 300, [] {
+    if (!resellerPage) throw std::runtime_error("no reseller page");
+    std::string article;
+    for (const recResellerItem &e : resellerPage->CarriedEntries)
+      if (!e.ArticleNo.empty()) {
+        article = e.ArticleNo.substr(0, 1);
+        break;
+      }
+    resellerPage->edtFilter->SetText(article);
+    resellerPage->tmrSeekTimer();
+  });
+  if (resellerPage) Figures().back().name += " (" + std::to_string(resellerPage->sg->Tag()) + " rows)";
+}
+
+// The finder on the brand with most products: its page 1, then its largest
+// category of supplies.
+void BM_FinderBrand(benchmark::State &state) {
+  Timed(state, "finder, brand", 300, [] {
+    TFormWizard *w = Window().Wizard();
+    w->ShowBrand(Pick().brand.Id);
+    w->Show();
+  });
+}
+
+void BM_FinderCategory(benchmark::State &state) {
+  Timed(state, "finder, category", 300, [] { Window().Wizard()->CategorySelected(Pick().category.Id); });
+  Figures().back().name += " (" + std::to_string(Window().Wizard()->sgItem->RowCount()) + " rows)";
+  Window().Wizard()->Close();
 }
 
 void BM_SearchA(benchmark::State &state) {
@@ -326,6 +419,12 @@ SCREEN(BM_GroupPage);
 SCREEN(BM_NewsPage);
 SCREEN(BM_ItemPage);
 SCREEN(BM_BrandPage);
+SCREEN(BM_BrandTree);
+SCREEN(BM_ResellerPage);
+SCREEN(BM_ResellerTree);
+SCREEN(BM_ResellerFilter);
+SCREEN(BM_FinderBrand);
+SCREEN(BM_FinderCategory);
 SCREEN(BM_SearchA);
 SCREEN(BM_RepeatedWords);
 SCREEN(BM_RepeatedJoined);

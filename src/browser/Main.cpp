@@ -205,6 +205,9 @@ void TFormMain::CreateLayout() {
     face->setAttribute(Qt::WA_TransparentForMouseEvents);
     LoadResourcePicture(face, "letter");
     p->OnClick = [this, p] { pnlAZClick(p); };
+    // The second press of a double click takes the focus from the finder
+    // the first click opened, which closes it; the release opens it again.
+    p->DoubleClickAsClick = true;
     pnlLetters[static_cast<std::size_t>(i)] = p;
   }
   static_cast<TAlignHost *>(pnlAZ)->OnResize = [this] { pnlAZResize(); };
@@ -284,6 +287,15 @@ void TFormMain::CreateLayout() {
       if (key == 13) choose();
     };
   }
+  // As on a letter: the release of a double click's second press opens the
+  // finder again, which that press closed by taking the focus.
+  sgFavBrand->OnDblClick = [this](TAdvStringGrid *) { favDoubleClicked_ = true; };
+  sgFavBrand->OnMouseUp = [this](TAdvStringGrid *grid, Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    int col = -1, row = -1;
+    const bool chosen = favDoubleClicked_ && button == Qt::LeftButton && grid->MouseToCell(x, y, col, row);
+    favDoubleClicked_ = false;
+    if (chosen) sgFavBrandClick();
+  };
 
   pnlMain = Named(new TPanel(this), "pnlMain");
   SetAlign(pnlMain, alClient);
@@ -336,6 +348,7 @@ void TFormMain::CreateLayout() {
   tmrLogOff->OnTimer = [this] { tmrLogOffTimer(); };
 
   FitLeftColumn();
+  LevelNavLabels();
   RealignControls(this);
   pnlAZResize();
   pnlMainResize();

@@ -179,6 +179,9 @@ class TFormMain : public TForm {
   // The left column keeps its design width unless a caption (a larger
   // desktop font, a longer language) would be cut at its edge.
   void FitLeftColumn();
+  // "Home" and "Help" keep their design top unless a larger font would put
+  // their letters below the middle of their icons; then they are centred on it.
+  void LevelNavLabels();
   // The page shown in tab sheet index (docked or detached), or null.
   TForm *PageOfTab(int index) const;
   // When the page of tab index lives in a window of its own (its tab hidden,
@@ -390,6 +393,7 @@ class TFormMain : public TForm {
   bool loadingLists_ = false;
   // A mouse press in a favourites list that no key followed: its click chooses.
   bool favPressed_ = false;
+  bool favDoubleClicked_ = false;
   std::unique_ptr<TCatalogueAhead> catalogueAhead_;  // taken by the first load
 };
 

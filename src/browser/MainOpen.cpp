@@ -48,6 +48,18 @@ bool SelectOpenPage(TFormMain &main, const QString &caption) {
   return SelectTab(main, main.FindTabByCaption(caption));
 }
 
+// Selects the last tab of that caption whose page is a Page that shows what
+// its caller opens; false when there is none.
+template <class Page, class Shows>
+bool SelectPageOf(TFormMain &main, const QString &caption, Shows shows) {
+  for (int i = main.tabSet->TabCount() - 1; i >= 0; --i) {
+    if (main.tabSet->TabCaption(i) != caption) continue;
+    const auto *page = dynamic_cast<const Page *>(main.PageOfTab(i));
+    if (page && shows(*page) && SelectTab(main, i)) return true;
+  }
+  return false;
+}
+
 // Creates the page with the main window as owner, fills it and hosts it. A page
 // whose filling fails is freed again.
 template <class Page, class Fill>
@@ -79,6 +91,15 @@ QString ShownTypedText(QString typed) {
   qsizetype cut = kShownChars;
   if (typed.at(cut - 1).isHighSurrogate()) --cut;
   return typed.left(cut) + QChar(0x2026);
+}
+
+// The typed text without the blanks and control characters at its ends that
+// the search leaves off (Trim's).
+QString TrimmedAsSearched(const QString &typed) {
+  qsizetype from = 0, to = typed.size();
+  while (from < to && typed.at(from).unicode() <= ' ') ++from;
+  while (to > from && typed.at(to - 1).unicode() <= ' ') --to;
+  return typed.mid(from, to - from);
 }
 
 // The catalogue's format as FormatOne fills it, with the argument as typed.
@@ -135,8 +156,9 @@ void TFormMain::OpenSeekResults(const std::string &typed, const QString &shownTy
     const std::string hint = SeekHint;
     const TItemArray exactHits = std::exchange(SeekExact, {});
     const TItemArray similarHits = std::exchange(SeekSimilar, {});
+    const QString shown = shownTyped.isEmpty() ? AnsiToQString(text) : TrimmedAsSearched(shownTyped);
     TFormSeek *page =
-        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, text, hint); });
+        CreateAndHost<TFormSeek>(*this, [&](TFormSeek &p) { p.Init(exactHits, similarHits, shown, hint); });
     page->FitListsToShownWidth();
     FormSeek = page;
     QObject::connect(page, &QObject::destroyed, [page] {
@@ -198,17 +220,17 @@ std::string TFormMain::ItemPageCaption(const recItem &item) {
 void TFormMain::OpenItemPage(recItem item) {
   // One SKU of a maker in two product lines gives two items one caption: only
   // the page of this very item is taken, the other item's would stand for it.
-  const QString caption = AnsiToQString(ItemPageCaption(item));
-  for (int i = tabSet->TabCount() - 1; i >= 0; --i) {
-    if (tabSet->TabCaption(i) != caption) continue;
-    const auto *page = dynamic_cast<const TFormItemMore *>(PageOfTab(i));
-    if (page && page->P.Id == item.Id && SelectTab(*this, i)) return;
-  }
+  if (SelectPageOf<TFormItemMore>(*this, AnsiToQString(ItemPageCaption(item)),
+                                  [&](const TFormItemMore &p) { return p.P.Id == item.Id; }))
+    return;
   CreateAndHost<TFormItemMore>(*this, [&](TFormItemMore &p) { p.Init(item); });
 }
 
 void TFormMain::OpenGroupPage(recItem item) {
-  if (SelectOpenPage(*this, AnsiToQString(item.LongText))) return;
+  // Series of two makers, or a group and a category, may share a name.
+  if (SelectPageOf<TFormGroup>(*this, AnsiToQString(item.LongText),
+                               [&](const TFormGroup &p) { return p.G.Id == item.Id; }))
+    return;
   CreateAndHost<TFormGroup>(*this, [&](TFormGroup &p) { p.Init(item); });
 }
 
@@ -223,7 +245,9 @@ void TFormMain::OpenResellerPage(recReseller reseller) {
 }
 
 void TFormMain::OpenCategoryPage(recItem item) {
-  if (SelectOpenPage(*this, AnsiToQString(item.LongText))) return;
+  if (SelectPageOf<TFormCategory>(*this, AnsiToQString(item.LongText),
+                                  [&](const TFormCategory &p) { return p.CategoryItem.Id == item.Id; }))
+    return;
   CreateAndHost<TFormCategory>(*this, [&](TFormCategory &p) { p.Init(item); });
 }
 

@@ -1,10 +1,12 @@
 // The main window as a browser of pages: hosting, tabs, history, the page
 // limit, detached windows, the title bar style, hover, keys and resizing.
+#include <QFontMetrics>
 #include <cxxabi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
+#include <utility>
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
@@ -308,10 +310,25 @@ void TFormMain::FitLeftColumn() {
   RealignControls(this);
 }
 
+void TFormMain::LevelNavLabels() {
+  constexpr int kDesignTop = 14;
+  for (const auto &[icon, label] : {std::pair{imgHome, lblHome}, std::pair{imgHelp, lblHelp}}) {
+    if (!icon || !label) continue;
+    const QFontMetrics metrics(label->font());
+    // From the label's top to the middle of its letters without descenders.
+    const int toLetters = (label->height() - metrics.height()) / 2 + metrics.ascent() - metrics.capHeight() / 2;
+    const int centred = icon->y() + icon->height() / 2 - toLetters;
+    ::SetTop(label, centred < kDesignTop - 1 ? centred : kDesignTop);
+  }
+}
+
 void TFormMain::changeEvent(QEvent *event) {
   TForm::changeEvent(event);
   // The labels have taken the new font and their size by now.
-  if (event->type() == QEvent::FontChange) FitLeftColumn();
+  if (event->type() == QEvent::FontChange) {
+    FitLeftColumn();
+    LevelNavLabels();
+  }
 }
 
 void TFormMain::pnlMainResize() {

@@ -24,6 +24,10 @@ namespace {
 constexpr TColor kLinkLabelColour = 4539717;
 constexpr TColor kHeadingColour = 8421504;
 constexpr int kRowHeight = 18;
+constexpr int kLabelWidth = 97;
+// A face wider than the design's (a machine without its face) widens the
+// labels by up to this: more would leave the values too little room.
+constexpr int kWidestLabelWidth = kLabelWidth * 4 / 3;
 // 15 January 2000: older dates are no real dates.
 constexpr double kFirstDate = 36540.0;
 
@@ -131,6 +135,9 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
   sg->SetHorzLines(true);
   sg->SetVertLines(false);
   sg->SetEditing(true);
+  // The supplies' codes are edited to be copied; a key typed there by mistake
+  // showed a wrong code for the item.
+  sg->SetEditorReadOnly(true);
   sg->SetShowSelection(false);
   sg->SetStretchColumn(TAdvStringGrid::kStretchLast);
   sg->SetDefaultRowHeight(kRowHeight);
@@ -182,6 +189,9 @@ void TFormItem::AddHeading(const std::string &text) {
   sg->SetColors(0, r, kHeadingColour);
   sg->SetColors(1, r, kHeadingColour);
   sg->SetCellData(0, r, 0);
+  // A heading runs across the row: in the label column alone "Vimora
+  // Toner/Ink" lost its last letters.
+  sg->MergeCells(0, r, 2);
 }
 
 bool TFormItem::AddRow(const std::string &label, const std::string &value, std::int32_t linkId) {
@@ -193,6 +203,10 @@ bool TFormItem::AddRow(const std::string &label, const std::string &value, std::
     sg->SetColors(0, r, LabelColour);
     sg->SetFontColors(0, r, clWhite);
     sg->SetColors(1, r, clWhite);
+    // A caption that would be cut at the widest column too ("Speed (pages per
+    // minute)") takes no room from the values.
+    if (const int w = sg->ContentWidth(0, r); LabelColour != clWhite && w <= kWidestLabelWidth)
+      widestLabel_ = std::max(widestLabel_, w);
   }
   sg->RemoveCheckBox(1, r);
   if (linkId >= 1) {
@@ -264,8 +278,9 @@ void TFormItem::ShowItem(const recItem &item) {
   Item = item;
   sg->ClearAll();
   supplyRows_.clear();
+  widestLabel_ = 0;
   sg->SetRowCount(1);
-  sg->SetColWidth(0, 97);
+  sg->SetColWidth(0, kLabelWidth);
   tmrShowImg->SetEnabled(false);
   // Nothing of the previous item's picture stays beside this item's rows,
   // also when this one has no picture.
@@ -382,6 +397,9 @@ void TFormItem::ShowItem(const recItem &item) {
       AddRow("Carma No", "<html>" + listcells::Icon(listcells::kIconCarma) + " " + hub.SZ3 + "</html>", 0);
   }
 
+  // Reseller names are names, not captions: one longer than the column is cut
+  // in any face, and does not narrow the values.
+  const int widestCaption = widestLabel_;
   if (param.ResellerSwitch != 0) {
     std::vector<recResellerItem> entries;
     dbResellerItem &table = db.ResellerItems;
@@ -406,6 +424,12 @@ void TFormItem::ShowItem(const recItem &item) {
   tmrShowImg->SetEnabled(true);
   sg->SetTopRow(0);
   sg->SetRowHeight(0, 0);
+  // The keyboard starts on the first row shown ("ID"), not the hidden one,
+  // where a Tab into the details showed no frame and no row.
+  if (sg->RowCount() > 1) sg->SetRow(1);
+  // The design's labels fit its width in the design's face; in a wider one
+  // "Pack quantity" lost its last letters.
+  sg->SetColWidth(0, std::clamp(widestCaption, kLabelWidth, kWidestLabelWidth));
   FitSupplyRows();
 }
 

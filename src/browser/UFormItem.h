@@ -95,6 +95,9 @@ class TFormItem : public TForm {
     int nameWidth = 0;
   };
   std::vector<SupplyRow> supplyRows_;
+  // The widest label of the item shown so far, in the grid's face (the
+  // supplies' codes aside).
+  int widestLabel_ = 0;
   bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AdvStringGrid.h"
+#include "Ansi.h"
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -80,6 +81,11 @@ TFormSeek::TFormSeek(QWidget *owner) : TForm(owner) {
 
 void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const std::string &text,
                      const std::string &hint) {
+  Init(exact, similar, AnsiToQString(text), hint);
+}
+
+void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const QString &typedText,
+                     const std::string &hint) {
   TWaitCursor wait;
   Exact.clear();
   Similar.clear();
@@ -87,9 +93,9 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const s
   for (const recItem &item : similar) Similar.push_back(item.Id);
   const TApplicationParameter &param = FormMain->Parameter;
 
-  const std::string caption = FormMain->DB->GetTextByName("SEEK") + " '" + text + "'";
+  const QString caption = AnsiToQString(FormMain->DB->GetTextByName("SEEK")) + " '" + typedText + "'";
   SetCaption(caption);
-  lblTitle->SetCaption(caption + hint);
+  lblTitle->SetCaption(caption + AnsiToQString(hint));
   FormMain->StyleTitleBar(lblTitle, imgPrint, imgExt);
   ::SetWidth(lblTitle, Width() - 2 * lblTitle->x());
   lblTitle->SetColor(param.MainColor);

@@ -22,6 +22,13 @@ class TFormSeek : public TForm {
   // Caption: caption key "SEEK" + " '" + text + "'"; title: the caption and the hint.
   void Init(const TItemArray &exact, const TItemArray &similar, const std::string &text,
             const std::string &hint);
+  // The same with the text as the user typed it in the caption: letters the
+  // catalogue's texts cannot hold (an emoji) are shown, not '?'.
+  void Init(const TItemArray &exact, const TItemArray &similar, const QString &typedText,
+            const std::string &hint);
+  void Init(const TItemArray &exact, const TItemArray &similar, const char *text, const std::string &hint) {
+    Init(exact, similar, std::string(text), hint);
+  }
   // Once the page is hosted: a list too wide for the width it is shown at gets
   // its link columns narrowed (5 to at most 180 pixels, 6 to at most 110), and
   // each list's panel fits its rows with or without the scroll bar.

@@ -356,6 +356,8 @@ void TFormWizard::FillBrand(std::int32_t brandId) {
   } else {
     ::SetAlign(pnlIndex, alClient);
   }
+  // A new fill starts at its first series, not where the last one was left.
+  sb->verticalScrollBar()->setValue(0);
   ShowPage(1);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <utility>
@@ -65,6 +66,12 @@ const TRelationIndex &TDB61::RelationIndex() {
   return relationIndex_;
 }
 
+std::int64_t TDB61::HalfOfMemory() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return TZipForge::kMaxEntrySize;
+  return static_cast<std::int64_t>(pages) / 2 * pageSize;
+}
+
 void TDB61::Progress(std::uint8_t percent) {
   if (OnProgress) OnProgress(percent);
 }
@@ -81,6 +88,7 @@ void TDB61::OpenArchive(unsigned mode) {
   zip->Bytes = archiveBytes_;
   zip->Password = password_;
   zip->Options.ShareMode = smShareDenyNone;
+  zip->MaxEntrySize = std::min(zip->MaxEntrySize, MemoryForEntries);
   if ((mode & 3) != fmOpenRead && mode != TZipForge::kCreate) zip->WriteOver = archiveStamp_;
   zip->OpenArchive(mode);
   archive_ = std::move(zip);
@@ -132,7 +140,8 @@ bool TDB61::LoadStringsEntry(TLineList &list, const std::string &entryName, std:
   list.Clear();
   TMemoryStream ms;
   if (!ExtractEntry(ms, entryName, progress)) return false;
-  list.SetText(ms.View());
+  // One line per item record: no more than the item table can hold.
+  list.SetText(ms.View(), MostRowsOf(Items.Size()));
   return true;
 }
 

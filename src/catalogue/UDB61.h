@@ -50,6 +50,12 @@ class TDB61 {
   // Reads the catalogue from these bytes (a whole "db61.zip") instead of the
   // file; nothing is ever written back to them (checking a catalogue in memory).
   void UseArchiveBytes(std::shared_ptr<const std::string> bytes) { archiveBytes_ = std::move(bytes); }
+  // The entries of an open together, as the archive states their sizes, may
+  // take this many bytes of memory at most (and no single extracted entry
+  // more): half of the computer's memory. A damaged or hostile archive is
+  // refused with a message before it is read, instead of taking all of it.
+  std::int64_t MemoryForEntries = HalfOfMemory();
+  static std::int64_t HalfOfMemory();
 
   // Archive access for one operation. Modes: TZipForge::kOpenRead (64),
   // kOpenReadWrite (2), kCreate (65535). Close ignores every error. An open

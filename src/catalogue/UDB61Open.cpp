@@ -36,6 +36,9 @@ struct TEntryJob {
   // Runs as the target fills (see TZipForge::ExtractToStream).
   std::function<void()> written;
   bool found = false;
+  // The stated size of the entry ExtractEntries was asked to measure, as this
+  // job's archive handle has it (0 when missing); set before after runs.
+  std::int64_t measured = 0;
   std::exception_ptr error;
 };
 
@@ -46,8 +49,10 @@ struct TEntryJob {
 // throws its error there instead, and the targets of the jobs after it are
 // left empty.
 void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const std::string> &archiveBytes,
-                    const std::string &password, std::vector<TEntryJob> &jobs,
-                    const std::function<void(const TEntryJob &)> &done) {
+                    const std::string &password, std::int64_t memory, const char *measure,
+                    std::vector<TEntryJob> &jobs, const std::function<void(const TEntryJob &)> &done) {
+  // What the entries found so far take, by their stated sizes.
+  std::atomic<std::int64_t> taken{0};
   std::mutex mutex;
   std::condition_variable finishedOne;
   std::vector<char> finished(jobs.size(), 0);
@@ -56,6 +61,7 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
 
   const auto work = [&] {
     std::unique_ptr<TZipForge> zip;
+    std::int64_t measured = 0;
     for (;;) {
       if (stopping) return;
       const std::size_t i = next++;
@@ -68,12 +74,19 @@ void ExtractEntries(const std::string &archivePath, const std::shared_ptr<const 
           opened->Bytes = archiveBytes;
           opened->Password = password;
           opened->Options.ShareMode = smShareDenyNone;
+          opened->MaxEntrySize = std::min(opened->MaxEntrySize, memory);
           opened->OpenArchive(TZipForge::kOpenRead);
+          TZFArchiveItem stated;
+          measured = opened->FindFirst(measure, stated, TZipForge::faAnyFile) ? stated.UncompressedSize : 0;
           zip = std::move(opened);
         }
+        job.measured = measured;
         job.target->SetPosition(0);
         TZFArchiveItem item;
         job.found = zip->FindFirst(job.name, item, TZipForge::faAnyFile);
+        if (job.found && (taken += item.UncompressedSize) > memory)
+          throw Exception("the catalogue's entries are too large for the memory of this computer (more than " +
+                          IntToStr(memory >> 20) + " MB)");
         if (job.found) zip->ExtractToStream(job.name, *job.target, job.written);
         if (job.after) job.after(job);
       } catch (...) {
@@ -272,10 +285,12 @@ void TDB61::LoadEntries() {
   enum { kComSupplies, kEan, kRefs };
   TMemoryStream listBytes[3];
   // The lists are read into their lines as soon as they are extracted; one
-  // that is missing leaves its lines to be built below.
+  // that is missing leaves its lines to be built below. A line for a row that
+  // no item can have is never read: a list of a few bytes a line would take
+  // four more for each.
   const auto readLines = [](TLineList &lines, bool always) {
     return [&lines, always](const TEntryJob &job) {
-      if (job.found || always) lines.SetText(job.target->View());
+      if (job.found || always) lines.SetText(job.target->View(), MostRowsOf(job.measured));
       job.target->Clear();
     };
   };
@@ -317,7 +332,7 @@ void TDB61::LoadEntries() {
         if (after) after(job);
         arrive(*pair);
       };
-    jobs.push_back({name, &stream, std::move(after), nullptr, false, nullptr});
+    jobs.push_back({name, &stream, std::move(after), nullptr, false, 0, nullptr});
     if (&stream == &Items.Stream) jobs.back().written = [&itemWalk] { itemWalk.Advance(); };
     progress.push_back(percent);
   };
@@ -335,7 +350,8 @@ void TDB61::LoadEntries() {
   missingTables_.clear();
   std::size_t reported = 0;
   try {
-    ExtractEntries(archivePath_, archiveBytes_, password_, jobs, [&](const TEntryJob &job) {
+    ExtractEntries(archivePath_, archiveBytes_, password_, MemoryForEntries, dbnames::kItem, jobs,
+                   [&](const TEntryJob &job) {
       if (reported < std::size(tables) && !job.found) missingTables_.push_back(job.name);
       if (job.name == dbnames::kRefItem) Progress(93);
       Progress(progress[reported++]);

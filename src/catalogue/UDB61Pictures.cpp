@@ -137,6 +137,9 @@ void TPictureWriter::WriteQueued() {
   } catch (...) {
     // The archive stays as it was; the pictures are fetched again when next shown.
   }
+  // The turn is given back before the write counts as done: whoever waited
+  // for it may then take the archive at once (a read only tries).
+  turn.reset();
   {
     const std::lock_guard lock(mutex_);
     writing_.clear();
@@ -205,6 +208,8 @@ bool TDB61::LoadItemPicture(IPictureView &view, std::int32_t pictureId) {
       return false;
     }
     scratch_.Clear();
+    // No picture is larger than a download may be.
+    imageArchive_->MaxEntrySize = kMaxPictureBytes;
     imageArchive_->ExtractToStream(entryName_, scratch_);
     DropImageArchive();
     return view.LoadFromJpeg(scratch_.ToString());

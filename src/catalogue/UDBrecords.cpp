@@ -416,9 +416,21 @@ void dbIndexedTable<R>::BuildIndex() {
 }
 
 template <class R>
+bool dbIndexedTable<R>::HoldsKey(std::int64_t pos, std::int32_t key) const {
+  // The key's place in the record: a reseller item starts with its reseller.
+  constexpr std::int64_t offset = std::is_same_v<R, recResellerItem> ? 4 : 0;
+  if (pos < 0 || pos + offset + 4 > this->Size()) return false;
+  const unsigned char *p = this->Stream.Memory() + pos + offset;
+  const auto stored = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                                static_cast<std::uint32_t>(p[2]) << 16 |
+                                                static_cast<std::uint32_t>(p[3]) << 24);
+  return stored == key;
+}
+
+template <class R>
 bool dbIndexedTable<R>::Locate(std::int32_t key) {
   const std::int32_t pos = dbDB::FindPosition(this->Index, key);
-  if (pos < 0 || pos >= this->Size()) return false;
+  if (!HoldsKey(pos, key)) return false;
   this->SetPosition(pos);
   this->ReadRecord();
   return true;
@@ -427,7 +439,7 @@ bool dbIndexedTable<R>::Locate(std::int32_t key) {
 template <class R>
 std::int64_t dbIndexedTable<R>::RunStart(std::int32_t key) const {
   const std::int32_t pos = dbDB::PeekPosition(this->Index, key);
-  return pos < 0 || pos >= this->Size() ? -1 : pos;
+  return HoldsKey(pos, key) ? pos : -1;
 }
 
 template <class R>
@@ -435,7 +447,7 @@ R dbIndexedTable<R>::GetIndexedRecord(std::int32_t id) {
   R result;
   const std::int64_t keep = this->Position();
   const std::int32_t pos = dbDB::FindPosition(this->Index, id);
-  if (pos >= 0 && pos < this->Size()) {
+  if (HoldsKey(pos, id)) {
     this->SetPosition(pos);
     this->ReadRecordTo(result);
   } else {
@@ -452,7 +464,7 @@ bool dbItem::ReadViewAt(std::int64_t &pos, recItemView &v) const {
 recItemView dbItem::GetView(std::int32_t id) const {
   recItemView v;
   std::int64_t pos = dbDB::PeekPosition(Index, id);
-  if (pos >= 0 && pos < Size()) ReadViewAt(pos, v);
+  if (HoldsKey(pos, id)) ReadViewAt(pos, v);
   return v;
 }
 

@@ -142,6 +142,14 @@ inline std::int32_t IndexKey(const recResellerItem &r) {
 
 // Brand and item indexes have an entry per record; the other indexed tables one
 // per run of equal keys.
+// The fewest bytes an item record takes (every text empty): a per-row list
+// has a line per item record, so no more lines than this many bytes of the
+// item table could hold.
+inline constexpr std::int64_t kSmallestItemRecord = 71;
+inline std::size_t MostRowsOf(std::int64_t itemTableBytes) {
+  return itemTableBytes > 0 ? static_cast<std::size_t>(itemTableBytes / kSmallestItemRecord) : 0;
+}
+
 template <class R>
 inline constexpr bool kPerRecordIndex = std::is_same_v<R, recBrand> || std::is_same_v<R, recItem>;
 
@@ -211,6 +219,9 @@ class dbIndexedTable : public dbTable<R> {
   std::int64_t RunStart(std::int32_t key) const;
 
  protected:
+  // Whether the record at pos carries key: an index entry pointing elsewhere
+  // (into another record, past the table) stands for no record.
+  bool HoldsKey(std::int64_t pos, std::int32_t key) const;
   // The record for id through the index, or the empty record; position and Rec
   // stay as they were.
   R GetIndexedRecord(std::int32_t id);

@@ -77,23 +77,26 @@ std::string TLineList::Text() const {
   return out;
 }
 
-void TLineList::SetText(std::string_view text) {
+void TLineList::SetText(std::string_view text, std::size_t maxLines) {
   Clear();
   RequireRoom(text.size() + 2);
-  text_.reserve(text.size() + 2);
-  text_.assign(text);
-  starts_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  starts_.reserve(std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, maxLines));
   std::size_t p = 0;
-  while (p < text.size()) {
+  bool open = false;  // the last line had no end
+  while (p < text.size() && starts_.size() < maxLines) {
     starts_.push_back(static_cast<std::uint32_t>(p));
     p = LineEnd(text, p);
     if (p == text.size()) {
-      text_ += "\r\n";  // the last line had no end
+      open = true;
       break;
     }
     if (text[p] == '\r') ++p;
     if (p < text.size() && text[p] == '\n') ++p;
   }
+  // The bytes of the lines kept.
+  text_.reserve(p + 2);
+  text_.assign(text.substr(0, p));
+  if (open) text_ += "\r\n";
   starts_.shrink_to_fit();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +22,8 @@ class TLineList {
   // Every line followed by CR LF.
   std::string Text() const;
   // A CR, an LF or CR LF ends a line; a last line without an end counts when
-  // it is not empty.
-  void SetText(std::string_view text);
+  // it is not empty. Lines after the first maxLines are left out.
+  void SetText(std::string_view text, std::size_t maxLines = SIZE_MAX);
   std::vector<std::string> Items() const;
 
  private:

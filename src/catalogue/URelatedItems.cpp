@@ -171,8 +171,7 @@ TRelatedItems FindRelatedItems(const TRelationIndex &index, dbItem &items, const
     for (const TRelatedHit &hit : hits[static_cast<std::size_t>(list)]) {
       if (hit.ItemId == pageItem.Id || listed.count(hit.ItemId)) continue;
       // A relation to an item without a record lists nothing.
-      const std::int32_t position = dbDB::FindPosition(items.Index, hit.ItemId);
-      if (position < 0 || position >= items.Size()) continue;
+      if (items.RunStart(hit.ItemId) < 0) continue;
       const recItem item = items.GetRecord(hit.ItemId);
       if (hit.Relation.Type == 2 && item.BrandId != pageItem.BrandId) continue;
       listed.insert(hit.ItemId);

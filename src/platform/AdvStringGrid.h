@@ -162,6 +162,8 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // The user may drag a column's right edge in the fixed rows.
   void SetColSizing(bool on);
   void SetEditing(bool on) { editing_ = on; }  // cells may be edited where OnCanEditCell allows
+  // The editor only selects and copies: what is typed there changes nothing.
+  void SetEditorReadOnly(bool on) { editorReadOnly_ = on; }
   // The icons that "<img src=\"idx:K\">" names (the main window's ilColors).
   void SetGridImages(const QList<QPixmap> &images);
   const QList<QPixmap> &GridImages() const { return images_; }
@@ -253,6 +255,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // page shrinks to nothing when it has no rows), where the focus would
   // vanish from the screen.
   void focusInEvent(QFocusEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
   bool viewportEvent(QEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent *e) override;
@@ -364,6 +367,9 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QPointF ContentOrigin(const QRect &cellRect, const CellStyle &style, const cellhtml::Layout &layout) const;
   TColor PaintedBackground(const CellStyle &style, int col, int row, int bandOrdinal) const;
   void PaintRow(QPainter &p, const QRect &area, int row, int y, int bandOrdinal) const;
+  // The dotted frame around the current cell (the current row with row
+  // selection) while the grid has the keyboard focus.
+  void PaintFocusFrame(QPainter &p) const;
   QRect CheckBoxRect(const QRect &cellRect) const;
   QRect ButtonRect(const QRect &cellRect, const CellStyle &style) const;
   int ColLeft(int col) const;  // viewport x of a column's left edge
@@ -465,5 +471,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   bool colSizing_ = false;
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartW_ = 0;
   QLineEdit *editor_ = nullptr;
+  bool editorReadOnly_ = false;
   int editCol_ = -1, editRow_ = -1;
 };

@@ -366,6 +366,9 @@ class TScrollBox::Content : public QWidget, public TAlignHost {
 TScrollBox::TScrollBox(QWidget *parent) : QScrollArea(parent) {
   content_ = new Content(this);
   setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own (the original's TabStop is off): the focus would
+  // vanish from the screen for a step; the lists in it scroll it themselves.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(false);
   setWidget(content_);
   content_->setAutoFillBackground(false);

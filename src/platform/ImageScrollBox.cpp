@@ -42,7 +42,10 @@ void TImageScrollBox::Clear() {
 
 QRect TImageScrollBox::DrawRect() const {
   if (picture_.isNull() || width() <= 0 || height() <= 0) return QRect();
-  const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+  // A side hundreds of times shorter than the other keeps one pixel, or the
+  // picture would be drawn into nothing.
+  QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+  fitted = fitted.expandedTo(QSize(1, 1)).boundedTo(size());
   return QRect((width() - fitted.width()) / 2, (height() - fitted.height()) / 2, fitted.width(),
                fitted.height());
 }

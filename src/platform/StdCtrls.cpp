@@ -132,6 +132,7 @@ void TPanel::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 void TPanel::mouseDoubleClickEvent(QMouseEvent *event) {
+  if (DoubleClickAsClick) pressed_ = event->button() == Qt::LeftButton;
   if (event->button() == Qt::LeftButton && OnDblClick) SafeCall(OnDblClick);
 }
 

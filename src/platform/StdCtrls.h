@@ -52,6 +52,9 @@ class TPanel : public QWidget, public TAlignHost {
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseMoveEvent OnMouseMove;
+  // The second press of a double click counts as a press too: its release
+  // clicks again.
+  bool DoubleClickAsClick = false;
 
  protected:
   void paintEvent(QPaintEvent *event) override;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "BrandFixture.h"
 #include "Main.h"
@@ -46,6 +47,18 @@ class Finder : public BrandPagesTest {
         return;
       }
     ADD_FAILURE() << "no row " << text;
+  }
+  // The maker gets more series than the page shows.
+  void AddManySeries() {
+    for (int i = 0; i < 40; ++i) {
+      recItem series;
+      series.Id = NextId();
+      series.Type = 1;
+      series.Category = 2007;
+      series.BrandId = Maker.Id;
+      series.LongText = "Line " + std::to_string(10 + i);
+      AddItem(series);
+    }
   }
   static int TreeRow(TFormWizard *w, const std::string &code) {
     for (int r = 0; r < w->FormIndex->sg->RowCount(); ++r)
@@ -346,17 +359,56 @@ TEST_F(Finder, ClosesWhenAnotherWindowTakesTheFocus) {
   EXPECT_FALSE(w->isVisible());
 }
 
-TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
-  // A maker with more series than the page shows.
-  for (int i = 0; i < 40; ++i) {
-    recItem series;
-    series.Id = NextId();
-    series.Type = 1;
-    series.Category = 2007;
-    series.BrandId = Maker.Id;
-    series.LongText = "Line " + std::to_string(10 + i);
-    AddItem(series);
+// A double click on a letter or a favourite brand: its first click opens the
+// finder, its second press gives the main window the focus, which closes the
+// finder; the release that ends the double click opens it again, as a click
+// does. The second press came as a double click, which opened nothing, so the
+// finder flashed up and was gone.
+TEST_F(Finder, ADoubleClickOnALetterOrAFavouriteLeavesItOpen) {
+  main->show();
+  QCoreApplication::processEvents();
+  // The first favourite in sight.
+  ASSERT_FALSE(main->sgFavBrand->Cells(0, 0).empty());
+  const std::string favourite = StripTags(main->sgFavBrand->Cells(0, 0));
+  TPanel *letter = main->pnlLetters[static_cast<std::size_t>('Z' - 'A')];
+  struct Case {
+    const char *name;
+    QWidget *target;
+    QPoint at;
+    int page;
+    std::string letter;
+  };
+  const Case cases[] = {
+      {"letter", letter, letter->rect().center(), 0, "Z"},
+      {"favourite brand", main->sgFavBrand->viewport(), main->sgFavBrand->CellRect(0, 0).center(), 1,
+       favourite.substr(0, 1)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTest::mouseClick(c.target, Qt::LeftButton, {}, c.at);
+    TFormWizard *w = main->FormWizard;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // The second press: the main window takes the focus, then the double click.
+    main->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->isVisible());
+    const QPoint global = c.target->mapToGlobal(c.at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, c.at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.target, &dbl);
+    QMouseEvent release(QEvent::MouseButtonRelease, c.at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.target, &release);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PageIndex(), c.page);
+    EXPECT_EQ(w->pnlLetter->Caption().toStdString(), c.letter);
+    w->Close();
   }
+}
+
+TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
+  AddManySeries();
   TFormWizard *w = main->Wizard();
   w->ShowBrand(Maker.Id);
   w->Show();
@@ -378,6 +430,44 @@ TEST_F(Finder, WheelOverTheSeriesOrTheTreeScrollsThePage) {
   EXPECT_EQ(bar->value(), row) << "from inside the tree too";
   wheel(w->FormIndex->sg->viewport(), -120);
   EXPECT_EQ(bar->value(), 2 * row);
+}
+
+// A page scrolled down at one opening is shown from its top at the next, for
+// the same maker or another: the series list and the tree below it scrolled
+// as one page and kept the place the last maker was left at.
+TEST_F(Finder, EachOpeningShowsTheMakersPageFromItsTop) {
+  AddManySeries();
+  const std::string makerLetter = Maker.Name.substr(0, 1);
+  struct Case {
+    const char *name;
+    std::function<void(TFormWizard *)> reopen;
+  };
+  const std::vector<Case> cases = {
+      {"the same favourite again", [&](TFormWizard *w) { w->ShowBrand(Maker.Id); }},
+      {"another favourite", [&](TFormWizard *w) { w->ShowBrand(kCanon); }},
+      {"a letter, then the maker", [&](TFormWizard *w) {
+         w->ShowLetter(makerLetter);
+         Choose(w->sg, Maker.Name);
+         w->sgClick();
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormWizard *w = main->Wizard();
+    w->ShowBrand(Maker.Id);
+    w->Show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = w->sb->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    w->Close();
+    c.reopen(w);
+    w->Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->PageIndex(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    w->Close();
+  }
 }
 
 TEST_F(Finder, SeriesStandAboveAHalfHeightTreeElseTheTreeFillsThePage) {

@@ -179,7 +179,10 @@ TEST_F(ItemPage, TabStartsAtTheTreeOnTheLeft) {
   }
   ASSERT_GE(chain.size(), 3u);
   EXPECT_EQ(chain.front(), page->FormIndex->sg);
-  EXPECT_EQ(chain[1], page->sb);
+  // The first list in the scroll box; the box itself is no stop, which
+  // showed nothing.
+  EXPECT_NE(qobject_cast<TAdvStringGrid *>(chain[1]), nullptr);
+  EXPECT_TRUE(page->sb->isAncestorOf(chain[1]));
   EXPECT_EQ(chain[chain.size() - 2], page->FormItem->sg);
   EXPECT_EQ(chain.back(), main->edtSeek);
   EXPECT_EQ(page->focusPolicy(), Qt::NoFocus);

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QTest>
 
+#include <QFontMetrics>
+#include <cmath>
+#include <utility>
+
 #include "ExtCtrls.h"
 #include "MainWinTestUtil.h"
 #include "Tabs.h"
@@ -313,6 +317,31 @@ TEST_F(MainWindowPages, LeftColumnWidensOnlyWhereACaptionWouldBeCut) {
       }
   }
   EXPECT_EQ(form->pnlLeft->width(), 130) << "the design width once the face is the own one again";
+}
+
+// "Home" and "Help" stand level with their icons in any face: at their design
+// top a larger desktop font put them a few pixels below the icons' middle.
+TEST_F(MainWindowPages, HomeAndHelpStandLevelWithTheirIconsInAnyFace) {
+  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+    SCOPED_TRACE(face.name);
+    const testsupport::ScopedApplicationFont scoped(face.font);
+    const auto made = std::make_unique<TFormMain>();
+    made->tmrStart->SetEnabled(false);
+    for (const TFormMain *window : {form.get(), made.get()})
+      for (const auto &[icon, label] : {std::pair{window->imgHome, window->lblHome},
+                                        std::pair{window->imgHelp, window->lblHelp}}) {
+        SCOPED_TRACE(label->Caption().toStdString());
+        const QFontMetrics metrics(label->font());
+        // The middle of the letters without descenders, as the eye sees the word.
+        const double letters = label->y() + (label->height() - metrics.height()) / 2.0 + metrics.ascent() -
+                               metrics.capHeight() / 2.0;
+        const double middle = icon->y() + icon->height() / 2.0;
+        EXPECT_LE(std::abs(letters - middle), 2.0) << label->y() << " " << label->height();
+        EXPECT_LE(label->y(), 14);
+      }
+  }
+  EXPECT_EQ(form->lblHome->y(), 14) << "the design's top once the face is the own one again";
+  EXPECT_EQ(form->lblHelp->y(), 14);
 }
 
 TEST_F(MainWindowPages, HelpStaysClearOfTheHistoryButtonsOnAScreenNarrowerThanTheWindow) {

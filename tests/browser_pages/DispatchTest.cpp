@@ -194,6 +194,34 @@ TEST_F(PagesTest, SearchWithAWordOutsideTheCatalogueLettersFindsNothing) {
   EXPECT_EQ(messages.Shown().size(), typed.size());
 }
 
+// A result page is named by the text as typed (what the search left off at
+// its ends aside): an emoji or a full-width letter showed as '?' in the tab
+// and the title, though the search had taken the text as the user meant it.
+TEST_F(PagesTest, ResultPageIsNamedByTheTextAsTyped) {
+  const QString seek = QString::fromStdString(main->DB->GetTextByName("SEEK"));
+  ASSERT_FALSE(seek.isEmpty());
+  struct Case {
+    const char *typed, *shown;
+  };
+  const Case cases[] = {
+      {"ink \xf0\x9f\x98\x80", "ink \xf0\x9f\x98\x80"},
+      {"  \xf0\x9f\x96\xa8 ink\t ", "\xf0\x9f\x96\xa8 ink"},
+      {"\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b", "\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b"},
+      {"ink \xc3\xbc", "ink \xc3\xbc"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    main->edtSeek->SetText(QString::fromUtf8(c.typed));
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    ASSERT_NE(FormSeek, nullptr);
+    const QString caption = seek + " '" + QString::fromUtf8(c.shown) + "'";
+    EXPECT_EQ(TabCaption(CurrentTab()).toStdString(), caption.toStdString());
+    EXPECT_EQ(FormSeek->Caption().toStdString(), caption.toStdString());
+    EXPECT_TRUE(FormSeek->lblTitle->Caption().startsWith(caption)) << FormSeek->lblTitle->Caption().toStdString();
+  }
+}
+
 // A whole letter pasted into the field: the message names its start, so that
 // the box stays within the screen and its button in reach.
 TEST_F(PagesTest, NoMatchMessageOfALongPasteNamesItsStart) {
@@ -366,6 +394,64 @@ TEST_F(PagesTest, ItemsSharingACaptionEachOpenTheirOwnPage) {
   main->OpenItemPage(ribbon);
   EXPECT_EQ(TabCount(), 4);
   EXPECT_EQ(CurrentTab(), 3);
+}
+
+// Two series of one name (two makers'), two categories of one name, a group
+// and a category of one name: a link to each opens its own page, and following
+// it again selects that page, not the other of the same caption.
+TEST_F(PagesTest, GroupsAndCategoriesSharingANameEachOpenTheirOwnPage) {
+  constexpr std::int32_t kGroup = 2002, kSeries = 2007, kCategory = 2001;
+  struct Case {
+    const char *name;
+    std::int32_t first, second;
+  };
+  const Case cases[] = {{"two series", kSeries, kSeries},
+                        {"two groups", kGroup, kGroup},
+                        {"two categories", kCategory, kCategory},
+                        {"a group and a category", kGroup, kCategory}};
+  // What the page on a tab shows: its item's id, -1 for another kind of page.
+  const auto shownOn = [&](int tab) -> std::int32_t {
+    if (const auto *group = dynamic_cast<TFormGroup *>(Page(tab))) return group->G.Id;
+    if (const auto *category = dynamic_cast<TFormCategory *>(Page(tab))) return category->CategoryItem.Id;
+    return -1;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("Stylus ") + c.name;
+    std::int32_t ids[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      recItem item;
+      item.Id = NextId();
+      item.Type = 1;
+      item.Category = k == 0 ? c.first : c.second;
+      item.LongText = name;
+      ids[k] = AddItem(item).Id;
+    }
+    const int before = TabCount();
+    bool autoHandle = true;
+    for (const std::int32_t id : ids) main->OpenLink(nullptr, 1, 1, std::to_string(id), autoHandle);
+    ASSERT_EQ(TabCount(), before + 2);
+    EXPECT_EQ(TabCaption(before), QString::fromStdString(name));
+    EXPECT_EQ(TabCaption(before + 1), QString::fromStdString(name));
+    EXPECT_EQ(shownOn(before), ids[0]);
+    EXPECT_EQ(shownOn(before + 1), ids[1]);
+
+    for (int k : {0, 1, 1, 0}) {
+      main->OpenLink(nullptr, 1, 1, std::to_string(ids[k]), autoHandle);
+      EXPECT_EQ(TabCount(), before + 2);
+      EXPECT_EQ(CurrentTab(), before + k);
+    }
+    // Opened by their records (the lookup popups, the finder) the same.
+    for (int k : {1, 0}) {
+      const recItem item = main->DB->Items.GetRecord(ids[k]);
+      if (item.Category == kCategory)
+        main->OpenCategoryPage(item);
+      else
+        main->OpenGroupPage(item);
+      EXPECT_EQ(TabCount(), before + 2);
+      EXPECT_EQ(CurrentTab(), before + k);
+    }
+  }
 }
 
 TEST_F(PagesTest, AnOpenPageInItsOwnWindowIsBroughtBackToTheFront) {

@@ -1,6 +1,8 @@
 // The main window from the keyboard alone.
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "AdvStringGrid.h"
 #include "PagesFixture.h"
@@ -39,5 +41,46 @@ TEST_F(PagesTest, TabAndBacktabStopOnlyWhereSomethingIsShown) {
       if (qobject_cast<TAdvStringGrid *>(focus)) ++grids;
     }
     EXPECT_GT(grids, 2) << key;  // the brands, the hits and the details are still reached
+  }
+}
+
+// Every Tab stop shows where the keyboard is: a field, or a list whose current
+// row is on the screen (it has a frame there). The item page's scroll box took
+// a stop of its own that showed nothing, and the details' current row was
+// their hidden first row.
+TEST_F(PagesTest, EveryTabStopShowsWhereTheKeyboardIs) {
+  main->show();
+  QApplication::processEvents();
+  const recItem supply = main->DB->Items.GetRecord(10000089);
+  ASSERT_EQ(supply.Id, 10000089);
+  const recItem category = main->DB->Items.GetRecord(supply.Category);
+  struct Case {
+    const char *name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"item page", [&] { main->OpenItemPage(supply); }},
+      {"category page", [&] { main->OpenCategoryPage(category); }},
+      {"search page", [&] { Search("ink"); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    QApplication::processEvents();
+    clock->Advance(400);  // the page's first focus
+    QApplication::processEvents();
+    main->edtSeek->setFocus();
+    for (int i = 0; i < 14; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget *focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      const std::string name = focus->objectName().toStdString() + " (" + focus->metaObject()->className() + ")";
+      if (qobject_cast<QLineEdit *>(focus)) continue;
+      const auto *grid = qobject_cast<TAdvStringGrid *>(focus);
+      ASSERT_NE(grid, nullptr) << "step " << i << ": " << name;
+      bool shown = false;
+      for (int col = 0; col < grid->ColCount() && !shown; ++col) shown = !grid->CellRect(col, grid->Row()).isEmpty();
+      EXPECT_TRUE(shown) << "step " << i << ": " << name << " row " << grid->Row();
+    }
   }
 }

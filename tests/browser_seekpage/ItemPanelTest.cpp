@@ -112,7 +112,9 @@ TEST_F(ItemPanel, ProductRowsInOrderWithHiddenFirstRow) {
   TAdvStringGrid *sg = panel->sg;
   EXPECT_EQ(sg->RowHeight(0), 0);
   EXPECT_EQ(sg->Cells(0, 0), "");
-  EXPECT_EQ(sg->ColWidth(0), 97);
+  // 97 pixels, wider where a caption of the item needs it (a third at most).
+  EXPECT_GE(sg->ColWidth(0), 97);
+  EXPECT_LE(sg->ColWidth(0), 97 * 4 / 3);
   EXPECT_EQ(sg->Cells(0, 1), "ID");
   EXPECT_EQ(sg->Cells(1, 1), std::to_string(item.Id));
   EXPECT_EQ(sg->Cells(0, 2), db.GetText(99900127));

@@ -7,6 +7,7 @@
 
 #include "SampleWindowTest.h"
 #include "UApplicationParameter.h"
+#include "UFormSeek.h"
 
 namespace {
 
@@ -54,10 +55,15 @@ TEST_F(SharedSettings, AFullWidthSearchFindsWhatItsPlainLettersFind) {
   Search("ink");
   const int afterPlain = TabCount();
   ASSERT_GT(afterPlain, 2);
-  const QString plain = TabCaption(CurrentTab());
+  ASSERT_NE(FormSeek, nullptr);
+  const std::vector<std::int32_t> exact = FormSeek->Exact, similar = FormSeek->Similar;
   main->edtSeek->setText(QString::fromUtf8("ｉｎｋ"));
   QChar enter(13);
   main->edtSeekKeyPress(enter);
   EXPECT_EQ(TabCount(), afterPlain + 1);
-  EXPECT_EQ(TabCaption(CurrentTab()), plain);
+  ASSERT_NE(FormSeek, nullptr);
+  EXPECT_EQ(FormSeek->Exact, exact);
+  EXPECT_EQ(FormSeek->Similar, similar);
+  // Named as typed.
+  EXPECT_TRUE(TabCaption(CurrentTab()).contains(QString::fromUtf8("'ｉｎｋ'")));
 }

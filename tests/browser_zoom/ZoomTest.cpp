@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "Ansi.h"
 #include "SampleWindowTest.h"
+#include "TestJpeg.h"
 #include "UDB61.h"
 #include "UFormItem.h"
 #include "UFormSeek.h"
@@ -135,6 +137,38 @@ TEST_F(Zoom, ItStandsWithinASmallScreen) {
   EXPECT_TRUE(area.contains(seen.frame)) << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width()
                                          << "x" << seen.frame.height();
   EXPECT_EQ(seen.client.width(), 709);  // only the height is cut
+}
+
+// The picture fills the view across its longer side, centred, however far
+// its sides differ; a picture hundreds of times wider than high was fitted
+// to no height at all and the window showed nothing.
+TEST_F(Zoom, AVeryWideOrTallPictureStaysInSight) {
+  TFormImage zoom(main);
+  zoom.show();
+  QCoreApplication::processEvents();
+  const QRect view = zoom.img->rect();
+  ASSERT_GT(view.width(), 100);
+  ASSERT_GT(view.height(), 100);
+  struct Case {
+    QSize picture;
+    bool fillsTheWidth;
+  };
+  const Case cases[] = {{{300, 150}, true}, {{150, 300}, false}, {{4000, 3}, true},
+                        {{3, 4000}, false}, {{3000, 1}, true},   {{1, 3000}, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()));
+    const QByteArray jpeg = testsupport::JpegBytes(c.picture, false);
+    ASSERT_TRUE(zoom.img->LoadFromJpeg(jpeg.toStdString()));
+    const QRect drawn = zoom.img->DrawRect();
+    EXPECT_FALSE(drawn.isEmpty());
+    EXPECT_TRUE(view.contains(drawn));
+    if (c.fillsTheWidth)
+      EXPECT_EQ(drawn.width(), view.width());
+    else
+      EXPECT_EQ(drawn.height(), view.height());
+    EXPECT_LE(std::abs(drawn.center().x() - view.center().x()), 1);
+    EXPECT_LE(std::abs(drawn.center().y() - view.center().y()), 1);
+  }
 }
 
 TEST_F(Zoom, OtherKeysLeaveItOpen) {

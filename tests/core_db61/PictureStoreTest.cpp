@@ -280,3 +280,24 @@ TEST(PictureStoreFolder, ADataFolderThatWentAwayIsNotMadeAgain) {
   EXPECT_EQ(view.shown, Jpeg("five"));
   EXPECT_TRUE(db.LoadItemPicture(view, 900001));
 }
+
+// A picture entry is read into memory whole: one larger than a download may be
+// (a few kilobytes that inflate to gigabytes) is no picture, and is not read.
+TEST_F(PictureStore, AnEntryLargerThanAPictureMayBeIsNotShown) {
+  const std::string largest = Jpeg(std::string(TDB61::kMaxPictureBytes - 6, 'x'));
+  const std::string larger = Jpeg(std::string(TDB61::kMaxPictureBytes - 5, 'x'));
+  {
+    TZipForge images;
+    images.FileName = File("images.zip");
+    images.OpenArchive(TZipForge::kOpenReadWrite);
+    images.AddFromBuffer("2.jpg", largest.data(), largest.size());
+    images.AddFromBuffer("3.jpg", larger.data(), larger.size());
+    images.CloseArchive();
+  }
+  TDB61 db(File("db61.zip"));
+  FakeView view;
+  EXPECT_TRUE(db.LoadItemPicture(view, 2));
+  EXPECT_TRUE(view.shown == largest);
+  EXPECT_FALSE(db.LoadItemPicture(view, 3));
+  EXPECT_TRUE(view.shown == largest);
+}

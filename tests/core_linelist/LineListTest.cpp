@@ -29,6 +29,17 @@ TEST(LineList, ReadsEveryLineEndAsTheStringListDoes) {
     lines.SetText(text);
     EXPECT_EQ(lines.Items(), expected.Items());
     EXPECT_EQ(lines.Text(), expected.Text());
+    // At most so many lines: the first ones, as the whole text reads them.
+    for (const std::size_t most : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{59}}) {
+      TLineList first;
+      first.SetText(text, most);
+      std::vector<std::string> kept = expected.Items();
+      if (kept.size() > most) kept.resize(most);
+      EXPECT_EQ(first.Items(), kept) << most;
+      TLineList again;
+      for (const std::string &line : kept) again.Add(line);
+      EXPECT_EQ(first.Text(), again.Text()) << most;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -521,4 +523,67 @@ TEST(Tables, WholeRecordsSizeIsWhereRecordReadsStop) {
   ExpectWholeAtEveryCut<dbResellerItem>(std::vector<recResellerItem>{{7, 100, "ART-1", 'S'}, {7, 101, "", ' '}});
   ExpectWholeAtEveryCut<dbLanguage>(std::vector<recLanguage>{{44, "English"}, {49, ""}});
   ExpectWholeAtEveryCut<dbStatistics>(std::vector<recStatistics>{{"x", 46000.0, 1, 2, 3, 4, 5, 6}});
+}
+
+// A damaged index whose entries point away from their records (into the middle
+// of one, at another one, past the table) finds nothing for those keys, as for
+// a key that is not there: never a record read from the wrong bytes.
+TEST(Tables, IndexEntriesPointingAwayFromTheirRecordsFindNothing) {
+  std::vector<recItem> itemList;
+  for (int i = 0; i < 4; ++i) itemList.push_back(Item(100 + i, i));
+  const std::vector<recItem2Item> relList = {{1, 10, 0, 5, {}}, {3, 30, 0, 1, {}}, {3, 31, 0, 2, {}}, {4, 40, 5, 6, {}}};
+  const std::vector<recResellerItem> resList = {{7, 100, "A-1", 'x'}, {7, 101, "A-2", 'y'}, {8, 103, "B-1", 'z'}};
+  struct Case {
+    const char *what;
+    std::function<std::int32_t(std::size_t entry, std::int32_t pos, std::int32_t tableSize)> move;
+    bool found;
+  };
+  const Case cases[] = {
+      {"as written", [](std::size_t, std::int32_t pos, std::int32_t) { return pos; }, true},
+      {"three bytes into the record", [](std::size_t, std::int32_t pos, std::int32_t) { return pos + 3; }, false},
+      {"past the table", [](std::size_t, std::int32_t pos, std::int32_t size) { return pos + size; }, false},
+      {"negative", [](std::size_t, std::int32_t pos, std::int32_t) { return -pos - 1; }, false},
+      {"the next entry's record", [](std::size_t, std::int32_t, std::int32_t) { return 0x7FFFFFFF; }, false},
+  };
+  // The entries' positions moved; the last entry of a run index is left alone
+  // for "the next entry's record", which then points each at the last record.
+  const auto moved = [](const std::string &index, const Case &c, std::int32_t size) {
+    std::string out;
+    const std::size_t n = index.size() / 8;
+    for (std::size_t e = 0; e < n; ++e) {
+      std::int32_t key = 0, pos = 0, lastPos = 0;
+      std::memcpy(&key, index.data() + 8 * e, 4);
+      std::memcpy(&pos, index.data() + 8 * e + 4, 4);
+      std::memcpy(&lastPos, index.data() + 8 * (n - 1) + 4, 4);
+      std::int32_t to = c.move(e, pos, size);
+      if (to == 0x7FFFFFFF) to = e + 1 < n ? lastPos : pos;
+      dbwriter::AppendIndexEntry(out, key, to);
+    }
+    return out;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    dbItem items;
+    Fill(items, itemList);
+    items.Index.Assign(moved(items.Index.ToString(), c, static_cast<std::int32_t>(items.Size())));
+    dbItem2Item rel;
+    Fill(rel, relList);
+    rel.Index.Assign(moved(rel.Index.ToString(), c, static_cast<std::int32_t>(rel.Size())));
+    dbResellerItem res;
+    Fill(res, resList);
+    res.Index.Assign(moved(res.Index.ToString(), c, static_cast<std::int32_t>(res.Size())));
+
+    for (const std::int32_t id : {100, 101, 102}) {
+      EXPECT_EQ(items.GetRecord(id).Id, c.found ? id : 0) << id;
+      EXPECT_EQ(items.GetView(id).Id, c.found ? id : 0) << id;
+      EXPECT_EQ(res.RunStart(id) >= 0, c.found && id != 102) << id;
+    }
+    EXPECT_EQ(rel.Locate(3), c.found);
+    EXPECT_EQ(rel.Rec.Item, c.found ? 3 : 0);
+    EXPECT_EQ(rel.RunStart(1) >= 0, c.found);
+    if (c.found) {
+      ASSERT_TRUE(res.Locate(101));
+      EXPECT_EQ(res.Rec.ArticleNo, "A-2");
+    }
+  }
 }

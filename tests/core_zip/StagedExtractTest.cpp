@@ -557,3 +557,59 @@ TEST(StagedExtract, RandomDamageGivesTheSameOutcomeBothWays) {
     EXPECT_TRUE(everything(true) == everything(false)) << "run " << run << ", damage of kind " << kind;
   }
 }
+
+// An entry gives no more than its stated size, and a stated size beyond what
+// the reader allows is refused before anything is read: a few kilobytes that
+// inflate to gigabytes never reach memory, whichever way the entry is read.
+TEST(StagedExtract, NoEntryGivesMoreThanItsStatedSizeOrTheLimit) {
+  testsupport::TempDir dir;
+  const std::string path = dir.file("hand.zip"), password = DefaultArchivePassword();
+  struct Case {
+    const char *what;
+    std::size_t size;
+    std::int64_t sizeDelta;
+    std::int64_t limit;
+    const char *error;  // "" when the content comes out whole
+  };
+  const std::int64_t none = TZipForge::kMaxEntrySize;
+  const Case cases[] = {
+      {"as stated", 3 << 20, 0, none, ""},
+      {"as stated, just within the limit", 20000, 0, 20000, ""},
+      {"one byte more than stated", 3 << 20, -1, none, "is damaged (more data than its stated size of 3145727 bytes)"},
+      {"megabytes behind a stated 100 bytes", 3 << 20, 100 - (3 << 20), none,
+       "is damaged (more data than its stated size of 100 bytes)"},
+      {"small, more than stated", 20000, -5000, none, "is damaged (more data than its stated size of 15000 bytes)"},
+      {"stated 3 GB", 20000, 3000000000LL - 20000, none, "is too large (3000000000 bytes, at most 2147483647)"},
+      {"stated beyond the reader's limit", 20000, 0, 19999, "is too large (20000 bytes, at most 19999)"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HandEntry e;
+    e.content = Content(c.size, 7);
+    e.sizeDelta = c.sizeDelta;
+    testsupport::WriteFileBytes(path, HandArchive(e, password));
+    for (const bool staged : {false, true}) {
+      SCOPED_TRACE(staged ? "staged" : "libzip");
+      TMemoryStream target;
+      std::string error;
+      try {
+        TZipForge zip;
+        zip.FileName = path;
+        zip.Password = password;
+        zip.StagedFrom = staged ? 1 : std::numeric_limits<std::int64_t>::max();
+        zip.MaxEntrySize = c.limit;
+        zip.OpenArchive(TZipForge::kOpenRead);
+        zip.ExtractToStream("item.dbz", target);
+      } catch (const EZipError &err) {
+        error = err.what();
+      }
+      if (*c.error == '\0') {
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(target.ToString() == e.content);
+      } else {
+        EXPECT_EQ(error, std::string("Entry \"item.dbz\" ") + c.error);
+        EXPECT_LE(target.Size(), std::min<std::int64_t>(static_cast<std::int64_t>(c.size) + c.sizeDelta, c.limit));
+      }
+    }
+  }
+}

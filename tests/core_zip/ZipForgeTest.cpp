@@ -224,6 +224,16 @@ TEST(ZipForge, ErrorsNameTheirCause) {
   }
   EXPECT_GE(wrongPassword, 6);
 
+  // The directory puts the entry's data past the file's end.
+  CreateArchive(path, {{"brand.dbz", "b"}, {"item.dbz", Noise(4000, 2)}});
+  std::string bytes = testsupport::ReadFileBytes(path);
+  const std::size_t central = bytes.find("PK\x01\x02", bytes.find("PK\x01\x02") + 4);
+  ASSERT_NE(central, std::string::npos);
+  bytes.replace(central + 42, 4, std::string("\x80\x96\x98\x00", 4));  // 10,000,000
+  testsupport::WriteFileBytes(path, bytes);
+  EXPECT_EQ(ErrorOf([&] { Extract(path, "item.dbz"); }),
+            "Entry \"item.dbz\" is damaged (its data lies outside the archive)");
+
   testsupport::WriteFileBytes(dir.file("text.zip"), "this is not an archive at all, not even close");
   EXPECT_NE(ErrorOf([&] { Extract(dir.file("text.zip"), "item.dbz"); }).find("Cannot open archive"),
             std::string::npos);

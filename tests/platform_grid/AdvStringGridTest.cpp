@@ -750,3 +750,74 @@ TEST(AdvStringGrid, KeysInAGridInAScrollBoxScrollTheBoxToTheRow) {
   EXPECT_LE(g->Row(), 4 + 5);
   EXPECT_TRUE(view.contains(rowInView()));
 }
+
+// A keyboard user sees where the keyboard is: while the grid has the focus the
+// current cell (with row selection the current row) carries a dotted frame in
+// its text's colour, so it shows on a dark label cell and where no selection is
+// drawn; the frame follows the arrow keys and goes with the focus.
+TEST(AdvStringGrid, CurrentCellIsFramedWhileTheGridHasTheFocus) {
+  constexpr TColor kDark = 0x804000;
+  struct Case {
+    const char *name;
+    bool rowSelect, showSelection;
+    TColor cell, text;
+  };
+  const Case cases[] = {{"a list of rows", true, true, clWhite, clBlack},
+                        {"cells, selection not drawn", false, false, clWhite, clBlack},
+                        {"a dark label cell", false, false, kDark, clWhite}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(400, 200);
+    auto *other = new QLineEdit(&window);
+    other->setGeometry(0, 0, 100, 20);
+    auto *g = new TAdvStringGrid(&window);
+    g->setGeometry(0, 30, 330, 160);
+    g->SetColCount(3);
+    g->SetRowCount(6);
+    g->SetFixedRows(1);
+    g->SetDefaultRowHeight(20);
+    for (int col = 0; col < 3; ++col) g->SetColWidth(col, 100);
+    for (int r = 1; r < 6; ++r)
+      for (int col = 0; col < 3; ++col) {
+        g->SetColors(col, r, c.cell);
+        g->SetFontColors(col, r, c.text);
+      }
+    g->SetRowSelect(c.rowSelect);
+    g->SetShowSelection(c.showSelection);
+    g->SetSelectionColor(clWhite);
+    g->SetSelectionTextColor(clBlack);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    g->setFocus();
+    ASSERT_TRUE(g->hasFocus());
+    g->SetSelection(TGridRect{1, 2, 1, 2});
+
+    const QRgb ink = ToQColor(c.text).rgb();
+    // Where the frame should be for the current row, and what is drawn there.
+    const auto expected = [&](int row) {
+      return c.rowSelect ? g->CellRect(0, row) | g->CellRect(2, row) : g->CellRect(1, row);
+    };
+    const auto frameIn = [&](const QRect &area) {
+      const QImage image = g->viewport()->grab().toImage();
+      return ColourBox(image, area.adjusted(0, 0, 0, -1), ink);
+    };
+    for (int row : {2, 3}) {
+      SCOPED_TRACE(row);
+      if (row == 3) QTest::keyClick(g, Qt::Key_Down);
+      ASSERT_EQ(g->Row(), row);
+      const QRect cell = expected(row);
+      const QRect frame = frameIn(cell);
+      EXPECT_LE(std::abs(frame.left() - cell.left()), 2) << frame.left();
+      EXPECT_LE(std::abs(frame.right() - cell.right()), 3) << frame.right();
+      EXPECT_LE(std::abs(frame.top() - cell.top()), 2) << frame.top();
+      EXPECT_LE(std::abs(frame.bottom() - cell.bottom()), 3) << frame.bottom();
+      EXPECT_TRUE(frameIn(expected(row == 2 ? 3 : 2)).isEmpty()) << "the other row has none";
+    }
+    other->setFocus();
+    ASSERT_FALSE(g->hasFocus());
+    EXPECT_TRUE(frameIn(expected(3)).isEmpty());
+  }
+}

@@ -7,12 +7,16 @@
 #include <cstring>
 #include <memory>
 
+#include <filesystem>
+
 #include "Ansi.h"
+#include "FileSizeLimit.h"
 #include "Main.h"
 #include "Seams.h"
 #include "TestLocale.h"
 #include "ULogScreen.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/ZipForge.h"
 
 namespace {
 
@@ -64,6 +68,36 @@ TEST(LocaleMessages, AnEscapedErrorShowsTheFolderAndTheSystemTextReadably) {
     ASSERT_EQ(boxes.Texts().size(), 2);
     EXPECT_EQ(Utf8(boxes.Texts()[1]), Utf8("The program update " + kFolderShown + "db61.zip cannot be installed."));
   }
+}
+
+// The archive library's message beside a folder with an umlaut: its system
+// text comes in the locale's charset, the folder's name in UTF-8.
+TEST(LocaleMessages, AnArchiveErrorShowsTheFolderAndTheSystemTextReadably) {
+  VIMORA_USE_LOCALE(locale, "de_DE.ISO-8859-1");
+  testsupport::TempDir dir;
+  const std::string folder = dir.file("B\xC3\xBC" "cher");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/images.zip";
+  std::string error;
+  {
+    TZipForge zip;
+    zip.FileName = path;
+    zip.OpenArchive(TZipForge::kCreate);
+    std::string picture(64 * 1024, '\0');
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>((i * 7919) >> 3 ^ i * 31);  // no deflating this
+    zip.AddFromBuffer("1.jpg", picture.data(), picture.size());
+    // The file may not grow as large: "File too large" ("Die Datei ist zu gro\xDF").
+    const testsupport::FileSizeLimit full(1024);
+    try {
+      zip.CloseArchive();
+    } catch (const EZipError &e) {
+      error = e.what();
+    }
+  }
+  const QString shown = MessageToQString(error);
+  EXPECT_TRUE(shown.contains(QString::fromUtf8(path))) << Utf8(shown);
+  EXPECT_TRUE(shown.endsWith(QString::fromLatin1(std::strerror(EFBIG)))) << Utf8(shown);
+  EXPECT_TRUE(QString::fromLatin1(std::strerror(EFBIG)).contains(QChar(0xDF)));
 }
 
 // The start-up's failure display names a data folder as the user named it.

@@ -24,10 +24,16 @@
 
 namespace {
 
+// libzip words a system error with the C library's text, which is in the
+// charset of the user's locale; the messages here carry UTF-8 file names.
+std::string LibzipText(const char *text) {
+  return LocaleTextToUtf8(text ? text : "");
+}
+
 std::string ZipErrorText(int ze) {
   zip_error_t err;
   zip_error_init_with_code(&err, ze);
-  std::string text = zip_error_strerror(&err);
+  std::string text = LibzipText(zip_error_strerror(&err));
   zip_error_fini(&err);
   return text;
 }
@@ -41,14 +47,17 @@ std::string EntryErrorText(const std::string &name, zip_error_t *err) {
       return "Entry \"" + name + "\" needs a password";
     case ZIP_ER_CRC:
       return "Entry \"" + name + "\" is damaged (CRC error)";
+    case ZIP_ER_INVAL:
+      // libzip's word for a seek past the file's end
+      return "Entry \"" + name + "\" is damaged (its data lies outside the archive)";
     case ZIP_ER_ZLIB:
     case ZIP_ER_INCONS:
     case ZIP_ER_COMPNOTSUPP:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
-      return "Entry \"" + name + "\" is damaged (" + std::string(zip_error_strerror(err)) + ")";
+      return "Entry \"" + name + "\" is damaged (" + LibzipText(zip_error_strerror(err)) + ")";
     default:
-      return "Cannot read entry \"" + name + "\": " + std::string(zip_error_strerror(err));
+      return "Cannot read entry \"" + name + "\": " + LibzipText(zip_error_strerror(err));
   }
 }
 
@@ -311,7 +320,7 @@ void TZipForge::OpenBytes(unsigned mode) {
   zip_source_t *src = zip_source_buffer_create(Bytes->data(), Bytes->size(), 0, &err);
   zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
   if (!za) {
-    const std::string text = zip_error_strerror(&err);
+    const std::string text = LibzipText(zip_error_strerror(&err));
     if (src) zip_source_free(src);
     zip_error_fini(&err);
     throw EZipError("Cannot open archive \"" + FileName + "\": " + text);
@@ -377,7 +386,7 @@ void TZipForge::CloseArchive() {
     return;
   }
   if (zip_close(za) != 0) {
-    const std::string text = zip_error_strerror(zip_get_error(za));
+    const std::string text = LibzipText(zip_error_strerror(zip_get_error(za)));
     zip_discard(za);
     throw EZipError("Cannot write archive \"" + FileName + "\": " + text);
   }
@@ -439,19 +448,24 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target, const 
   RequireOpen("Extract");
   const std::int64_t idx = Locate(name);
   if (idx < 0) throw EZipError("Entry \"" + name + "\" not found in archive \"" + FileName + "\"");
+  zip_stat_t st;
+  zip_stat_init(&st);
+  std::uint64_t stated = static_cast<std::uint64_t>(std::max<std::int64_t>(MaxEntrySize, 0));
+  if (zip_stat_index(za_, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+    if (st.size > stated)
+      throw EZipError("Entry \"" + name + "\" is too large (" + std::to_string(st.size) + " bytes, at most " +
+                      std::to_string(stated) + ")");
+    stated = st.size;
+  }
   if (ExtractInStages(idx, name, target, written)) return;
   zip_file_t *zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(idx), 0);
   if (!zf) throw EZipError(EntryErrorText(name, zip_get_error(za_)));
   // Growing a large table step by step leaves its earlier copies behind in the
   // heap; the size from the directory is only a hint (a damaged one is capped).
-  if (auto *memory = dynamic_cast<TMemoryStream *>(&target)) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za_, static_cast<zip_uint64_t>(idx), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size <= (1u << 29))
-      memory->Reserve(memory->Position() + static_cast<std::int64_t>(st.size));
-  }
+  if (auto *memory = dynamic_cast<TMemoryStream *>(&target); memory && stated <= (1u << 29))
+    memory->Reserve(memory->Position() + static_cast<std::int64_t>(stated));
   char block[1 << 16];
+  std::uint64_t read = 0;
   for (;;) {
     const zip_int64_t n = zip_fread(zf, block, sizeof block);
     if (n < 0) {
@@ -460,6 +474,12 @@ void TZipForge::ExtractToStream(const std::string &name, TStream &target, const 
       throw EZipError(text);
     }
     if (n == 0) break;
+    read += static_cast<std::uint64_t>(n);
+    if (read > stated) {
+      zip_fclose(zf);
+      throw EZipError("Entry \"" + name + "\" is damaged (more data than its stated size of " +
+                      std::to_string(stated) + " bytes)");
+    }
     try {
       target.WriteBuffer(block, n);
       if (written) written();
@@ -565,7 +585,7 @@ void TZipForge::AddFromBuffer(const std::string &name, const void *data, std::si
   zip_source_t *src = zip_source_buffer(za_, copy, size, copy ? 1 : 0);
   if (!src) {
     std::free(copy);
-    throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
+    throw EZipError("Cannot add entry \"" + name + "\": " + LibzipText(zip_strerror(za_)));
   }
   AddSource(name, src);
 }
@@ -580,7 +600,7 @@ zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t le
   zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &ze);
   zip_t *writer = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &ze) : nullptr;
   if (!writer) {
-    error = zip_error_strerror(&ze);
+    error = LibzipText(zip_error_strerror(&ze));
     if (buffer) zip_source_free(buffer);
     zip_error_fini(&ze);
     return nullptr;
@@ -592,7 +612,7 @@ zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t le
   if (src && idx < 0) zip_source_free(src);
   const bool added = idx >= 0 && zip_set_file_compression(writer, static_cast<zip_uint64_t>(idx), method, level) == 0;
   if (!added || zip_close(writer) != 0) {
-    error = zip_strerror(writer);
+    error = LibzipText(zip_strerror(writer));
     zip_discard(writer);
     zip_source_free(buffer);
     zip_error_fini(&ze);
@@ -600,7 +620,7 @@ zip_t *DeflatedAlone(std::string_view bytes, zip_int32_t method, zip_uint32_t le
   }
   zip_t *reader = zip_open_from_source(buffer, ZIP_RDONLY, &ze);
   if (!reader) {
-    error = zip_error_strerror(&ze);
+    error = LibzipText(zip_error_strerror(&ze));
     zip_source_free(buffer);
   }
   zip_error_fini(&ze);
@@ -651,7 +671,7 @@ void TZipForge::AddFromStreams(const std::vector<std::pair<std::string, TStream 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     // Taken as deflated: the write copies these bytes, encrypting them only.
     zip_source_t *src = zip_source_zip(za_, deflated[i], 0, ZIP_FL_COMPRESSED, 0, -1);
-    if (!src) throw EZipError("Cannot add entry \"" + entries[i].first + "\": " + zip_strerror(za_));
+    if (!src) throw EZipError("Cannot add entry \"" + entries[i].first + "\": " + LibzipText(zip_strerror(za_)));
     AddSource(entries[i].first, src);
   }
 }
@@ -667,7 +687,7 @@ void TZipForge::AddFromFile(const std::string &name, const std::string &path) {
   if (!std::filesystem::is_regular_file(path, ec))
     throw EZipError("Cannot add \"" + path + "\": no such file");
   zip_source_t *src = zip_source_file(za_, path.c_str(), 0, -1);
-  if (!src) throw EZipError("Cannot add \"" + path + "\": " + zip_strerror(za_));
+  if (!src) throw EZipError("Cannot add \"" + path + "\": " + LibzipText(zip_strerror(za_)));
   AddSource(name, src);
 }
 
@@ -677,12 +697,12 @@ void TZipForge::AddSource(const std::string &name, zip_source_t *src) {
   const std::int64_t old = Locate(name);
   if (old >= 0 && zip_delete(za_, static_cast<zip_uint64_t>(old)) != 0) {
     zip_source_free(src);
-    throw EZipError("Cannot replace entry \"" + name + "\": " + zip_strerror(za_));
+    throw EZipError("Cannot replace entry \"" + name + "\": " + LibzipText(zip_strerror(za_)));
   }
   const zip_int64_t idx = zip_file_add(za_, name.c_str(), src, ZIP_FL_ENC_CP437);
   if (idx < 0) {
     zip_source_free(src);
-    throw EZipError("Cannot add entry \"" + name + "\": " + zip_strerror(za_));
+    throw EZipError("Cannot add entry \"" + name + "\": " + LibzipText(zip_strerror(za_)));
   }
   const auto u = static_cast<zip_uint64_t>(idx);
   const zip_uint32_t level = CompressionLevel == TZFCompressionLevel::clFastest ? 1
@@ -694,7 +714,7 @@ void TZipForge::AddSource(const std::string &name, zip_source_t *src) {
     ok = zip_file_set_encryption(za_, u, ZIP_EM_TRAD_PKWARE, Password.c_str()) == 0;
   if (ok) ok = zip_file_set_external_attributes(za_, u, 0, ZIP_OPSYS_DOS, faArchive) == 0;
   if (!ok) {
-    const std::string text = zip_strerror(za_);
+    const std::string text = LibzipText(zip_strerror(za_));
     zip_delete(za_, u);
     throw EZipError("Cannot add entry \"" + name + "\": " + text);
   }

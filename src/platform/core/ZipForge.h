@@ -92,6 +92,12 @@ class TZipForge {
   std::int64_t StagedFrom = kStagedFrom;
   // The extractions since the open that took that way.
   int StagedExtractions() const { return staged_; }
+  // Every entry is extracted into memory somewhere: one whose stated size is
+  // larger is refused before a byte of it is read, and none gives more bytes
+  // than its stated size (libzip itself only compares the CRC at the end, so a
+  // few kilobytes could inflate to gigabytes first).
+  static constexpr std::int64_t kMaxEntrySize = 0x7FFFFFFF;
+  std::int64_t MaxEntrySize = kMaxEntrySize;
 
   // mode: fmOpenRead | fmShareDenyNone (64), fmOpenReadWrite (2) or fmCreate (65535).
   // Reading and writing need an existing archive; create makes a new empty one.

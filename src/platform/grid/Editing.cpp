@@ -21,6 +21,7 @@ void TAdvStringGrid::BeginEdit(int col, int row) {
   editor_->setFrame(false);
   editor_->setFont(CellFont(col, row));
   editor_->setText(PlainCellText(col, row).replace('\n', ' '));
+  editor_->setReadOnly(editorReadOnly_);
   editor_->setGeometry(rect.adjusted(1, 1, -1, -1));
   editor_->selectAll();
   editCol_ = col;

@@ -376,8 +376,14 @@ void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
   QAbstractScrollArea::keyReleaseEvent(e);
 }
 
+void TAdvStringGrid::focusOutEvent(QFocusEvent *e) {
+  QAbstractScrollArea::focusOutEvent(e);
+  viewport()->update();  // the focus frame goes
+}
+
 void TAdvStringGrid::focusInEvent(QFocusEvent *e) {
   QAbstractScrollArea::focusInEvent(e);
+  viewport()->update();  // the focus frame comes
   const bool tab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
   if (!tab) return;
   bool shown = true;

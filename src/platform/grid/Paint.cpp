@@ -225,6 +225,27 @@ void TAdvStringGrid::paintEvent(QPaintEvent *e) {
     if (RowHeight(r) > 0) ++ordinal;
     y += RowHeight(r);
   }
+  if (hasFocus()) PaintFocusFrame(p);
+}
+
+void TAdvStringGrid::PaintFocusFrame(QPainter &p) const {
+  if (row_ < fixedRows_ || row_ >= RowCount()) return;
+  QRect frame;
+  if (rowSelect_) {
+    for (int c = fixedCols_; c < colCount_; ++c) frame |= CellRect(c, row_);
+  } else {
+    frame = CellRect(col_, row_);
+  }
+  frame &= viewport()->rect();
+  if (frame.width() < 4 || frame.height() < 4) return;
+  // In the colour of the cell's text, so it shows on a dark label cell too.
+  const bool selected = showSelection_ && IsSelected(rowSelect_ ? fixedCols_ : col_, row_);
+  const int textCol = rowSelect_ ? std::min(fixedCols_, colCount_ - 1) : col_;
+  QPen pen(ToQColor(selected ? selectionTextColor_ : CellTextColor(textCol, row_)));
+  pen.setStyle(Qt::DotLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(frame.adjusted(1, 1, -2, -2));
 }
 
 void TAdvStringGrid::changeEvent(QEvent *e) {
