@@ -580,15 +580,7 @@ void TFormMain::LoadAll() {
     FitLeftColumn();
 
     ShowProgress("Initializing forms", 80);
-    delete FormHome;
-    FormHome = nullptr;
-    delete FormNews;
-    FormNews = nullptr;
-    for (int i = pc->PageCount() - 1; i >= 0; --i) FreeTabPage(i);
-    tabSet->ClearTabs();
-    FormPosIntern = nullptr;
-    History.clear();
-    HistoryPos = 0;
+    FreePages();
     FormHome = new TFormHome(this);
     FormHome->ShowHome();
     AddPage(FormHome);
@@ -620,6 +612,12 @@ void TFormMain::LoadAll() {
     WorkList->Clear();
     ShowProgress("Finished initializing", 100);
   } catch (const std::exception &e) {
+    // The pages read the catalogue object that went: none may run (its
+    // timers, a click) while the error shows and messages are handled.
+    try {
+      FreePages();
+    } catch (...) {
+    }
     ShowStartFailure(e.what(), true);
   }
   if (terminating_) return;
@@ -627,6 +625,18 @@ void TFormMain::LoadAll() {
   SetScreenCursor(crDefault);
   setVisible(true);
   CloseLoadScreen();
+}
+
+void TFormMain::FreePages() {
+  delete FormHome;
+  FormHome = nullptr;
+  delete FormNews;
+  FormNews = nullptr;
+  for (int i = pc->PageCount() - 1; i >= 0; --i) FreeTabPage(i);
+  tabSet->ClearTabs();
+  FormPosIntern = nullptr;
+  History.clear();
+  HistoryPos = 0;
 }
 
 // ---- loading screen --------------------------------------------------------------------------

@@ -348,6 +348,8 @@ class TFormMain : public TForm {
   void FreeDetachedWindows();
   // Hides them at once and frees them when control is back in the event loop.
   void CloseDetachedWindows();
+  // Home, news and every tab page, with their tabs and the history.
+  void FreePages();
   // Closes every tab captioned so, except the one of keepSheet.
   void ClosePagesCaptioned(const QString &caption, const QWidget *keepSheet);
   // Frees the page of tab index (docked, or detached with its window) and its
@@ -382,6 +384,9 @@ class TFormMain : public TForm {
   std::vector<QString> WrappedCellLines(const std::string &text, int wrapWidth);
 
   std::vector<TFormExternal *> externals_;
+  // Pages freed so far: a handler that waited in a loop of its own (the print
+  // dialog runs timers, the reload among them) sees whether its page went.
+  std::uint64_t pagesFreed_ = 0;
   bool started_ = false;
   bool terminating_ = false;
   // While the load fills the favourites from the settings.

@@ -128,6 +128,7 @@ void TFormMain::RemoveHistoryEntry(int position) {
 void TFormMain::FreeTabPage(int index) {
   TForm *page = PageOfTab(index);
   if (page) {
+    ++pagesFreed_;
     if (page->objectName() == QLatin1String("FormPosIntern")) FormPosIntern = nullptr;
     auto window = std::find_if(externals_.begin(), externals_.end(),
                                [page](TFormExternal *w) { return w->Page() == page; });
@@ -214,6 +215,7 @@ void TFormMain::DockPage(TFormExternal *window) {
 void TFormMain::FreeDetachedWindows() {
   std::vector<TFormExternal *> windows;
   windows.swap(externals_);
+  pagesFreed_ += windows.size();
   for (TFormExternal *window : windows) delete window;
 }
 

@@ -87,7 +87,11 @@ void TFormMain::PrintText(int x, int y, const QString &text, double heightUnits,
 
 bool TFormMain::PrintDocument(const QString &title, TFontStyles titleStyle,
                               const std::function<void(int &x, int &y)> &content) {
+  const std::uint64_t freed = pagesFreed_;
   if (!PrintSetup()) return false;
+  // The reload may have run while the dialog was open: the page that asked,
+  // and the rows it would print, are gone.
+  if (pagesFreed_ != freed) return false;
   TPrinter &printer = Printer();
   printer.BeginDoc();
   try {

@@ -1,5 +1,6 @@
 #include "UHome.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -367,8 +368,10 @@ void TFormHome::cbLanguageClick() {
 }
 
 void TFormHome::lblImpressClick() {
-  auto about = std::make_unique<TFormAbout>(this);
+  // A reload while the box is open frees it with this page.
+  const QPointer<TFormAbout> about = new TFormAbout(this);
   about->ShowModal();
+  delete about.data();
 }
 
 void TFormHome::tmrUpdateCheckTimer() {

@@ -1,5 +1,6 @@
 #include "UImage.h"
 
+#include <QPointer>
 #include <memory>
 
 #include "Main.h"
@@ -68,7 +69,12 @@ void TFormImage::FormKeyPress(int &key) {
 }
 
 void ZoomItemPicture(QWidget *owner, const QWidget *centreOf, const recItem &item) {
-  const std::unique_ptr<TFormImage> zoom = std::make_unique<TFormImage>(owner);
+  // A reload while the window is open frees it with its owner's page.
+  const QPointer<TFormImage> zoom = new TFormImage(owner);
+  const struct Free {
+    const QPointer<TFormImage> &zoom;
+    ~Free() { delete zoom.data(); }
+  } freeZoom{zoom};
   if (!zoom->ShowItemImage(item)) return;
   if (centreOf) {
     const QRect area = centreOf->window()->geometry();

@@ -1,0 +1,198 @@
+// The catalogue reload (after a language change or a downloaded catalogue)
+// runs from a timer, so it may come while a page's handler waits in a loop of
+// its own: the print dialog, the about box, the zoom window. The handler then
+// resumes on a page, a window or a catalogue object that the reload freed.
+#include <QApplication>
+#include <filesystem>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "ExtCtrls.h"
+#include "Printers.h"
+#include "SampleWindowTest.h"
+#include "UDB61.h"
+#include "UFormAbout.h"
+#include "UFormItem.h"
+#include "UFormItemMore.h"
+#include "UGetBrand.h"
+#include "UHome.h"
+#include "UImage.h"
+
+namespace {
+
+constexpr std::int32_t kHub = 5000006;
+
+class ReloadUnderHandler : public testsupport::SampleWindowTest {
+ protected:
+  void SetUp() override {
+    SampleWindowTest::SetUp();
+    auto recording = std::make_unique<TRecordingPrinter>(5000, 6000);
+    printer = recording.get();
+    SetPrinter(std::move(recording));
+  }
+  void TearDown() override {
+    SetPrinter(nullptr);
+    SampleWindowTest::TearDown();
+  }
+  // The reload as its timer runs it.
+  void Reload() { main->tmrInitAppTimer(); }
+
+  // Runs the reload once the first visible window of type W is open (from the
+  // event loop that shows it), then lets open() return.
+  template <class W>
+  bool ReloadWhileOpen(const std::function<void()> &open) {
+    bool seen = false;
+    int tries = 0;
+    std::function<void()> look = [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!dynamic_cast<W *>(w) || !w->isVisible()) continue;
+        seen = true;
+        Reload();
+        return;
+      }
+      if (++tries < 50) QTimer::singleShot(10, look);
+    };
+    QTimer::singleShot(0, look);
+    open();
+    return seen;
+  }
+
+  TRecordingPrinter *printer = nullptr;
+};
+
+// Each page's print icon; the reload runs while its print dialog is open and
+// the user then confirms. The page is gone: nothing is printed from it.
+TEST_F(ReloadUnderHandler, APrintDialogOutlivedByItsPageDoesNotPrint) {
+  struct Case {
+    const char *name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"search page", [&] { Search("ink"); }},
+      {"group page", [&] { main->OpenGroupPage(main->DB->Items.GetRecord(kHub)); }},
+      {"item page", [&] { main->OpenItemPage(main->DB->Items.GetRecord(kHub)); }},
+      {"brand page", [&] { main->OpenBrandPage(main->DB->Brands.GetRecord(main->DB->Items.GetRecord(kHub).BrandId)); }},
+      // Its own window goes with the reload too.
+      {"detached search page", [&] {
+         Search("toner");
+         main->DetachPage(CurrentPage());
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    QPointer<TForm> page = Page(TabCount() - 1);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GE(TabCount(), 3);
+    auto *print = page->findChild<TImage *>("imgPrint");
+    ASSERT_NE(print, nullptr);
+
+    seams::ScriptedPrintDialog script;
+    bool gone = false;
+    script.Answer([&](TPrinter &) {
+      Reload();
+      gone = page.isNull();
+      return true;
+    });
+    const std::size_t jobs = printer->Jobs().size();
+    QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+    EXPECT_EQ(script.Asked(), 1);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(printer->Jobs().size(), jobs);
+    EXPECT_EQ(TabCount(), 2);  // home and news, as after any reload
+  }
+}
+
+// A print that no reload interrupted still prints (the guard stops only the
+// one whose page went).
+TEST_F(ReloadUnderHandler, APrintDialogWithoutAReloadPrints) {
+  Search("ink");
+  auto *print = CurrentPage()->findChild<TImage *>("imgPrint");
+  ASSERT_NE(print, nullptr);
+  seams::ScriptedPrintDialog script;
+  script.Accept();
+  print->OnClick();
+  EXPECT_EQ(printer->Jobs().size(), 1u);
+}
+
+// The about box belongs to the home page, which the reload replaces.
+TEST_F(ReloadUnderHandler, TheAboutBoxOpenDuringAReload) {
+  QPointer<TFormHome> home = main->FormHome;
+  ASSERT_FALSE(home.isNull());
+  EXPECT_TRUE(ReloadWhileOpen<TFormAbout>([&] { home->lblImpressClick(); }));
+  EXPECT_TRUE(home.isNull());
+  ASSERT_NE(main->FormHome, nullptr);
+  for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFormAbout *>(w), nullptr);
+}
+
+// The brand and reseller lookups are made anew by the reload: the one open
+// goes, and nothing is opened from it.
+TEST_F(ReloadUnderHandler, ALookupOpenDuringAReload) {
+  struct Case {
+    const char *name;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases = {
+      {"brands", [&] { main->lblBrandsClick(); }},
+      {"resellers", [&] { main->lblResellerClick(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int tabs = TabCount();
+    EXPECT_TRUE(ReloadWhileOpen<TFormGetBrand>(c.open));
+    EXPECT_EQ(TabCount(), tabs);
+    EXPECT_NE(main->BrandLookup, nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(dynamic_cast<TFormGetBrand *>(w) && w->isVisible());
+  }
+}
+
+// The zoom window belongs to the item page's detail panel, which the reload frees.
+TEST_F(ReloadUnderHandler, TheZoomWindowOpenDuringAReload) {
+  const recItem pictured = FindProduct([&](const recItem &i) {
+    TImageScrollBox probe;
+    return i.PictureId > 0 && main->DB->LoadItemPicture(probe, i.PictureId);
+  });
+  ASSERT_NE(pictured.Id, 0);
+  main->OpenItemPage(pictured);
+  auto *more = dynamic_cast<TFormItemMore *>(CurrentPage());
+  ASSERT_NE(more, nullptr);
+  QPointer<TFormItem> panel = more->FormItem;
+  ASSERT_FALSE(panel.isNull());
+  panel->ShowItem(pictured);
+  EXPECT_TRUE(ReloadWhileOpen<TFormImage>([&] { panel->lblZoomClick(); }));
+  EXPECT_TRUE(panel.isNull());
+  for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFormImage *>(w), nullptr);
+}
+
+// A reload that finds no catalogue shows its error for a while, handling
+// messages, before the program ends: the pages it did not free yet must not
+// read the catalogue object it let go (a detail panel's picture timer did).
+TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::string &archive)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
+      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    main->OpenItemPage(FindProduct([](const recItem &i) { return i.PictureId > 0; }));
+    auto *more = dynamic_cast<TFormItemMore *>(CurrentPage());
+    ASSERT_NE(more, nullptr);
+    ASSERT_NE(more->FormItem, nullptr);
+    ASSERT_TRUE(more->FormItem->tmrShowImg->Enabled());
+    c.spoil(main->DataPath + "db61.zip");
+    Reload();
+    EXPECT_TRUE(main->Terminating());
+    EXPECT_EQ(TabCount(), 0);
+  }
+}
+
+}  // namespace
