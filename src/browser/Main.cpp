@@ -670,6 +670,9 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
     LogScreen = new TFormLogScreen(this);
     LogScreen->SetCaption(Parameter.ProductName.str());
     LogScreen->Show();
+  } else if (!LogScreen->isVisible()) {
+    // Closed by its user while the tries went on: the failure must be seen.
+    LogScreen->Show();
   }
   LogScreen->lbl->SetCaption(QStringLiteral("Error initializing: \n") + MessageToQString(message));
   ::SetHeight(LogScreen->lbl, 60);

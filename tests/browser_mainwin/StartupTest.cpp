@@ -38,6 +38,7 @@ struct EndSnapshot {
   TColor textColour = 0;
   int textFontHeight = 0;
   int screenHeight = 0;
+  bool screenVisible = false;
   QStringList lines;
 };
 
@@ -60,6 +61,7 @@ class MainWindowStartup : public ::testing::Test {
         s.textColour = screen->lbl->Font().Color();
         s.textFontHeight = screen->lbl->Font().Height();
         s.screenHeight = screen->Height();
+        s.screenVisible = screen->isVisible();
         s.lines = screen->lbLog->Items();
       }
       ends.push_back(s);
@@ -306,6 +308,28 @@ TEST_F(MainWindowStartup, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
   EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
   EXPECT_FALSE(form->tmrLogOff->Enabled());
   EXPECT_EQ(form->tabSet->TabCount(), 0);
+}
+
+// The loading screen has a close button of its own: closed while the tries go
+// on, it comes back with the failure instead of ending the program unseen.
+TEST_F(MainWindowStartup, LoadingScreenClosedDuringTheTriesComesBackWithTheFailure) {
+  CopyCatalogue(DamagedCatalogueDir(), program.str());
+  // During the first wait (0.1 s to 3.1 s after the start).
+  TTimer closeScreen(nullptr, 1000);
+  bool closed = false;
+  closeScreen.OnTimer = [&] {
+    closeScreen.SetEnabled(false);
+    ASSERT_NE(form->LogScreen, nullptr);
+    closed = form->LogScreen->close();
+  };
+  closeScreen.SetEnabled(true);
+
+  Start();
+
+  ASSERT_TRUE(closed);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_TRUE(ends.front().screenVisible);
+  EXPECT_EQ(ends.front().text, "Error initializing: \nError initializing database: " + AnsiToQString(form->DBError));
 }
 
 TEST_F(MainWindowStartup, CatalogueOpeningOnTheThirdTryGoesOn) {
