@@ -218,7 +218,7 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
     std::function<void(MainWindowStartup &)> arrange;
     std::function<std::string(MainWindowStartup &)> message;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"no catalogue in either folder", [](MainWindowStartup &t) { WriteSetting("DataPath", t.data.str()); },
        [](MainWindowStartup &t) {
          return "Unable to find database file db61.zip. If this is a network installation, please "
@@ -234,20 +234,17 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
        [](MainWindowStartup &t) {
          return t.product + " is not properly installed. No write access to directory " + t.ProgramFolder();
        }},
-      {"language not a number",
-       [](MainWindowStartup &t) {
-         CopyCatalogue(SampleCatalogueDir(), t.program.str());
-         WriteSetting("Language", "abc");
-       },
-       [](MainWindowStartup &) {
-         try {
-           StrToInt("abc");
-         } catch (const std::exception &e) {
-           return std::string(e.what());
-         }
-         return std::string("?");
-       }},
   };
+  // A stored number that is none: the conversion's message and the setting's name.
+  for (const char *name : {"Language", "reseller", "WinTop", "WinWidth"})
+    cases.push_back({name,
+                     [name](MainWindowStartup &t) {
+                       CopyCatalogue(SampleCatalogueDir(), t.program.str());
+                       WriteSetting(name, "12.5");
+                     },
+                     [name](MainWindowStartup &) {
+                       return std::string("'12.5' is not a valid integer value (setting \"") + name + "\")";
+                     }});
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
