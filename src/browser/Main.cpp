@@ -46,9 +46,24 @@ std::string CatalogueFolder(const std::string &exeDir) {
   return folder;
 }
 
+// A stored number that is none stops every start: the message names the
+// setting, which the bare conversion message leaves the user to guess.
+std::int32_t SettingNumber(const char *name, const std::string &text) {
+  try {
+    return StrToInt(text);
+  } catch (const EConvertError &e) {
+    throw EConvertError(std::string(e.what()) + " (setting \"" + name + "\")");
+  }
+}
+
+std::int32_t SettingNumber(const char *name, const char *fallback) {
+  return SettingNumber(name, DefaultIfEmpty(ReadSetting(name), fallback));
+}
+
 std::uint8_t StartLanguage() {
   return static_cast<std::uint8_t>(
-      StrToInt(DefaultIfEmpty(ReadSetting("Language"), DefaultIfEmpty(ReadMachineSetting("Language"), "44"))) &
+      SettingNumber("Language",
+                    DefaultIfEmpty(ReadSetting("Language"), DefaultIfEmpty(ReadMachineSetting("Language"), "44"))) &
       0xFF);
 }
 
@@ -418,7 +433,7 @@ void TFormMain::tmrStartTimer() {
                           .substr(0, 192));
 
     Language = StartLanguage();
-    Reseller = static_cast<std::uint16_t>(StrToInt(DefaultIfEmpty(ReadSetting("reseller"), "-1")) & 0xFFFF);
+    Reseller = static_cast<std::uint16_t>(SettingNumber("reseller", "-1") & 0xFFFF);
 
     // A user who may not install here (IsAdmin false: an install for every
     // user) reads the catalogue without writing; stored-back parts are built
@@ -448,10 +463,10 @@ void TFormMain::tmrStartTimer() {
       if (!POSMode) {
         SetWindowState(wsNormal);
         Show();
-        SetTop(StrToInt(DefaultIfEmpty(ReadSetting("WinTop"), "0")));
-        SetLeft(StrToInt(DefaultIfEmpty(ReadSetting("WinLeft"), "0")));
-        SetWidth(StrToInt(DefaultIfEmpty(ReadSetting("WinWidth"), "800")));
-        SetHeight(StrToInt(DefaultIfEmpty(ReadSetting("WinHeight"), "600")));
+        SetTop(SettingNumber("WinTop", "0"));
+        SetLeft(SettingNumber("WinLeft", "0"));
+        SetWidth(SettingNumber("WinWidth", "800"));
+        SetHeight(SettingNumber("WinHeight", "600"));
         // Saved on a screen that is no longer there (a second one, a larger
         // one): the window would open out of sight.
         if (!seams::WindowReachable(frameGeometry())) MoveIntoWorkArea();
@@ -679,6 +694,9 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
   if (!LogScreen) {
     LogScreen = new TFormLogScreen(this);
     LogScreen->SetCaption(Parameter.ProductName.str());
+    LogScreen->Show();
+  } else if (!LogScreen->isVisible()) {
+    // Closed by its user while the tries went on: the failure must be seen.
     LogScreen->Show();
   }
   LogScreen->lbl->SetCaption(QStringLiteral("Error initializing: \n") + MessageToQString(message));

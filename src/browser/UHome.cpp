@@ -329,6 +329,9 @@ void TFormHome::ShowHome() {
                         : -1;
   cbLanguage->SetItemIndex(index);
   lblLanguage->SetCaption(index >= 0 ? cbLanguage->Text() : QString());
+  // A language the catalogue does not hold leaves the label and the link (a
+  // text of that language) empty, with nothing to click: the choice stands open.
+  if (index < 0) lblLanguageClick();
 
   UpdateStatusBar();
 }

@@ -38,6 +38,7 @@ struct EndSnapshot {
   TColor textColour = 0;
   int textFontHeight = 0;
   int screenHeight = 0;
+  bool screenVisible = false;
   QStringList lines;
 };
 
@@ -60,6 +61,7 @@ class MainWindowStartup : public ::testing::Test {
         s.textColour = screen->lbl->Font().Color();
         s.textFontHeight = screen->lbl->Font().Height();
         s.screenHeight = screen->Height();
+        s.screenVisible = screen->isVisible();
         s.lines = screen->lbLog->Items();
       }
       ends.push_back(s);
@@ -216,7 +218,7 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
     std::function<void(MainWindowStartup &)> arrange;
     std::function<std::string(MainWindowStartup &)> message;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"no catalogue in either folder", [](MainWindowStartup &t) { WriteSetting("DataPath", t.data.str()); },
        [](MainWindowStartup &t) {
          return "Unable to find database file db61.zip. If this is a network installation, please "
@@ -232,20 +234,17 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
        [](MainWindowStartup &t) {
          return t.product + " is not properly installed. No write access to directory " + t.ProgramFolder();
        }},
-      {"language not a number",
-       [](MainWindowStartup &t) {
-         CopyCatalogue(SampleCatalogueDir(), t.program.str());
-         WriteSetting("Language", "abc");
-       },
-       [](MainWindowStartup &) {
-         try {
-           StrToInt("abc");
-         } catch (const std::exception &e) {
-           return std::string(e.what());
-         }
-         return std::string("?");
-       }},
   };
+  // A stored number that is none: the conversion's message and the setting's name.
+  for (const char *name : {"Language", "reseller", "WinTop", "WinWidth"})
+    cases.push_back({name,
+                     [name](MainWindowStartup &t) {
+                       CopyCatalogue(SampleCatalogueDir(), t.program.str());
+                       WriteSetting(name, "12.5");
+                     },
+                     [name](MainWindowStartup &) {
+                       return std::string("'12.5' is not a valid integer value (setting \"") + name + "\")";
+                     }});
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
@@ -306,6 +305,28 @@ TEST_F(MainWindowStartup, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
   EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
   EXPECT_FALSE(form->tmrLogOff->Enabled());
   EXPECT_EQ(form->tabSet->TabCount(), 0);
+}
+
+// The loading screen has a close button of its own: closed while the tries go
+// on, it comes back with the failure instead of ending the program unseen.
+TEST_F(MainWindowStartup, LoadingScreenClosedDuringTheTriesComesBackWithTheFailure) {
+  CopyCatalogue(DamagedCatalogueDir(), program.str());
+  // During the first wait (0.1 s to 3.1 s after the start).
+  TTimer closeScreen(nullptr, 1000);
+  bool closed = false;
+  closeScreen.OnTimer = [&] {
+    closeScreen.SetEnabled(false);
+    ASSERT_NE(form->LogScreen, nullptr);
+    closed = form->LogScreen->close();
+  };
+  closeScreen.SetEnabled(true);
+
+  Start();
+
+  ASSERT_TRUE(closed);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_TRUE(ends.front().screenVisible);
+  EXPECT_EQ(ends.front().text, "Error initializing: \nError initializing database: " + AnsiToQString(form->DBError));
 }
 
 TEST_F(MainWindowStartup, CatalogueOpeningOnTheThirdTryGoesOn) {

@@ -232,12 +232,18 @@ TEST_F(HomeTest, CaptionsValuesAndLanguageLinkStayApartInAnyFace) {
 }
 
 TEST_F(HomeTest, LanguageMissingFromTheTableLeavesTheLabelEmpty) {
+  // As a start with a language the catalogue does not hold leaves it.
+  UseCatalogueCopy();
+  ASSERT_EQ(main->DB->LoadLanguage(33), "");
   main->Language = 33;
   NewHome();
   EXPECT_EQ(home->lblLanguage->Caption(), "");
   EXPECT_EQ(home->cbLanguage->ItemIndex(), -1);
+  // Neither the empty label nor the link (a text of that language, empty too)
+  // can be clicked: the choice stands open.
+  EXPECT_EQ(home->lblEditLanguage->Caption(), "");
+  EXPECT_FALSE(home->cbLanguage->isHidden());
   // Any choice then stores the language and reloads.
-  home->lblLanguageClick();
   home->cbLanguage->SetItemIndex(0);
   home->cbLanguageClick();
   EXPECT_EQ(main->Language, 44);
