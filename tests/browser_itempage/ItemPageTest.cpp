@@ -605,3 +605,29 @@ TEST_F(ItemPage, EmptyPageSaysSoAndTheMessageBringsIgnoredItemsBack) {
 }
 
 }  // namespace
+
+// A printer's page opens narrowed to the tree's first category, which may
+// hide the list's first row: the first focus lands on the first row shown.
+TEST_F(ItemPage, FirstFocusLandsOnAShownRow) {
+  const recItem printer = Item(oem, 145110000);
+  // Sorted first (own brand), but a supply; the printer below is of another
+  // brand and sorts after it.
+  const recItem supply = Item(oem, 145210000);
+  const recItem other = Item(com, 145120000, 'T');
+  Relate(supply, printer, 0, 1);
+  Relate(other, printer, 0, 1);
+  TFormItemMore *page = Open(printer);
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *fit = page->sgFit;
+  ASSERT_EQ(fit->RowCount(), 3);
+  ASSERT_EQ(fit->Cells(1, 1), std::to_string(supply.Id));
+  // The first tree row (the printers) hides the supply.
+  ASSERT_EQ(fit->RowHeight(1), 0);
+  ASSERT_GT(fit->RowHeight(2), 0);
+  page->tmrSetFirstFocusTimer();
+  EXPECT_EQ(fit->Row(), 2);
+  EXPECT_EQ(fit->Selection().Top, 2);
+  // A click there shows the row the user sees.
+  page->sgClick(fit);
+  EXPECT_EQ(page->FormItem->Item.Id, other.Id);
+}
