@@ -604,8 +604,6 @@ TEST_F(ItemPage, EmptyPageSaysSoAndTheMessageBringsIgnoredItemsBack) {
   EXPECT_TRUE(page->pnlIgnoredItems->isHidden());
 }
 
-}  // namespace
-
 // A printer's page opens narrowed to the tree's first category, which may
 // hide the list's first row: the first focus lands on the first row shown.
 TEST_F(ItemPage, FirstFocusLandsOnAShownRow) {
@@ -631,3 +629,5 @@ TEST_F(ItemPage, FirstFocusLandsOnAShownRow) {
   page->sgClick(fit);
   EXPECT_EQ(page->FormItem->Item.Id, other.Id);
 }
+
+}  // namespace
