@@ -137,6 +137,9 @@ void TPictureWriter::WriteQueued() {
   } catch (...) {
     // The archive stays as it was; the pictures are fetched again when next shown.
   }
+  // The turn is given back before the write counts as done: whoever waited
+  // for it may then take the archive at once (a read only tries).
+  turn.reset();
   {
     const std::lock_guard lock(mutex_);
     writing_.clear();
