@@ -103,7 +103,11 @@ void TScrollListPage::tmrSetFirstFocusTimer() {
   tmrSetFirstFocus->SetEnabled(false);
   try {
     if (firstPanel_->isVisibleTo(this)) {
-      firstGrid_->SetRow(1);
+      // Row 1, or the first one shown below it where a choice of the page
+      // (a category, an ignored brand) has hidden it.
+      int row = 1;
+      while (row < firstGrid_->RowCount() - 1 && firstGrid_->RowHeight(row) == 0) ++row;
+      firstGrid_->SetRow(row);
       firstGrid_->setFocus();
       sb->verticalScrollBar()->setValue(0);
     }

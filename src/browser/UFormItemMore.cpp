@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "AdvStringGrid.h"
+#include "Ansi.h"
 #include "ListCells.h"
 #include "Main.h"
 #include "PageParts.h"
@@ -508,19 +509,25 @@ void TFormItemMore::lblIgnClick(TLabel *sender) {
   // The link acts on the brand it names, whatever row is selected now.
   const std::int32_t brandId = sender->Tag();
   if (brandId <= 0) return;
-  if (!FormMain->IsIgnoredBrand(brandId)) {
-    FormMain->AddIgnoredBrand(brandId);
+  const recBrand brand = FormMain->DB->Brands.GetRecord(brandId);
+  const bool ignored = FormMain->IsIgnoredBrand(brandId);
+  // The link offers what the brand's state was when it was written; another
+  // page may have changed that state since. The click does what the link says.
+  const bool inStep = sender->Caption() == AnsiToQString(FormMain->IgnoreBrandCaption(brand));
+  const bool hide = inStep ? !ignored : ignored;
+  if (hide) {
+    if (!ignored) FormMain->AddIgnoredBrand(brandId);
     list->hiddenBrands.insert(brandId);
     Refilter(*list);
   } else {
     // Shown again: its rows come back wherever a link of this page hid them.
-    FormMain->RemoveIgnoredBrand(brandId);
+    if (ignored) FormMain->RemoveIgnoredBrand(brandId);
     for (TList &l : lists_)
       if (l.hiddenBrands.erase(brandId)) Refilter(l);
   }
   // Every link that names the brand offers the other action now, so that none
   // undoes what it does not say.
-  const std::string caption = FormMain->IgnoreBrandCaption(FormMain->DB->Brands.GetRecord(brandId));
+  const std::string caption = FormMain->IgnoreBrandCaption(brand);
   for (const TList &l : lists_)
     if (&l == list || (l.ignore->Tag() == brandId && !l.ignore->Caption().isEmpty())) SetIgnoreCaption(l, caption);
 }

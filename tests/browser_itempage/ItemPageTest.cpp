@@ -604,4 +604,72 @@ TEST_F(ItemPage, EmptyPageSaysSoAndTheMessageBringsIgnoredItemsBack) {
   EXPECT_TRUE(page->pnlIgnoredItems->isHidden());
 }
 
+// A printer's page opens narrowed to the tree's first category, which may
+// hide the list's first row: the first focus lands on the first row shown.
+TEST_F(ItemPage, FirstFocusLandsOnAShownRow) {
+  const recItem printer = Item(oem, 145110000);
+  // Sorted first (own brand), but a supply; the printer below is of another
+  // brand and sorts after it.
+  const recItem supply = Item(oem, 145210000);
+  const recItem other = Item(com, 145120000, 'T');
+  Relate(supply, printer, 0, 1);
+  Relate(other, printer, 0, 1);
+  TFormItemMore *page = Open(printer);
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *fit = page->sgFit;
+  ASSERT_EQ(fit->RowCount(), 3);
+  ASSERT_EQ(fit->Cells(1, 1), std::to_string(supply.Id));
+  // The first tree row (the printers) hides the supply.
+  ASSERT_EQ(fit->RowHeight(1), 0);
+  ASSERT_GT(fit->RowHeight(2), 0);
+  page->tmrSetFirstFocusTimer();
+  EXPECT_EQ(fit->Row(), 2);
+  EXPECT_EQ(fit->Selection().Top, 2);
+  // A click there shows the row the user sees.
+  page->sgClick(fit);
+  EXPECT_EQ(page->FormItem->Item.Id, other.Id);
+}
+
+// A brand ignored or shown again on another page while this one was open:
+// the link still offers what it did, and a click does what it says instead
+// of turning the brand's new state round.
+TEST_F(ItemPage, AnIgnoreLinkOutOfStepDoesWhatItSays) {
+  const recItem printer = Item(oem, 145110000);
+  const recItem own = Item(oem, 145210000);
+  const recItem x = Item(com, 145210000, 'T');
+  Relate(own, printer, 0, 1);
+  Relate(x, printer, 0, 1);
+  const std::string ignore = "Ignore " + BrandName(com), showAgain = "Show " + BrandName(com) + " again";
+  struct Case {
+    const char *name;
+    bool ignoredHere;  // the page's link hid the brand first
+  };
+  for (const Case c : {Case{"shown again elsewhere", true}, Case{"ignored elsewhere", false}}) {
+    SCOPED_TRACE(c.name);
+    while (main->IgnoredBrands->Count() > 0) main->RemoveIgnoredBrand(std::stoi((*main->IgnoredBrands)[0]));
+    main->ClosePageByCaption(main->ItemPageCaption(printer));
+    TFormItemMore *page = Open(printer);
+    ASSERT_NE(page, nullptr);
+    TAdvStringGrid *fit = page->sgFit;
+    ASSERT_EQ(fit->Cells(1, 2), std::to_string(x.Id));
+    fit->SelectRows(2, 1);
+    page->sgClick(fit);
+    if (c.ignoredHere) {
+      page->lblIgnClick(page->lblIgnFit);
+      ASSERT_EQ(page->lblIgnFit->Caption().toStdString(), showAgain);
+      main->RemoveIgnoredBrand(com);
+    } else {
+      ASSERT_EQ(page->lblIgnFit->Caption().toStdString(), ignore);
+      main->AddIgnoredBrand(com);
+    }
+    page->lblIgnClick(page->lblIgnFit);
+    // "Show again" leaves the brand shown and its rows back; "Ignore" leaves
+    // it ignored and its rows hidden.
+    const bool wantIgnored = !c.ignoredHere;
+    EXPECT_EQ(main->IsIgnoredBrand(com), wantIgnored);
+    EXPECT_EQ(fit->RowHeight(2) == 0, wantIgnored);
+    EXPECT_EQ(page->lblIgnFit->Caption().toStdString(), wantIgnored ? showAgain : ignore);
+  }
+}
+
 }  // namespace
