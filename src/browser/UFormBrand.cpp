@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AdvStringGrid.h"
+#include "Ansi.h"
 #include "ImageScrollBox.h"
 #include "ListCells.h"
 #include "ListPageFrame.h"
@@ -278,19 +279,27 @@ void TFormBrand::UpdateIgnoreLink() {
   ::SetVisible(lblIgnore, !caption.empty() && BrandRec.Id != FormMain->Parameter.OwnBrand);
 }
 
+// A link offers the change from the brand's state when it was written; another
+// page may have made that change since. Then the click changes nothing more
+// (a toggle would undo what the link says) and the link catches up.
 void TFormBrand::lblFavClick() {
-  if (FormMain->IsFavouriteBrand(BrandRec.Id))
-    FormMain->RemoveFavouriteBrand(BrandRec.Id);
-  else
-    FormMain->AddFavouriteBrands(std::to_string(BrandRec.Id));
+  if (lblFav->Caption() == AnsiToQString(FavouriteCaption())) {
+    if (FormMain->IsFavouriteBrand(BrandRec.Id))
+      FormMain->RemoveFavouriteBrand(BrandRec.Id);
+    else
+      FormMain->AddFavouriteBrands(std::to_string(BrandRec.Id));
+  }
   lblFav->SetCaption(FavouriteCaption());
 }
 
 void TFormBrand::lblIgnoreClick() {
-  if (FormMain->IgnoreBrandCaption(BrandRec).empty()) return;
-  if (FormMain->IsIgnoredBrand(BrandRec.Id))
-    FormMain->RemoveIgnoredBrand(BrandRec.Id);
-  else
-    FormMain->AddIgnoredBrand(BrandRec.Id);
+  const std::string caption = FormMain->IgnoreBrandCaption(BrandRec);
+  if (caption.empty()) return;
+  if (lblIgnore->Caption() == AnsiToQString(caption)) {
+    if (FormMain->IsIgnoredBrand(BrandRec.Id))
+      FormMain->RemoveIgnoredBrand(BrandRec.Id);
+    else
+      FormMain->AddIgnoredBrand(BrandRec.Id);
+  }
   UpdateIgnoreLink();
 }

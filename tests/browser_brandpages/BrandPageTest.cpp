@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
@@ -358,6 +359,30 @@ TEST_F(BrandPage, FavouriteAndIgnoreLinksChangeTheSettings) {
   EXPECT_EQ(page->lblIgnore->Caption(), "Show Zapfill again");
   page->lblIgnoreClick();
   EXPECT_EQ(ReadSetting("ignore brand"), "");
+
+  // Another page made the change the link offers: the click does not undo it.
+  struct {
+    const char *what;
+    std::function<void()> elsewhere;
+    std::function<void()> click;
+    std::function<bool()> changed;
+    TLabel *link;
+    const char *caption;
+  } outOfStep[] = {
+      {"favourite", [&] { main->AddFavouriteBrands(id); }, [&] { page->lblFavClick(); },
+       [&] { return main->IsFavouriteBrand(Compatible.Id); }, page->lblFav, "Remove Zapfill from favourites"},
+      {"ignored", [&] { main->AddIgnoredBrand(Compatible.Id); }, [&] { page->lblIgnoreClick(); },
+       [&] { return main->IsIgnoredBrand(Compatible.Id); }, page->lblIgnore, "Show Zapfill again"},
+  };
+  for (const auto &c : outOfStep) {
+    SCOPED_TRACE(c.what);
+    c.elsewhere();
+    c.click();
+    EXPECT_TRUE(c.changed());
+    EXPECT_EQ(c.link->Caption(), c.caption);
+    c.click();
+    EXPECT_FALSE(c.changed());
+  }
 
   // A maker has no ignore caption: the link is hidden and a click ignores nothing.
   TFormBrand *maker = Open(Maker);
