@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "ExtCtrls.h"
@@ -32,6 +33,18 @@ class MainWindowPages : public ::testing::Test {
     form->History.clear();
     form->HistoryPos = 0;
     form->tabSet->SetTabIndex(0);
+  }
+
+  // Under every test face: the window that was open when the face changed,
+  // and one made in it.
+  void ForEachFaceAndWindow(const std::function<void(const TFormMain *)> &check) {
+    for (const testsupport::TestFace &face : testsupport::TestFaces()) {
+      SCOPED_TRACE(face.name);
+      const testsupport::ScopedApplicationFont scoped(face.font);
+      const auto made = std::make_unique<TFormMain>();
+      made->tmrStart->SetEnabled(false);
+      for (const TFormMain *window : {form.get(), made.get()}) check(window);
+    }
   }
 
   TForm *Open(const QString &caption) {
@@ -301,45 +314,34 @@ TEST_F(MainWindowPages, LayoutKeepsItsSizesAndPositions) {
 }
 
 TEST_F(MainWindowPages, LeftColumnWidensOnlyWhereACaptionWouldBeCut) {
-  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
-    SCOPED_TRACE(face.name);
-    const testsupport::ScopedApplicationFont scoped(face.font);
-    // The window that was open when the face changed, and one made in it.
-    const auto made = std::make_unique<TFormMain>();
-    made->tmrStart->SetEnabled(false);
-    for (const TFormMain *window : {form.get(), made.get()})
-      for (const TLabel *l : {window->lblNews, window->lblPOS, window->lblBrands, window->lblReseller,
-                              window->lblFavourites}) {
-        const QWidget *entry = l->parentWidget();
-        EXPECT_EQ(entry->width(), window->pnlLeft->width());
-        EXPECT_LT(l->geometry().right(), entry->width()) << l->Caption().toStdString();
-        EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->Caption()));
-      }
-  }
+  ForEachFaceAndWindow([](const TFormMain *window) {
+    for (const TLabel *l : {window->lblNews, window->lblPOS, window->lblBrands, window->lblReseller,
+                            window->lblFavourites}) {
+      const QWidget *entry = l->parentWidget();
+      EXPECT_EQ(entry->width(), window->pnlLeft->width());
+      EXPECT_LT(l->geometry().right(), entry->width()) << l->Caption().toStdString();
+      EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->Caption()));
+    }
+  });
   EXPECT_EQ(form->pnlLeft->width(), 130) << "the design width once the face is the own one again";
 }
 
 // "Home" and "Help" stand level with their icons in any face: at their design
 // top a larger desktop font put them a few pixels below the icons' middle.
 TEST_F(MainWindowPages, HomeAndHelpStandLevelWithTheirIconsInAnyFace) {
-  for (const testsupport::TestFace &face : testsupport::TestFaces()) {
-    SCOPED_TRACE(face.name);
-    const testsupport::ScopedApplicationFont scoped(face.font);
-    const auto made = std::make_unique<TFormMain>();
-    made->tmrStart->SetEnabled(false);
-    for (const TFormMain *window : {form.get(), made.get()})
-      for (const auto &[icon, label] : {std::pair{window->imgHome, window->lblHome},
-                                        std::pair{window->imgHelp, window->lblHelp}}) {
-        SCOPED_TRACE(label->Caption().toStdString());
-        const QFontMetrics metrics(label->font());
-        // The middle of the letters without descenders, as the eye sees the word.
-        const double letters = label->y() + (label->height() - metrics.height()) / 2.0 + metrics.ascent() -
-                               metrics.capHeight() / 2.0;
-        const double middle = icon->y() + icon->height() / 2.0;
-        EXPECT_LE(std::abs(letters - middle), 2.0) << label->y() << " " << label->height();
-        EXPECT_LE(label->y(), 14);
-      }
-  }
+  ForEachFaceAndWindow([](const TFormMain *window) {
+    for (const auto &[icon, label] :
+         {std::pair{window->imgHome, window->lblHome}, std::pair{window->imgHelp, window->lblHelp}}) {
+      SCOPED_TRACE(label->Caption().toStdString());
+      const QFontMetrics metrics(label->font());
+      // The middle of the letters without descenders, as the eye sees the word.
+      const double letters =
+          label->y() + (label->height() - metrics.height()) / 2.0 + metrics.ascent() - metrics.capHeight() / 2.0;
+      const double middle = icon->y() + icon->height() / 2.0;
+      EXPECT_LE(std::abs(letters - middle), 2.0) << label->y() << " " << label->height();
+      EXPECT_LE(label->y(), 14);
+    }
+  });
   EXPECT_EQ(form->lblHome->y(), 14) << "the design's top once the face is the own one again";
   EXPECT_EQ(form->lblHelp->y(), 14);
 }
