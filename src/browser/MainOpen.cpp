@@ -2,6 +2,7 @@
 // routines that open a page or select its open tab.
 #include <QList>
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -94,11 +95,19 @@ QString ShownTypedText(QString typed) {
 }
 
 // The typed text without the blanks and control characters at its ends that
-// the search leaves off (Trim's).
+// the search leaves off (Trim's, on the folded text: a full-width or other
+// wide space folds to a plain one).
 QString TrimmedAsSearched(const QString &typed) {
+  const auto blank = [](QChar c) {
+    if (c.unicode() <= ' ') return true;
+    if (c.isSurrogate()) return false;
+    const std::string folded = FoldToAnsi(QString(c));
+    return !folded.empty() && std::all_of(folded.begin(), folded.end(),
+                                          [](char b) { return static_cast<unsigned char>(b) <= ' '; });
+  };
   qsizetype from = 0, to = typed.size();
-  while (from < to && typed.at(from).unicode() <= ' ') ++from;
-  while (to > from && typed.at(to - 1).unicode() <= ' ') --to;
+  while (from < to && blank(typed.at(from))) ++from;
+  while (to > from && blank(typed.at(to - 1))) --to;
   return typed.mid(from, to - from);
 }
 

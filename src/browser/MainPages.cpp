@@ -222,6 +222,9 @@ void TFormMain::FreeDetachedWindows() {
 void TFormMain::CloseDetachedWindows() {
   std::vector<TFormExternal *> windows;
   windows.swap(externals_);
+  // Their pages are as good as gone: a print dialog open on one of them
+  // prints nothing once it closes (its redraw may free them already).
+  pagesFreed_ += windows.size();
   // The close may come from inside a detached page's own handler (the
   // log-off poll while its print dialog is open): the page goes once that
   // handler has returned, and is hidden at once.

@@ -208,6 +208,9 @@ TEST_F(PagesTest, ResultPageIsNamedByTheTextAsTyped) {
       {"  \xf0\x9f\x96\xa8 ink\t ", "\xf0\x9f\x96\xa8 ink"},
       {"\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b", "\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b"},
       {"ink \xc3\xbc", "ink \xc3\xbc"},
+      // A full-width blank at the end (a Japanese keyboard's space), which
+      // the search leaves off as it leaves off a plain one.
+      {"\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b\xe3\x80\x80", "\xef\xbd\x89\xef\xbd\x8e\xef\xbd\x8b"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "ExtCtrls.h"
 #include "Printers.h"
@@ -113,6 +114,44 @@ TEST_F(Detach, AMainWindowClosedDuringADetachedPagesPrintDialogFreesThePageAfter
   EXPECT_TRUE(aliveAfterClose);
   EXPECT_EQ(DetachedWindows(), 0);
 
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(seek.isNull());
+}
+
+// The same close while the dialog runs its own loop, as a real one does, and
+// the user then confirms: the window and its page are gone before the job
+// would start (the dialog's redraw lets their deferred deletion run), so
+// nothing is printed from them. It printed from the freed page.
+TEST_F(Detach, AMainWindowClosedDuringADetachedPagesPrintDialogPrintsNothingFromThePage) {
+  auto recording = std::make_unique<TRecordingPrinter>(5000, 6000);
+  TRecordingPrinter *printer = recording.get();
+  SetPrinter(std::move(recording));
+  struct Restore {
+    ~Restore() { SetPrinter(nullptr); }
+  } restore;
+  main->show();
+  Search("ink");
+  QPointer<TForm> seek = CurrentPage();
+  ASSERT_FALSE(seek.isNull());
+  ClickDetachIcon(seek);
+  ASSERT_EQ(DetachedWindows(), 1);
+
+  seams::ScriptedPrintDialog script;
+  script.Answer([&](TPrinter &) {
+    QEventLoop dialogLoop;
+    QTimer::singleShot(0, &dialogLoop, [&] {
+      main->close();
+      dialogLoop.quit();
+    });
+    dialogLoop.exec();
+    return true;
+  });
+  auto *print = seek->findChild<TImage *>("imgPrint");
+  ASSERT_NE(print, nullptr);
+  QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+  EXPECT_EQ(script.Asked(), 1);
+  EXPECT_TRUE(printer->Jobs().empty());
+  EXPECT_EQ(DetachedWindows(), 0);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(seek.isNull());
 }
