@@ -3,15 +3,20 @@
 // keyboard and arrows, the picture shown, and the close requests it refuses.
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <cctype>
 #include <fstream>
 #include <set>
 
 #include "KioskFixture.h"
+#include "LocalHttpServer.h"
 #include "QuickTaps.h"
 #include "ResultButtonText.h"
+#include "TestJpeg.h"
 #include "UApplicationParameter.h"
 #include "UDB61.h"
 #include "UTools.h"
@@ -840,6 +845,54 @@ TEST_F(Kiosk, ADownloadForAResultNoLongerSelectedIsStoredButNotShown) {
   kiosk->WebCopyFileDone(item, failed);
   EXPECT_TRUE(std::filesystem::exists(lying));
   EXPECT_FALSE(main->DB->LoadItemPicture(probe, other.PictureId));
+}
+
+// A customer who taps another result while the picture server holds the
+// previous one's answer (or sends a byte now and then) sees the new result's
+// picture as soon as it arrives, not after the stalled transfer gives up.
+TEST_F(Kiosk, AStalledPictureOfAResultLeftGivesWayToTheSelectedOne) {
+  UseCatalogueCopy();
+  Choose(true, true);
+  Start();
+  Tap("pnlPrinter");
+  Tap("pnlHP");
+  kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  ASSERT_GE(kiosk->Results.size(), 2u);
+  // Neither picture is in images.zip.
+  kiosk->Results[0].PictureId = 987050;
+  kiosk->Results[1].PictureId = 987051;
+  QTcpServer stalled;
+  ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost, 0));
+  LocalHttpServer server;
+  server.Set("/987051.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
+  // Only ends the stall when nothing else does, so that a failure shows as one.
+  bool guardFired = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    guardFired = true;
+    for (QTcpSocket *socket : stalled.findChildren<QTcpSocket *>()) socket->abort();
+  });
+  bool requestedBeforeTheGuard = false;
+  server.OnRequest = [&](const LocalHttpServer::Request &) { requestedBeforeTheGuard = !guardFired; };
+  QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
+    guard.start(3000);
+    main->Parameter.PictureUrl.assign(server.Base() + "/");
+    kiosk->resultItemClick(1);
+  });
+
+  main->Parameter.PictureUrl.assign("http://127.0.0.1:" + std::to_string(stalled.serverPort()) + "/");
+  kiosk->resultItemClick(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Paths().isEmpty(); }));
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/987051.jpg"}));
+  EXPECT_TRUE(requestedBeforeTheGuard);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !kiosk->imgResultItem->Empty(); }));
+  EXPECT_EQ(kiosk->CurrentItem.PictureId, 987051);
+  EXPECT_FALSE(guardFired);
+  TImageScrollBox probe;
+  EXPECT_TRUE(main->DB->LoadItemPicture(probe, 987051));
+  EXPECT_FALSE(main->DB->LoadItemPicture(probe, 987050));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return kiosk->WebCopy->Items().Count() == 0; }));
 }
 
 }  // namespace

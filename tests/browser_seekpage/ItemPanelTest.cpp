@@ -526,9 +526,10 @@ TEST_F(ItemPanel, StalledDownloadOfALeftItemGivesWayToTheShownOne) {
 
   main->Parameter.PictureUrl.assign("http://127.0.0.1:" + std::to_string(stalled.serverPort()) + "/");
   show(987040);
-  QTRY_COMPARE(server.Paths(), (QList<QByteArray>{"/987041.jpg"}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Paths().isEmpty(); }));
+  EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/987041.jpg"}));
   EXPECT_TRUE(shownBeforeTheGuard);
-  QTRY_VERIFY(panel->DownloadQueue.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->DownloadQueue.empty(); }));
   EXPECT_EQ(panel->img->Picture().size(), QSize(64, 48));
   TImageScrollBox probe;
   EXPECT_FALSE(db.LoadItemPicture(probe, 987040));

@@ -204,6 +204,12 @@ void TFormPOS::ShowResultPicture(bool downloadAllowed) {
   TWebCopyItems &queue = WebCopy->Items();
   for (int i = 0; i < queue.Count(); ++i)
     if (queue[i].URL == url) return;
+  // What still runs or waits is for results the customer has left: a server
+  // that holds one answer would keep this picture away for up to a minute.
+  if (WebCopy->Busy()) {
+    WebCopy->Cancel();
+    WebCopy->Items().Clear();
+  }
   TWebCopyItem &entry = queue.Add();
   entry.URL = url;
   entry.TargetDir = FormMain->DataPath;
