@@ -14,6 +14,7 @@
 
 #include "KioskFixture.h"
 #include "LocalHttpServer.h"
+#include "StalledServer.h"
 #include "QuickTaps.h"
 #include "ResultButtonText.h"
 #include "TestJpeg.h"
@@ -861,34 +862,25 @@ TEST_F(Kiosk, AStalledPictureOfAResultLeftGivesWayToTheSelectedOne) {
   // Neither picture is in images.zip.
   kiosk->Results[0].PictureId = 987050;
   kiosk->Results[1].PictureId = 987051;
-  QTcpServer stalled;
-  ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost, 0));
+  StalledServer stalled;
+  ASSERT_TRUE(stalled.Listen());
   LocalHttpServer server;
   server.Set("/987051.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
-  // Only ends the stall when nothing else does, so that a failure shows as one.
-  bool guardFired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    guardFired = true;
-    for (QTcpSocket *socket : stalled.findChildren<QTcpSocket *>()) socket->abort();
-  });
   bool requestedBeforeTheGuard = false;
-  server.OnRequest = [&](const LocalHttpServer::Request &) { requestedBeforeTheGuard = !guardFired; };
-  QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
-    guard.start(3000);
+  server.OnRequest = [&](const LocalHttpServer::Request &) { requestedBeforeTheGuard = !stalled.GuardFired(); };
+  stalled.OnConnection([&] {
     main->Parameter.PictureUrl.assign(server.Base() + "/");
     kiosk->resultItemClick(1);
   });
 
-  main->Parameter.PictureUrl.assign("http://127.0.0.1:" + std::to_string(stalled.serverPort()) + "/");
+  main->Parameter.PictureUrl.assign(stalled.Base());
   kiosk->resultItemClick(0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Paths().isEmpty(); }));
   EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/987051.jpg"}));
   EXPECT_TRUE(requestedBeforeTheGuard);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !kiosk->imgResultItem->Empty(); }));
   EXPECT_EQ(kiosk->CurrentItem.PictureId, 987051);
-  EXPECT_FALSE(guardFired);
+  EXPECT_FALSE(stalled.GuardFired());
   TImageScrollBox probe;
   EXPECT_TRUE(main->DB->LoadItemPicture(probe, 987051));
   EXPECT_FALSE(main->DB->LoadItemPicture(probe, 987050));

@@ -12,6 +12,7 @@
 #include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "LocalHttpServer.h"
+#include "StalledServer.h"
 #include "SeekFixture.h"
 #include "TestJpeg.h"
 #include "UFormItem.h"
@@ -495,8 +496,8 @@ TEST_F(ItemPanel, PicturesOfRowsPassedDuringADownloadAreNotFetched) {
 TEST_F(ItemPanel, StalledDownloadOfALeftItemGivesWayToTheShownOne) {
   UseCatalogueCopy();
   TDB61 &db = *main->DB;
-  QTcpServer stalled;
-  ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost, 0));
+  StalledServer stalled;
+  ASSERT_TRUE(stalled.Listen());
   LocalHttpServer server;
   server.Set("/987041.jpg", 200, testsupport::JpegBytes(QSize(64, 48), true));
   main->FormHome->ConnectionState = 0;
@@ -507,24 +508,15 @@ TEST_F(ItemPanel, StalledDownloadOfALeftItemGivesWayToTheShownOne) {
     panel->ShowItem(item);
     panel->ShowPicture(true);
   };
-  // Only ends the stall when nothing else does, so that a failure shows as one.
-  bool guardFired = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    guardFired = true;
-    for (QTcpSocket *socket : stalled.findChildren<QTcpSocket *>()) socket->abort();
-  });
   bool shownBeforeTheGuard = false;
-  server.OnRequest = [&](const LocalHttpServer::Request &) { shownBeforeTheGuard = !guardFired; };
+  server.OnRequest = [&](const LocalHttpServer::Request &) { shownBeforeTheGuard = !stalled.GuardFired(); };
   // The user moves on while the first picture's server holds its answer.
-  QObject::connect(&stalled, &QTcpServer::newConnection, [&] {
-    guard.start(3000);
+  stalled.OnConnection([&] {
     main->Parameter.PictureUrl.assign(server.Base() + "/");
     show(987041);
   });
 
-  main->Parameter.PictureUrl.assign("http://127.0.0.1:" + std::to_string(stalled.serverPort()) + "/");
+  main->Parameter.PictureUrl.assign(stalled.Base());
   show(987040);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Paths().isEmpty(); }));
   EXPECT_EQ(server.Paths(), (QList<QByteArray>{"/987041.jpg"}));
