@@ -22,6 +22,15 @@ class Detach : public testsupport::SampleWindowTest {
     ASSERT_TRUE(icon->isVisible());
     QTest::mouseClick(icon, Qt::LeftButton, {}, QPoint(12, 12));
   }
+  // A shown main window whose search page for "ink" is detached.
+  void DetachASearchPage(QPointer<TForm> &seek) {
+    main->show();
+    Search("ink");
+    seek = CurrentPage();
+    ASSERT_FALSE(seek.isNull());
+    ClickDetachIcon(seek);
+    ASSERT_EQ(DetachedWindows(), 1);
+  }
   // Detached windows that are shown.
   static int DetachedWindows() {
     int n = 0;
@@ -93,12 +102,8 @@ TEST_F(Detach, ClosingTheMainWindowClosesEveryDetachedWindow) {
 // dialog is open: the page's handler is still running under the dialog, so
 // the page must outlive it (it was deleted under it).
 TEST_F(Detach, AMainWindowClosedDuringADetachedPagesPrintDialogFreesThePageAfterItsHandler) {
-  main->show();
-  Search("ink");
-  QPointer<TForm> seek = CurrentPage();
-  ASSERT_FALSE(seek.isNull());
-  ClickDetachIcon(seek);
-  ASSERT_EQ(DetachedWindows(), 1);
+  QPointer<TForm> seek;
+  ASSERT_NO_FATAL_FAILURE(DetachASearchPage(seek));
 
   seams::ScriptedPrintDialog script;
   bool aliveAfterClose = false;
@@ -129,12 +134,8 @@ TEST_F(Detach, AMainWindowClosedDuringADetachedPagesPrintDialogPrintsNothingFrom
   struct Restore {
     ~Restore() { SetPrinter(nullptr); }
   } restore;
-  main->show();
-  Search("ink");
-  QPointer<TForm> seek = CurrentPage();
-  ASSERT_FALSE(seek.isNull());
-  ClickDetachIcon(seek);
-  ASSERT_EQ(DetachedWindows(), 1);
+  QPointer<TForm> seek;
+  ASSERT_NO_FATAL_FAILURE(DetachASearchPage(seek));
 
   seams::ScriptedPrintDialog script;
   script.Answer([&](TPrinter &) {

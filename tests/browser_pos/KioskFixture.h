@@ -80,6 +80,16 @@ class KioskTest : public testsupport::SampleWindowTest {
     return -1;
   }
 
+  // The kiosk started on ink and OEM supplies, showing the results of the
+  // first printer of the maker whose panel is named.
+  void ShowFirstPrinterOf(const char *makerPanel) {
+    Choose(true, true);
+    Start();
+    Tap("pnlPrinter");
+    Tap(makerPanel);
+    kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  }
+
   // The shared catalogue copy, with the POS page built on it.
   void UseCatalogueCopy() {
     SampleWindowTest::UseCatalogueCopy();

@@ -292,11 +292,7 @@ TEST_F(Kiosk, CartridgeRouteFindsTheCartridgeAndItsEquivalents) {
 }
 
 TEST_F(Kiosk, SelectionBlinksAndFeedbackNeverWaitsInsideTheClick) {
-  Choose(true, true);
-  Start();
-  Tap("pnlPrinter");
-  Tap("pnlHP");
-  kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  ShowFirstPrinterOf("pnlHP");
   ASSERT_FALSE(kiosk->Results.empty());
   TBevelPanel *selected = kiosk->SelectedResult;
   ASSERT_NE(selected, nullptr);
@@ -797,11 +793,7 @@ TEST_F(Kiosk, ASecondStartOffersTheNewChoice) {
 
 TEST_F(Kiosk, ADownloadForAResultNoLongerSelectedIsStoredButNotShown) {
   UseCatalogueCopy();
-  Choose(true, true);
-  Start();
-  Tap("pnlPrinter");
-  Tap("pnlHP");
-  kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  ShowFirstPrinterOf("pnlHP");
   ASSERT_GE(kiosk->Results.size(), 2u);
   kiosk->resultItemClick(1);
   const recItem selected = kiosk->CurrentItem;
@@ -853,11 +845,7 @@ TEST_F(Kiosk, ADownloadForAResultNoLongerSelectedIsStoredButNotShown) {
 // picture as soon as it arrives, not after the stalled transfer gives up.
 TEST_F(Kiosk, AStalledPictureOfAResultLeftGivesWayToTheSelectedOne) {
   UseCatalogueCopy();
-  Choose(true, true);
-  Start();
-  Tap("pnlPrinter");
-  Tap("pnlHP");
-  kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
+  ShowFirstPrinterOf("pnlHP");
   ASSERT_GE(kiosk->Results.size(), 2u);
   // Neither picture is in images.zip.
   kiosk->Results[0].PictureId = 987050;
