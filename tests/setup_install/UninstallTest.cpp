@@ -83,7 +83,8 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
                 {"#!/bin/sh", "if ! [ " + ShellQuote(app + "VIMORA.EXE") + " -nt " + ShellQuote(batch) + " ]; then",
                  "  for f in " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
                      ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT") + " " +
-                     ShellQuote(app + "VIMORA.png") + "; do",
+                     ShellQuote(app + "VIMORA.png") + " " + ShellQuote(app + "VIMORA.EXE.part") + " " +
+                     ShellQuote(app + "VIMORA.EXE.tmp.part") + "; do",
                  "    [ \"$f\" -nt " + ShellQuote(batch) + " ] || rm -f -- \"$f\"", "  done",
                  "  rmdir -- " + ShellQuote(app), "fi", "rmdir -- " + ShellQuote(menu),
                  "rm -f -- " + ShellQuote(batch), "rmdir -- " + ShellQuote(folder)}));
@@ -103,6 +104,25 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_TRUE(fs::exists(app + "notes.txt"));
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// An install killed half way leaves its part files in the program folder (the
+// next install would replace them); a removal asked for instead takes them
+// with the folder.
+TEST_F(UninstallTest, PartFilesOfAKilledInstallGoWithTheProgramFolder) {
+  const std::string app = AppDir();
+  Installed(app, DataDir());
+  fs::remove(app + "notes.txt");
+  WriteAll(app + "VIMORA.EXE.tmp.part", "half a program");
+  WriteAll(app + "VIMORA.EXE.part", "half a program");
+  TFormSetup &f = Open(true);
+  boxes.Answer(mrYes);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+  ASSERT_EQ(reboots, 1);
+  ASSERT_FALSE(rebootCommand.empty());
+  ASSERT_NE(testsupport::RunProgram(rebootCommand[0], {rebootCommand.begin() + 1, rebootCommand.end()}, {}, 20000),
+            testsupport::kStillRunning);
+  EXPECT_FALSE(fs::exists(app));
 }
 
 namespace {
