@@ -86,6 +86,8 @@ void TFormSetup::RemoveSteps() {
   } catch (...) {
   }
 
+  // Shown with the failure of the steps up to the script's own path.
+  lblUninstallInfo->SetCaption("create batch file");
   // Only a full path: a relative one would delete in whatever folder is current.
   const bool removesFolder = IsFullPath(AppDir);
   // A removal asked for again takes the place of the one still waiting, whose

@@ -411,19 +411,39 @@ TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {
 
 // The window closes after a failed removal too, so the failure is told in a
 // message box first; the script that nothing would run goes again.
-TEST_F(UninstallTest, RunOnceEntryThatCannotBeWrittenShowsItsMessageAndCloses) {
+// A removal that stops half way names the step that failed and its message,
+// and leaves no script that nothing would run.
+TEST_F(UninstallTest, StepThatFailsShowsItsTextAndMessageAndCloses) {
   const std::string entry = RunOnceEntryPath(kProduct);
-  fs::create_directories(entry + "/blocked");
-  TFormSetup &f = Open(true);
-  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
-  ASSERT_EQ(boxes.Texts().size(), 1);
-  EXPECT_TRUE(boxes.Texts()[0].startsWith("write runonce: Cannot write file \"" + QString::fromStdString(entry)))
-      << boxes.Texts()[0].toStdString();
-  EXPECT_EQ(boxes.Shown()[0].type, mtError);
-  EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file \"" + QString::fromStdString(entry)))
-      << f.lblUninstSure->Caption().toStdString();
-  EXPECT_FALSE(f.lblUninstSure->isHidden());
-  EXPECT_EQ(f.lblUninstallInfo->Caption(), "write runonce");
-  EXPECT_FALSE(f.isVisible());
-  EXPECT_TRUE(fs::is_empty(root / "state"));
+  const std::string blockedState = (root / "blocker" / "state").string();
+  WriteAll((root / "blocker").string(), "a file where the state folder's parent would be");
+  struct Case {
+    const char *what;
+    std::function<void()> block;
+    QString step;
+    QString message;
+  };
+  const Case cases[] = {
+      {"the log-on entry cannot be written", [&] { fs::create_directories(entry + "/blocked"); }, "write runonce",
+       "Cannot write file \"" + QString::fromStdString(entry)},
+      {"the state folder cannot be made", [&] { Env("VIMORA_STATE", "blocker/state"); }, "create batch file",
+       "Unable to create directory " + QString::fromStdString(blockedState)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(entry);
+    Env("VIMORA_STATE", "state");
+    c.block();
+    seams::ScriptedMessages shown;
+    TFormSetup &f = Open(true);
+    QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+    ASSERT_EQ(shown.Texts().size(), 1);
+    EXPECT_TRUE(shown.Texts()[0].startsWith(c.step + ": " + c.message)) << shown.Texts()[0].toStdString();
+    EXPECT_EQ(shown.Shown()[0].type, mtError);
+    EXPECT_TRUE(f.lblUninstSure->Caption().startsWith(c.message)) << f.lblUninstSure->Caption().toStdString();
+    EXPECT_FALSE(f.lblUninstSure->isHidden());
+    EXPECT_EQ(f.lblUninstallInfo->Caption().toStdString(), c.step.toStdString());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(fs::is_empty(root / "state"));
+  }
 }
