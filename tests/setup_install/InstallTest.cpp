@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -630,10 +631,13 @@ namespace {
 bool SomeoneWaitsToLock(const std::string &folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return false;
+  // Each line names the file as major:minor:inode, the device in hex.
+  char file[64];
+  std::snprintf(file, sizeof file, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
   std::ifstream locks("/proc/locks");
-  const std::string inode = ":" + std::to_string(st.st_ino) + " ";
   for (std::string line; std::getline(locks, line);)
-    if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) return true;
+    if (line.find("-> FLOCK") != std::string::npos && line.find(file) != std::string::npos) return true;
   return false;
 }
 }  // namespace
