@@ -498,7 +498,9 @@ TEST_F(UpdateTest, NewerProgramUpdateTakesThePlaceOfTheOneNeverInstalled) {
     ASSERT_EQ(started, std::vector<std::string>{DataFile("SETUP63.BIN")});
     EXPECT_EQ(ReadSetting("ProgramUpdate"), DataFile("SETUP63.BIN"));
     EXPECT_EQ(fs::exists(c.previous), c.previousStays);
-    if (c.previousStays) EXPECT_EQ(ReadAll(c.previous), before);
+    if (c.previousStays) {
+      EXPECT_EQ(ReadAll(c.previous), before);
+    }
     main->show();
   }
   ProgramFilePathHandler = nullptr;
