@@ -106,6 +106,34 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_FALSE(fs::exists(folder));
 }
 
+// Every desktop entry written (the menu links, the desktop link, the log-on
+// entry of a removal) passes the desktop's own check, for a program folder
+// with signs that need quoting.
+TEST_F(UninstallTest, EveryDesktopEntryPassesTheValidator) {
+  const std::string validator = "/usr/bin/desktop-file-validate";
+  if (!fs::exists(validator)) GTEST_SKIP() << "desktop-file-utils is not installed";
+  const std::string app = (root / "opt" / "Shop's \"Ink\" $HOME `x` 100% \\ ;#=[a]").string() + "/";
+  TFormSetup &f = Open();
+  f.edtAppDir->SetText(QString::fromStdString(app));
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+  QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  const std::string report = (root / "validator.txt").string();
+  int validated = 0;
+  auto validate = [&](const std::string &entry) {
+    ++validated;
+    ASSERT_TRUE(fs::exists(entry)) << entry;
+    EXPECT_EQ(testsupport::RunProgram(validator, {entry}, {"/dev/null", report, report}, 20000), 0)
+        << entry << "\n" << ReadFileBytes(report) << ReadFileBytes(entry);
+  };
+  for (const auto &e : fs::directory_iterator(Menu())) validate(e.path().string());
+  validate((root / "Desktop" / "Shop Catalogue.desktop").string());
+  boxes.Answer(mrNo);
+  QTest::mouseClick(Open(true).btnUninstall, Qt::LeftButton);
+  validate(RunOnceEntryPath(kProduct));
+  EXPECT_EQ(validated, 5);
+}
+
 // An install killed half way leaves its part files in the program folder (the
 // next install would replace them); a removal asked for instead takes them
 // with the folder.
