@@ -48,12 +48,17 @@ std::string CatalogueFolder(const std::string &exeDir) {
 
 // A stored number that is none stops every start: the message names the
 // setting, which the bare conversion message leaves the user to guess.
-std::int32_t SettingNumber(const char *name, const std::string &text) {
+template <class Read>
+auto NamingSetting(const char *name, Read read) {
   try {
-    return StrToInt(text);
+    return read();
   } catch (const EConvertError &e) {
     throw EConvertError(std::string(e.what()) + " (setting \"" + name + "\")");
   }
+}
+
+std::int32_t SettingNumber(const char *name, const std::string &text) {
+  return NamingSetting(name, [&] { return StrToInt(text); });
 }
 
 std::int32_t SettingNumber(const char *name, const char *fallback) {
@@ -582,7 +587,9 @@ void TFormMain::LoadAll() {
         bool &flag;
         ~Done() { flag = false; }
       } done{loadingLists_};
-      AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
+      NamingSetting("favourite brand", [this] {
+        AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
+      });
       if (Parameter.OwnBrand > 0) AddFavouriteBrands(IntToStr(Parameter.OwnBrand));
       AddFavouriteResellers(ReadSetting("favourite reseller"));
     }

@@ -307,6 +307,20 @@ TEST_F(MainWindowStartup, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
   EXPECT_EQ(form->tabSet->TabCount(), 0);
 }
 
+// A stored favourite brand that is no id fails the load; the message says
+// which setting holds it.
+TEST_F(MainWindowStartup, AFavouriteBrandThatIsNoIdFailsTheLoadNamingItsSetting) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("favourite brand", "20000264,x12");
+
+  Start();
+
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends.front().text.toStdString(),
+            "Error initializing: \n'x12' is not a valid integer value (setting \"favourite brand\")");
+  EXPECT_EQ(ReadSetting("favourite brand"), "20000264,x12");
+}
+
 // The loading screen has a close button of its own: closed while the tries go
 // on, it comes back with the failure instead of ending the program unseen.
 TEST_F(MainWindowStartup, LoadingScreenClosedDuringTheTriesComesBackWithTheFailure) {
