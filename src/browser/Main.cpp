@@ -472,6 +472,7 @@ void TFormMain::tmrStartTimer() {
         SetLeft(SettingNumber("WinLeft", "0"));
         SetWidth(SettingNumber("WinWidth", "800"));
         SetHeight(SettingNumber("WinHeight", "600"));
+        placed_ = true;
         // Saved on a screen that is no longer there (a second one, a larger
         // one): the window would open out of sight.
         if (!seams::WindowReachable(frameGeometry())) MoveIntoWorkArea();
@@ -726,10 +727,16 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
 void TFormMain::FormClose(TCloseAction &) {
   if (WindowState() != wsMaximized && !POSMode) {
     try {
-      WriteSetting("WinTop", IntToStr(Top()));
-      WriteSetting("WinLeft", IntToStr(Left()));
-      WriteSetting("WinWidth", IntToStr(Width()));
-      WriteSetting("WinHeight", IntToStr(Height()));
+      const std::pair<const char *, int> placement[] = {
+          {"WinTop", Top()}, {"WinLeft", Left()}, {"WinWidth", Width()}, {"WinHeight", Height()}};
+      for (const auto &[name, value] : placement) {
+        // A start that failed before the window was placed (a catalogue on a
+        // drive not there yet) shows the layout's placement, not the user's:
+        // the saved one stays, but a saved value that is no number, which
+        // stops every start, is replaced.
+        if (!placed_ && IsInteger(DefaultIfEmpty(ReadSetting(name), "0"))) continue;
+        WriteSetting(name, IntToStr(value));
+      }
     } catch (...) {
     }
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "Ansi.h"
@@ -250,6 +251,9 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
     TearDown();
     SetUp();
     for (const char *name : {"db61.zip", "images.zip", "_0_.x"}) fs::remove_all(program.file(name));
+    const std::map<std::string, std::string> saved = {
+        {"WinTop", "20"}, {"WinLeft", "30"}, {"WinWidth", "1100"}, {"WinHeight", "700"}};
+    for (const auto &[name, value] : saved) WriteSetting(name, value);
     c.arrange(*this);
     const std::size_t waitsBefore = clock.Waits().size();
 
@@ -270,6 +274,14 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
     EXPECT_FALSE(clock.Waits().back().handledMessages);
     // The window closed through its normal close, and nothing went on.
     EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+    // Never placed, the window kept the user's placement; a value that
+    // stopped the start is a number now.
+    for (const auto &[name, value] : saved) {
+      if (name == c.name)
+        EXPECT_TRUE(IsInteger(ReadSetting(name))) << name;
+      else
+        EXPECT_EQ(ReadSetting(name), value) << name;
+    }
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->tmrLogOff->Enabled());
     EXPECT_EQ(form->LogScreen, nullptr);
@@ -308,10 +320,11 @@ TEST_F(MainWindowStartup, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
 }
 
 // A stored favourite brand that is no id fails the load; the message says
-// which setting holds it.
+// which setting holds it, and the placement saved before stays.
 TEST_F(MainWindowStartup, AFavouriteBrandThatIsNoIdFailsTheLoadNamingItsSetting) {
   CopyCatalogue(SampleCatalogueDir(), program.str());
   WriteSetting("favourite brand", "20000264,x12");
+  WriteSetting("WinWidth", "1100");
 
   Start();
 
@@ -319,6 +332,8 @@ TEST_F(MainWindowStartup, AFavouriteBrandThatIsNoIdFailsTheLoadNamingItsSetting)
   EXPECT_EQ(ends.front().text.toStdString(),
             "Error initializing: \n'x12' is not a valid integer value (setting \"favourite brand\")");
   EXPECT_EQ(ReadSetting("favourite brand"), "20000264,x12");
+  EXPECT_EQ(ReadSetting("WinWidth"), "1100");
+  EXPECT_EQ(ReadSetting("WinTop"), "");
 }
 
 // The loading screen has a close button of its own: closed while the tries go
