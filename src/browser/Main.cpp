@@ -725,23 +725,24 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
 // ---- close ----------------------------------------------------------------------------------------
 
 void TFormMain::FormClose(TCloseAction &) {
+  // One write: two copies closing at once (at a log-off), a kill or a full
+  // disk leave one copy's placement whole, never parts of two.
+  std::vector<std::pair<std::string, std::string>> values;
   if (WindowState() != wsMaximized && !POSMode) {
-    try {
-      const std::pair<const char *, int> placement[] = {
-          {"WinTop", Top()}, {"WinLeft", Left()}, {"WinWidth", Width()}, {"WinHeight", Height()}};
-      for (const auto &[name, value] : placement) {
-        // A start that failed before the window was placed (a catalogue on a
-        // drive not there yet) shows the layout's placement, not the user's:
-        // the saved one stays, but a saved value that is no number, which
-        // stops every start, is replaced.
-        if (!placed_ && IsInteger(DefaultIfEmpty(ReadSetting(name), "0"))) continue;
-        WriteSetting(name, IntToStr(value));
-      }
-    } catch (...) {
+    const std::pair<const char *, int> placement[] = {
+        {"WinTop", Top()}, {"WinLeft", Left()}, {"WinWidth", Width()}, {"WinHeight", Height()}};
+    for (const auto &[name, value] : placement) {
+      // A start that failed before the window was placed (a catalogue on a
+      // drive not there yet) shows the layout's placement, not the user's:
+      // the saved one stays, but a saved value that is no number, which
+      // stops every start, is replaced.
+      if (!placed_ && IsInteger(DefaultIfEmpty(ReadSetting(name), "0"))) continue;
+      values.emplace_back(name, IntToStr(value));
     }
   }
+  values.emplace_back("Directory", ExeDir);
   try {
-    WriteSetting("Directory", ExeDir);
+    WriteSettings(values);
   } catch (...) {
   }
   // Detached pages end with the window that owns them; left open they would

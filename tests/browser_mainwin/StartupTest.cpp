@@ -13,6 +13,7 @@
 
 #include "Ansi.h"
 #include "CatalogueAhead.h"
+#include "FileSizeLimit.h"
 #include "MainWinTestUtil.h"
 #include "Tabs.h"
 #include "Timer.h"
@@ -24,6 +25,7 @@
 #include "UNews.h"
 #include "UTools.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/Registry.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -541,6 +543,34 @@ TEST_F(MainWindowStartup, CloseSavesThePlacementUnlessMaximisedAndAlwaysTheProgr
   form->Close();
   EXPECT_EQ(ReadSetting("WinLeft"), "40");
   EXPECT_EQ(ReadSetting("WinTop"), "50");
+  EXPECT_EQ(ReadSetting("WinWidth"), "1100");
+  EXPECT_EQ(ReadSetting("WinHeight"), "720");
+  EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+}
+
+// The close stores the placement in one write: a disk that fills up part way
+// (or a kill, or another copy closing at the same moment) leaves the one saved
+// before whole, never a mix of two.
+TEST_F(MainWindowStartup, ACloseThatCannotStoreEverythingKeepsTheSavedPlacementWhole) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  Start();
+  ASSERT_TRUE(ends.empty());
+  form->SetBounds(40, 50, 1100, 720);
+  // Nothing is saved yet, so every value makes the file longer: room for the
+  // first two only.
+  const std::string file = RegistryFileOf(HKEY_CURRENT_USER);
+  const auto room = fs::file_size(file) + std::string("WinTop=s:50\nWinLeft=s:40\n").size();
+  {
+    testsupport::FileSizeLimit full(room);
+    form->Close();
+  }
+  for (const char *name : {"WinTop", "WinLeft", "WinWidth", "WinHeight", "Directory"})
+    EXPECT_EQ(ReadSetting(name), "") << name;
+
+  form->Show();
+  form->Close();
+  EXPECT_EQ(ReadSetting("WinTop"), "50");
+  EXPECT_EQ(ReadSetting("WinLeft"), "40");
   EXPECT_EQ(ReadSetting("WinWidth"), "1100");
   EXPECT_EQ(ReadSetting("WinHeight"), "720");
   EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
