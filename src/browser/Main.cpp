@@ -405,6 +405,10 @@ void TFormMain::FormCreate() {
 
 void TFormMain::OpenCatalogueAhead() {
   try {
+    // The record's product name keys the settings that name the folder and
+    // the language; the start reads it again in its turn.
+    TApplicationParameter record;
+    ReadParamRecord(ParamStr(0), ExeImageSize, record);
     const std::string folder = CatalogueFolder(FolderOf(ParamStr(0)));
     if (!FileExists(folder + "db61.zip")) return;
     auto ahead = std::make_unique<TCatalogueAhead>(folder + "db61.zip", StartLanguage());

@@ -26,6 +26,7 @@
 #include "UTools.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Registry.h"
+#include "platform/core/ZipForge.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -336,6 +337,34 @@ TEST_F(MainWindowStartup, AFavouriteBrandThatIsNoIdFailsTheLoadNamingItsSetting)
   EXPECT_EQ(ReadSetting("favourite brand"), "20000264,x12");
   EXPECT_EQ(ReadSetting("WinWidth"), "1100");
   EXPECT_EQ(ReadSetting("WinTop"), "");
+}
+
+// The catalogue is opened ahead before the start reads the parameter record,
+// whose product name keys the settings: the open ahead takes the language of
+// that product, never the one stored under the build's own name (where the
+// German user's start opened the catalogue twice, and built and stored the
+// English names into it).
+TEST_F(MainWindowStartup, TheCatalogueOpenedAheadTakesTheLanguageOfTheRecordsProduct) {
+  CopyCatalogue(testsupport::SampleCatalogueDir({"--no-lists"}), program.str());
+  WriteSetting("Language", "49");
+  WriteProgram(program.str(), record);
+  SetArguments({});
+  // A process starts with the key of the build's product name.
+  SetSettingsKeyFor(UniqueProductName());
+  form = std::make_unique<TFormMain>();
+  form->OpenCatalogueAhead();
+  clock.Advance(100);
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  ASSERT_NE(form->DB, nullptr);
+  EXPECT_EQ(form->DB->CurrentLanguage(), 49);
+  form->DB.reset();  // its stores are done
+  TZipForge zip;
+  zip.FileName = program.file("db61.zip");
+  zip.OpenArchive(TZipForge::kOpenRead);
+  const std::vector<std::string> names = zip.EntryNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "49.dbz"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "44.dbz"), names.end());
 }
 
 // The loading screen has a close button of its own: closed while the tries go
