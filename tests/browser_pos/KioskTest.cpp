@@ -623,6 +623,80 @@ TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
   }
 }
 
+// The grey frame round a result's colour swatches lies close round them on
+// every side, as wide as the screen's scale makes it; its right and bottom
+// sides stood two pixels off the swatches, its left and top side touched them.
+TEST_F(Kiosk, ColourSwatchesSitInsideAnEvenFrame) {
+  const recBrand hp = main->DB->Brands.GetRecord(20000728);
+  recItem printer{};
+  printer.Id = NextId();
+  printer.Type = 2;
+  printer.BrandId = hp.Id;
+  printer.Category = 145131000;
+  printer.SKU = "SWATCHPRINTER";
+  printer.Row = -1;
+  AddItem(printer, "Swatch printer");
+  recItem supply{};
+  supply.Id = NextId();
+  supply.Type = 2;
+  supply.BrandId = hp.Id;
+  supply.Category = 145221000;
+  supply.SKU = "SW-3";
+  supply.SZ3 = "C M Y";
+  supply.Row = -1;
+  AddItem(supply, "Ink cartridge tricolour");
+  AddRelation(supply.Id, printer.Id, 0, 1);
+  Choose(true, true);
+  struct Case {
+    QSize screen;
+    int m, inner, bottom, t;  // swatches from m to inner - 1 across, m to bottom - 1 down; frame width t
+  };
+  // 800 x 600: the buttons 50 high, 44 inside the bevel; three swatches of 10
+  // from x 10 to 39, y 10 to 33. 1920 x 1080: 90 high, 76 inside, 18 each.
+  const Case cases[] = {{QSize(800, 600), 10, 40, 34, 1}, {QSize(1920, 1080), 18, 72, 58, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.screen.width());
+    seams::SetScreenSizeForTests(c.screen);
+    Start();
+    Tap("pnlPrinter");
+    Tap("pnlHP");
+    int row = -1;
+    for (int r = 1; r < kiosk->sgItem->RowCount(); ++r)
+      if (kiosk->sgItem->Cells(0, r) == std::to_string(printer.Id)) row = r;
+    ASSERT_GT(row, 0);
+    kiosk->sgItemClick(row);
+    ASSERT_EQ(kiosk->Results.size(), 1u);
+    // The buttons of the page before are freed later, and lose their names first.
+    auto *button = kiosk->sbResult->findChild<QWidget *>("pnl0", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(button, nullptr);
+    auto *img = button->findChild<TImage *>("img0");
+    ASSERT_NE(img, nullptr);
+    const QImage &pic = img->Picture();
+    const QRgb grey = qRgb(0x80, 0x80, 0x80);
+    const QRgb panel = pic.pixel(c.m - c.t - 1, pic.height() / 2);
+    ASSERT_NE(panel, grey);
+    const int midY = (c.m + c.bottom) / 2, midX = (c.m + c.inner) / 2;
+    // Across the middle: panel, frame, swatches, frame, panel; and down.
+    for (int x = c.m - c.t - 1; x <= c.inner + c.t; ++x) {
+      const bool frame = x < c.m ? x >= c.m - c.t : x >= c.inner && x < c.inner + c.t;
+      const bool outside = x < c.m - c.t || x >= c.inner + c.t;
+      const QRgb px = pic.pixel(x, midY);
+      if (frame) EXPECT_EQ(px, grey) << "x " << x;
+      else if (outside) EXPECT_EQ(px, panel) << "x " << x;
+      else EXPECT_TRUE(px != grey && px != panel) << "x " << x;
+    }
+    for (int y = c.m - c.t - 1; y <= c.bottom + c.t; ++y) {
+      const bool frame = y < c.m ? y >= c.m - c.t : y >= c.bottom && y < c.bottom + c.t;
+      const bool outside = y < c.m - c.t || y >= c.bottom + c.t;
+      const QRgb px = pic.pixel(midX, y);
+      if (frame) EXPECT_EQ(px, grey) << "y " << y;
+      else if (outside) EXPECT_EQ(px, panel) << "y " << y;
+      else EXPECT_TRUE(px != grey && px != panel) << "y " << y;
+    }
+    kiosk->tmrNoInputTimer();
+  }
+}
+
 // A maker's long name (Windows-1252 letters and all) is read from its start in
 // the panels that repeat it: the list heading and the no-result text wrap at
 // blanks inside their panels and, where the lines run out, end in "...";
