@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "KioskFixture.h"
@@ -623,28 +624,55 @@ TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
   }
 }
 
+// On 800 x 600 the result box holds nine buttons of 50: a shorter list is
+// centred in it without arrows, a longer one fills it and the arrows move it by
+// whole boxes, never past its last button or above its first.
+TEST_F(Kiosk, ResultsAreCentredOrScrolledByWholeBoxes) {
+  std::vector<std::int32_t> printers;
+  for (const int count : {12, 3}) {
+    const std::string box = "BOX" + std::to_string(count);
+    const recItem printer = AddProduct(145131000, box, "Box printer " + std::to_string(count));
+    printers.push_back(printer.Id);
+    for (int i = 0; i < count; ++i)
+      AddRelation(AddProduct(145221000, box + "-" + std::to_string(i), "Ink cartridge").Id, printer.Id, 0, 1);
+  }
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(800, 600));
+  Start();
+  struct Case {
+    std::size_t results;
+    int top, height;
+    bool arrows;
+    std::vector<int> firstButtonTops;  // after down, down, up
+  };
+  const Case cases[] = {{12, 68, 483, true, {-150, -150, 0}}, {3, 234, 150, false, {0, 0, 0}}};
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case &c = cases[n];
+    SCOPED_TRACE(c.results);
+    ShowResultsOfHPPrinter(printers[n]);
+    ASSERT_EQ(kiosk->Results.size(), c.results);
+    EXPECT_EQ(kiosk->sbResult->geometry(), QRect(306, c.top, 413, c.height));
+    EXPECT_EQ(kiosk->pnlResultSU->isVisibleTo(kiosk), c.arrows);
+    EXPECT_EQ(kiosk->pnlResultSD->isVisibleTo(kiosk), c.arrows);
+    EXPECT_EQ(kiosk->pnlResultSU->y(), c.top);
+    QWidget *first = kiosk->sbResult->findChild<QWidget *>("pnl0", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(first, nullptr);
+    std::vector<int> tops;
+    for (TImage *arrow : {kiosk->imgResultSD, kiosk->imgResultSD, kiosk->imgResultSU}) {
+      Tap(arrow);
+      tops.push_back(first->y());
+    }
+    EXPECT_EQ(tops, c.firstButtonTops);
+    Tap("pnlBackResult");
+  }
+}
+
 // The grey frame round a result's colour swatches lies close round them on
 // every side, as wide as the screen's scale makes it; its right and bottom
 // sides stood two pixels off the swatches, its left and top side touched them.
 TEST_F(Kiosk, ColourSwatchesSitInsideAnEvenFrame) {
-  const recBrand hp = main->DB->Brands.GetRecord(20000728);
-  recItem printer{};
-  printer.Id = NextId();
-  printer.Type = 2;
-  printer.BrandId = hp.Id;
-  printer.Category = 145131000;
-  printer.SKU = "SWATCHPRINTER";
-  printer.Row = -1;
-  AddItem(printer, "Swatch printer");
-  recItem supply{};
-  supply.Id = NextId();
-  supply.Type = 2;
-  supply.BrandId = hp.Id;
-  supply.Category = 145221000;
-  supply.SKU = "SW-3";
-  supply.SZ3 = "C M Y";
-  supply.Row = -1;
-  AddItem(supply, "Ink cartridge tricolour");
+  const recItem printer = AddProduct(145131000, "SWATCHPRINTER", "Swatch printer");
+  const recItem supply = AddProduct(145221000, "SW-3", "Ink cartridge tricolour", "C M Y");
   AddRelation(supply.Id, printer.Id, 0, 1);
   Choose(true, true);
   struct Case {
@@ -658,13 +686,7 @@ TEST_F(Kiosk, ColourSwatchesSitInsideAnEvenFrame) {
     SCOPED_TRACE(c.screen.width());
     seams::SetScreenSizeForTests(c.screen);
     Start();
-    Tap("pnlPrinter");
-    Tap("pnlHP");
-    int row = -1;
-    for (int r = 1; r < kiosk->sgItem->RowCount(); ++r)
-      if (kiosk->sgItem->Cells(0, r) == std::to_string(printer.Id)) row = r;
-    ASSERT_GT(row, 0);
-    kiosk->sgItemClick(row);
+    ShowResultsOfHPPrinter(printer.Id);
     ASSERT_EQ(kiosk->Results.size(), 1u);
     // The buttons of the page before are freed later, and lose their names first.
     auto *button = kiosk->sbResult->findChild<QWidget *>("pnl0", Qt::FindDirectChildrenOnly);
@@ -676,23 +698,18 @@ TEST_F(Kiosk, ColourSwatchesSitInsideAnEvenFrame) {
     const QRgb panel = pic.pixel(c.m - c.t - 1, pic.height() / 2);
     ASSERT_NE(panel, grey);
     const int midY = (c.m + c.bottom) / 2, midX = (c.m + c.inner) / 2;
-    // Across the middle: panel, frame, swatches, frame, panel; and down.
-    for (int x = c.m - c.t - 1; x <= c.inner + c.t; ++x) {
-      const bool frame = x < c.m ? x >= c.m - c.t : x >= c.inner && x < c.inner + c.t;
-      const bool outside = x < c.m - c.t || x >= c.inner + c.t;
-      const QRgb px = pic.pixel(x, midY);
-      if (frame) EXPECT_EQ(px, grey) << "x " << x;
-      else if (outside) EXPECT_EQ(px, panel) << "x " << x;
-      else EXPECT_TRUE(px != grey && px != panel) << "x " << x;
-    }
-    for (int y = c.m - c.t - 1; y <= c.bottom + c.t; ++y) {
-      const bool frame = y < c.m ? y >= c.m - c.t : y >= c.bottom && y < c.bottom + c.t;
-      const bool outside = y < c.m - c.t || y >= c.bottom + c.t;
-      const QRgb px = pic.pixel(midX, y);
-      if (frame) EXPECT_EQ(px, grey) << "y " << y;
-      else if (outside) EXPECT_EQ(px, panel) << "y " << y;
-      else EXPECT_TRUE(px != grey && px != panel) << "y " << y;
-    }
+    // Across the middle and down it: panel, frame, swatches, frame, panel.
+    const auto check = [&](const char *axis, int inner, const std::function<QRgb(int)> &at) {
+      for (int v = c.m - c.t - 1; v <= inner + c.t; ++v) {
+        const bool frame = v < c.m ? v >= c.m - c.t : v >= inner && v < inner + c.t;
+        const bool outside = v < c.m - c.t || v >= inner + c.t;
+        if (frame) EXPECT_EQ(at(v), grey) << axis << " " << v;
+        else if (outside) EXPECT_EQ(at(v), panel) << axis << " " << v;
+        else EXPECT_TRUE(at(v) != grey && at(v) != panel) << axis << " " << v;
+      }
+    };
+    check("x", c.inner, [&](int x) { return pic.pixel(x, midY); });
+    check("y", c.bottom, [&](int y) { return pic.pixel(midX, y); });
     kiosk->tmrNoInputTimer();
   }
 }
