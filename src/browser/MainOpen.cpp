@@ -133,9 +133,10 @@ void TFormMain::edtSeekKeyPress(QChar &key) {
 }
 
 void TFormMain::imgGoClick() {
-  // A failing search or page shows nothing.
+  // A failing search or page shows nothing; nor does one typed while a load
+  // waits (a retry, its failure shown), when no catalogue is open to search.
   try {
-    if (!DB) return;
+    if (!DB || loading_ || terminating_) return;
     const QString typedText = SeekFieldText();
     const std::string typed = FoldToAnsi(typedText);
     SeekItems(*DB, HasUnwritableWord(typedText) ? std::string() : Trim(typed));

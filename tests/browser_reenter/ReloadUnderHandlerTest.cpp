@@ -195,4 +195,42 @@ TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
   }
 }
 
+// While a reload waits (its retries, its failure shown before the program
+// ends) it handles clicks and keys: a search typed then has no open catalogue
+// to search and shows nothing (it showed an empty box, which also kept the
+// program from ending until it was answered).
+TEST_F(ReloadUnderHandler, ASearchWhileAReloadFailsShowsNothing) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::string &archive)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
+      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
+      {"archive cut off", [](const std::string &archive) {
+         std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    seams::ScriptedMessages messages;
+    c.spoil(main->DataPath + "db61.zip");
+    int searches = 0;
+    QTimer::singleShot(0, [&] {
+      for (const char *typed : {"ink", "zzzq", "CX-510BK"}) {
+        Search(typed);
+        ++searches;
+      }
+    });
+    Reload();
+    EXPECT_EQ(searches, 3);
+    EXPECT_TRUE(main->Terminating());
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+  }
+}
+
 }  // namespace
