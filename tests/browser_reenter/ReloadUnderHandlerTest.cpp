@@ -223,7 +223,9 @@ TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
     seams::ScriptedMessages messages;
     c.spoil(main->DataPath + "db61.zip");
     int searches = 0, tabsAdded = 0;
-    QTimer::singleShot(0, [&] {
+    QTimer during;  // goes with this case, should the reload not run it
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
       const int before = TabCount();
       for (const char *typed : {"ink", "zzzq", "CX-510BK"}) {
         Search(typed);
@@ -234,6 +236,7 @@ TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
       EXPECT_FALSE(autoHandle);
       tabsAdded = TabCount() - before;
     });
+    during.start(0);
     Reload();
     EXPECT_EQ(searches, 3);
     EXPECT_EQ(tabsAdded, 0);
