@@ -520,6 +520,11 @@ bool TFormMain::TakeCatalogueAhead() {
 
 void TFormMain::LoadAll() {
   SetScreenCursor(crHourGlass);
+  loading_ = true;
+  const struct Loaded {
+    bool &flag;
+    ~Loaded() { flag = false; }
+  } loaded{loading_};
   try {
     // Detached pages go first: none may outlive the catalogue object it reads.
     FreeDetachedWindows();

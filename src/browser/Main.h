@@ -393,6 +393,9 @@ class TFormMain : public TForm {
   bool placed_ = false;
   // While the load fills the favourites from the settings.
   bool loadingLists_ = false;
+  // While the load routine runs: its waits handle clicks and keys, and the
+  // catalogue object it holds then is not open yet.
+  bool loading_ = false;
   // A mouse press in a favourites list that no key followed: its click chooses.
   bool favPressed_ = false;
   bool favDoubleClicked_ = false;
