@@ -147,6 +147,9 @@ void TFormGetBrand::CreateLayout() {
   tmr->OnTimer = [this] { tmrTimer(); };
   edtSeek->OnChange = [this] { edtSeekChange(); };
   edtSeek->OnKeyPress = [this](QChar &key) { edtSeekKeyPress(key); };
+  // Typing narrows the list at every showing, also after a click in the list
+  // chose last time (the list kept the keys then, and Enter chose again).
+  OnShow = [this] { edtSeek->setFocus(); };
 
   RealignControls(this);
   LayoutLetters();
