@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
+#include <set>
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
@@ -196,6 +197,40 @@ TEST_F(BrandPage, CompatibleBrandListsTheMakersItsReferencesName) {
   // The detail panel shows the first row.
   EXPECT_EQ(page->ShownItemId, CompCanon.Id);
   EXPECT_EQ(page->FormItem->Item.Id, CompCanon.Id);
+}
+
+// The makers' list of a compatible brand takes at most half the left column,
+// at the size the page is shown in: measured on the page before it was hosted
+// it left the tree one row on a small screen.
+TEST_F(BrandPage, MakersListTakesAtMostHalfTheLeftColumnAtAnySize) {
+  recBrand many = Compatible;
+  many.Id = NextId();
+  many.Name = "Allfill";
+  AddBrand(many);
+  std::set<std::int32_t> makers;
+  for (int i = 0; i < 14; ++i) {
+    const recItem oem = FindProduct([&](const recItem &item) {
+      return main->DB->Brands.GetRecord(item.BrandId).Kind == "OEM" && !makers.count(item.BrandId);
+    });
+    ASSERT_GT(oem.Id, 0);
+    makers.insert(oem.BrandId);
+    Product(many.Id, 145221000, "AF-" + std::to_string(i), "Ink " + std::to_string(i), std::to_string(oem.Id));
+  }
+  main->resize(800, 600);
+  main->show();
+  TFormBrand *page = Open(many);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->sgGrp->RowCount(), 14);
+  const int wanted = 14 * page->sgGrp->DefaultRowHeight() + 5;
+  for (const QSize size : {QSize(800, 600), QSize(1920, 1080), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.height());
+    main->resize(size);
+    QCoreApplication::processEvents();
+    const int half = ::ClientHeight(page->pnlLeft) / 2;
+    EXPECT_EQ(page->pnlGrp->height(), std::min(wanted, half));
+    EXPECT_GE(page->pnlIndex->height(), ::ClientHeight(page->pnlLeft) - half - page->pnlFilter->height());
+  }
+  main->hide();
 }
 
 TEST_F(BrandPage, ClickOnAnEmptyLeftListChangesNothing) {
