@@ -258,9 +258,3 @@ void TFormCategory::tmrSeekTimer() {
   FocusList();
 }
 
-void TFormCategory::FocusList() {
-  try {
-    sg->setFocus();
-  } catch (...) {
-  }
-}

@@ -563,5 +563,63 @@ TEST_F(BrandPage, TabFollowsTheLeftSideDownThenTheList) {
   EXPECT_EQ(tabsFrom(reseller, 3), (Chain{reseller->edtFilter, reseller->FormIndex->sg, reseller->sg}));
 }
 
+// The list takes the keys after a filter run only while they are still on its
+// page: a pause that ended after the user had gone to the search field, or to
+// another page, took the rest of what was typed there into the filtered list.
+TEST_F(BrandPage, FilterPauseLeavesTheKeysWhereTheUserWentMeanwhile) {
+  main->show();
+  QApplication::setActiveWindow(main);
+  QCoreApplication::processEvents();
+  struct Case {
+    const char *name;
+    std::function<TAddressListPage *()> open;
+    std::function<QWidget *()> goElsewhere;  // where the keys then are; nullptr: stay in the edit
+  };
+  const auto page = [&]() { return dynamic_cast<TAddressListPage *>(CurrentPage()); };
+  const auto brand = [&] {
+    main->OpenBrandPage(Maker);
+    return page();
+  };
+  const auto shop = [&] {
+    main->OpenResellerPage(Shop);
+    return page();
+  };
+  const auto searchField = [&]() -> QWidget * {
+    main->edtSeek->setFocus();
+    return main->edtSeek;
+  };
+  const auto itemPage = [&]() -> QWidget * {
+    main->OpenItemPage(Printer1);
+    QCoreApplication::processEvents();
+    return QApplication::focusWidget();
+  };
+  const Case cases[] = {
+      {"brand page, search field", brand, searchField},
+      {"brand page, another page", brand, itemPage},
+      {"reseller page, search field", shop, searchField},
+      {"reseller page, another page", shop, itemPage},
+      {"brand page, still typing", brand, nullptr},
+      {"reseller page, still typing", shop, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TAddressListPage *p = c.open();
+    ASSERT_NE(p, nullptr);
+    QCoreApplication::processEvents();
+    p->edtFilter->setFocus();
+    p->edtFilter->SetText("");
+    QTest::keyClicks(p->edtFilter, "q-100");
+    QWidget *elsewhere = c.goElsewhere ? c.goElsewhere() : nullptr;
+    clock->Advance(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SkusOf(p->sg), (Skus{"Q-100"})) << "the filter ran";
+    if (elsewhere)
+      EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+    else
+      EXPECT_EQ(QApplication::focusWidget(), p->sg);
+  }
+  main->hide();
+}
+
 }  // namespace
 }  // namespace brandpagestest
