@@ -108,7 +108,7 @@ void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::stri
   TMemo *memo = block.address;
   memo->SetText(address);
   // The lines as this font draws them, inside the document's margins.
-  const int drawn = memo->LineCount() * memo->fontMetrics().lineSpacing() +
+  const int drawn = memo->DrawnLineCount() * memo->fontMetrics().lineSpacing() +
                     2 * static_cast<int>(memo->document()->documentMargin()) + 2 * memo->frameWidth();
   int height = memo->y() + drawn + 1;
   for (TLabel *link : {block.favourite, block.ignore})

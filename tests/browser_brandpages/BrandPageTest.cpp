@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "UFormItem.h"
 #include "UFormReseller.h"
 #include "UHome.h"
+#include "UTools.h"
 #include "WebCopy.h"
 
 namespace brandpagestest {
@@ -151,6 +153,43 @@ TEST_F(BrandPage, TopPanelWithoutLogoHoldsTheAddressLinesAndTheLinks) {
     }
     // And no taller than it needs.
     EXPECT_LT(page->pnlTop->height(), 142);
+  }
+}
+
+// An address line wider than the address column was cut off at its edge: it
+// goes on in the next line, and the top panel makes room for every line drawn.
+TEST_F(BrandPage, LongAddressLinesWrapInsideTheTopPanel) {
+  const std::string longLine = "Papierwelt Nord GmbH & Co. KG, Gewerbegebiet Nord, Halle 7";
+  const std::string url = "www.papierwelt-nord-bueroversand.example/katalog";
+  recReseller shop = Shop;
+  shop.Id = 4714;
+  shop.Name = "Papierwelt Halle 7";
+  shop.Address = longLine + "\r\n24103 Kiel\r\n" + url;
+  AddReseller(shop);
+  recBrand canon = main->DB->Brands.GetRecord(kCanon);  // with its logo
+  ASSERT_GT(canon.PictureId, 0);
+  canon.Address = longLine + "\r\n" + longLine + "\r\n" + longLine + "\r\n" + url + "\r\nAmstelveen";
+  main->OpenResellerPage(shop);
+  TAddressListPage *reseller = Current<TFormReseller>();
+  TAddressListPage *brand = Open(canon);
+  for (TAddressListPage *page : {reseller, brand}) {
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->Caption().toStdString());
+    page->resize(1000, 600);
+    RealignControls(page);
+    TMemo *memo = page->memoAddr;
+    EXPECT_EQ(memo->width(), 229);
+    // Every line's last letter lies inside the memo, and the memo inside the panel.
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+      QTextCursor end(block);
+      end.movePosition(QTextCursor::EndOfBlock);
+      const QRect at = memo->cursorRect(end);
+      SCOPED_TRACE(block.text().toStdString());
+      EXPECT_LE(at.right(), memo->viewport()->width());
+      EXPECT_LE(at.bottom(), memo->viewport()->height());
+    }
+    EXPECT_LE(memo->geometry().bottom(), page->pnlTop->height());
+    EXPECT_EQ(memo->Text().toStdString(), ReplaceAll(page == brand ? canon.Address : shop.Address, "\r\n", "\n"));
   }
 }
 
