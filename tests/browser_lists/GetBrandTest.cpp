@@ -379,4 +379,15 @@ TEST(GetBrand, EveryShowingTakesTheTypedKeysIntoTheSearchField) {
   EXPECT_EQ(p.ShowModal(), mrOk);
   EXPECT_EQ(focused, p.edtSeek);
   EXPECT_EQ(p.SelectedName, "eMaxa");
+  // The text of last time is selected: what is typed next replaces it.
+  QTimer::singleShot(0, [&] {
+    EXPECT_EQ(p.edtSeek->Text(), "EMAXA");
+    QTest::keyClicks(p.focusWidget(), "canon");
+    clock.Advance(200);
+    QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(p.edtSeek->Text(), "CANON");
+  EXPECT_EQ(p.SelectedName, "Canon");
 }
