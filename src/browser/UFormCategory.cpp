@@ -257,4 +257,3 @@ void TFormCategory::tmrSeekTimer() {
   if (!filter.Empty()) FillList(-1, filter);
   FocusList();
 }
-

@@ -189,7 +189,8 @@ TEST_F(BrandPage, LongAddressLinesWrapInsideTheTopPanel) {
       EXPECT_LE(at.bottom(), memo->viewport()->height());
     }
     EXPECT_LE(memo->geometry().bottom(), page->pnlTop->height());
-    EXPECT_EQ(memo->Text().toStdString(), ReplaceAll(page == brand ? canon.Address : shop.Address, "\r\n", "\n"));
+    EXPECT_EQ(memo->Text().toStdString(),
+              ReplaceAll(page == brand ? canon.Address : shop.Address, "\r\n", "\n"));
   }
 }
 
@@ -253,7 +254,8 @@ TEST_F(BrandPage, MakersListTakesAtMostHalfTheLeftColumnAtAnySize) {
     });
     ASSERT_GT(oem.Id, 0);
     makers.insert(oem.BrandId);
-    Product(many.Id, 145221000, "AF-" + std::to_string(i), "Ink " + std::to_string(i), std::to_string(oem.Id));
+    Product(many.Id, 145221000, "AF-" + std::to_string(i), "Ink " + std::to_string(i),
+            std::to_string(oem.Id));
   }
   main->resize(800, 600);
   main->show();

@@ -364,7 +364,8 @@ TEST(GetBrand, EveryShowingTakesTheTypedKeysIntoTheSearchField) {
   p.pnlClick(p.pnlLetters['C' - 'A']);
   QTimer::singleShot(0, [&] {
     EXPECT_EQ(p.focusWidget(), p.edtSeek);
-    QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {}, p.sg->CellRect(0, RowOfName(p, "Canon")).center());
+    QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {},
+                      p.sg->CellRect(0, RowOfName(p, "Canon")).center());
   });
   ASSERT_EQ(p.ShowModal(), mrOk);
   ASSERT_EQ(p.SelectedName, "Canon");
