@@ -247,12 +247,18 @@ void TFormMain::OpenGroupPage(recItem item) {
 }
 
 void TFormMain::OpenBrandPage(recBrand brand) {
-  if (SelectOpenPage(*this, AnsiToQString(brand.Name))) return;
+  // A shop may share its name with a maker, and a maker's item without a SKU
+  // is captioned by the maker's name: neither page stands for the brand's.
+  if (SelectPageOf<TFormBrand>(*this, AnsiToQString(brand.Name),
+                               [&](const TFormBrand &p) { return p.BrandRec.Id == brand.Id; }))
+    return;
   CreateAndHost<TFormBrand>(*this, [&](TFormBrand &p) { p.Init(brand); });
 }
 
 void TFormMain::OpenResellerPage(recReseller reseller) {
-  if (SelectOpenPage(*this, AnsiToQString(reseller.Name))) return;
+  if (SelectPageOf<TFormReseller>(*this, AnsiToQString(reseller.Name),
+                                  [&](const TFormReseller &p) { return p.ResellerRec.Id == reseller.Id; }))
+    return;
   CreateAndHost<TFormReseller>(*this, [&](TFormReseller &p) { p.Init(reseller); });
 }
 

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "AdvStringGrid.h"
 #include "PagesFixture.h"
@@ -406,10 +408,69 @@ TEST_F(PagesTest, OpenRoutinesReuseATabByCaptionWithoutRefilling) {
   EXPECT_EQ(TabCount(), 4);
   EXPECT_EQ(CurrentTab(), 3);
 
-  // Home and News are found by their captions too.
-  main->OpenBrandPage(recBrand{0, 0, 0, "News", "OEM", "", ""});
-  EXPECT_EQ(TabCount(), 4);
-  EXPECT_EQ(CurrentTab(), 1);
+  // A brand named as a fixed page gets a page of its own, and that again.
+  const recBrand news{0, 0, 0, "News", "OEM", "", ""};
+  main->OpenBrandPage(news);
+  ASSERT_EQ(TabCount(), 5);
+  EXPECT_NE(dynamic_cast<TFormBrand *>(Page(4)), nullptr);
+  main->tabSet->SetTabIndex(0);
+  main->OpenBrandPage(news);
+  EXPECT_EQ(TabCount(), 5);
+  EXPECT_EQ(CurrentTab(), 4);
+}
+
+// A shop named as a maker, and a maker's item without a SKU (captioned by the
+// maker's name alone): the brand page and the reseller page each open their
+// own tab beside the other page of that caption, and opening them again
+// selects them.
+TEST_F(PagesTest, BrandAndResellerPagesAreFoundByWhatTheyShow) {
+  const recBrand epson = main->DB->Brands.GetRecord(kEpson);
+  recReseller shop;
+  shop.Id = 4801;
+  shop.Name = epson.Name;
+  AddReseller(shop);
+  recItem bare = Item(kEpson, 145221000, "", "", "Ink without a part number");
+  bare.Id = NextId();
+  bare.Type = 2;
+  bare = AddItem(bare, bare.LongText);
+  ASSERT_EQ(main->ItemPageCaption(bare), epson.Name);
+
+  struct Case {
+    const char *name;
+    std::function<void()> openOther;
+    const char *otherClass;
+  } cases[] = {
+      {"reseller first", [&] { main->OpenResellerPage(shop); }, "TFormReseller"},
+      {"item first", [&] { main->OpenItemPage(bare); }, "TFormItemMore"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    while (TabCount() > 2) main->ClosePageByCaption(TabCaption(2));
+    c.openOther();
+    main->OpenBrandPage(epson);
+    if (std::string(c.otherClass) != "TFormReseller") main->OpenResellerPage(shop);
+    std::map<std::string, int> tabOf;
+    for (int i = 2; i < TabCount(); ++i) {
+      EXPECT_EQ(TabCaption(i), QString::fromStdString(epson.Name));
+      tabOf[ClassOf(Page(i))] = i;
+    }
+    ASSERT_EQ(tabOf.count("TFormBrand"), 1u);
+    ASSERT_EQ(tabOf.count("TFormReseller"), 1u);
+    ASSERT_EQ(tabOf.count(c.otherClass), 1u);
+    EXPECT_EQ(dynamic_cast<TFormBrand *>(Page(tabOf["TFormBrand"]))->BrandRec.Id, kEpson);
+    EXPECT_EQ(dynamic_cast<TFormReseller *>(Page(tabOf["TFormReseller"]))->ResellerRec.Id, shop.Id);
+
+    const int tabs = TabCount();
+    for (const char *again : {"TFormBrand", "TFormReseller", "TFormBrand"}) {
+      main->tabSet->SetTabIndex(0);
+      if (std::string(again) == "TFormBrand")
+        main->OpenBrandPage(epson);
+      else
+        main->OpenResellerPage(shop);
+      EXPECT_EQ(TabCount(), tabs);
+      EXPECT_EQ(CurrentTab(), tabOf[again]) << again;
+    }
+  }
 }
 
 // One SKU of a maker in two product lines gives two items one caption: each
