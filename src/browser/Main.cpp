@@ -10,6 +10,7 @@
 #include "CatalogueAhead.h"
 #include "ExtCtrls.h"
 #include "ImageScrollBox.h"
+#include "InputHold.h"
 #include "Tabs.h"
 #include "UDB61.h"
 #include "UFormExternal.h"
@@ -525,6 +526,9 @@ void TFormMain::LoadAll() {
     bool &flag;
     ~Loaded() { flag = false; }
   } loaded{loading_};
+  // The pages still shown read a catalogue object that is not open (or gone)
+  // while the load handles messages: in its retries, while its failure shows.
+  const seams::TUserInputHold hold([this] { return LogScreen; });
   try {
     // Detached pages go first: none may outlive the catalogue object it reads.
     FreeDetachedWindows();

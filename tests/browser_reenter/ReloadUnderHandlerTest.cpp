@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AdvStringGrid.h"
 #include "ExtCtrls.h"
 #include "Printers.h"
 #include "SampleWindowTest.h"
@@ -15,6 +16,7 @@
 #include "UFormAbout.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
+#include "UFormWizard.h"
 #include "UGetBrand.h"
 #include "UHome.h"
 #include "UImage.h"
@@ -242,6 +244,51 @@ TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
     EXPECT_EQ(tabsAdded, 0);
     EXPECT_TRUE(main->Terminating());
     EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+  }
+}
+
+// The same as the user gives them: clicks on the left side's favourites and
+// keys in the search field while the reload waits reach no handler (a
+// favourite's click showed the finder on the catalogue not open).
+TEST_F(ReloadUnderHandler, ClicksAndKeysWhileAReloadFailsReachNoHandler) {
+  const std::vector<std::pair<const char *, std::string>> cases = {
+      {"archive damaged", "not a catalogue"},
+      {"archive without tables", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+  };
+  for (const auto &[name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    main->show();
+    seams::ScriptedMessages messages;
+    testsupport::WriteFileBytes(main->DataPath + "db61.zip", bytes);
+    TAdvStringGrid *favourites = main->sgFavBrand;
+    ASSERT_GT(favourites->RowCount(), 0);
+    int tabsAdded = -1, clicks = 0;
+    bool finderShown = true;
+    QTimer during;
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      const int before = TabCount();
+      const QRect cell = favourites->CellRect(0, 0);
+      QTest::mouseClick(favourites->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(favourites->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::keyClicks(main->edtSeek, "ink");
+      QTest::keyClick(main->edtSeek, Qt::Key_Return);
+      ++clicks;
+      tabsAdded = TabCount() - before;
+      finderShown = false;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (dynamic_cast<TFormWizard *>(w) && w->isVisible()) finderShown = true;
+    });
+    during.start(0);
+    Reload();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(tabsAdded, 0);
+    EXPECT_FALSE(finderShown);
+    EXPECT_TRUE(main->Terminating());
     EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
   }
 }
