@@ -133,9 +133,10 @@ void TFormMain::edtSeekKeyPress(QChar &key) {
 }
 
 void TFormMain::imgGoClick() {
-  // A failing search or page shows nothing.
+  // A failing search or page shows nothing; nor does one typed while a load
+  // waits (a retry, its failure shown), when no catalogue is open to search.
   try {
-    if (!DB) return;
+    if (!DB || loading_ || terminating_) return;
     const QString typedText = SeekFieldText();
     const std::string typed = FoldToAnsi(typedText);
     SeekItems(*DB, HasUnwritableWord(typedText) ? std::string() : Trim(typed));
@@ -181,7 +182,9 @@ void TFormMain::OpenLink(TAdvStringGrid *, int, int, const std::string &anchor, 
   autoHandle = false;
   try {
     const std::int32_t id = StrToInt(anchor);
-    if (!DB) return;
+    // While a load waits, the pages it has not closed yet link into a
+    // catalogue object that is not open: every id would be an empty item.
+    if (!DB || loading_ || terminating_) return;
     const recItem item = DB->Items.GetRecord(id);
     if (item.Type == 1) {
       switch (item.Category) {

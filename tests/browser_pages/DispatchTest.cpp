@@ -1,5 +1,7 @@
 // Search dispatch by hit count, the link handler by type and kind, captions
 // and the reuse of open tabs.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "AdvStringGrid.h"
@@ -222,6 +224,46 @@ TEST_F(PagesTest, ResultPageIsNamedByTheTextAsTyped) {
     EXPECT_EQ(TabCaption(CurrentTab()).toStdString(), caption.toStdString());
     EXPECT_EQ(FormSeek->Caption().toStdString(), caption.toStdString());
     EXPECT_TRUE(FormSeek->lblTitle->Caption().startsWith(caption)) << FormSeek->lblTitle->Caption().toStdString();
+  }
+}
+
+// Lines pasted into the one-line field stay in its text, shown as blanks: the
+// search, the page's tab and title and the no-match message take them as the
+// blanks the field shows (the tab and the title broke in two at the line break).
+TEST_F(PagesTest, PastedLineBreaksAreTheBlanksTheFieldShows) {
+  seams::ScriptedMessages messages;
+  const QString seek = QString::fromStdString(main->DB->GetTextByName("SEEK"));
+  struct Case {
+    const char *pasted, *shown;
+    std::size_t similar;  // 0: nothing found
+  };
+  const Case cases[] = {
+      {"ink\ncyan", "ink cyan", 9},
+      {"ink\r\ncyan\r\n", "ink  cyan", 9},  // a Windows line break: two blanks
+      {"\nink\tcyan", "ink cyan", 9},
+      {"ink\xe2\x80\xa8" "cyan", "ink cyan", 9},
+      {"zzzq\nqqqz", "zzzq qqqz", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    main->edtSeek->clear();
+    main->edtSeek->paste();
+    ASSERT_EQ(main->edtSeek->Text(), QString::fromUtf8(c.pasted));  // the field keeps what was pasted
+    const std::size_t shownBefore = messages.Shown().size();
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    if (c.similar == 0) {
+      ASSERT_EQ(messages.Shown().size(), shownBefore + 1);
+      EXPECT_EQ(messages.Shown().back().text.toStdString(),
+                std::string("Nothing found for \"") + c.shown + "\".");
+      continue;
+    }
+    ASSERT_NE(FormSeek, nullptr);
+    EXPECT_EQ(FormSeek->Similar.size(), c.similar);
+    const std::string caption = (seek + " '" + QString::fromUtf8(c.shown) + "'").toStdString();
+    EXPECT_EQ(TabCaption(CurrentTab()).toStdString(), caption);
+    EXPECT_EQ(FormSeek->lblTitle->Caption().toStdString(), caption);
   }
 }
 

@@ -90,6 +90,31 @@ class KioskTest : public testsupport::SampleWindowTest {
     kiosk->sgItemClick(FirstShownRow(kiosk->sgItem));
   }
 
+  // A product of the maker on the HP panel, appended to the catalogue.
+  recItem AddProduct(std::int32_t category, const std::string &sku, const std::string &name,
+                     const std::string &colours = "") {
+    recItem item{};
+    item.Id = NextId();
+    item.Type = 2;
+    item.BrandId = 20000728;
+    item.Category = category;
+    item.SKU = sku;
+    item.SZ3 = colours;
+    item.Row = -1;
+    return AddItem(item, name);
+  }
+
+  // From the start page, the results of a printer of that maker.
+  void ShowResultsOfHPPrinter(std::int32_t printerId) {
+    Tap("pnlPrinter");
+    Tap("pnlHP");
+    int row = -1;
+    for (int r = 1; r < kiosk->sgItem->RowCount(); ++r)
+      if (kiosk->sgItem->Cells(0, r) == std::to_string(printerId)) row = r;
+    ASSERT_GT(row, 0);
+    kiosk->sgItemClick(row);
+  }
+
   // The shared catalogue copy, with the POS page built on it.
   void UseCatalogueCopy() {
     SampleWindowTest::UseCatalogueCopy();

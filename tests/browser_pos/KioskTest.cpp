@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "KioskFixture.h"
@@ -620,6 +621,96 @@ TEST_F(Kiosk, ResultLabelsStayWholeInsideTheirButtons) {
       if (!c.elided) EXPECT_EQ(t.Lines.join("").remove(' '), QString(c.text).remove(' '));
       else EXPECT_TRUE(t.Lines.last().endsWith(QChar(0x2026)));
     }
+  }
+}
+
+// On 800 x 600 the result box holds nine buttons of 50: a shorter list is
+// centred in it without arrows, a longer one fills it and the arrows move it by
+// whole boxes, never past its last button or above its first.
+TEST_F(Kiosk, ResultsAreCentredOrScrolledByWholeBoxes) {
+  std::vector<std::int32_t> printers;
+  for (const int count : {12, 3}) {
+    const std::string box = "BOX" + std::to_string(count);
+    const recItem printer = AddProduct(145131000, box, "Box printer " + std::to_string(count));
+    printers.push_back(printer.Id);
+    for (int i = 0; i < count; ++i)
+      AddRelation(AddProduct(145221000, box + "-" + std::to_string(i), "Ink cartridge").Id, printer.Id, 0, 1);
+  }
+  Choose(true, true);
+  seams::SetScreenSizeForTests(QSize(800, 600));
+  Start();
+  struct Case {
+    std::size_t results;
+    int top, height;
+    bool arrows;
+    std::vector<int> firstButtonTops;  // after down, down, up
+  };
+  const Case cases[] = {{12, 68, 483, true, {-150, -150, 0}}, {3, 234, 150, false, {0, 0, 0}}};
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const Case &c = cases[n];
+    SCOPED_TRACE(c.results);
+    ShowResultsOfHPPrinter(printers[n]);
+    ASSERT_EQ(kiosk->Results.size(), c.results);
+    EXPECT_EQ(kiosk->sbResult->geometry(), QRect(306, c.top, 413, c.height));
+    EXPECT_EQ(kiosk->pnlResultSU->isVisibleTo(kiosk), c.arrows);
+    EXPECT_EQ(kiosk->pnlResultSD->isVisibleTo(kiosk), c.arrows);
+    EXPECT_EQ(kiosk->pnlResultSU->y(), c.top);
+    QWidget *first = kiosk->sbResult->findChild<QWidget *>("pnl0", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(first, nullptr);
+    std::vector<int> tops;
+    for (TImage *arrow : {kiosk->imgResultSD, kiosk->imgResultSD, kiosk->imgResultSU}) {
+      Tap(arrow);
+      tops.push_back(first->y());
+    }
+    EXPECT_EQ(tops, c.firstButtonTops);
+    Tap("pnlBackResult");
+  }
+}
+
+// The grey frame round a result's colour swatches lies close round them on
+// every side, as wide as the screen's scale makes it; its right and bottom
+// sides stood two pixels off the swatches, its left and top side touched them.
+TEST_F(Kiosk, ColourSwatchesSitInsideAnEvenFrame) {
+  const recItem printer = AddProduct(145131000, "SWATCHPRINTER", "Swatch printer");
+  const recItem supply = AddProduct(145221000, "SW-3", "Ink cartridge tricolour", "C M Y");
+  AddRelation(supply.Id, printer.Id, 0, 1);
+  Choose(true, true);
+  struct Case {
+    QSize screen;
+    int m, inner, bottom, t;  // swatches from m to inner - 1 across, m to bottom - 1 down; frame width t
+  };
+  // 800 x 600: the buttons 50 high, 44 inside the bevel; three swatches of 10
+  // from x 10 to 39, y 10 to 33. 1920 x 1080: 90 high, 76 inside, 18 each.
+  const Case cases[] = {{QSize(800, 600), 10, 40, 34, 1}, {QSize(1920, 1080), 18, 72, 58, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.screen.width());
+    seams::SetScreenSizeForTests(c.screen);
+    Start();
+    ShowResultsOfHPPrinter(printer.Id);
+    ASSERT_EQ(kiosk->Results.size(), 1u);
+    // The buttons of the page before are freed later, and lose their names first.
+    auto *button = kiosk->sbResult->findChild<QWidget *>("pnl0", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(button, nullptr);
+    auto *img = button->findChild<TImage *>("img0");
+    ASSERT_NE(img, nullptr);
+    const QImage &pic = img->Picture();
+    const QRgb grey = qRgb(0x80, 0x80, 0x80);
+    const QRgb panel = pic.pixel(c.m - c.t - 1, pic.height() / 2);
+    ASSERT_NE(panel, grey);
+    const int midY = (c.m + c.bottom) / 2, midX = (c.m + c.inner) / 2;
+    // Across the middle and down it: panel, frame, swatches, frame, panel.
+    const auto check = [&](const char *axis, int inner, const std::function<QRgb(int)> &at) {
+      for (int v = c.m - c.t - 1; v <= inner + c.t; ++v) {
+        const bool frame = v < c.m ? v >= c.m - c.t : v >= inner && v < inner + c.t;
+        const bool outside = v < c.m - c.t || v >= inner + c.t;
+        if (frame) EXPECT_EQ(at(v), grey) << axis << " " << v;
+        else if (outside) EXPECT_EQ(at(v), panel) << axis << " " << v;
+        else EXPECT_TRUE(at(v) != grey && at(v) != panel) << axis << " " << v;
+      }
+    };
+    check("x", c.inner, [&](int x) { return pic.pixel(x, midY); });
+    check("y", c.bottom, [&](int y) { return pic.pixel(midX, y); });
+    kiosk->tmrNoInputTimer();
   }
 }
 

@@ -195,4 +195,55 @@ TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
   }
 }
 
+// While a reload waits (its retries, its failure shown before the program
+// ends) it handles clicks and keys: a search typed then, or a link clicked on a
+// page the reload has not closed yet, has no open catalogue to read and does
+// nothing (the search showed an empty box, which also kept the program from
+// ending until it was answered; the link opened the page of an empty item).
+TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::string &archive)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
+      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
+      {"archive cut off", [](const std::string &archive) {
+         std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+       }},
+      // Opens, but holds no tables: the load tries again, handling messages.
+      {"archive without tables",
+       [](const std::string &archive) { testsupport::WriteFileBytes(archive, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    seams::ScriptedMessages messages;
+    c.spoil(main->DataPath + "db61.zip");
+    int searches = 0, tabsAdded = 0;
+    QTimer during;  // goes with this case, should the reload not run it
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      const int before = TabCount();
+      for (const char *typed : {"ink", "zzzq", "CX-510BK"}) {
+        Search(typed);
+        ++searches;
+      }
+      bool autoHandle = true;
+      main->OpenLink(nullptr, 1, 1, "10000003", autoHandle);
+      EXPECT_FALSE(autoHandle);
+      tabsAdded = TabCount() - before;
+    });
+    during.start(0);
+    Reload();
+    EXPECT_EQ(searches, 3);
+    EXPECT_EQ(tabsAdded, 0);
+    EXPECT_TRUE(main->Terminating());
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+  }
+}
+
 }  // namespace

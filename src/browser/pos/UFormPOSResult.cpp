@@ -127,9 +127,11 @@ void TFormPOS::AddResultButton(const recItem &item, int index) {
       const std::vector<std::uint8_t> idx = FormMain->ColourCodeIndexes(item.SZ3);
       const int count = std::max<int>(1, static_cast<int>(idx.size()));
       const int sw = Trunc(k * 0.6 / count), m = Trunc(k * 0.2), t = std::max(1, Trunc(ScaleX));
-      p.setPen(QPen(QColor(0x80, 0x80, 0x80), t));
-      p.setBrush(Qc(par.LetterColor));
-      p.drawRect(QRect(QPoint(m - t, m - t), QPoint(Trunc(k * 0.6) + m + t, h - m + t)));
+      // Filled t wide inside its corners, the lower right one left out, so
+      // that it lies close round the swatches on every side.
+      const QRect frame(QPoint(m - t, m - t), QPoint(Trunc(k * 0.6) + m + t - 1, h - m + t - 1));
+      p.fillRect(frame, QColor(0x80, 0x80, 0x80));
+      p.fillRect(frame.adjusted(t, t, -t, -t), Qc(par.LetterColor));
       for (std::size_t i = 0; i < idx.size(); ++i) {
         if (idx[i] >= FormMain->ilColors.size()) continue;
         const int x = m + static_cast<int>(i) * sw;
