@@ -330,8 +330,8 @@ class TFormMain : public TForm {
   void EraseLeftUpdateFiles();
   // When this copy started (seams::Now).
   QDateTime StartedAt;
-  // The time of the "LogOff.intern" left at the start-up; only one written
-  // since closes this copy.
+  // The time of a "LogOff.intern" dated ahead of the clock at the start-up;
+  // only one written since closes this copy.
   std::optional<QDateTime> SignalAtStart;
   // Opens FormHome->UpdateAppFile with the shell and closes (administrator), or
   // says how to install it and opens its folder. A download that is no update

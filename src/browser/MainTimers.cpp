@@ -72,9 +72,9 @@ void TFormMain::tmrLogOffTimer() {
   // The signal stays after the installation so that every copy's poll sees
   // it; the program started after it (by the installer) is the new one.
   if (*modified <= StartedAt) return;
-  // Nor is the one this copy found at its start: dated ahead of this clock (a
-  // clock set back since, another computer's in a network installation), it
-  // would close every copy started before that time comes.
+  // Nor is one this copy found dated ahead of its clock at its start (a clock
+  // set back since, another computer's in a network installation): it would
+  // close every copy started before that time comes.
   if (SignalAtStart && *modified == *SignalAtStart) return;
   // An installer replaces the program file. A box or popup left open (the
   // update's own question, which every copy asks after its start) would keep
@@ -89,11 +89,11 @@ void TFormMain::EraseLeftUpdateFiles() {
   // file, as large as it got.
   RemoveLeftTransferFiles(DataPath);
   const std::string signal = DataPath + "LogOff.intern";
-  SignalAtStart = SignalTime(signal);
-  if (SignalAtStart && IsStaleSignal(*SignalAtStart)) {
+  const std::optional<QDateTime> modified = SignalTime(signal);
+  if (modified && IsStaleSignal(*modified))
     EraseFile(signal);
-    SignalAtStart = SignalTime(signal);
-  }
+  else if (modified && *modified > seams::Now())
+    SignalAtStart = modified;
   // A program update stays until the program it installed runs: a copy of its
   // version or a newer one.
   try {
