@@ -186,6 +186,26 @@ TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPl
             100 * form->imgAppLogo->PictureWidth() / form->imgAppLogo->PictureHeight() + 1);
 }
 
+// A window manager frames the window once it is shown: placed before that,
+// the frame would go above the saved place and its title bar out of view.
+TEST_F(MainWindowStartup, TheSavedPlacementIsAppliedOnceTheWindowSystemShowsTheWindow) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("WinTop", "20");
+  WriteSetting("WinLeft", "30");
+  std::vector<QPoint> askedAt;
+  SetWindowShownForTests([&](const QWidget &control) {
+    if (&control == form.get()) askedAt.push_back(form->pos());
+    return true;
+  });
+  Start();
+  SetWindowShownForTests(nullptr);
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  ASSERT_EQ(askedAt.size(), 1u);
+  EXPECT_NE(askedAt.front(), QPoint(30, 20));
+  EXPECT_EQ(form->pos(), QPoint(30, 20));
+}
+
 // A signal the start-up leaves (one not yet ten minutes old, or one dated
 // ahead of this computer's clock) never closes this copy; one written after
 // its start does.
