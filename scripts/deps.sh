@@ -7,6 +7,7 @@ VIMORA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   imagemagick xdotool  # screenshots and clicks when checking the program under xvfb
+  desktop-file-utils  # the installer tests check the desktop entries it writes
   poppler-utils fonts-liberation  # print tests read the PDF text; a font with Arial's metrics
   # A proportional sans face: with fonts-liberation alone, fontconfig gives the
   # program's faces (and Qt's default) Liberation Mono. The tests pass either

@@ -1,5 +1,6 @@
 #include "ListPageFrame.h"
 
+#include <QApplication>
 #include <QTextDocument>
 #include <algorithm>
 #include <exception>
@@ -107,7 +108,7 @@ void LayoutAddressBlock(const TAddressBlock &block, TPanel *top, const std::stri
   TMemo *memo = block.address;
   memo->SetText(address);
   // The lines as this font draws them, inside the document's margins.
-  const int drawn = memo->LineCount() * memo->fontMetrics().lineSpacing() +
+  const int drawn = memo->DrawnLineCount() * memo->fontMetrics().lineSpacing() +
                     2 * static_cast<int>(memo->document()->documentMargin()) + 2 * memo->frameWidth();
   int height = memo->y() + drawn + 1;
   for (TLabel *link : {block.favourite, block.ignore})
@@ -175,6 +176,15 @@ void TListPage::ClearList(TAdvStringGrid *grid) {
   grid->ClearRow(1);
 }
 
+void TListPage::FocusList() {
+  // A filter's pause may end after the user went to the search field or to
+  // another page: the rest of what they typed there is not the list's.
+  if (!sg->isVisible()) return;
+  const QWidget *focused = QApplication::focusWidget();
+  if (focused && focused != this && !isAncestorOf(focused)) return;
+  sg->setFocus();
+}
+
 void TListPage::sgClick() {
   ShowSelectedItem(sg, FormItem, ShownItemId);
 }
@@ -222,8 +232,4 @@ void TAddressListPage::ShowOwner(const std::string &name, const std::string &add
 void TAddressListPage::ForgetCategory() {
   LastCode = 0;
   if (FormIndex) FormIndex->ClearSelection();
-}
-
-void TAddressListPage::FocusList() {
-  sg->setFocus();
 }

@@ -103,6 +103,8 @@ class TListPage : public TForm {
   TPanel *AdoptFrame(const TListPageFrame &frame);
   // The list back to its header row and one empty row.
   void ClearList(TAdvStringGrid *grid);
+  // The list takes the keys, while they are still on this page.
+  void FocusList();
 };
 
 // The brand and reseller pages: a list page with the logo, address and
@@ -138,5 +140,4 @@ class TAddressListPage : public TListPage {
   void ShowOwner(const std::string &name, const std::string &address, std::int32_t pictureId);
   // The list no longer shows a category: the tree may report the same one again.
   void ForgetCategory();
-  void FocusList();
 };

@@ -10,6 +10,7 @@
 #include "CatalogueAhead.h"
 #include "ExtCtrls.h"
 #include "ImageScrollBox.h"
+#include "InputHold.h"
 #include "Tabs.h"
 #include "UDB61.h"
 #include "UFormExternal.h"
@@ -48,12 +49,17 @@ std::string CatalogueFolder(const std::string &exeDir) {
 
 // A stored number that is none stops every start: the message names the
 // setting, which the bare conversion message leaves the user to guess.
-std::int32_t SettingNumber(const char *name, const std::string &text) {
+template <class Read>
+auto NamingSetting(const char *name, Read read) {
   try {
-    return StrToInt(text);
+    return read();
   } catch (const EConvertError &e) {
     throw EConvertError(std::string(e.what()) + " (setting \"" + name + "\")");
   }
+}
+
+std::int32_t SettingNumber(const char *name, const std::string &text) {
+  return NamingSetting(name, [&] { return StrToInt(text); });
 }
 
 std::int32_t SettingNumber(const char *name, const char *fallback) {
@@ -400,6 +406,10 @@ void TFormMain::FormCreate() {
 
 void TFormMain::OpenCatalogueAhead() {
   try {
+    // The record's product name keys the settings that name the folder and
+    // the language; the start reads it again in its turn.
+    TApplicationParameter record;
+    ReadParamRecord(ParamStr(0), ExeImageSize, record);
     const std::string folder = CatalogueFolder(FolderOf(ParamStr(0)));
     if (!FileExists(folder + "db61.zip")) return;
     auto ahead = std::make_unique<TCatalogueAhead>(folder + "db61.zip", StartLanguage());
@@ -470,6 +480,7 @@ void TFormMain::tmrStartTimer() {
         SetLeft(SettingNumber("WinLeft", "0"));
         SetWidth(SettingNumber("WinWidth", "800"));
         SetHeight(SettingNumber("WinHeight", "600"));
+        placed_ = true;
         // Saved on a screen that is no longer there (a second one, a larger
         // one): the window would open out of sight.
         if (!seams::WindowReachable(frameGeometry())) MoveIntoWorkArea();
@@ -513,6 +524,14 @@ bool TFormMain::TakeCatalogueAhead() {
 
 void TFormMain::LoadAll() {
   SetScreenCursor(crHourGlass);
+  loading_ = true;
+  const struct Loaded {
+    bool &flag;
+    ~Loaded() { flag = false; }
+  } loaded{loading_};
+  // The pages still shown read a catalogue object that is not open (or gone)
+  // while the load handles messages: in its retries, while its failure shows.
+  const seams::TUserInputHold hold([this] { return LogScreen; });
   try {
     // Detached pages go first: none may outlive the catalogue object it reads.
     FreeDetachedWindows();
@@ -585,7 +604,9 @@ void TFormMain::LoadAll() {
         bool &flag;
         ~Done() { flag = false; }
       } done{loadingLists_};
-      AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
+      NamingSetting("favourite brand", [this] {
+        AddFavouriteBrands(DefaultIfEmpty(ReadSetting("favourite brand"), kDefaultFavouriteBrands));
+      });
       if (Parameter.OwnBrand > 0) AddFavouriteBrands(IntToStr(Parameter.OwnBrand));
       AddFavouriteResellers(ReadSetting("favourite reseller"));
     }
@@ -720,17 +741,24 @@ void TFormMain::ShowStartFailure(const std::string &message, bool handleMessages
 // ---- close ----------------------------------------------------------------------------------------
 
 void TFormMain::FormClose(TCloseAction &) {
+  // One write: two copies closing at once (at a log-off), a kill or a full
+  // disk leave one copy's placement whole, never parts of two.
+  std::vector<std::pair<std::string, std::string>> values;
   if (WindowState() != wsMaximized && !POSMode) {
-    try {
-      WriteSetting("WinTop", IntToStr(Top()));
-      WriteSetting("WinLeft", IntToStr(Left()));
-      WriteSetting("WinWidth", IntToStr(Width()));
-      WriteSetting("WinHeight", IntToStr(Height()));
-    } catch (...) {
+    const std::pair<const char *, int> placement[] = {
+        {"WinTop", Top()}, {"WinLeft", Left()}, {"WinWidth", Width()}, {"WinHeight", Height()}};
+    for (const auto &[name, value] : placement) {
+      // A start that failed before the window was placed (a catalogue on a
+      // drive not there yet) shows the layout's placement, not the user's:
+      // the saved one stays, but a saved value that is no number, which
+      // stops every start, is replaced.
+      if (!placed_ && IsInteger(DefaultIfEmpty(ReadSetting(name), "0"))) continue;
+      values.emplace_back(name, IntToStr(value));
     }
   }
+  values.emplace_back("Directory", ExeDir);
   try {
-    WriteSetting("Directory", ExeDir);
+    WriteSettings(values);
   } catch (...) {
   }
   // Detached pages end with the window that owns them; left open they would

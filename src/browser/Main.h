@@ -393,8 +393,13 @@ class TFormMain : public TForm {
   std::uint64_t pagesFreed_ = 0;
   bool started_ = false;
   bool terminating_ = false;
+  // The start has put the window at its saved placement.
+  bool placed_ = false;
   // While the load fills the favourites from the settings.
   bool loadingLists_ = false;
+  // While the load routine runs: its waits handle clicks and keys, and the
+  // catalogue object it holds then is not open yet.
+  bool loading_ = false;
   // A mouse press in a favourites list that no key followed: its click chooses.
   bool favPressed_ = false;
   bool favDoubleClicked_ = false;

@@ -133,9 +133,10 @@ void TFormMain::edtSeekKeyPress(QChar &key) {
 }
 
 void TFormMain::imgGoClick() {
-  // A failing search or page shows nothing.
+  // A failing search or page shows nothing; nor does one typed while a load
+  // waits (a retry, its failure shown), when no catalogue is open to search.
   try {
-    if (!DB) return;
+    if (!DB || loading_ || terminating_) return;
     const QString typedText = SeekFieldText();
     const std::string typed = FoldToAnsi(typedText);
     SeekItems(*DB, HasUnwritableWord(typedText) ? std::string() : Trim(typed));
@@ -181,7 +182,9 @@ void TFormMain::OpenLink(TAdvStringGrid *, int, int, const std::string &anchor, 
   autoHandle = false;
   try {
     const std::int32_t id = StrToInt(anchor);
-    if (!DB) return;
+    // While a load waits, the pages it has not closed yet link into a
+    // catalogue object that is not open: every id would be an empty item.
+    if (!DB || loading_ || terminating_) return;
     const recItem item = DB->Items.GetRecord(id);
     if (item.Type == 1) {
       switch (item.Category) {
@@ -244,12 +247,18 @@ void TFormMain::OpenGroupPage(recItem item) {
 }
 
 void TFormMain::OpenBrandPage(recBrand brand) {
-  if (SelectOpenPage(*this, AnsiToQString(brand.Name))) return;
+  // A shop may share its name with a maker, and a maker's item without a SKU
+  // is captioned by the maker's name: neither page stands for the brand's.
+  if (SelectPageOf<TFormBrand>(*this, AnsiToQString(brand.Name),
+                               [&](const TFormBrand &p) { return p.BrandRec.Id == brand.Id; }))
+    return;
   CreateAndHost<TFormBrand>(*this, [&](TFormBrand &p) { p.Init(brand); });
 }
 
 void TFormMain::OpenResellerPage(recReseller reseller) {
-  if (SelectOpenPage(*this, AnsiToQString(reseller.Name))) return;
+  if (SelectPageOf<TFormReseller>(*this, AnsiToQString(reseller.Name),
+                                  [&](const TFormReseller &p) { return p.ResellerRec.Id == reseller.Id; }))
+    return;
   CreateAndHost<TFormReseller>(*this, [&](TFormReseller &p) { p.Init(reseller); });
 }
 

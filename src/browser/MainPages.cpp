@@ -283,6 +283,10 @@ QString TFormMain::SeekFieldText() const {
   // Typed before or after the prompt (focused by Ctrl+F, which selects nothing).
   if (const qsizetype at = SeekPrompt.isEmpty() ? -1 : text.indexOf(SeekPrompt); at >= 0)
     text.remove(at, SeekPrompt.size());
+  // A pasted line break or tab stays in the one-line field, which shows it as a
+  // blank; named as it is, it broke the result page's tab and title in two.
+  for (QChar &c : text)
+    if (c.unicode() < ' ' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) c = QLatin1Char(' ');
   return text;
 }
 

@@ -58,6 +58,14 @@ std::string NameOf(const std::string &path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A program update this copy may erase: one downloaded into its data folder,
+// never the program itself (a network installation keeps it in the data
+// folder, and an older version downloaded an update of its name onto it).
+bool IsOwnProgramUpdate(const std::string &update, const std::string &dataPath) {
+  std::error_code ec;
+  return FolderOf(update) == dataPath && !std::filesystem::equivalent(update, ProgramFilePath(), ec);
+}
+
 }  // namespace
 
 void TFormMain::tmrLogOffTimer() {
@@ -100,10 +108,7 @@ void TFormMain::EraseLeftUpdateFiles() {
     const std::string update = ReadSetting(kProgramUpdateSetting);
     if (update.empty()) return;
     const std::string version = GetFileVersionText(update);
-    // Never the program itself (a network installation keeps it in the data
-    // folder, and an older version downloaded an update of its name onto it).
-    std::error_code ec;
-    const bool ours = FolderOf(update) == DataPath && !std::filesystem::equivalent(update, ProgramFilePath(), ec);
+    const bool ours = IsOwnProgramUpdate(update, DataPath);
     if (version == "-1" || !ours || PadVersion(version) <= PadVersion(GetFileVersionText(ProgramFilePath()))) {
       if (version != "-1" && ours) EraseFile(update);
       WriteSetting(kProgramUpdateSetting, "");
@@ -128,6 +133,13 @@ void TFormMain::tmrUpdateAppTimer2() {
   // The next start of the program it installs erases it; without the note it
   // only stays.
   try {
+    // The one handed over before and never installed is of no use now, and
+    // once its note is gone nothing would ever remove it.
+    const std::string previous = ReadSetting(kProgramUpdateSetting);
+    std::error_code ec;
+    if (!previous.empty() && !std::filesystem::equivalent(previous, file, ec) &&
+        IsOwnProgramUpdate(previous, DataPath))
+      EraseFile(previous);
     WriteSetting(kProgramUpdateSetting, file);
   } catch (const std::exception &) {
   }

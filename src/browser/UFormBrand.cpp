@@ -48,6 +48,9 @@ TFormBrand::TFormBrand(QWidget *owner) : TAddressListPage(owner) {
     sgGrpMouseMove(shift, x, y);
   };
   CreateIndexColumn();
+  // Half the column as the page is shown, not as it was made: on a small
+  // screen the makers took the tree's room.
+  static_cast<TAlignHost *>(pnlLeft)->OnResize = [this] { FitMakerList(); };
   tmrSeek->OnTimer = [this] { tmrSeekTimer(); };
 
   CreateLogo();
@@ -98,8 +101,7 @@ void TFormBrand::Init(const recBrand &brand) {
     sgGrp->SetCells(0, static_cast<int>(i), rows[i].caption);
     sgGrp->SetCells(1, static_cast<int>(i), std::to_string(rows[i].id));
   }
-  if (CompatibleMode)
-    ::SetHeight(pnlGrp, Min(sgGrp->RowCount() * sgGrp->DefaultRowHeight() + 5, ::ClientHeight(pnlLeft) / 2));
+  FitMakerList();
 
   FinishList(sg);
   FormMain->SortGrid(sgGrp, 0);
@@ -257,6 +259,11 @@ void TFormBrand::sgGrpClick() {
   }
   FinishList(sg);
   FocusList();
+}
+
+void TFormBrand::FitMakerList() {
+  if (!CompatibleMode) return;
+  ::SetHeight(pnlGrp, Min(sgGrp->RowCount() * sgGrp->DefaultRowHeight() + 5, ::ClientHeight(pnlLeft) / 2));
 }
 
 void TFormBrand::sgGrpMouseMove(Qt::KeyboardModifiers shift, int x, int y) {

@@ -70,4 +70,7 @@ class TFormBrand : public TAddressListPage {
   // damaged or dangling entry is passed over.
   std::vector<recItem> ReferencedItems(const recItem &product);
   void UpdateIgnoreLink();
+  // In compatible mode the makers' list takes its rows' height, at most half
+  // of the left column.
+  void FitMakerList();
 };

@@ -257,10 +257,3 @@ void TFormCategory::tmrSeekTimer() {
   if (!filter.Empty()) FillList(-1, filter);
   FocusList();
 }
-
-void TFormCategory::FocusList() {
-  try {
-    sg->setFocus();
-  } catch (...) {
-  }
-}

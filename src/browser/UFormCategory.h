@@ -45,7 +45,4 @@ class TFormCategory : public TListPage {
   TPanel *pnlColor = nullptr;
   TAdvStringGrid *sgBrand = nullptr;
   TPanel *pnl = nullptr;
-
- private:
-  void FocusList();
 };

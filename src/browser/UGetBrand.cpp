@@ -147,6 +147,13 @@ void TFormGetBrand::CreateLayout() {
   tmr->OnTimer = [this] { tmrTimer(); };
   edtSeek->OnChange = [this] { edtSeekChange(); };
   edtSeek->OnKeyPress = [this](QChar &key) { edtSeekKeyPress(key); };
+  // Typing narrows the list at every showing, also after a click in the list
+  // chose last time (the list kept the keys then, and Enter chose again); the
+  // text of last time is selected, so that a new name replaces it.
+  OnShow = [this] {
+    edtSeek->setFocus();
+    edtSeek->selectAll();
+  };
 
   RealignControls(this);
   LayoutLetters();

@@ -176,6 +176,14 @@ void WriteSetting(const std::string &name, const std::string &value) {
   OpenSettingsForWriting(name).WriteString(name, value);
 }
 
+void WriteSettings(const std::vector<std::pair<std::string, std::string>> &values) {
+  std::vector<std::pair<std::string, std::string>> changed;
+  for (const auto &value : values)
+    if (StoredText(value.first) != value.second) changed.push_back(value);
+  if (changed.empty()) return;
+  OpenSettingsForWriting(changed.front().first).WriteStrings(changed);
+}
+
 void WriteSettingBool(const std::string &name, bool value) {
   if (StoredInteger(name) == (value ? 1 : 0)) return;
   OpenSettingsForWriting(name).WriteInteger(name, value ? 1 : 0);

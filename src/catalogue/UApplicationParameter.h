@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #pragma pack(push, 1)
 // A short text as stored: one length byte, then at most N - 1 characters.
@@ -101,6 +103,9 @@ bool ReadSettingBool(const std::string &name);
 // or created or the value cannot be written.
 void WriteSetting(const std::string &name, const std::string &value);
 void WriteSettingBool(const std::string &name, bool value);
+// Several text values in one write: another running copy, a kill or a full
+// disk leaves all of them or none.
+void WriteSettings(const std::vector<std::pair<std::string, std::string>> &values);
 // Changes a text value against what the settings file holds, under its lock (see
 // TRegistry::UpdateString): for lists that another running copy may change too.
 // change may run twice (once to see whether anything changes); it keeps no state.

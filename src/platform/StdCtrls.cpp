@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "Ansi.h"
 #include "Forms.h"
@@ -438,7 +441,10 @@ void TCheckBox::SetCaption(const std::string &ansiCaption) {
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A line wider than the memo goes on in the next one (a long street or web
+  // address too), as a word-wrapping memo does; nothing is cut at its edge.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ShowIfParentShown(this);
@@ -460,6 +466,31 @@ int TMemo::LineCount() const {
   QString text = toPlainText();
   if (text.endsWith(QChar('\n'))) text.chop(1);
   return text.isEmpty() ? 0 : static_cast<int>(text.count(QChar('\n'))) + 1;
+}
+
+int TMemo::DrawnLineCount() const {
+  QString text = toPlainText();
+  if (text.endsWith(QChar('\n'))) text.chop(1);
+  if (text.isEmpty()) return 0;
+  // The width the lines are laid out in: the memo's, inside its frame and the
+  // document's margins.
+  const qreal width = std::max<qreal>(1, this->width() - 2 * frameWidth() - 2 * document()->documentMargin());
+  QTextOption option;
+  option.setWrapMode(wordWrapMode());
+  int lines = 0;
+  for (const QString &line : text.split(QChar('\n'))) {
+    QTextLayout layout(line, font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+      l.setLineWidth(width);
+      ++count;
+    }
+    layout.endLayout();
+    lines += std::max(1, count);
+  }
+  return lines;
 }
 
 void TMemo::SetColor(TColor color) {

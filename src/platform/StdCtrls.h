@@ -244,6 +244,9 @@ class TMemo : public QPlainTextEdit {
   void SetText(const QString &text);
   QString Text() const { return toPlainText(); }
   int LineCount() const;
+  // The lines as drawn at the memo's width: a line too wide for it counts once
+  // for every line it is wrapped into.
+  int DrawnLineCount() const;
   void SetColor(TColor color);
   TFont Font() { return TFont(this); }
   void SetBorderNone(bool none);

@@ -16,6 +16,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/SafeFiles.h"
 #include "platform/core/SpecialFolders.h"
+#include "platform/core/ZipForge.h"
 
 using setupwin::kLanguageTags;
 using setupwin::MessageText;
@@ -87,7 +88,10 @@ void TFormSetup::CopyPayloadPart(const std::string &folder, const std::string &f
     if (check) {
       if (const std::string fault = check(part); !fault.empty()) throw EInOutError(fault);
     }
-    if (std::rename(part.c_str(), target.c_str()) != 0)
+    // Not in the middle of a running copy's write of an archive there (its
+    // indexes, stored back): that write would end with the old file under
+    // the name again.
+    if (!TZipForge::ReplaceArchiveFile(part, target))
       throw EInOutError("Cannot write " + target + ": " + SysErrorMessage(errno));
     TargetFile.reset();
   } catch (...) {

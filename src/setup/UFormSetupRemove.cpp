@@ -86,6 +86,8 @@ void TFormSetup::RemoveSteps() {
   } catch (...) {
   }
 
+  // Shown with the failure of the steps up to the script's own path.
+  lblUninstallInfo->SetCaption("create batch file");
   // Only a full path: a relative one would delete in whatever folder is current.
   const bool removesFolder = IsFullPath(AppDir);
   // A removal asked for again takes the place of the one still waiting, whose
@@ -101,13 +103,16 @@ void TFormSetup::RemoveSteps() {
   // Only the files the install made, so nothing else in the folder goes; none
   // of them when a program newer than this script is there (installed again
   // since); and no file written after the script (the scripts of another
-  // product installed into the folder since have the same names).
+  // product installed into the folder since have the same names). The part
+  // files are what an install killed half way left.
   if (removesFolder) {
-    const std::string icon = IconPath();
+    std::string files;
+    for (const std::string &file : {AppDir + ExeName, AppDir + ExeName + ".tmp", AppDir + "UnInstall.BAT",
+                                    AppDir + "StartPOS.BAT", IconPath(), AppDir + ExeName + ".part",
+                                    AppDir + ExeName + ".tmp.part"})
+      files += " " + ShellQuote(file);
     lines.push_back("if ! [ " + ShellQuote(AppDir + ExeName) + " -nt " + ShellQuote(BatchPath) + " ]; then");
-    lines.push_back("  for f in " + ShellQuote(AppDir + ExeName) + " " + ShellQuote(AppDir + ExeName + ".tmp") + " " +
-                    ShellQuote(AppDir + "UnInstall.BAT") + " " + ShellQuote(AppDir + "StartPOS.BAT") + " " +
-                    ShellQuote(icon) + "; do");
+    lines.push_back("  for f in" + files + "; do");
     lines.push_back("    [ \"$f\" -nt " + ShellQuote(BatchPath) + " ] || rm -f -- \"$f\"");
     lines.push_back("  done");
     lines.push_back("  rmdir -- " + ShellQuote(AppDir));

@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
+#include <set>
 
 #include "BrandFixture.h"
 #include "ImageScrollBox.h"
@@ -24,6 +26,7 @@
 #include "UFormItem.h"
 #include "UFormReseller.h"
 #include "UHome.h"
+#include "UTools.h"
 #include "WebCopy.h"
 
 namespace brandpagestest {
@@ -153,6 +156,44 @@ TEST_F(BrandPage, TopPanelWithoutLogoHoldsTheAddressLinesAndTheLinks) {
   }
 }
 
+// An address line wider than the address column was cut off at its edge: it
+// goes on in the next line, and the top panel makes room for every line drawn.
+TEST_F(BrandPage, LongAddressLinesWrapInsideTheTopPanel) {
+  const std::string longLine = "Papierwelt Nord GmbH & Co. KG, Gewerbegebiet Nord, Halle 7";
+  const std::string url = "www.papierwelt-nord-bueroversand.example/katalog";
+  recReseller shop = Shop;
+  shop.Id = 4714;
+  shop.Name = "Papierwelt Halle 7";
+  shop.Address = longLine + "\r\n24103 Kiel\r\n" + url;
+  AddReseller(shop);
+  recBrand canon = main->DB->Brands.GetRecord(kCanon);  // with its logo
+  ASSERT_GT(canon.PictureId, 0);
+  canon.Address = longLine + "\r\n" + longLine + "\r\n" + longLine + "\r\n" + url + "\r\nAmstelveen";
+  main->OpenResellerPage(shop);
+  TAddressListPage *reseller = Current<TFormReseller>();
+  TAddressListPage *brand = Open(canon);
+  for (TAddressListPage *page : {reseller, brand}) {
+    ASSERT_NE(page, nullptr);
+    SCOPED_TRACE(page->Caption().toStdString());
+    page->resize(1000, 600);
+    RealignControls(page);
+    TMemo *memo = page->memoAddr;
+    EXPECT_EQ(memo->width(), 229);
+    // Every line's last letter lies inside the memo, and the memo inside the panel.
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+      QTextCursor end(block);
+      end.movePosition(QTextCursor::EndOfBlock);
+      const QRect at = memo->cursorRect(end);
+      SCOPED_TRACE(block.text().toStdString());
+      EXPECT_LE(at.right(), memo->viewport()->width());
+      EXPECT_LE(at.bottom(), memo->viewport()->height());
+    }
+    EXPECT_LE(memo->geometry().bottom(), page->pnlTop->height());
+    EXPECT_EQ(memo->Text().toStdString(),
+              ReplaceAll(page == brand ? canon.Address : shop.Address, "\r\n", "\n"));
+  }
+}
+
 // The filter's caption shows whole left of its field in any face, both inside
 // the bar (the brand, category and reseller pages share it).
 TEST_F(BrandPage, FilterCaptionAndFieldStayApartInAnyFace) {
@@ -196,6 +237,41 @@ TEST_F(BrandPage, CompatibleBrandListsTheMakersItsReferencesName) {
   // The detail panel shows the first row.
   EXPECT_EQ(page->ShownItemId, CompCanon.Id);
   EXPECT_EQ(page->FormItem->Item.Id, CompCanon.Id);
+}
+
+// The makers' list of a compatible brand takes at most half the left column,
+// at the size the page is shown in: measured on the page before it was hosted
+// it left the tree one row on a small screen.
+TEST_F(BrandPage, MakersListTakesAtMostHalfTheLeftColumnAtAnySize) {
+  recBrand many = Compatible;
+  many.Id = NextId();
+  many.Name = "Allfill";
+  AddBrand(many);
+  std::set<std::int32_t> makers;
+  for (int i = 0; i < 14; ++i) {
+    const recItem oem = FindProduct([&](const recItem &item) {
+      return main->DB->Brands.GetRecord(item.BrandId).Kind == "OEM" && !makers.count(item.BrandId);
+    });
+    ASSERT_GT(oem.Id, 0);
+    makers.insert(oem.BrandId);
+    Product(many.Id, 145221000, "AF-" + std::to_string(i), "Ink " + std::to_string(i),
+            std::to_string(oem.Id));
+  }
+  main->resize(800, 600);
+  main->show();
+  TFormBrand *page = Open(many);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->sgGrp->RowCount(), 14);
+  const int wanted = 14 * page->sgGrp->DefaultRowHeight() + 5;
+  for (const QSize size : {QSize(800, 600), QSize(1920, 1080), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.height());
+    main->resize(size);
+    QCoreApplication::processEvents();
+    const int half = ::ClientHeight(page->pnlLeft) / 2;
+    EXPECT_EQ(page->pnlGrp->height(), std::min(wanted, half));
+    EXPECT_GE(page->pnlIndex->height(), ::ClientHeight(page->pnlLeft) - half - page->pnlFilter->height());
+  }
+  main->hide();
 }
 
 TEST_F(BrandPage, ClickOnAnEmptyLeftListChangesNothing) {
@@ -526,6 +602,64 @@ TEST_F(BrandPage, TabFollowsTheLeftSideDownThenTheList) {
   TFormReseller *reseller = Current<TFormReseller>();
   ASSERT_NE(reseller, nullptr);
   EXPECT_EQ(tabsFrom(reseller, 3), (Chain{reseller->edtFilter, reseller->FormIndex->sg, reseller->sg}));
+}
+
+// The list takes the keys after a filter run only while they are still on its
+// page: a pause that ended after the user had gone to the search field, or to
+// another page, took the rest of what was typed there into the filtered list.
+TEST_F(BrandPage, FilterPauseLeavesTheKeysWhereTheUserWentMeanwhile) {
+  main->show();
+  QApplication::setActiveWindow(main);
+  QCoreApplication::processEvents();
+  struct Case {
+    const char *name;
+    std::function<TAddressListPage *()> open;
+    std::function<QWidget *()> goElsewhere;  // where the keys then are; nullptr: stay in the edit
+  };
+  const auto page = [&]() { return dynamic_cast<TAddressListPage *>(CurrentPage()); };
+  const auto brand = [&] {
+    main->OpenBrandPage(Maker);
+    return page();
+  };
+  const auto shop = [&] {
+    main->OpenResellerPage(Shop);
+    return page();
+  };
+  const auto searchField = [&]() -> QWidget * {
+    main->edtSeek->setFocus();
+    return main->edtSeek;
+  };
+  const auto itemPage = [&]() -> QWidget * {
+    main->OpenItemPage(Printer1);
+    QCoreApplication::processEvents();
+    return QApplication::focusWidget();
+  };
+  const Case cases[] = {
+      {"brand page, search field", brand, searchField},
+      {"brand page, another page", brand, itemPage},
+      {"reseller page, search field", shop, searchField},
+      {"reseller page, another page", shop, itemPage},
+      {"brand page, still typing", brand, nullptr},
+      {"reseller page, still typing", shop, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TAddressListPage *p = c.open();
+    ASSERT_NE(p, nullptr);
+    QCoreApplication::processEvents();
+    p->edtFilter->setFocus();
+    p->edtFilter->SetText("");
+    QTest::keyClicks(p->edtFilter, "q-100");
+    QWidget *elsewhere = c.goElsewhere ? c.goElsewhere() : nullptr;
+    clock->Advance(500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SkusOf(p->sg), (Skus{"Q-100"})) << "the filter ran";
+    if (elsewhere)
+      EXPECT_EQ(QApplication::focusWidget(), elsewhere);
+    else
+      EXPECT_EQ(QApplication::focusWidget(), p->sg);
+  }
+  main->hide();
 }
 
 }  // namespace

@@ -268,6 +268,27 @@ TEST_F(CategoryPage, EveryChangeOfTheFilterTextStartsThePause) {
   EXPECT_FALSE(page->tmrSeek->Enabled());
 }
 
+// A pause that ends after the user went to the search field filters the list
+// but leaves the keys there; it took the rest of the search into the list.
+TEST_F(CategoryPage, FilterPauseLeavesTheKeysInTheSearchField) {
+  main->show();
+  QApplication::setActiveWindow(main);
+  TFormCategory *page = Open(TestCategory());
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  page->edtFilter->setFocus();
+  Type(page, "blue");
+  main->edtSeek->setFocus();
+  clock->Advance(500);
+  EXPECT_EQ(SkusOf(page->sg), (std::set<std::string>{"XY-300", "AB-050"}));
+  EXPECT_EQ(QApplication::focusWidget(), main->edtSeek);
+  // From the edit the list takes them.
+  page->edtFilter->setFocus();
+  QTest::keyClick(page->edtFilter, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), page->sg);
+  main->hide();
+}
+
 TEST_F(CategoryPage, PrintersSortByBrandThenName) {
   TFormCategory *page = Open(main->DB->Items.GetRecord(145110000));
   ASSERT_NE(page, nullptr);

@@ -352,3 +352,43 @@ TEST(GetBrand, ArrowsMoveInTheListAndEnterChooses) {
   EXPECT_EQ(p.ShowModal(), mrCancel);
   EXPECT_TRUE(stayed);
 }
+
+// A name chosen by a click left the keys in the list at the next showing:
+// what the user typed went nowhere, and Enter chose the name of last time.
+TEST(GetBrand, EveryShowingTakesTheTypedKeysIntoTheSearchField) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  seams::VirtualClock clock;
+  p.pnlClick(p.pnlLetters['C' - 'A']);
+  QTimer::singleShot(0, [&] {
+    EXPECT_EQ(p.focusWidget(), p.edtSeek);
+    QTest::mouseClick(p.sg->viewport(), Qt::LeftButton, {},
+                      p.sg->CellRect(0, RowOfName(p, "Canon")).center());
+  });
+  ASSERT_EQ(p.ShowModal(), mrOk);
+  ASSERT_EQ(p.SelectedName, "Canon");
+  QWidget *focused = nullptr;
+  QTimer::singleShot(0, [&] {
+    focused = p.focusWidget();
+    if (focused) QTest::keyClicks(focused, "emaxa");
+    clock.Advance(200);
+    if (focused) QTest::keyClick(focused, Qt::Key_Return);
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(focused, p.edtSeek);
+  EXPECT_EQ(p.SelectedName, "eMaxa");
+  // The text of last time is selected: what is typed next replaces it.
+  QTimer::singleShot(0, [&] {
+    EXPECT_EQ(p.edtSeek->Text(), "EMAXA");
+    QTest::keyClicks(p.focusWidget(), "canon");
+    clock.Advance(200);
+    QTest::keyClick(p.focusWidget(), Qt::Key_Return);
+    if (p.ModalResult() == mrNone) QTest::mouseClick(p.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(p.ShowModal(), mrOk);
+  EXPECT_EQ(p.edtSeek->Text(), "CANON");
+  EXPECT_EQ(p.SelectedName, "Canon");
+}

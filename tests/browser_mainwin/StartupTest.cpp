@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "Ansi.h"
 #include "CatalogueAhead.h"
+#include "FileSizeLimit.h"
 #include "MainWinTestUtil.h"
 #include "Tabs.h"
 #include "Timer.h"
@@ -23,6 +25,8 @@
 #include "UNews.h"
 #include "UTools.h"
 #include "platform/core/CommandLine.h"
+#include "platform/core/Registry.h"
+#include "platform/core/ZipForge.h"
 #include "platform/core/SysUtils.h"
 
 namespace {
@@ -301,6 +305,9 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
     TearDown();
     SetUp();
     for (const char *name : {"db61.zip", "images.zip", "_0_.x"}) fs::remove_all(program.file(name));
+    const std::map<std::string, std::string> saved = {
+        {"WinTop", "20"}, {"WinLeft", "30"}, {"WinWidth", "1100"}, {"WinHeight", "700"}};
+    for (const auto &[name, value] : saved) WriteSetting(name, value);
     c.arrange(*this);
     const std::size_t waitsBefore = clock.Waits().size();
 
@@ -321,6 +328,14 @@ TEST_F(MainWindowStartup, StartFailuresShowTheirMessageAndEndTheProgram) {
     EXPECT_FALSE(clock.Waits().back().handledMessages);
     // The window closed through its normal close, and nothing went on.
     EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+    // Never placed, the window kept the user's placement; a value that
+    // stopped the start is a number now.
+    for (const auto &[name, value] : saved) {
+      if (name == c.name)
+        EXPECT_TRUE(IsInteger(ReadSetting(name))) << name;
+      else
+        EXPECT_EQ(ReadSetting(name), value) << name;
+    }
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->tmrLogOff->Enabled());
     EXPECT_EQ(form->LogScreen, nullptr);
@@ -356,6 +371,51 @@ TEST_F(MainWindowStartup, CatalogueFailingFourTimesListsEveryRetryAndEnds) {
   EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
   EXPECT_FALSE(form->tmrLogOff->Enabled());
   EXPECT_EQ(form->tabSet->TabCount(), 0);
+}
+
+// A stored favourite brand that is no id fails the load; the message says
+// which setting holds it, and the placement saved before stays.
+TEST_F(MainWindowStartup, AFavouriteBrandThatIsNoIdFailsTheLoadNamingItsSetting) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("favourite brand", "20000264,x12");
+  WriteSetting("WinWidth", "1100");
+
+  Start();
+
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends.front().text.toStdString(),
+            "Error initializing: \n'x12' is not a valid integer value (setting \"favourite brand\")");
+  EXPECT_EQ(ReadSetting("favourite brand"), "20000264,x12");
+  EXPECT_EQ(ReadSetting("WinWidth"), "1100");
+  EXPECT_EQ(ReadSetting("WinTop"), "");
+}
+
+// The catalogue is opened ahead before the start reads the parameter record,
+// whose product name keys the settings: the open ahead takes the language of
+// that product, never the one stored under the build's own name (where the
+// German user's start opened the catalogue twice, and built and stored the
+// English names into it).
+TEST_F(MainWindowStartup, TheCatalogueOpenedAheadTakesTheLanguageOfTheRecordsProduct) {
+  CopyCatalogue(testsupport::SampleCatalogueDir({"--no-lists"}), program.str());
+  WriteSetting("Language", "49");
+  WriteProgram(program.str(), record);
+  SetArguments({});
+  // A process starts with the key of the build's product name.
+  SetSettingsKeyFor(UniqueProductName());
+  form = std::make_unique<TFormMain>();
+  form->OpenCatalogueAhead();
+  clock.Advance(100);
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  ASSERT_NE(form->DB, nullptr);
+  EXPECT_EQ(form->DB->CurrentLanguage(), 49);
+  form->DB.reset();  // its stores are done
+  TZipForge zip;
+  zip.FileName = program.file("db61.zip");
+  zip.OpenArchive(TZipForge::kOpenRead);
+  const std::vector<std::string> names = zip.EntryNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "49.dbz"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "44.dbz"), names.end());
 }
 
 // The loading screen has a close button of its own: closed while the tries go
@@ -563,6 +623,34 @@ TEST_F(MainWindowStartup, CloseSavesThePlacementUnlessMaximisedAndAlwaysTheProgr
   form->Close();
   EXPECT_EQ(ReadSetting("WinLeft"), "40");
   EXPECT_EQ(ReadSetting("WinTop"), "50");
+  EXPECT_EQ(ReadSetting("WinWidth"), "1100");
+  EXPECT_EQ(ReadSetting("WinHeight"), "720");
+  EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());
+}
+
+// The close stores the placement in one write: a disk that fills up part way
+// (or a kill, or another copy closing at the same moment) leaves the one saved
+// before whole, never a mix of two.
+TEST_F(MainWindowStartup, ACloseThatCannotStoreEverythingKeepsTheSavedPlacementWhole) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  Start();
+  ASSERT_TRUE(ends.empty());
+  form->SetBounds(40, 50, 1100, 720);
+  // Nothing is saved yet, so every value makes the file longer: room for the
+  // first two only.
+  const std::string file = RegistryFileOf(HKEY_CURRENT_USER);
+  const auto room = fs::file_size(file) + std::string("WinTop=s:50\nWinLeft=s:40\n").size();
+  {
+    testsupport::FileSizeLimit full(room);
+    form->Close();
+  }
+  for (const char *name : {"WinTop", "WinLeft", "WinWidth", "WinHeight", "Directory"})
+    EXPECT_EQ(ReadSetting(name), "") << name;
+
+  form->Show();
+  form->Close();
+  EXPECT_EQ(ReadSetting("WinTop"), "50");
+  EXPECT_EQ(ReadSetting("WinLeft"), "40");
   EXPECT_EQ(ReadSetting("WinWidth"), "1100");
   EXPECT_EQ(ReadSetting("WinHeight"), "720");
   EXPECT_EQ(ReadSetting("Directory"), ProgramFolder());

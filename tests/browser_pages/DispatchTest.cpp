@@ -1,6 +1,10 @@
 // Search dispatch by hit count, the link handler by type and kind, captions
 // and the reuse of open tabs.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
+#include <functional>
+#include <map>
 
 #include "AdvStringGrid.h"
 #include "PagesFixture.h"
@@ -225,6 +229,46 @@ TEST_F(PagesTest, ResultPageIsNamedByTheTextAsTyped) {
   }
 }
 
+// Lines pasted into the one-line field stay in its text, shown as blanks: the
+// search, the page's tab and title and the no-match message take them as the
+// blanks the field shows (the tab and the title broke in two at the line break).
+TEST_F(PagesTest, PastedLineBreaksAreTheBlanksTheFieldShows) {
+  seams::ScriptedMessages messages;
+  const QString seek = QString::fromStdString(main->DB->GetTextByName("SEEK"));
+  struct Case {
+    const char *pasted, *shown;
+    std::size_t similar;  // 0: nothing found
+  };
+  const Case cases[] = {
+      {"ink\ncyan", "ink cyan", 9},
+      {"ink\r\ncyan\r\n", "ink  cyan", 9},  // a Windows line break: two blanks
+      {"\nink\tcyan", "ink cyan", 9},
+      {"ink\xe2\x80\xa8" "cyan", "ink cyan", 9},
+      {"zzzq\nqqqz", "zzzq qqqz", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    main->edtSeek->clear();
+    main->edtSeek->paste();
+    ASSERT_EQ(main->edtSeek->Text(), QString::fromUtf8(c.pasted));  // the field keeps what was pasted
+    const std::size_t shownBefore = messages.Shown().size();
+    QChar enter(13);
+    main->edtSeekKeyPress(enter);
+    if (c.similar == 0) {
+      ASSERT_EQ(messages.Shown().size(), shownBefore + 1);
+      EXPECT_EQ(messages.Shown().back().text.toStdString(),
+                std::string("Nothing found for \"") + c.shown + "\".");
+      continue;
+    }
+    ASSERT_NE(FormSeek, nullptr);
+    EXPECT_EQ(FormSeek->Similar.size(), c.similar);
+    const std::string caption = (seek + " '" + QString::fromUtf8(c.shown) + "'").toStdString();
+    EXPECT_EQ(TabCaption(CurrentTab()).toStdString(), caption);
+    EXPECT_EQ(FormSeek->lblTitle->Caption().toStdString(), caption);
+  }
+}
+
 // A whole letter pasted into the field: the message names its start, so that
 // the box stays within the screen and its button in reach.
 TEST_F(PagesTest, NoMatchMessageOfALongPasteNamesItsStart) {
@@ -364,10 +408,69 @@ TEST_F(PagesTest, OpenRoutinesReuseATabByCaptionWithoutRefilling) {
   EXPECT_EQ(TabCount(), 4);
   EXPECT_EQ(CurrentTab(), 3);
 
-  // Home and News are found by their captions too.
-  main->OpenBrandPage(recBrand{0, 0, 0, "News", "OEM", "", ""});
-  EXPECT_EQ(TabCount(), 4);
-  EXPECT_EQ(CurrentTab(), 1);
+  // A brand named as a fixed page gets a page of its own, and that again.
+  const recBrand news{0, 0, 0, "News", "OEM", "", ""};
+  main->OpenBrandPage(news);
+  ASSERT_EQ(TabCount(), 5);
+  EXPECT_NE(dynamic_cast<TFormBrand *>(Page(4)), nullptr);
+  main->tabSet->SetTabIndex(0);
+  main->OpenBrandPage(news);
+  EXPECT_EQ(TabCount(), 5);
+  EXPECT_EQ(CurrentTab(), 4);
+}
+
+// A shop named as a maker, and a maker's item without a SKU (captioned by the
+// maker's name alone): the brand page and the reseller page each open their
+// own tab beside the other page of that caption, and opening them again
+// selects them.
+TEST_F(PagesTest, BrandAndResellerPagesAreFoundByWhatTheyShow) {
+  const recBrand epson = main->DB->Brands.GetRecord(kEpson);
+  recReseller shop;
+  shop.Id = 4801;
+  shop.Name = epson.Name;
+  AddReseller(shop);
+  recItem bare = Item(kEpson, 145221000, "", "", "Ink without a part number");
+  bare.Id = NextId();
+  bare.Type = 2;
+  bare = AddItem(bare, bare.LongText);
+  ASSERT_EQ(main->ItemPageCaption(bare), epson.Name);
+
+  struct Case {
+    const char *name;
+    std::function<void()> openOther;
+    const char *otherClass;
+  } cases[] = {
+      {"reseller first", [&] { main->OpenResellerPage(shop); }, "TFormReseller"},
+      {"item first", [&] { main->OpenItemPage(bare); }, "TFormItemMore"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    while (TabCount() > 2) main->ClosePageByCaption(TabCaption(2));
+    c.openOther();
+    main->OpenBrandPage(epson);
+    if (std::string(c.otherClass) != "TFormReseller") main->OpenResellerPage(shop);
+    std::map<std::string, int> tabOf;
+    for (int i = 2; i < TabCount(); ++i) {
+      EXPECT_EQ(TabCaption(i), QString::fromStdString(epson.Name));
+      tabOf[ClassOf(Page(i))] = i;
+    }
+    ASSERT_EQ(tabOf.count("TFormBrand"), 1u);
+    ASSERT_EQ(tabOf.count("TFormReseller"), 1u);
+    ASSERT_EQ(tabOf.count(c.otherClass), 1u);
+    EXPECT_EQ(dynamic_cast<TFormBrand *>(Page(tabOf["TFormBrand"]))->BrandRec.Id, kEpson);
+    EXPECT_EQ(dynamic_cast<TFormReseller *>(Page(tabOf["TFormReseller"]))->ResellerRec.Id, shop.Id);
+
+    const int tabs = TabCount();
+    for (const char *again : {"TFormBrand", "TFormReseller", "TFormBrand"}) {
+      main->tabSet->SetTabIndex(0);
+      if (std::string(again) == "TFormBrand")
+        main->OpenBrandPage(epson);
+      else
+        main->OpenResellerPage(shop);
+      EXPECT_EQ(TabCount(), tabs);
+      EXPECT_EQ(CurrentTab(), tabOf[again]) << again;
+    }
+  }
 }
 
 // One SKU of a maker in two product lines gives two items one caption: each

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AdvStringGrid.h"
 #include "ExtCtrls.h"
 #include "Printers.h"
 #include "SampleWindowTest.h"
@@ -15,6 +16,7 @@
 #include "UFormAbout.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
+#include "UFormWizard.h"
 #include "UGetBrand.h"
 #include "UHome.h"
 #include "UImage.h"
@@ -192,6 +194,102 @@ TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
     Reload();
     EXPECT_TRUE(main->Terminating());
     EXPECT_EQ(TabCount(), 0);
+  }
+}
+
+// While a reload waits (its retries, its failure shown before the program
+// ends) it handles clicks and keys: a search typed then, or a link clicked on a
+// page the reload has not closed yet, has no open catalogue to read and does
+// nothing (the search showed an empty box, which also kept the program from
+// ending until it was answered; the link opened the page of an empty item).
+TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
+  struct Case {
+    const char *name;
+    std::function<void(const std::string &archive)> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
+      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
+      {"archive cut off", [](const std::string &archive) {
+         std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+       }},
+      // Opens, but holds no tables: the load tries again, handling messages.
+      {"archive without tables",
+       [](const std::string &archive) { testsupport::WriteFileBytes(archive, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    seams::ScriptedMessages messages;
+    c.spoil(main->DataPath + "db61.zip");
+    int searches = 0, tabsAdded = 0;
+    QTimer during;  // goes with this case, should the reload not run it
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      const int before = TabCount();
+      for (const char *typed : {"ink", "zzzq", "CX-510BK"}) {
+        Search(typed);
+        ++searches;
+      }
+      bool autoHandle = true;
+      main->OpenLink(nullptr, 1, 1, "10000003", autoHandle);
+      EXPECT_FALSE(autoHandle);
+      tabsAdded = TabCount() - before;
+    });
+    during.start(0);
+    Reload();
+    EXPECT_EQ(searches, 3);
+    EXPECT_EQ(tabsAdded, 0);
+    EXPECT_TRUE(main->Terminating());
+    EXPECT_EQ(TabCount(), 0);
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
+  }
+}
+
+// The same as the user gives them: clicks on the left side's favourites and
+// keys in the search field while the reload waits reach no handler (a
+// favourite's click showed the finder on the catalogue not open).
+TEST_F(ReloadUnderHandler, ClicksAndKeysWhileAReloadFailsReachNoHandler) {
+  const std::vector<std::pair<const char *, std::string>> cases = {
+      {"archive damaged", "not a catalogue"},
+      {"archive without tables", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+  };
+  for (const auto &[name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    UseCatalogueCopy();
+    main->show();
+    seams::ScriptedMessages messages;
+    testsupport::WriteFileBytes(main->DataPath + "db61.zip", bytes);
+    TAdvStringGrid *favourites = main->sgFavBrand;
+    ASSERT_GT(favourites->RowCount(), 0);
+    int tabsAdded = -1, clicks = 0;
+    bool finderShown = true;
+    QTimer during;
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      const int before = TabCount();
+      const QRect cell = favourites->CellRect(0, 0);
+      QTest::mouseClick(favourites->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(favourites->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::keyClicks(main->edtSeek, "ink");
+      QTest::keyClick(main->edtSeek, Qt::Key_Return);
+      ++clicks;
+      tabsAdded = TabCount() - before;
+      finderShown = false;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (dynamic_cast<TFormWizard *>(w) && w->isVisible()) finderShown = true;
+    });
+    during.start(0);
+    Reload();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(tabsAdded, 0);
+    EXPECT_FALSE(finderShown);
+    EXPECT_TRUE(main->Terminating());
+    EXPECT_TRUE(messages.Shown().empty()) << messages.Shown().front().text.toStdString();
   }
 }
 

@@ -461,6 +461,51 @@ TEST_F(UpdateTest, UsedProgramUpdateIsErasedByTheNextStartOfTheNewProgram) {
   EXPECT_EQ(ReadSetting("ProgramUpdate"), "");
 }
 
+// An update handed over and never installed (the installer was cancelled, or
+// the user had no rights) is replaced by the next one the server offers under
+// another name: the first goes then, as nothing would remove it later. A note
+// of a file that is not such an update leaves that file alone.
+TEST_F(UpdateTest, NewerProgramUpdateTakesThePlaceOfTheOneNeverInstalled) {
+  testsupport::TempDir elsewhere;
+  const std::string own = DataFile("VIMORA.EXE");
+  WriteAll(own, TinyProgram("6.1.1.9") + Record(main->Parameter.ProductName.str()));
+  ProgramFilePathHandler = [own] { return own; };
+  struct Case {
+    const char *what;
+    std::string previous;
+    bool previousStays;
+  };
+  const Case cases[] = {
+      {"an update of another name in the data folder", DataFile("SETUP62.BIN"), false},
+      {"a file outside the data folder", elsewhere.file("SETUP62.BIN"), true},
+      {"the program itself", own, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.previous != own) WriteAll(c.previous, Distributable("6.2.0.0"));
+    const QByteArray before = ReadAll(c.previous);
+    WriteSetting("ProgramUpdate", c.previous);
+    started.clear();
+    Link()->SetTag(0);
+    Offer(QByteArray::fromStdString("softwareupdate=6.3.0.0\r\napplication=" + EncodeUpdateName("SETUP63.BIN") +
+                                    "\r\n"));
+    server.Set("/upd/SETUP63.BIN", 200, Distributable("6.3.0.0"));
+    Click();
+    ASSERT_EQ(Link()->Tag(), 2);
+    Click();
+    seams::ScriptedMessages boxes;
+    clock->Advance(200);
+    ASSERT_EQ(started, std::vector<std::string>{DataFile("SETUP63.BIN")});
+    EXPECT_EQ(ReadSetting("ProgramUpdate"), DataFile("SETUP63.BIN"));
+    EXPECT_EQ(fs::exists(c.previous), c.previousStays);
+    if (c.previousStays) {
+      EXPECT_EQ(ReadAll(c.previous), before);
+    }
+    main->show();
+  }
+  ProgramFilePathHandler = nullptr;
+}
+
 // A program killed while it downloaded an update (a log-off, a crash) leaves
 // the transfer's file in the data folder, as large as it got; the next start
 // removes it.

@@ -19,9 +19,22 @@ TEST(Memo, CountsTheLinesOfItsText) {
       {"a\r\n\r\nb", 3},
   };
   TMemo memo;
+  memo.resize(229, 100);
   for (const Case &c : cases) {
     memo.SetText(std::string(c.text));
     EXPECT_EQ(memo.LineCount(), c.lines) << '"' << c.text << '"';
+    // Lines that fit are drawn as they are.
+    EXPECT_EQ(memo.DrawnLineCount(), c.lines) << '"' << c.text << '"';
+  }
+  // One too wide for the memo is drawn as more lines, a word or a web address
+  // too long for one line broken inside; the text stays as it was.
+  const std::string wide = "Papierwelt Nord GmbH & Co. KG, Gewerbegebiet Nord, Halle 7";
+  const std::string url = "www.papierwelt-nord-bueroversand.example/katalog";
+  for (const std::string &line : {wide, url}) {
+    memo.SetText(line + "\r\nKiel");
+    EXPECT_EQ(memo.LineCount(), 2);
+    EXPECT_GT(memo.DrawnLineCount(), 2) << line;
+    EXPECT_EQ(memo.Text(), QString::fromStdString(line + "\nKiel"));
   }
   memo.SetText(std::string("B\xfcrobedarf Nord"));
   EXPECT_EQ(memo.Text(), QString::fromUtf8("Bürobedarf Nord"));

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -6,7 +9,9 @@
 #include <QFileInfo>
 #include <QRadioButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "Ansi.h"
 #include "Main.h"
@@ -619,6 +624,52 @@ TEST_F(UpdateTest, CatalogueCopyThatFailsMidwayLeavesTheOldCatalogueWhole) {
   EXPECT_EQ(ReadFileBytes(in.data + "db61.zip"), "old catalogue");
   EXPECT_FALSE(fs::exists(in.data + "db61.zip.part"));
   EXPECT_EQ(ReadFileBytes(in.app + "VIMORA.EXE"), "old program");
+}
+
+namespace {
+// True when /proc/locks shows a process waiting for a flock on folder.
+bool SomeoneWaitsToLock(const std::string &folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  // Each line names the file as major:minor:inode, the device in hex.
+  char file[64];
+  std::snprintf(file, sizeof file, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("-> FLOCK") != std::string::npos && line.find(file) != std::string::npos) return true;
+  return false;
+}
+}  // namespace
+
+// A copy of the program that stores its indexes into the catalogue archive
+// holds the data folder's lock while it writes, and its file takes the
+// archive's name at the end. The update's new catalogue waits for that write,
+// so the store of a copy about to close for the update cannot put the old
+// catalogue back.
+TEST_F(UpdateTest, NewCatalogueWaitsForTheStoreOfARunningCopy) {
+  const Installed in = InstallOld();
+  TFormSetup &f = Open();
+  ASSERT_TRUE(f.InstalledFound);
+  const std::string archive = in.data + "db61.zip";
+  std::atomic<bool> locked{false}, installDone{false}, installWaited{false};
+  std::thread copy([&] {
+    const int folder = ::open(in.data.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::flock(folder, LOCK_SH);
+    locked = true;
+    while (!installDone && !SomeoneWaitsToLock(in.data)) std::this_thread::yield();
+    installWaited = !installDone;
+    WriteAll(archive + ".stored", "old catalogue with its indexes");
+    std::rename((archive + ".stored").c_str(), archive.c_str());
+    ::close(folder);
+  });
+  while (!locked) std::this_thread::yield();
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  installDone = true;
+  copy.join();
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << ErrorText(f).toStdString();
+  EXPECT_TRUE(installWaited);
+  EXPECT_TRUE(ReadFileBytes(archive) == catalogue) << "the old catalogue came back";
 }
 
 TEST_F(SetupTest, WindowTooSmallForThePageLosesItsSizeLimits) {

@@ -83,7 +83,8 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
                 {"#!/bin/sh", "if ! [ " + ShellQuote(app + "VIMORA.EXE") + " -nt " + ShellQuote(batch) + " ]; then",
                  "  for f in " + ShellQuote(app + "VIMORA.EXE") + " " + ShellQuote(app + "VIMORA.EXE.tmp") + " " +
                      ShellQuote(app + "UnInstall.BAT") + " " + ShellQuote(app + "StartPOS.BAT") + " " +
-                     ShellQuote(app + "VIMORA.png") + "; do",
+                     ShellQuote(app + "VIMORA.png") + " " + ShellQuote(app + "VIMORA.EXE.part") + " " +
+                     ShellQuote(app + "VIMORA.EXE.tmp.part") + "; do",
                  "    [ \"$f\" -nt " + ShellQuote(batch) + " ] || rm -f -- \"$f\"", "  done",
                  "  rmdir -- " + ShellQuote(app), "fi", "rmdir -- " + ShellQuote(menu),
                  "rm -f -- " + ShellQuote(batch), "rmdir -- " + ShellQuote(folder)}));
@@ -103,6 +104,53 @@ TEST_F(UninstallTest, RemovalDeletesDataEntryGroupAndLinkAndDefersTheProgramFold
   EXPECT_TRUE(fs::exists(app + "notes.txt"));
   EXPECT_FALSE(fs::exists(entry));
   EXPECT_FALSE(fs::exists(folder));
+}
+
+// Every desktop entry written (the menu links, the desktop link, the log-on
+// entry of a removal) passes the desktop's own check, for a program folder
+// with signs that need quoting.
+TEST_F(UninstallTest, EveryDesktopEntryPassesTheValidator) {
+  const std::string validator = "/usr/bin/desktop-file-validate";
+  if (!fs::exists(validator)) GTEST_SKIP() << "desktop-file-utils is not installed";
+  const std::string app = (root / "opt" / "Shop's \"Ink\" $HOME `x` 100% \\ ;#=[a]").string() + "/";
+  TFormSetup &f = Open();
+  f.edtAppDir->SetText(QString::fromStdString(app));
+  QTest::mouseClick(f.btnInstall, Qt::LeftButton);
+  ASSERT_EQ(f.lblSuccess->Caption(), "Installation successful") << f.lblError->Caption().toStdString();
+  QTest::mouseClick(f.btnClose, Qt::LeftButton);
+  const std::string report = (root / "validator.txt").string();
+  int validated = 0;
+  auto validate = [&](const std::string &entry) {
+    ++validated;
+    ASSERT_TRUE(fs::exists(entry)) << entry;
+    EXPECT_EQ(testsupport::RunProgram(validator, {entry}, {"/dev/null", report, report}, 20000), 0)
+        << entry << "\n" << ReadFileBytes(report) << ReadFileBytes(entry);
+  };
+  for (const auto &e : fs::directory_iterator(Menu())) validate(e.path().string());
+  validate((root / "Desktop" / "Shop Catalogue.desktop").string());
+  boxes.Answer(mrNo);
+  QTest::mouseClick(Open(true).btnUninstall, Qt::LeftButton);
+  validate(RunOnceEntryPath(kProduct));
+  EXPECT_EQ(validated, 5);
+}
+
+// An install killed half way leaves its part files in the program folder (the
+// next install would replace them); a removal asked for instead takes them
+// with the folder.
+TEST_F(UninstallTest, PartFilesOfAKilledInstallGoWithTheProgramFolder) {
+  const std::string app = AppDir();
+  Installed(app, DataDir());
+  fs::remove(app + "notes.txt");
+  WriteAll(app + "VIMORA.EXE.tmp.part", "half a program");
+  WriteAll(app + "VIMORA.EXE.part", "half a program");
+  TFormSetup &f = Open(true);
+  boxes.Answer(mrYes);
+  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+  ASSERT_EQ(reboots, 1);
+  ASSERT_FALSE(rebootCommand.empty());
+  ASSERT_NE(testsupport::RunProgram(rebootCommand[0], {rebootCommand.begin() + 1, rebootCommand.end()}, {}, 20000),
+            testsupport::kStillRunning);
+  EXPECT_FALSE(fs::exists(app));
 }
 
 namespace {
@@ -391,19 +439,39 @@ TEST_F(UninstallTest, RelativeDirectoryIsNeverNamedByTheScript) {
 
 // The window closes after a failed removal too, so the failure is told in a
 // message box first; the script that nothing would run goes again.
-TEST_F(UninstallTest, RunOnceEntryThatCannotBeWrittenShowsItsMessageAndCloses) {
+// A removal that stops half way names the step that failed and its message,
+// and leaves no script that nothing would run.
+TEST_F(UninstallTest, StepThatFailsShowsItsTextAndMessageAndCloses) {
   const std::string entry = RunOnceEntryPath(kProduct);
-  fs::create_directories(entry + "/blocked");
-  TFormSetup &f = Open(true);
-  QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
-  ASSERT_EQ(boxes.Texts().size(), 1);
-  EXPECT_TRUE(boxes.Texts()[0].startsWith("write runonce: Cannot write file \"" + QString::fromStdString(entry)))
-      << boxes.Texts()[0].toStdString();
-  EXPECT_EQ(boxes.Shown()[0].type, mtError);
-  EXPECT_TRUE(f.lblUninstSure->Caption().startsWith("Cannot write file \"" + QString::fromStdString(entry)))
-      << f.lblUninstSure->Caption().toStdString();
-  EXPECT_FALSE(f.lblUninstSure->isHidden());
-  EXPECT_EQ(f.lblUninstallInfo->Caption(), "write runonce");
-  EXPECT_FALSE(f.isVisible());
-  EXPECT_TRUE(fs::is_empty(root / "state"));
+  const std::string blockedState = (root / "blocker" / "state").string();
+  WriteAll((root / "blocker").string(), "a file where the state folder's parent would be");
+  struct Case {
+    const char *what;
+    std::function<void()> block;
+    QString step;
+    QString message;
+  };
+  const Case cases[] = {
+      {"the log-on entry cannot be written", [&] { fs::create_directories(entry + "/blocked"); }, "write runonce",
+       "Cannot write file \"" + QString::fromStdString(entry)},
+      {"the state folder cannot be made", [&] { Env("VIMORA_STATE", "blocker/state"); }, "create batch file",
+       "Unable to create directory " + QString::fromStdString(blockedState)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(entry);
+    Env("VIMORA_STATE", "state");
+    c.block();
+    seams::ScriptedMessages shown;
+    TFormSetup &f = Open(true);
+    QTest::mouseClick(f.btnUninstall, Qt::LeftButton);
+    ASSERT_EQ(shown.Texts().size(), 1);
+    EXPECT_TRUE(shown.Texts()[0].startsWith(c.step + ": " + c.message)) << shown.Texts()[0].toStdString();
+    EXPECT_EQ(shown.Shown()[0].type, mtError);
+    EXPECT_TRUE(f.lblUninstSure->Caption().startsWith(c.message)) << f.lblUninstSure->Caption().toStdString();
+    EXPECT_FALSE(f.lblUninstSure->isHidden());
+    EXPECT_EQ(f.lblUninstallInfo->Caption().toStdString(), c.step.toStdString());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(fs::is_empty(root / "state"));
+  }
 }

@@ -581,16 +581,26 @@ std::int32_t TRegistry::ReadInteger(const std::string &name) const {
 }
 
 void TRegistry::WriteString(const std::string &name, const std::string &value) {
+  WriteStrings({{name, value}});
+}
+
+void TRegistry::WriteStrings(const std::vector<std::pair<std::string, std::string>> &values) {
+  if (values.empty()) return;
+  const std::string &first = values.front().first;
   if (open_ && readOnly_)
-    throw ERegistryException("Failed to set data for '" + name + "': key opened read-only");
-  Modify(OpenRoot(), name, [&](Store &s) {
+    throw ERegistryException("Failed to set data for '" + first + "': key opened read-only");
+  Modify(OpenRoot(), first, [&](Store &s) {
     Key &k = AddKey(s, path_);
-    if (const Value *old = FindValue(&k, name); old && !old->isInteger && old->text == value) return false;
-    Value v;
-    v.name = name;
-    v.text = value;
-    PutValue(k, v);
-    return true;
+    bool changed = false;
+    for (const auto &[name, value] : values) {
+      if (const Value *old = FindValue(&k, name); old && !old->isInteger && old->text == value) continue;
+      Value v;
+      v.name = name;
+      v.text = value;
+      PutValue(k, v);
+      changed = true;
+    }
+    return changed;
   });
 }
 

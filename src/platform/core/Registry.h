@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
@@ -73,6 +74,9 @@ class TRegistry {
   std::int32_t ReadInteger(const std::string &name) const;
   // ERegistryException when the key is open read-only or the file cannot be written.
   void WriteString(const std::string &name, const std::string &value);
+  // Several text values in one write of the file: another program, a kill or
+  // a full disk leaves all of them or none. Errors as WriteString.
+  void WriteStrings(const std::vector<std::pair<std::string, std::string>> &values);
   void WriteInteger(const std::string &name, std::int32_t value);
   // Read, change and write one text value under the store's lock, so that what
   // another program wrote meanwhile is the base of the change. change gets the
