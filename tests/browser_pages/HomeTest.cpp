@@ -201,6 +201,35 @@ TEST_F(HomeTest, RowsOfALowPageScrollIntoView) {
   }
 }
 
+// Tab stopped on the page's scroll box also where the page showed all its
+// rows: a stop that showed nothing. Where the rows do not fit, the box is a
+// stop and the arrow keys scroll it.
+TEST_F(HomeTest, TabStopsOnThePageOnlyWhereItScrolls) {
+  main->Parameter.OwnBrand = 0;
+  main->Parameter.ResellerSwitch = 1;  // every row shown
+  NewHome();
+  auto *before = new TEdit(home);  // where the keys come from
+  home->show();
+  for (const int height : {531, 300}) {
+    SCOPED_TRACE(height);
+    ::SetBounds(home, 0, 0, 658, height);
+    QApplication::processEvents();
+    QScrollBar *bar = home->sbMain->verticalScrollBar();
+    const bool scrolls = height < 500;
+    ASSERT_EQ(bar->maximum() > 0, scrolls);
+    before->setFocus();
+    bool stopped = false;
+    for (int i = 0; i < 4 && !stopped; ++i) {
+      QTest::keyClick(home->focusWidget(), Qt::Key_Tab);
+      stopped = home->focusWidget() == home->sbMain;
+    }
+    EXPECT_EQ(stopped, scrolls);
+    if (!stopped) continue;
+    QTest::keyClick(home->sbMain, Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0);
+  }
+}
+
 // Captions, values and the language link stay apart in any face: a wider one
 // moves the value column right of the widest caption.
 TEST_F(HomeTest, CaptionsValuesAndLanguageLinkStayApartInAnyFace) {
