@@ -473,4 +473,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QLineEdit *editor_ = nullptr;
   bool editorReadOnly_ = false;
   int editCol_ = -1, editRow_ = -1;
+  // Keys pressed while the grid had the focus and not yet released (Qt keys).
+  std::vector<int> keysDown_;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ExtCtrls.h"
 #include "PagesFixture.h"
@@ -14,6 +15,7 @@
 #include "UApplicationParameter.h"
 #include "UDBwriter.h"
 #include "UFormAbout.h"
+#include "UFormWizard.h"
 #include "UHome.h"
 #include "UNews.h"
 #include "UTools.h"
@@ -473,6 +475,31 @@ TEST_F(HomeTest, AboutBoxClosesWithEscOrEnter) {
     home->lblImpress->OnClick();
     EXPECT_TRUE(closedByKey);
   }
+}
+
+// Enter closes the box on its press; its release came up in the favourites
+// list that had the focus behind the box and opened the finder there.
+TEST_F(HomeTest, EnterThatClosesTheAboutBoxChoosesNothingBehindIt) {
+  main->show();
+  TFormHome *page = main->FormHome;
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *favourites = main->sgFavBrand;
+  favourites->setFocus();
+  favourites->SetRow(1);
+  QTimer::singleShot(0, [&] {
+    auto *about = dynamic_cast<TFormAbout *>(page->findChild<QWidget *>("FormAbout"));
+    ASSERT_NE(about, nullptr);
+    QTest::keyPress(about->focusWidget() ? about->focusWidget() : about, Qt::Key_Return);
+    if (about->ModalResult() != mrOk) about->pnlClose->OnClick();
+  });
+  page->lblImpress->OnClick();
+  QTest::keyRelease(favourites, Qt::Key_Return);
+  EXPECT_TRUE(!main->FormWizard || !main->FormWizard->isVisible());
+  // Enter given to the list itself chooses there.
+  QTest::keyClick(favourites, Qt::Key_Return);
+  ASSERT_NE(main->FormWizard, nullptr);
+  EXPECT_TRUE(main->FormWizard->isVisible());
+  main->FormWizard->hide();
 }
 
 TEST_F(HomeTest, ChoosingGermanReloadsWithGermanCaptionsAndOnlyTheFixedPages) {

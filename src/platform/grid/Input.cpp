@@ -311,6 +311,7 @@ int TAdvStringGrid::WindowsKeyCode(int qtKey) {
 
 void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
   FlushGeometry();
+  if (std::find(keysDown_.begin(), keysDown_.end(), e->key()) == keysDown_.end()) keysDown_.push_back(e->key());
   if (editor_ && e->key() == Qt::Key_Escape) {  // from the editor: cancel
     EndEdit(false);
     e->accept();
@@ -371,12 +372,20 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
 }
 
 void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
+  // Only the release of a key pressed here counts: Enter that closed a dialog
+  // on its press (the about box, a button) came up in the list that had the
+  // focus behind it and chose its row there too.
+  const auto down = std::find(keysDown_.begin(), keysDown_.end(), e->key());
+  const bool pressedHere = down != keysDown_.end();
+  if (pressedHere && !e->isAutoRepeat()) keysDown_.erase(down);
+  QPointer<TAdvStringGrid> self(this);
   int key = WindowsKeyCode(e->key());
-  if (key != 0) Raise(OnKeyUp, this, key, e->modifiers());
-  QAbstractScrollArea::keyReleaseEvent(e);
+  if (key != 0 && pressedHere) Raise(OnKeyUp, this, key, e->modifiers());
+  if (self) QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 void TAdvStringGrid::focusOutEvent(QFocusEvent *e) {
+  keysDown_.clear();  // their releases go elsewhere
   QAbstractScrollArea::focusOutEvent(e);
   viewport()->update();  // the focus frame goes
 }
