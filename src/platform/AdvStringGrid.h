@@ -256,6 +256,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // vanish from the screen.
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   bool viewportEvent(QEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent *e) override;

@@ -406,6 +406,23 @@ void TAdvStringGrid::focusInEvent(QFocusEvent *e) {
   --passing;
 }
 
+QVariant TAdvStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // A scroll box brings the grid that Tab gives the focus into view by this
+  // rectangle (else by the whole grid, of which a list taller than the box
+  // showed its middle, the current row out of sight): the current row, the
+  // first data row with what stands above it in its panel; across, the box
+  // stays where it is.
+  const QScrollArea *box = query == Qt::ImCursorRectangle ? EnclosingScrollBox(this) : nullptr;
+  const int top = box && row_ >= 0 && row_ < RowCount() ? RowTop(row_) : INT_MIN;
+  if (top == INT_MIN) return QAbstractScrollArea::inputMethodQuery(query);
+  const int rowTop = viewport()->mapTo(this, QPoint(0, top)).y();
+  const int bottom = rowTop + std::max(1, RowHeight(row_));
+  const bool first = row_ == std::min(fixedRows_, RowCount() - 1);
+  const int from = first ? -y() : rowTop;
+  const int x = mapFrom(box->viewport(), QPoint(box->viewport()->width() / 2, 0)).x();
+  return QRect(x, from, 1, bottom - from);
+}
+
 QString TAdvStringGrid::HintAt(int x, int y) const {
   int col, row;
   if (!(hintShowCells_ || hintShowLargeText_) || !MouseToCell(x, y, col, row)) return {};
