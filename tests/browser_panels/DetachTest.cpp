@@ -77,6 +77,36 @@ TEST_F(Detach, DetachingTwiceLeavesOtherPagesAloneAndDockingReturnsToTheOwnTab) 
   EXPECT_EQ(main->FormNews->parentWidget(), main->pc->Pages(1));
 }
 
+// Printed from a detached window, the print dialog stands over that window.
+// It stood over the main window, which came up over the page being printed
+// and stayed in front of it once the dialog had gone.
+TEST_F(Detach, ThePrintDialogStandsOverTheWindowItIsAskedFrom) {
+  QPointer<TForm> seek;
+  ASSERT_NO_FATAL_FAILURE(DetachASearchPage(seek));
+  QWidget *window = seek->window();
+  seams::ScriptedPrintDialog script;
+  script.Cancel();
+  script.Cancel();
+  auto *print = seek->findChild<TImage *>("imgPrint");
+  ASSERT_NE(print, nullptr);
+
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+  ASSERT_EQ(script.Asked(), 1);
+  EXPECT_EQ(script.Parent(), window);
+
+  // Docked again, the page prints from the main window.
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(seek->window(), main);
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+  ASSERT_EQ(script.Asked(), 2);
+  EXPECT_EQ(script.Parent(), main);
+}
+
 // The program ends with its main window: detached pages close with it. They
 // stayed on the screen, and kept the program running, after the main window
 // had gone (closed by the user or by an update's log-off signal).
