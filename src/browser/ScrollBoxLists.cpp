@@ -1,5 +1,7 @@
 #include "ScrollBoxLists.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -13,6 +15,38 @@ namespace {
 constexpr int kWheelStep = 30;
 
 }  // namespace
+
+// Notes a key or mouse press for a widget outside the page.
+class TScrollListPage::TInputWatch : public QObject {
+ public:
+  explicit TInputWatch(TScrollListPage *page) : QObject(page), page_(page) { qApp->installEventFilter(this); }
+  ~TInputWatch() override { qApp->removeEventFilter(this); }
+
+  bool elsewhere = false;
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    // Asked of the widget the input is for, not of the one it reaches: an
+    // event the widget leaves goes on to its parents, out of the page.
+    const QWidget *target = nullptr;
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        target = QApplication::focusWidget();
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        target = QApplication::widgetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        break;
+      default:
+        return false;
+    }
+    if (target && target != page_ && !page_->isAncestorOf(target)) elsewhere = true;
+    return false;
+  }
+
+ private:
+  TScrollListPage *page_;
+};
 
 void TScrollListPage::CreateScrollBox(QWidget *parent) {
   sb = new TScrollBox(parent);
@@ -99,8 +133,20 @@ bool TScrollListPage::eventFilter(QObject *watched, QEvent *event) {
   return TForm::eventFilter(watched, event);
 }
 
+void TScrollListPage::ArmFirstFocus() {
+  delete inputWatch_;
+  inputWatch_ = new TInputWatch(this);
+  tmrSetFirstFocus->SetEnabled(true);
+}
+
 void TScrollListPage::tmrSetFirstFocusTimer() {
   tmrSetFirstFocus->SetEnabled(false);
+  if (inputWatch_) {
+    const bool elsewhere = inputWatch_->elsewhere;
+    delete inputWatch_;
+    inputWatch_ = nullptr;
+    if (elsewhere || !isVisible()) return;
+  }
   try {
     if (firstPanel_->isVisibleTo(this)) {
       // Row 1, or the first one shown below it where a choice of the page

@@ -25,6 +25,10 @@ class TScrollListPage : public TForm {
   // Once, when the first list's panel shows, its first row takes the focus
   // and the box goes back to its top.
   void tmrSetFirstFocusTimer();
+  // Starts tmrSetFirstFocus; a key or click outside the page before it ends
+  // (the user went on to the search field or another page) leaves the keys
+  // where the user took them.
+  void ArmFirstFocus();
 
   TScrollBox *sb = nullptr;
   TTimer *tmrSetFirstFocus = nullptr;
@@ -47,8 +51,12 @@ class TScrollListPage : public TForm {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  class TInputWatch;
+
   QWidget *firstPanel_ = nullptr;
   TAdvStringGrid *firstGrid_ = nullptr;
+  // Set by ArmFirstFocus until the timer has run.
+  TInputWatch *inputWatch_ = nullptr;
 };
 
 // The height of all the grid's rows, the panel's height less its margins.
