@@ -16,10 +16,14 @@ constexpr int kWheelStep = 30;
 
 }  // namespace
 
-// Notes a key or mouse press for a widget outside the page.
+// Notes a key or mouse press for a widget outside the page, from the end of
+// the event that opened the page on: that event, passed on to the parents of
+// a widget that left it, is not the user's going elsewhere.
 class TScrollListPage::TInputWatch : public QObject {
  public:
-  explicit TInputWatch(TScrollListPage *page) : QObject(page), page_(page) { qApp->installEventFilter(this); }
+  explicit TInputWatch(TScrollListPage *page) : QObject(page), page_(page) {
+    QMetaObject::invokeMethod(this, [this] { qApp->installEventFilter(this); }, Qt::QueuedConnection);
+  }
   ~TInputWatch() override { qApp->removeEventFilter(this); }
 
   bool elsewhere = false;

@@ -467,5 +467,37 @@ TEST_F(GroupPage, FirstFocusLeavesTheKeysWhereTheUserWentMeanwhile) {
   main->hide();
 }
 
+// A key that opens the page and that its widget leaves to its parents goes on
+// through the window after the page is there: it is not the user going
+// elsewhere.
+TEST_F(GroupPage, TheKeyThatOpenedThePageLeavesTheFirstFocus) {
+  const recItem g = Group(2007, "Key series");
+  AddRelation(Product(kCanon, "K-1").Id, g.Id, 7, 1);
+  main->show();
+  QApplication::setActiveWindow(main);
+  // A widget of the window that takes the keys and leaves them to its parents.
+  QWidget opener(main);
+  opener.setFocusPolicy(Qt::StrongFocus);
+  opener.show();
+  opener.setFocus();
+  struct Opens : QObject {
+    std::function<void()> open;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::KeyPress) open();
+      return false;
+    }
+  } opens;
+  opens.open = [&] { main->OpenGroupPage(g); };
+  opener.installEventFilter(&opens);
+  QTest::keyClick(&opener, Qt::Key_Return);
+  opener.removeEventFilter(&opens);
+  auto *page = dynamic_cast<TFormGroup *>(CurrentPage());
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  clock->Advance(100);
+  EXPECT_EQ(QApplication::focusWidget(), page->sgItem);
+  main->hide();
+}
+
 }  // namespace
 }  // namespace grouppagetest
