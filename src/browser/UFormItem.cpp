@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "AdvStringGrid.h"
@@ -141,6 +143,7 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
   sg->SetShowSelection(false);
   sg->SetStretchColumn(TAdvStringGrid::kStretchLast);
   sg->SetDefaultRowHeight(kRowHeight);
+  sg->installEventFilter(this);
   sg->OnClick = [this](TAdvStringGrid *) { sgClick(); };
   sg->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgMouseMove(shift, x, y);
@@ -175,6 +178,18 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
 
 bool TFormItem::eventFilter(QObject *watched, QEvent *event) {
   if (watched == img && event->type() == QEvent::MouseButtonRelease) SafeCall([this] { imgImageMouseUp(); });
+  // Narrowed or widened by its page's splitter, the panel wraps the supplies'
+  // names anew: their rows follow, once the grid has taken its new width.
+  if (watched == sg && event->type() == QEvent::Resize && !refitPending_) {
+    const auto *resize = static_cast<QResizeEvent *>(event);
+    if (resize->size().width() != resize->oldSize().width() && !supplyRows_.empty()) {
+      refitPending_ = true;
+      QTimer::singleShot(0, this, [this] {
+        refitPending_ = false;
+        FitSupplyRows();
+      });
+    }
+  }
   return TForm::eventFilter(watched, event);
 }
 

@@ -98,6 +98,7 @@ class TFormItem : public TForm {
   // The widest label of the item shown so far, in the grid's face (the
   // supplies' codes aside).
   int widestLabel_ = 0;
+  bool refitPending_ = false;
   bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

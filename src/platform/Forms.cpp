@@ -77,7 +77,12 @@ int TForm::ShowModal() {
 
 void TForm::SetModalResult(int result) {
   modalResult_ = result;
-  if (modalLoop_ && result != mrNone) modalLoop_->quit();
+  if (modalLoop_ && result != mrNone) {
+    // The window goes at once: a message loop begun above its own (a
+    // transfer started meanwhile) lets the modal loop end only when it ends.
+    hide();
+    modalLoop_->quit();
+  }
 }
 
 int TForm::Left() const {

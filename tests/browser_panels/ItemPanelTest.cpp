@@ -100,6 +100,37 @@ TEST_F(DetailPanel, SupplyRowsOfAPageBuiltBeforeItIsShownFitTheirNames) {
   }
 }
 
+// The user drags the page's splitter: narrowed, a supply's name takes more
+// lines and its row grows with them (the ends of the names were cut off);
+// widened again, the rows are as tall as before.
+TEST_F(DetailPanel, SupplyRowsFollowThePanelsWidth) {
+  TDB61 &db = *main->DB;
+  TAdvStringGrid *sg = panel->sg;
+  panel->ShowItem(FindProduct([&](const recItem &i) { return db.GetItemComSupplies(i).size() > 20; }));
+  const auto rowHeights = [&] {
+    std::vector<int> heights;
+    for (int r = 1; r < sg->RowCount(); ++r) heights.push_back(sg->RowHeight(r));
+    return heights;
+  };
+  const std::vector<int> designed = rowHeights();
+  for (const int width : {190, 400, 260}) {
+    SCOPED_TRACE(width);
+    ::SetWidth(host, width);
+    QTest::qWait(0);
+    sg->LayOutNow();
+    int supplies = 0;
+    for (int r = 1; r < sg->RowCount(); ++r) {
+      if (sg->Colors(0, r) != clWhite) continue;
+      ++supplies;
+      const int lines = sg->CellLayout(1, r).LineCount();
+      EXPECT_GE(sg->RowHeight(r), std::max(lines, 1) * 18) << sg->Cells(1, r);
+      EXPECT_LE(sg->RowHeight(r), std::max(lines + 1, 2) * 18) << sg->Cells(1, r);
+    }
+    EXPECT_GT(supplies, 2);
+  }
+  EXPECT_EQ(rowHeights(), designed);
+}
+
 TEST_F(DetailPanel, NextItemWithoutPictureShowsNoPictureNorZoomLink) {
   const recItem pictured = FindProduct([&](const recItem &i) { return i.PictureId > 0 && HasPicture(i); });
   const recItem bare = FindProduct([&](const recItem &i) { return !HasPicture(i); });

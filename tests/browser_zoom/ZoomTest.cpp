@@ -1,6 +1,7 @@
 // The zoom window: opened from the detail panel's zoom link and picture,
 // closed by OK and Esc, and never opened for an item without a picture.
 #include <QApplication>
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -184,6 +185,36 @@ TEST_F(Zoom, OtherKeysLeaveItOpen) {
                            });
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(stayed);
+}
+
+// A transfer begun while the window is open (the update check after a load,
+// another page's picture) runs its message loop above the window's. OK and
+// Esc still close the window at once; it stayed, modal, until that transfer
+// ended: up to a minute with a server that holds its answer.
+TEST_F(Zoom, OkAndEscCloseItAtOnceWhileATransferBegunUnderItRuns) {
+  const recItem item = FindProduct([&](const recItem &i) { return HasPicture(i); });
+  for (const bool byEsc : {false, true}) {
+    SCOPED_TRACE(byEsc ? "Esc" : "OK");
+    Show(panel, item);
+    bool closedDuringTransfer = false, inputFree = false;
+    const Seen seen = ZoomBy([&] { panel->lblZoomClick(); },
+                             [&](TFormImage *zoom) {
+                               QEventLoop transfer;
+                               QTimer::singleShot(0, [&] {
+                                 if (byEsc)
+                                   QTest::keyClick(zoom, Qt::Key_Escape);
+                                 else
+                                   QTest::mouseClick(zoom->pnlClose, Qt::LeftButton);
+                                 closedDuringTransfer = !zoom->isVisible();
+                                 inputFree = QApplication::activeModalWidget() == nullptr;
+                                 transfer.quit();
+                               });
+                               transfer.exec();
+                             });
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(closedDuringTransfer);
+    EXPECT_TRUE(inputFree);
+  }
 }
 
 TEST_F(Zoom, ItemWithoutPictureOpensNothing) {
