@@ -1,12 +1,11 @@
 #include "ScrollBoxLists.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "AdvStringGrid.h"
+#include "InputElsewhere.h"
 #include "Main.h"
 #include "Seams.h"
 
@@ -15,42 +14,6 @@ namespace {
 constexpr int kWheelStep = 30;
 
 }  // namespace
-
-// Notes a key or mouse press for a widget outside the page, from the end of
-// the event that opened the page on: that event, passed on to the parents of
-// a widget that left it, is not the user's going elsewhere.
-class TScrollListPage::TInputWatch : public QObject {
- public:
-  explicit TInputWatch(TScrollListPage *page) : QObject(page), page_(page) {
-    QMetaObject::invokeMethod(this, [this] { qApp->installEventFilter(this); }, Qt::QueuedConnection);
-  }
-  ~TInputWatch() override { qApp->removeEventFilter(this); }
-
-  bool elsewhere = false;
-
- protected:
-  bool eventFilter(QObject *, QEvent *event) override {
-    // Asked of the widget the input is for, not of the one it reaches: an
-    // event the widget leaves goes on to its parents, out of the page.
-    const QWidget *target = nullptr;
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        target = QApplication::focusWidget();
-        break;
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        target = QApplication::widgetAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
-        break;
-      default:
-        return false;
-    }
-    if (target && target != page_ && !page_->isAncestorOf(target)) elsewhere = true;
-    return false;
-  }
-
- private:
-  TScrollListPage *page_;
-};
 
 void TScrollListPage::CreateScrollBox(QWidget *parent) {
   sb = new TScrollBox(parent);
@@ -139,14 +102,14 @@ bool TScrollListPage::eventFilter(QObject *watched, QEvent *event) {
 
 void TScrollListPage::ArmFirstFocus() {
   delete inputWatch_;
-  inputWatch_ = new TInputWatch(this);
+  inputWatch_ = new TInputElsewhere(this);
   tmrSetFirstFocus->SetEnabled(true);
 }
 
 void TScrollListPage::tmrSetFirstFocusTimer() {
   tmrSetFirstFocus->SetEnabled(false);
   if (inputWatch_) {
-    const bool elsewhere = inputWatch_->elsewhere;
+    const bool elsewhere = inputWatch_->Seen();
     delete inputWatch_;
     inputWatch_ = nullptr;
     if (elsewhere || !isVisible()) return;

@@ -12,6 +12,7 @@
 #include "Timer.h"
 
 class TAdvStringGrid;
+class TInputElsewhere;
 
 class TScrollListPage : public TForm {
  public:
@@ -51,12 +52,10 @@ class TScrollListPage : public TForm {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  class TInputWatch;
-
   QWidget *firstPanel_ = nullptr;
   TAdvStringGrid *firstGrid_ = nullptr;
   // Set by ArmFirstFocus until the timer has run.
-  TInputWatch *inputWatch_ = nullptr;
+  TInputElsewhere *inputWatch_ = nullptr;
 };
 
 // The height of all the grid's rows, the panel's height less its margins.
