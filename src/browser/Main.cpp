@@ -473,6 +473,9 @@ void TFormMain::tmrStartTimer() {
       if (!POSMode) {
         SetWindowState(wsNormal);
         Show();
+        // Placed once a window manager has framed it: placed before, its
+        // frame would lie above the saved place, the title bar out of view.
+        PaintNow(this);
         SetTop(SettingNumber("WinTop", "0"));
         SetLeft(SettingNumber("WinLeft", "0"));
         SetWidth(SettingNumber("WinWidth", "800"));

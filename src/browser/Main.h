@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -329,6 +330,9 @@ class TFormMain : public TForm {
   void EraseLeftUpdateFiles();
   // When this copy started (seams::Now).
   QDateTime StartedAt;
+  // The time of a "LogOff.intern" dated ahead of the clock at the start-up;
+  // only one written since closes this copy.
+  std::optional<QDateTime> SignalAtStart;
   // Opens FormHome->UpdateAppFile with the shell and closes (administrator), or
   // says how to install it and opens its folder. A download that is no update
   // of this product is erased.

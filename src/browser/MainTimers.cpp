@@ -80,6 +80,10 @@ void TFormMain::tmrLogOffTimer() {
   // The signal stays after the installation so that every copy's poll sees
   // it; the program started after it (by the installer) is the new one.
   if (*modified <= StartedAt) return;
+  // Nor is one this copy found dated ahead of its clock at its start (a clock
+  // set back since, another computer's in a network installation): it would
+  // close every copy started before that time comes.
+  if (SignalAtStart && *modified == *SignalAtStart) return;
   // An installer replaces the program file. A box or popup left open (the
   // update's own question, which every copy asks after its start) would keep
   // this copy running without its window, to be answered later against a
@@ -93,8 +97,11 @@ void TFormMain::EraseLeftUpdateFiles() {
   // file, as large as it got.
   RemoveLeftTransferFiles(DataPath);
   const std::string signal = DataPath + "LogOff.intern";
-  if (const std::optional<QDateTime> modified = SignalTime(signal); modified && IsStaleSignal(*modified))
+  const std::optional<QDateTime> modified = SignalTime(signal);
+  if (modified && IsStaleSignal(*modified))
     EraseFile(signal);
+  else if (modified && *modified > seams::Now())
+    SignalAtStart = modified;
   // A program update stays until the program it installed runs: a copy of its
   // version or a newer one.
   try {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -81,6 +82,9 @@ std::vector<seams::detail::ClockTimer *> &Timers() {
 std::optional<QSize> g_screenSize;
 std::optional<QRect> g_workArea;
 int g_timerHold = 0;
+// How long PaintNow waits for the window system to show a window just shown.
+constexpr qint64 kExposeWaitMs = 500;
+std::function<bool(const QWidget &)> g_windowShown;
 
 void NotifyClockChanged() {
   // A timer may unregister itself while being told; walk a copy.
@@ -139,12 +143,33 @@ void PaintNow(QWidget *control) {
   QPointer<QWidget> guard(control);
   ++g_timerHold;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // A window manager frames a window just shown before the window system
+  // shows it: a paint until then is lost, and a screen that reports progress
+  // while no messages are handled would stay an empty box.
+  if (guard && guard->isVisible()) {
+    QElapsedTimer waited;
+    waited.start();
+    while (guard && !WindowShown(*guard) && waited.elapsed() < kExposeWaitMs) {
+      QThread::msleep(1);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+  }
   if (guard) guard->repaint();
   if (--g_timerHold == 0) {
     const auto timers = Timers();
     for (auto *t : timers)
       if (std::find(Timers().begin(), Timers().end(), t) != Timers().end()) t->HoldReleased();
   }
+}
+
+bool WindowShown(const QWidget &control) {
+  if (g_windowShown) return g_windowShown(control);
+  const QWindow *window = control.window()->windowHandle();
+  return window && window->isExposed();
+}
+
+void SetWindowShownForTests(std::function<bool(const QWidget &)> answer) {
+  g_windowShown = std::move(answer);
 }
 
 void SetScreenCursor(TCursor cursor) {

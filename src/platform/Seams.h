@@ -82,6 +82,9 @@ void ShowException(const std::exception &error) noexcept;
 // meanwhile runs afterwards, from the message loop. For screens that report
 // progress while the program does not handle messages (the loading screen).
 void PaintNow(QWidget *control);
+// Whether the window system shows the control's window; tests may answer.
+bool WindowShown(const QWidget &control);
+void SetWindowShownForTests(std::function<bool(const QWidget &)> answer);
 
 // ---- screen cursor ---------------------------------------------------------------
 

@@ -190,6 +190,57 @@ TEST_F(MainWindowStartup, CatalogueInTheProgramFolderStartsTheWindowAtItsSavedPl
             100 * form->imgAppLogo->PictureWidth() / form->imgAppLogo->PictureHeight() + 1);
 }
 
+// A window manager frames the window once it is shown: placed before that,
+// the frame would go above the saved place and its title bar out of view.
+TEST_F(MainWindowStartup, TheSavedPlacementIsAppliedOnceTheWindowSystemShowsTheWindow) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  WriteSetting("WinTop", "20");
+  WriteSetting("WinLeft", "30");
+  std::vector<QPoint> askedAt;
+  SetWindowShownForTests([&](const QWidget &control) {
+    if (&control == form.get()) askedAt.push_back(form->pos());
+    return true;
+  });
+  Start();
+  SetWindowShownForTests(nullptr);
+
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  ASSERT_EQ(askedAt.size(), 1u);
+  EXPECT_NE(askedAt.front(), QPoint(30, 20));
+  EXPECT_EQ(form->pos(), QPoint(30, 20));
+}
+
+// A signal the start-up leaves (one not yet ten minutes old, or one dated
+// ahead of this computer's clock) never closes this copy; one written after
+// its start does.
+TEST_F(MainWindowStartup, OnlyALogOffSignalWrittenAfterTheStartClosesTheCopy) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  const std::string signal = program.file("LogOff.intern");
+  const auto writeSignal = [&](const QDateTime &when) {
+    std::ofstream(signal) << "";
+    QFile file(QString::fromStdString(signal));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+  };
+  for (const int ageSeconds : {5 * 60, -30 * 60, -3 * 24 * 3600}) {
+    SCOPED_TRACE(ageSeconds);
+    writeSignal(seams::Now().addSecs(-ageSeconds));
+
+    Start();
+    ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+    ASSERT_TRUE(form->tmrLogOff->Enabled());
+    clock.Advance(2 * 3000);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(fs::exists(signal));
+
+    writeSignal(seams::Now());
+    clock.Advance(3000);
+    EXPECT_FALSE(form->isVisible());
+    form.reset();
+    fs::remove(signal);
+  }
+}
+
 TEST_F(MainWindowStartup, DataFolderFromTheSettingGetsItsSeparatorAndTheNumbersTheirLowBits) {
   CopyCatalogue(SampleCatalogueDir(), data.str());
   WriteSetting("DataPath", data.str());

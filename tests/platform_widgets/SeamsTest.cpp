@@ -209,6 +209,30 @@ TEST(PaintNow, PaintsWithoutRunningTimersThatFallDueMeanwhile) {
   EXPECT_EQ(fired, 1);
 }
 
+// A window manager frames a window just shown before the window system shows
+// it; a paint before that is lost and the screen stays an empty box.
+TEST(PaintNow, PaintsAScreenJustShownOnceTheWindowSystemShowsIt) {
+  struct Screen : TPanel {
+    bool shown = false;
+    std::vector<bool> paintedWhileShown;
+    void paintEvent(QPaintEvent *event) override {
+      paintedWhileShown.push_back(shown);
+      TPanel::paintEvent(event);
+    }
+  } screen;
+  screen.resize(441, 251);
+  screen.show();
+  QCoreApplication::processEvents();
+  screen.paintedWhileShown.clear();
+  // Shown after a few rounds of the window system's messages.
+  int asked = 0;
+  SetWindowShownForTests([&](const QWidget &) { return screen.shown = ++asked > 3; });
+  PaintNow(&screen);
+  SetWindowShownForTests(nullptr);
+  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(screen.paintedWhileShown, std::vector<bool>({true}));
+}
+
 }  // namespace
 
 namespace {
