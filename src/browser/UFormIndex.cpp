@@ -74,7 +74,22 @@ TFormIndex::TFormIndex(QWidget *owner) : TForm(owner) {
   sg->SetColSizing(true);
   // The selected row is painted through its row colour.
   sg->SetShowSelection(false);
-  sg->OnSelectionChanged = [this](TAdvStringGrid *, int, int top, int, int) { sgClick(top); };
+  sg->OnSelectionChanged = [this](TAdvStringGrid *, int, int top, int, int) {
+    if (!keyMoved_) sgClick(top);
+  };
+  // The arrow and page keys only move through the rows (the grid reports
+  // their moves as selections), Enter chooses the row they reached: chosen at
+  // every key, a host's lists (the finder's next page) took the keys away
+  // from the tree after the first one.
+  sg->OnKeyDown = [this](TAdvStringGrid *, int &, Qt::KeyboardModifiers) { keyMoved_ = true; };
+  sg->OnKeyUp = [this](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) {
+    if (key == 13) ChooseCurrentRow();
+  };
+  sg->OnMouseDown = [this](TAdvStringGrid *, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+    // A press on the row the keys reached is a choice of it too.
+    if (keyMoved_ && sg->Row() != SelectedRow) sg->SelectRows(SelectedRow, SelectedRow >= 0 ? 1 : 0);
+    keyMoved_ = false;
+  };
   sg->OnButtonClick = [this](TAdvStringGrid *, int col, int row) { sgButtonClick(col, row); };
   sg->OnMouseMove = [this](TAdvStringGrid *, Qt::KeyboardModifiers shift, int x, int y) {
     sgMouseMove(shift, x, y);
@@ -216,6 +231,10 @@ void TFormIndex::sgClick(int top) {
   }
   std::int32_t code = 0;
   if (OnSelect && !Filling && TryStrToInt(sg->Cells(0, SelectedRow), code)) OnSelect(code);
+}
+
+void TFormIndex::ChooseCurrentRow() {
+  sgClick(sg->Row());
 }
 
 void TFormIndex::SelectFirst() {

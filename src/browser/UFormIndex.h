@@ -51,6 +51,8 @@ class TFormIndex : public TForm {
   int TotalRowHeight() const;
 
   void sgClick(int top);
+  // Enter: chooses the row the keys reached, as a click on it does.
+  void ChooseCurrentRow();
   void sgButtonClick(int col, int row);
   void sgMouseMove(Qt::KeyboardModifiers shift, int x, int y);
   void sgCanEditCell(int row, int col, bool &canEdit);
@@ -66,6 +68,8 @@ class TFormIndex : public TForm {
  private:
   int LevelOfRow(int row) const;
   void Select(int row);
+  // The grid's row was last moved by a key, not by the mouse.
+  bool keyMoved_ = false;
 };
 
 // Writes a tree into container (client-aligned, borderless) and shows it.

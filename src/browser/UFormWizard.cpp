@@ -231,7 +231,7 @@ void TFormWizard::Prepare() {
   ::SetHeight(pnlIndex, Height() / 2);
   if (!FormIndex) {
     FormIndex = CreateIndexPanel(this, pnlIndex, false, [this](std::int32_t code) { CategorySelected(code); });
-    // Esc and the wheel act inside the tree as over the series list.
+    // Esc, Enter and the wheel act inside the tree as over the series list.
     FormIndex->sg->OnKeyUp = sgBrand->OnKeyUp;
     FormIndex->sg->OnMouseWheelDown = sgBrand->OnMouseWheelDown;
     FormIndex->sg->OnMouseWheelUp = sgBrand->OnMouseWheelUp;
@@ -252,6 +252,8 @@ void TFormWizard::ListEnter(TAdvStringGrid *grid) {
     sgBrandMouseUp();
   else if (grid == sgItem)
     sgItemMouseUp();
+  else if (FormIndex && grid == FormIndex->sg)
+    FormIndex->ChooseCurrentRow();
 }
 
 void TFormWizard::ShowLetter(const std::string &letter) {

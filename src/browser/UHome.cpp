@@ -222,6 +222,9 @@ void TFormHome::FitMainToScrollArea() {
                                                                  sbMain->verticalScrollBar())
                                   : 0;
     const QSize size(std::max(0, sbMain->width() - bar), std::max(height, rows));
+    // A Tab stop only while there is something to scroll with the keys: one
+    // on a page that shows all its rows showed nothing.
+    sbMain->setFocusPolicy(bar > 0 ? Qt::StrongFocus : Qt::NoFocus);
     if (pnlMain->size() == size) break;
     pnlMain->resize(size);
     RealignControls(pnlMain);

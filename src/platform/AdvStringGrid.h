@@ -256,6 +256,7 @@ class TAdvStringGrid : public QAbstractScrollArea {
   // vanish from the screen.
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   bool viewportEvent(QEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent *e) override;
@@ -473,4 +474,6 @@ class TAdvStringGrid : public QAbstractScrollArea {
   QLineEdit *editor_ = nullptr;
   bool editorReadOnly_ = false;
   int editCol_ = -1, editRow_ = -1;
+  // Keys pressed while the grid had the focus and not yet released (Qt keys).
+  std::vector<int> keysDown_;
 };

@@ -418,6 +418,9 @@ QStringList TListBox::Items() const {
 // ---- TButton -----------------------------------------------------------------------
 
 TButton::TButton(QWidget *parent, const QString &caption) : QPushButton(caption, parent) {
+  // Enter presses the button that has the focus, as Space does; outside a
+  // dialog a push button takes only Space unless it is an auto-default one.
+  setAutoDefault(true);
   QObject::connect(this, &QPushButton::clicked, this, [this] {
     if (OnClick) SafeCall(OnClick);
     if (modalResult_ != mrNone)

@@ -501,5 +501,40 @@ TEST_F(Finder, AliasShowsItsMainBrandAndTheLinkOpensIt) {
   EXPECT_EQ(TabCaption(CurrentTab()), "Kanzo");
 }
 
+
+// Each arrow key in the tree chose the category it reached and went on to the
+// item page: the keys could not go past the next row. They move, and Enter
+// chooses the category, whose items then take the keys (the same Enter opens
+// no item).
+TEST_F(Finder, ArrowsMoveThroughTheTreeAndEnterChoosesACategory) {
+  TFormWizard *w = Letter('Z');
+  ASSERT_NE(w, nullptr);
+  Choose(w->sg, "Zorvat");
+  w->sgClick();
+  ASSERT_EQ(w->PageIndex(), 1);
+  TAdvStringGrid *tree = w->FormIndex->sg;
+  const int printers = TreeRow(w, "145110000");
+  ASSERT_GT(printers, TreeRow(w, "145100000"));
+  ASSERT_GT(tree->RowHeight(printers), 0);
+  tree->setFocus();
+  tree->SetRow(TreeRow(w, "145100000"));
+  for (int i = 0; i < tree->RowCount() && tree->Row() < printers; ++i) QTest::keyClick(tree, Qt::Key_Down);
+  EXPECT_EQ(tree->Row(), printers);
+  EXPECT_EQ(w->PageIndex(), 1);
+  EXPECT_EQ(w->focusWidget(), tree);
+  const int tabs = TabCount();
+  QTest::keyClick(tree, Qt::Key_Return);
+  ASSERT_EQ(w->PageIndex(), 2);
+  EXPECT_EQ(TextsOf(w->sgItem), (Texts{"Quanta Q-100 laser"}));
+  EXPECT_EQ(w->focusWidget(), w->sgItem);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(TabCount(), tabs);
+  // Esc still closes the finder from the tree.
+  w->imgBackClick();
+  ASSERT_EQ(w->PageIndex(), 1);
+  QTest::keyClick(tree, Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+}
+
 }  // namespace
 }  // namespace brandpagestest

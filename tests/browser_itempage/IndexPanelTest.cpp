@@ -187,4 +187,50 @@ TEST_F(IndexPanel, NodesOpenOneLevelAtATimeAndDepthFits) {
     EXPECT_EQ(sg->RowHeight(r) > 0, std::stoi(sg->Cells(1, r)) <= 5) << sg->Cells(0, r);
 }
 
+
+// Every arrow key chose the row it reached: the brand and reseller pages then
+// gave the keys to their product list and the finder went on to its item
+// page, so no row below the next could be reached from the keyboard. The
+// keys move, Enter chooses, and a click still chooses the row they reached.
+TEST_F(IndexPanel, KeysMoveThroughTheRowsAndEnterChoosesTheRowReached) {
+  Fill(false, {"145210000", "145220000", "145230000"});
+  // 145200000, 145210000, 145220000, 145230000
+  TAdvStringGrid *sg = tree->sg;
+  ASSERT_EQ(sg->RowCount(), 4);
+  sg->setFocus();
+  struct Step {
+    Qt::Key key;
+    int row;  // where the keys are then
+    std::vector<std::int32_t> reported;
+  };
+  const std::vector<Step> steps = {
+      {Qt::Key_Down, 1, {}},
+      {Qt::Key_Down, 2, {}},
+      {Qt::Key_Return, 2, {145220000}},
+      {Qt::Key_Up, 1, {145220000}},
+      {Qt::Key_End, 3, {145220000}},
+      {Qt::Key_Home, 0, {145220000}},
+      {Qt::Key_PageDown, 3, {145220000}},
+      {Qt::Key_Enter, 3, {145220000, 145230000}},
+      {Qt::Key_Return, 3, {145220000, 145230000}},  // the chosen row again: nothing
+      {Qt::Key_Up, 2, {145220000, 145230000}},
+  };
+  for (const Step &step : steps) {
+    QTest::keyClick(sg, step.key);
+    SCOPED_TRACE(step.key);
+    EXPECT_EQ(sg->Row(), step.row);
+    EXPECT_EQ(reported, step.reported);
+  }
+  EXPECT_EQ(tree->SelectedRow, 3);
+  EXPECT_EQ(sg->RowColor(3), sg->SelectionColor());
+  EXPECT_NE(sg->RowColor(2), sg->SelectionColor());
+  Click(2);  // the row the keys reached
+  EXPECT_EQ(reported, std::vector<std::int32_t>({145220000, 145230000, 145220000}));
+  QTest::keyClick(sg, Qt::Key_Down);
+  Click(2);  // the chosen row: nothing, as for a click on it
+  EXPECT_EQ(reported.size(), 3u);
+  Click(1);
+  EXPECT_EQ(reported.back(), 145210000);
+}
+
 }  // namespace

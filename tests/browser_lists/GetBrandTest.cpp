@@ -353,6 +353,43 @@ TEST(GetBrand, ArrowsMoveInTheListAndEnterChooses) {
   EXPECT_TRUE(stayed);
 }
 
+// OK and Cancel took only Space: Enter on the button that Tab had reached did
+// nothing, so the keys that reach a button did not press it.
+TEST(GetBrand, EnterPressesTheButtonThatTabReached) {
+  liststest::MainWindow w;
+  ASSERT_TRUE(w.ok()) << "no sample catalogue";
+  Popups popups(*w);
+  TFormGetBrand &p = *w->BrandLookup;
+  p.pnlClick(p.pnlLetters['C' - 'A']);
+  p.sg->SetRow(RowOfName(p, "Canon"));
+  struct Case {
+    TButton *button;
+    Qt::Key key;
+    int result;
+  };
+  const Case cases[] = {
+      {p.btnOK, Qt::Key_Return, mrOk},
+      {p.btnCancel, Qt::Key_Return, mrCancel},
+      {p.btnCancel, Qt::Key_Enter, mrCancel},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button->objectName().toStdString() + (c.key == Qt::Key_Enter ? " keypad Enter" : " Enter"));
+    bool reached = false, pressed = false;
+    QTimer::singleShot(0, [&] {
+      p.edtSeek->setFocus();
+      for (int i = 0; i < 6 && p.focusWidget() != c.button; ++i) QTest::keyClick(p.focusWidget(), Qt::Key_Tab);
+      reached = p.focusWidget() == c.button;
+      QTest::keyClick(c.button, c.key);
+      pressed = p.ModalResult() != mrNone;
+      if (!pressed) p.Close();
+    });
+    EXPECT_EQ(p.ShowModal(), c.result);
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(pressed);
+  }
+  EXPECT_EQ(p.SelectedName, "Canon");
+}
+
 // A name chosen by a click left the keys in the list at the next showing:
 // what the user typed went nowhere, and Enter chose the name of last time.
 TEST(GetBrand, EveryShowingTakesTheTypedKeysIntoTheSearchField) {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "AdvStringGrid.h"
 #include "Ansi.h"
 #include "ExtCtrls.h"
 #include "PagesFixture.h"
@@ -14,6 +15,7 @@
 #include "UApplicationParameter.h"
 #include "UDBwriter.h"
 #include "UFormAbout.h"
+#include "UFormWizard.h"
 #include "UHome.h"
 #include "UNews.h"
 #include "UTools.h"
@@ -198,6 +200,35 @@ TEST_F(HomeTest, RowsOfALowPageScrollIntoView) {
       const QRect shown(row->mapTo(viewport, QPoint(0, 0)), row->size());
       EXPECT_TRUE(viewport->rect().contains(shown)) << shown.y() << " in " << viewport->height();
     }
+  }
+}
+
+// Tab stopped on the page's scroll box also where the page showed all its
+// rows: a stop that showed nothing. Where the rows do not fit, the box is a
+// stop and the arrow keys scroll it.
+TEST_F(HomeTest, TabStopsOnThePageOnlyWhereItScrolls) {
+  main->Parameter.OwnBrand = 0;
+  main->Parameter.ResellerSwitch = 1;  // every row shown
+  NewHome();
+  auto *before = new TEdit(home);  // where the keys come from
+  home->show();
+  for (const int height : {531, 300}) {
+    SCOPED_TRACE(height);
+    ::SetBounds(home, 0, 0, 658, height);
+    QApplication::processEvents();
+    QScrollBar *bar = home->sbMain->verticalScrollBar();
+    const bool scrolls = height < 500;
+    ASSERT_EQ(bar->maximum() > 0, scrolls);
+    before->setFocus();
+    bool stopped = false;
+    for (int i = 0; i < 4 && !stopped; ++i) {
+      QTest::keyClick(home->focusWidget(), Qt::Key_Tab);
+      stopped = home->focusWidget() == home->sbMain;
+    }
+    EXPECT_EQ(stopped, scrolls);
+    if (!stopped) continue;
+    QTest::keyClick(home->sbMain, Qt::Key_Down);
+    EXPECT_GT(bar->value(), 0);
   }
 }
 
@@ -444,6 +475,31 @@ TEST_F(HomeTest, AboutBoxClosesWithEscOrEnter) {
     home->lblImpress->OnClick();
     EXPECT_TRUE(closedByKey);
   }
+}
+
+// Enter closes the box on its press; its release came up in the favourites
+// list that had the focus behind the box and opened the finder there.
+TEST_F(HomeTest, EnterThatClosesTheAboutBoxChoosesNothingBehindIt) {
+  main->show();
+  TFormHome *page = main->FormHome;
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *favourites = main->sgFavBrand;
+  favourites->setFocus();
+  favourites->SetRow(1);
+  QTimer::singleShot(0, [&] {
+    auto *about = dynamic_cast<TFormAbout *>(page->findChild<QWidget *>("FormAbout"));
+    ASSERT_NE(about, nullptr);
+    QTest::keyPress(about->focusWidget() ? about->focusWidget() : about, Qt::Key_Return);
+    if (about->ModalResult() != mrOk) about->pnlClose->OnClick();
+  });
+  page->lblImpress->OnClick();
+  QTest::keyRelease(favourites, Qt::Key_Return);
+  EXPECT_TRUE(!main->FormWizard || !main->FormWizard->isVisible());
+  // Enter given to the list itself chooses there.
+  QTest::keyClick(favourites, Qt::Key_Return);
+  ASSERT_NE(main->FormWizard, nullptr);
+  EXPECT_TRUE(main->FormWizard->isVisible());
+  main->FormWizard->hide();
 }
 
 TEST_F(HomeTest, ChoosingGermanReloadsWithGermanCaptionsAndOnlyTheFixedPages) {

@@ -7,6 +7,7 @@
 #include "AdvStringGrid.h"
 #include "PagesFixture.h"
 #include "StdCtrls.h"
+#include "UFormSeek.h"
 
 using namespace pagestest;
 
@@ -82,5 +83,42 @@ TEST_F(PagesTest, EveryTabStopShowsWhereTheKeyboardIs) {
       for (int col = 0; col < grid->ColCount() && !shown; ++col) shown = !grid->CellRect(col, grid->Row()).isEmpty();
       EXPECT_TRUE(shown) << "step " << i << ": " << name << " row " << grid->Row();
     }
+  }
+}
+
+// Tab into a list taller than its page's scroll box showed the middle of the
+// list: the current row (the first, or the one the keys had reached) lay out
+// of sight until the next arrow key.
+TEST_F(PagesTest, TabIntoALongListShowsItsCurrentRow) {
+  main->show();
+  QApplication::processEvents();
+  Search("cartridge");
+  QApplication::processEvents();
+  clock->Advance(400);  // the page's focus
+  QApplication::processEvents();
+  auto *page = dynamic_cast<TFormSeek *>(CurrentPage());
+  ASSERT_NE(page, nullptr);
+  TAdvStringGrid *list = page->sgSimilar;
+  QWidget *box = page->sb->viewport();
+  ASSERT_GT(list->height(), 2 * box->height());
+  for (const int pages : {0, 3}) {
+    SCOPED_TRACE(pages);
+    list->setFocus();
+    for (int i = 0; i < pages; ++i) QTest::keyClick(list, Qt::Key_PageDown);
+    const int row = list->Row();
+    EXPECT_EQ(row > 1, pages > 0);
+    // Once round the window's Tab stops, back into the list.
+    for (int i = 0; i < 10; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      if (QApplication::focusWidget() == list) break;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->Row(), row);
+    QRect cell;
+    for (int col = 0; col < list->ColCount() && cell.isEmpty(); ++col) cell = list->CellRect(col, row);
+    ASSERT_FALSE(cell.isEmpty());
+    const QRect shown(list->viewport()->mapTo(box, cell.topLeft()), cell.size());
+    EXPECT_GE(shown.top(), 0) << "row " << row;
+    EXPECT_LE(shown.bottom(), box->height()) << "row " << row;
   }
 }

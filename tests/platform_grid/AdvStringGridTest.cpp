@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -532,6 +534,49 @@ TEST(AdvStringGrid, ButtonsAndWheelAndKeysReachTheScreen) {
   QTest::keyClick(&g, Qt::Key_Return);
   QTest::keyClick(&g, Qt::Key_E);
   EXPECT_EQ(keys, (std::vector<int>{27, 13, 'E'}));
+}
+
+// A key's release is the grid's only when its press was: Enter that closed a
+// dialog on its press came up in the list behind it and chose a row there.
+TEST(AdvStringGrid, OnlyTheReleaseOfAKeyPressedInTheGridIsReported) {
+  Shown s(300, 200);
+  TAdvStringGrid &g = s.grid;
+  QLineEdit other;
+  other.show();
+  std::vector<int> keys;
+  g.OnKeyUp = [&](TAdvStringGrid *, int &key, Qt::KeyboardModifiers) { keys.push_back(key); };
+  struct Case {
+    const char *name;
+    std::function<void()> keysGiven;
+    std::vector<int> reported;
+  };
+  const Case cases[] = {
+      {"pressed and released here", [&] { QTest::keyClick(&g, Qt::Key_Return); }, {13}},
+      {"released only", [&] { QTest::keyRelease(&g, Qt::Key_Return); }, {}},
+      {"pressed elsewhere", [&] {
+         QTest::keyPress(&other, Qt::Key_Escape);
+         QTest::keyRelease(&g, Qt::Key_Escape);
+       }, {}},
+      {"the focus left in between", [&] {
+         QTest::keyPress(&g, Qt::Key_Return);
+         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+         QApplication::sendEvent(&g, &out);
+         QTest::keyRelease(&g, Qt::Key_Return);
+       }, {}},
+      {"two keys held", [&] {
+         QTest::keyPress(&g, Qt::Key_Down);
+         QTest::keyPress(&g, Qt::Key_Return);
+         QTest::keyRelease(&g, Qt::Key_Down);
+         QTest::keyRelease(&g, Qt::Key_Return);
+         QTest::keyRelease(&g, Qt::Key_Return);
+       }, {40, 13}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    keys.clear();
+    c.keysGiven();
+    EXPECT_EQ(keys, c.reported);
+  }
 }
 
 TEST(AdvStringGrid, HandlerMayDestroyTheGrid) {

@@ -311,6 +311,7 @@ int TAdvStringGrid::WindowsKeyCode(int qtKey) {
 
 void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
   FlushGeometry();
+  if (std::find(keysDown_.begin(), keysDown_.end(), e->key()) == keysDown_.end()) keysDown_.push_back(e->key());
   if (editor_ && e->key() == Qt::Key_Escape) {  // from the editor: cancel
     EndEdit(false);
     e->accept();
@@ -371,12 +372,20 @@ void TAdvStringGrid::keyPressEvent(QKeyEvent *e) {
 }
 
 void TAdvStringGrid::keyReleaseEvent(QKeyEvent *e) {
+  // Only the release of a key pressed here counts: Enter that closed a dialog
+  // on its press (the about box, a button) came up in the list that had the
+  // focus behind it and chose its row there too.
+  const auto down = std::find(keysDown_.begin(), keysDown_.end(), e->key());
+  const bool pressedHere = down != keysDown_.end();
+  if (pressedHere && !e->isAutoRepeat()) keysDown_.erase(down);
+  QPointer<TAdvStringGrid> self(this);
   int key = WindowsKeyCode(e->key());
-  if (key != 0) Raise(OnKeyUp, this, key, e->modifiers());
-  QAbstractScrollArea::keyReleaseEvent(e);
+  if (key != 0 && pressedHere) Raise(OnKeyUp, this, key, e->modifiers());
+  if (self) QAbstractScrollArea::keyReleaseEvent(e);
 }
 
 void TAdvStringGrid::focusOutEvent(QFocusEvent *e) {
+  keysDown_.clear();  // their releases go elsewhere
   QAbstractScrollArea::focusOutEvent(e);
   viewport()->update();  // the focus frame goes
 }
@@ -395,6 +404,23 @@ void TAdvStringGrid::focusInEvent(QFocusEvent *e) {
   ++passing;
   focusNextPrevChild(e->reason() == Qt::TabFocusReason);
   --passing;
+}
+
+QVariant TAdvStringGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // A scroll box brings the grid that Tab gives the focus into view by this
+  // rectangle (else by the whole grid, of which a list taller than the box
+  // showed its middle, the current row out of sight): the current row, the
+  // first data row with what stands above it in its panel; across, the box
+  // stays where it is.
+  const QScrollArea *box = query == Qt::ImCursorRectangle ? EnclosingScrollBox(this) : nullptr;
+  const int top = box && row_ >= 0 && row_ < RowCount() ? RowTop(row_) : INT_MIN;
+  if (top == INT_MIN) return QAbstractScrollArea::inputMethodQuery(query);
+  const int rowTop = viewport()->mapTo(this, QPoint(0, top)).y();
+  const int bottom = rowTop + std::max(1, RowHeight(row_));
+  const bool first = row_ == std::min(fixedRows_, RowCount() - 1);
+  const int from = first ? -y() : rowTop;
+  const int x = mapFrom(box->viewport(), QPoint(box->viewport()->width() / 2, 0)).x();
+  return QRect(x, from, 1, bottom - from);
 }
 
 QString TAdvStringGrid::HintAt(int x, int y) const {
