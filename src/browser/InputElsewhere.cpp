@@ -5,7 +5,8 @@
 #include <QWidget>
 
 TInputElsewhere::TInputElsewhere(QWidget *page) : QObject(page), page_(page) {
-  QMetaObject::invokeMethod(this, [this] { qApp->installEventFilter(this); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { qApp->installEventFilter(this); }, Qt::QueuedConnection);
 }
 
 TInputElsewhere::~TInputElsewhere() {

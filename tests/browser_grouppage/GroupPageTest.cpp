@@ -13,8 +13,8 @@
 #include "Ansi.h"
 #include "PageFixture.h"
 #include "ScrollBoxLists.h"
-#include "TestFaces.h"
 #include "Tabs.h"
+#include "TestFaces.h"
 #include "UFormGroup.h"
 #include "UFormItem.h"
 #include "UFormItemMore.h"
@@ -436,10 +436,10 @@ TEST_F(GroupPage, FirstFocusLeavesTheKeysWhereTheUserWentMeanwhile) {
          QTest::keyClicks(main->edtSeek, "toner");
        },
        false, true},
-      {"went back to the page before", [&](TFormGroup *) { QTest::mouseClick(main->imgBack, Qt::LeftButton); },
-       false, false},
-      {"clicked on the page itself", [](TFormGroup *page) { QTest::mouseClick(page->pnlItems, Qt::LeftButton); },
-       true, false},
+      {"went back to the page before",
+       [&](TFormGroup *) { QTest::mouseClick(main->imgBack, Qt::LeftButton); }, false, false},
+      {"clicked on the page itself",
+       [](TFormGroup *page) { QTest::mouseClick(page->pnlItems, Qt::LeftButton); }, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
