@@ -4,10 +4,14 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QShowEvent>
+#include <QThread>
 #include <algorithm>
 
 #include "Ansi.h"
+#include "Seams.h"
 
 // Sees key presses before the widget they are sent to. Qt hands a key that a
 // widget ignores on to its parents, and application filters see every step of
@@ -64,6 +68,20 @@ int TForm::ShowModal() {
   if (!isWindow()) MakeWindow();
   setWindowModality(Qt::ApplicationModal);
   Show();
+  if (keepInWorkArea_) {
+    // A window manager frames the window as it maps it: with the frame known
+    // the window may stand partly off the screen.
+    QElapsedTimer waited;
+    waited.start();
+    QPointer<TForm> guard(this);
+    while (guard && isVisible() && !WindowShown(*this) && waited.elapsed() < 500) {
+      QThread::msleep(1);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!guard) return mrCancel;
+    FitToWorkArea();
+    MoveIntoWorkArea();
+  }
   QEventLoop loop;
   modalLoop_ = &loop;
   QPointer<TForm> self(this);

@@ -1,5 +1,6 @@
 #include "Printers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -301,13 +302,22 @@ void SetPrinter(std::unique_ptr<TPrinter> printer) {
 
 namespace {
 
+// The window the user prints from: a page in a window of its own asks through
+// its owner, which, as the dialog's parent, came up over that page's window
+// and stayed in front of it.
+QWidget *DialogParent(QWidget *owner) {
+  QWidget *active = QApplication::activeWindow();
+  return active ? active : owner;
+}
+
 bool AskForPrinter(TPrinter &printer, QWidget *owner) {
-  if (g_printDialog) return g_printDialog(printer);
+  QWidget *parent = DialogParent(owner);
+  if (g_printDialog) return g_printDialog(printer, parent);
   if (QGuiApplication::platformName() == QLatin1String("offscreen") || !printer.Device()) {
     std::fprintf(stderr, "[print dialog] cancelled: nobody can answer it here\n");
     return false;
   }
-  QPrintDialog dialog(printer.Device(), owner);
+  QPrintDialog dialog(printer.Device(), parent);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -326,7 +336,8 @@ bool TPrintDialog::Execute() {
 namespace seams {
 
 ScriptedPrintDialog::ScriptedPrintDialog() : previous_(g_printDialog) {
-  g_printDialog = [this](TPrinter &printer) {
+  g_printDialog = [this](TPrinter &printer, QWidget *parent) {
+    parent_ = parent;
     const std::size_t index = static_cast<std::size_t>(asked_++);
     return index < answers_.size() && answers_[index](printer);
   };

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -181,8 +182,8 @@ class TPrintDialog {
 namespace seams {
 
 // Without a ScriptedPrintDialog on the offscreen platform the dialog counts as
-// cancelled.
-using PrintDialogHandler = std::function<bool(TPrinter &printer)>;
+// cancelled. parent is the window the dialog stands over.
+using PrintDialogHandler = std::function<bool(TPrinter &printer, QWidget *parent)>;
 
 // While it lives, print dialogs are answered from a script (then cancelled).
 class ScriptedPrintDialog {
@@ -199,10 +200,13 @@ class ScriptedPrintDialog {
   // answers as it returns.
   void Answer(std::function<bool(TPrinter &)> answer);
   int Asked() const { return asked_; }
+  // The window the last dialog stood over.
+  QWidget *Parent() const { return parent_; }
 
  private:
   std::vector<std::function<bool(TPrinter &)>> answers_;
   int asked_ = 0;
+  QPointer<QWidget> parent_;
   PrintDialogHandler previous_;
 };
 

@@ -4,7 +4,9 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include "AdvStringGrid.h"
 #include "ExtCtrls.h"
 #include "Printers.h"
 #include "SampleWindowTest.h"
@@ -75,6 +77,83 @@ TEST_F(Detach, DetachingTwiceLeavesOtherPagesAloneAndDockingReturnsToTheOwnTab) 
   main->imgNewsClick();
   EXPECT_EQ(main->pc->ActivePageIndex(), 1);
   EXPECT_EQ(main->FormNews->parentWidget(), main->pc->Pages(1));
+}
+
+// Printed from a detached window, the print dialog stands over that window.
+// It stood over the main window, which came up over the page being printed
+// and stayed in front of it once the dialog had gone.
+TEST_F(Detach, ThePrintDialogStandsOverTheWindowItIsAskedFrom) {
+  QPointer<TForm> seek;
+  ASSERT_NO_FATAL_FAILURE(DetachASearchPage(seek));
+  QWidget *window = seek->window();
+  seams::ScriptedPrintDialog script;
+  script.Cancel();
+  script.Cancel();
+  auto *print = seek->findChild<TImage *>("imgPrint");
+  ASSERT_NE(print, nullptr);
+
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+  ASSERT_EQ(script.Asked(), 1);
+  EXPECT_EQ(script.Parent(), window);
+
+  // Docked again, the page prints from the main window.
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(seek->window(), main);
+  main->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+  QTest::mouseClick(print, Qt::LeftButton, {}, QPoint(12, 12));
+  ASSERT_EQ(script.Asked(), 2);
+  EXPECT_EQ(script.Parent(), main);
+}
+
+// A link clicked in a detached page when the tabs are full: the new page
+// closes the oldest, which is that page, its window going under the click.
+TEST_F(Detach, ALinkInTheDetachedOldestPageAtThePageLimitOpensItsPage) {
+  QPointer<TForm> seek;
+  ASSERT_NO_FATAL_FAILURE(DetachASearchPage(seek));
+  ASSERT_EQ(seek->Tag(), 2);
+  auto *grid = seek->findChild<TAdvStringGrid *>("sgSimilar");
+  ASSERT_NE(grid, nullptr);
+  const QRect cell = grid->CellRect(2, 1);
+  QPoint link(-1, -1);
+  std::string href;
+  for (int x = cell.left(); x < cell.right() && href.empty(); x += 2)
+    for (int y = cell.top(); y < cell.bottom() && href.empty(); y += 2)
+      if (href = grid->AnchorAt(x, y); !href.empty()) link = QPoint(x, y);
+  ASSERT_FALSE(href.empty());
+  const std::int32_t linked = std::stoi(href);  // not opened before the click
+  for (std::int32_t id = 10000000; TabCount() < 15 && id < 10100000; ++id) {
+    const recItem item = main->DB->Items.GetRecord(id);
+    if (item.Type == 2 && id != linked) main->OpenItemPage(item);
+  }
+  ASSERT_EQ(TabCount(), 15);
+  QPointer<QWidget> window = seek->window();
+
+  // Through the window, as the window system delivers a click.
+  QWidget *top = grid->viewport()->window();
+  QWindow *handle = top->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPoint local = handle->mapFromGlobal(grid->viewport()->mapToGlobal(link));
+  const QPointF global = handle->mapToGlobal(local);
+  const int t = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval + 1000;
+  qt_handleMouseEvent(handle, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, t);
+  qt_handleMouseEvent(handle, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, t + 5);
+  QApplication::processEvents();
+  QTest::lastMouseTimestamp = t + QTest::mouseDoubleClickInterval;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_TRUE(seek.isNull());
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(TabCount(), 15);
+  EXPECT_EQ(DetachedWindows(), 0);
+  // The linked page is open and shown, in the main window.
+  EXPECT_EQ(CurrentTab(), TabCount() - 1);
+  EXPECT_EQ(main->pc->ActivePageIndex(), CurrentTab());
+  ASSERT_NE(CurrentPage(), nullptr);
+  EXPECT_EQ(CurrentPage()->window(), main);
 }
 
 // The program ends with its main window: detached pages close with it. They

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Forms.h"
+#include "Seams.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -229,6 +230,36 @@ TEST(Form, PlacedInsideTheWorkArea) {
   popup.SetClientSize(331, 900);
   popup.PlaceInWorkArea({40, 249});
   EXPECT_TRUE(QRect(0, 0, 1024, 740).contains(popup.frameGeometry()));
+  seams::SetWorkAreaForTests(desktop);
+}
+
+// A window manager frames a window as it maps it: the popup stands lower and
+// larger than it was placed by then (a title bar), here pushed 40 pixels down
+// as the window system shows it. The modal showing places it again.
+TEST(Form, AModalPopupShownLowerThanPlacedIsPlacedAgain) {
+  const QRect desktop = seams::ScreenWorkArea();
+  seams::SetWorkAreaForTests(QRect(0, 0, 1024, 740));
+  TForm popup;
+  popup.SetClientSize(331, 546);
+  popup.PlaceInWorkArea({40, 194});  // its foot on the area's
+  int asked = 0;
+  QRect seen;
+  SetWindowShownForTests([&](const QWidget &w) {
+    if (++asked == 1) {
+      const_cast<QWidget &>(w).move(w.pos() + QPoint(0, 40));
+      return false;
+    }
+    // Shown: the user answers from the showing's own loop.
+    QTimer::singleShot(0, [&] {
+      seen = popup.frameGeometry();
+      popup.SetModalResult(mrCancel);
+    });
+    return true;
+  });
+  EXPECT_EQ(popup.ShowModal(), mrCancel);
+  SetWindowShownForTests(nullptr);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(QRect(0, 0, 1024, 740).contains(seen)) << seen.y() << " + " << seen.height();
   seams::SetWorkAreaForTests(desktop);
 }
 
