@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AdvStringGrid.h"
+#include "InputElsewhere.h"
 #include "Main.h"
 #include "Seams.h"
 
@@ -99,8 +100,20 @@ bool TScrollListPage::eventFilter(QObject *watched, QEvent *event) {
   return TForm::eventFilter(watched, event);
 }
 
+void TScrollListPage::ArmFirstFocus() {
+  delete inputWatch_;
+  inputWatch_ = new TInputElsewhere(this);
+  tmrSetFirstFocus->SetEnabled(true);
+}
+
 void TScrollListPage::tmrSetFirstFocusTimer() {
   tmrSetFirstFocus->SetEnabled(false);
+  if (inputWatch_) {
+    const bool elsewhere = inputWatch_->Seen();
+    delete inputWatch_;
+    inputWatch_ = nullptr;
+    if (elsewhere || !isVisible()) return;
+  }
   try {
     if (firstPanel_->isVisibleTo(this)) {
       // Row 1, or the first one shown below it where a choice of the page

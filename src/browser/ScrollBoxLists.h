@@ -12,6 +12,7 @@
 #include "Timer.h"
 
 class TAdvStringGrid;
+class TInputElsewhere;
 
 class TScrollListPage : public TForm {
  public:
@@ -25,6 +26,10 @@ class TScrollListPage : public TForm {
   // Once, when the first list's panel shows, its first row takes the focus
   // and the box goes back to its top.
   void tmrSetFirstFocusTimer();
+  // Starts tmrSetFirstFocus; a key or click outside the page before it ends
+  // (the user went on to the search field or another page) leaves the keys
+  // where the user took them.
+  void ArmFirstFocus();
 
   TScrollBox *sb = nullptr;
   TTimer *tmrSetFirstFocus = nullptr;
@@ -49,6 +54,8 @@ class TScrollListPage : public TForm {
  private:
   QWidget *firstPanel_ = nullptr;
   TAdvStringGrid *firstGrid_ = nullptr;
+  // Set by ArmFirstFocus until the timer has run.
+  TInputElsewhere *inputWatch_ = nullptr;
 };
 
 // The height of all the grid's rows, the panel's height less its margins.

@@ -122,7 +122,7 @@ void TFormGroup::Init(const recItem &group) {
   FinishGroupList();
   FinishMemberList();
   if (FormMain->Reseller > 65534) sgItem->SetColWidth(1, 0);
-  tmrSetFirstFocus->SetEnabled(true);
+  ArmFirstFocus();
 }
 
 void TFormGroup::AddGroupRow(const recItem &member, const recItem2Item &relation) {

@@ -199,7 +199,7 @@ void TFormItemMore::Init(const recItem &item) {
   }
 
   FillLists();
-  tmrSetFirstFocus->SetEnabled(true);
+  ArmFirstFocus();
 }
 
 void TFormItemMore::SetupRelatedGrid(TAdvStringGrid *grid) {

@@ -6,6 +6,7 @@
 
 #include "AdvStringGrid.h"
 #include "Ansi.h"
+#include "InputElsewhere.h"
 #include "Main.h"
 #include "Seams.h"
 #include "UDB61.h"
@@ -121,6 +122,8 @@ void TFormSeek::Init(const TItemArray &exact, const TItemArray &similar, const Q
   TAdvStringGrid *first = sgExact->Tag() > 0 ? sgExact : sgSimilar;
   if (std::int32_t id = 0; first->Tag() > 0 && SelectedId(first, id)) ShowId(id);
 
+  delete inputWatch_;
+  inputWatch_ = new TInputElsewhere(this);
   tmrSetFocus->SetEnabled(true);
 }
 
@@ -198,6 +201,12 @@ void TFormSeek::imgExtClick() {
 
 void TFormSeek::tmrSetFocusTimer() {
   tmrSetFocus->SetEnabled(false);
+  if (inputWatch_) {
+    const bool elsewhere = inputWatch_->Seen();
+    delete inputWatch_;
+    inputWatch_ = nullptr;
+    if (elsewhere || !isVisible()) return;
+  }
   try {
     if (sgSimilar->isVisibleTo(this)) sgSimilar->setFocus();
     sb->verticalScrollBar()->setValue(0);

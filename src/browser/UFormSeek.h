@@ -14,6 +14,7 @@
 
 class TAdvStringGrid;
 class TFormItem;
+class TInputElsewhere;
 
 class TFormSeek : public TForm {
  public:
@@ -70,6 +71,10 @@ class TFormSeek : public TForm {
   TFormItem *FormItem = nullptr;
 
  private:
+  // From Init until tmrSetFocus has run: a key or click outside the page
+  // meanwhile leaves the keys where the user took them.
+  TInputElsewhere *inputWatch_ = nullptr;
+
   void FillList(TAdvStringGrid *grid, TLabel *label, QWidget *panel, const TItemArray &items,
                 const char *matchesText, const char *noneText, bool hideEmptyGrid);
   void ShowInPanel(const recItem &item);

@@ -1,9 +1,11 @@
 // The group page: which relations make members, the two lists and their
 // headers, the member limit, the detail panel's member, timer and wheel.
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -11,10 +13,11 @@
 #include "Ansi.h"
 #include "PageFixture.h"
 #include "ScrollBoxLists.h"
-#include "TestFaces.h"
 #include "Tabs.h"
+#include "TestFaces.h"
 #include "UFormGroup.h"
 #include "UFormItem.h"
+#include "UFormItemMore.h"
 
 namespace grouppagetest {
 namespace {
@@ -392,6 +395,108 @@ TEST_F(GroupPage, FocusTimerAndWheel) {
   EXPECT_FALSE(page->tmrSetFirstFocus->Enabled());
   EXPECT_EQ(page->sgItem->Row(), 1);
   EXPECT_EQ(bar->value(), 0);
+}
+
+// The first focus waits 100 ms; a click or keys given meanwhile outside the
+// page win. The list took the keys from the search field the user had clicked
+// into, and the rest of the search went into the list.
+TEST_F(GroupPage, FirstFocusLeavesTheKeysWhereTheUserWentMeanwhile) {
+  const recItem g = Group(2007, "Focus series");
+  for (const char *sku : {"F-1", "F-2", "F-3"}) AddRelation(Product(kCanon, sku).Id, g.Id, 7, 1);
+  main->resize(1000, 700);
+  main->show();
+  QApplication::setActiveWindow(main);
+  const auto openFromAList = [&] {
+    // As a link in a list opens it: the keys were in that list.
+    main->OpenItemPage(main->DB->Items.GetRecord(10000025));
+    auto *itemPage = dynamic_cast<TFormItemMore *>(CurrentPage());
+    ASSERT_NE(itemPage, nullptr);
+    QCoreApplication::processEvents();
+    clock->Advance(100);
+    itemPage->sgFit->setFocus();
+    main->OpenGroupPage(g);
+  };
+  struct Case {
+    const char *name;
+    std::function<void(TFormGroup *)> meanwhile;
+    bool listTakesTheKeys;
+    bool typedSearch;  // the search field holds "toner" and takes more
+  };
+  const Case cases[] = {
+      {"nothing done", [](TFormGroup *) {}, true, false},
+      {"clicked into the search field and typed",
+       [&](TFormGroup *) {
+         QTest::mouseClick(main->edtSeek, Qt::LeftButton);
+         QTest::keyClicks(main->edtSeek, "toner");
+       },
+       false, true},
+      {"typed into the search field that had the keys",
+       [&](TFormGroup *) {
+         main->edtSeek->setFocus();
+         QTest::keyClicks(main->edtSeek, "toner");
+       },
+       false, true},
+      {"went back to the page before",
+       [&](TFormGroup *) { QTest::mouseClick(main->imgBack, Qt::LeftButton); }, false, false},
+      {"clicked on the page itself",
+       [](TFormGroup *page) { QTest::mouseClick(page->pnlItems, Qt::LeftButton); }, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    main->ClosePageByCaption(g.LongText);
+    main->edtSeek->SetText("");
+    openFromAList();
+    auto *page = dynamic_cast<TFormGroup *>(CurrentPage());
+    ASSERT_NE(page, nullptr);
+    QCoreApplication::processEvents();
+    c.meanwhile(page);
+    QCoreApplication::processEvents();
+    clock->Advance(100);
+    QWidget *focused = QApplication::focusWidget();
+    if (c.listTakesTheKeys) {
+      EXPECT_EQ(focused, page->sgItem);
+      continue;
+    }
+    EXPECT_TRUE(focused != page && !page->isAncestorOf(focused));
+    if (c.typedSearch) {
+      EXPECT_EQ(focused, main->edtSeek);
+      QTest::keyClicks(focused, " cyan");
+      EXPECT_EQ(main->edtSeek->Text(), "toner cyan");
+    }
+  }
+  main->hide();
+}
+
+// A key that opens the page and that its widget leaves to its parents goes on
+// through the window after the page is there: it is not the user going
+// elsewhere.
+TEST_F(GroupPage, TheKeyThatOpenedThePageLeavesTheFirstFocus) {
+  const recItem g = Group(2007, "Key series");
+  AddRelation(Product(kCanon, "K-1").Id, g.Id, 7, 1);
+  main->show();
+  QApplication::setActiveWindow(main);
+  // A widget of the window that takes the keys and leaves them to its parents.
+  QWidget opener(main);
+  opener.setFocusPolicy(Qt::StrongFocus);
+  opener.show();
+  opener.setFocus();
+  struct Opens : QObject {
+    std::function<void()> open;
+    bool eventFilter(QObject *, QEvent *event) override {
+      if (event->type() == QEvent::KeyPress) open();
+      return false;
+    }
+  } opens;
+  opens.open = [&] { main->OpenGroupPage(g); };
+  opener.installEventFilter(&opens);
+  QTest::keyClick(&opener, Qt::Key_Return);
+  opener.removeEventFilter(&opens);
+  auto *page = dynamic_cast<TFormGroup *>(CurrentPage());
+  ASSERT_NE(page, nullptr);
+  QCoreApplication::processEvents();
+  clock->Advance(100);
+  EXPECT_EQ(QApplication::focusWidget(), page->sgItem);
+  main->hide();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AdvStringGrid.h"
+#include "QuickTaps.h"
 #include "SampleWindowTest.h"
 #include "UFormIndex.h"
 #include "UTools.h"
@@ -231,6 +232,31 @@ TEST_F(IndexPanel, KeysMoveThroughTheRowsAndEnterChoosesTheRowReached) {
   EXPECT_EQ(reported.size(), 3u);
   Click(1);
   EXPECT_EQ(reported.back(), 145210000);
+}
+
+// Each of two quick taps on a node's button counts: the second, which comes
+// as a double click, closed nothing, so a node opened by mistake stayed open.
+TEST_F(IndexPanel, TwoQuickTapsOnANodeButtonOpenAndCloseIt) {
+  Fill(false, {"145141000", "145142000"});
+  // 145100000, 145140000, 145141000, 145142000
+  TAdvStringGrid *sg = tree->sg;
+  ASSERT_EQ(sg->RowCount(), 4);
+  tree->ExpandRow(1, false);
+  ASSERT_EQ(sg->RowHeight(2), 0);
+  const QRect cell = sg->CellRect(CaptionCol(1), 1);
+  const QPoint button(cell.left() + 2 + 4, cell.center().y());
+  struct Case {
+    int taps;
+    bool open;
+  } cases[] = {{1, true}, {2, false}, {3, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.taps);
+    tree->ExpandRow(1, false);
+    testsupport::QuickTaps(sg->viewport(), c.taps, 50, button);
+    EXPECT_EQ(sg->RowHeight(2) > 0, c.open);
+    EXPECT_EQ(sg->RowHeight(3) > 0, c.open);
+  }
+  EXPECT_TRUE(reported.empty());  // a button is no choice
 }
 
 }  // namespace

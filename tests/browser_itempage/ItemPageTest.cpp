@@ -630,6 +630,41 @@ TEST_F(ItemPage, FirstFocusLandsOnAShownRow) {
   EXPECT_EQ(page->FormItem->Item.Id, other.Id);
 }
 
+// The first focus waits 100 ms; keys or a click given meanwhile outside the
+// page win (the printer list took the keys from the search field the user had
+// clicked into, and the rest of the search went into the list).
+TEST_F(ItemPage, FirstFocusLeavesTheKeysWhereTheUserWentMeanwhile) {
+  const recItem printer = Item(oem, 145110000);
+  Relate(Item(com, 145210000, 'T'), printer, 0, 1);
+  main->resize(1000, 700);
+  main->show();
+  QApplication::setActiveWindow(main);
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "clicked into the search field and typed" : "nothing done");
+    main->edtSeek->SetText("");
+    TFormItemMore *page = Open(printer);
+    ASSERT_NE(page, nullptr);
+    QCoreApplication::processEvents();
+    if (typed) {
+      QTest::mouseClick(main->edtSeek, Qt::LeftButton);
+      QTest::keyClicks(main->edtSeek, "toner");
+    }
+    QCoreApplication::processEvents();
+    clock->Advance(100);
+    QWidget *focused = QApplication::focusWidget();
+    if (typed) {
+      EXPECT_EQ(focused, main->edtSeek);
+      QTest::keyClicks(main->edtSeek, " cyan");
+      EXPECT_EQ(main->edtSeek->Text(), "toner cyan");
+    } else {
+      EXPECT_EQ(focused, page->sgFit);
+    }
+    // Opened anew by the next case.
+    main->ClosePageByCaption(main->tabSet->TabCaption(main->tabSet->TabIndex()));
+  }
+  main->hide();
+}
+
 // A brand ignored or shown again on another page while this one was open:
 // the link still offers what it did, and a click does what it says instead
 // of turning the brand's new state round.

@@ -1,5 +1,6 @@
 // The search result page: headings, captions, the lists and the detail panel
 // that follows the clicked row.
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -232,6 +233,42 @@ TEST_F(SeekPage, NewsPageShowsTheSelectedNewsInItsDetailPanel) {
   news->sg->SetRow(2);
   news->sgClick();
   EXPECT_EQ(std::to_string(news->FormItem->Item.Id), news->sg->Cells(0, 2));
+}
+
+// The similar list takes the keys 300 ms after the search, unless the user
+// has meanwhile gone on typing in the search field or clicked elsewhere: the
+// rest of a next search went into the list.
+TEST_F(SeekPage, FirstFocusLeavesTheKeysWhereTheUserWentMeanwhile) {
+  main->show();
+  QApplication::setActiveWindow(main);
+  struct Case {
+    const char *name;
+    bool typeOn;
+    bool listTakesTheKeys;
+  } cases[] = {{"nothing done", false, true}, {"typed on in the search field", true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    main->edtSeek->setFocus();
+    main->edtSeek->SetText("ink");
+    QTest::keyClick(main->edtSeek, Qt::Key_Return);
+    auto *page = dynamic_cast<TFormSeek *>(CurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->tmrSetFocus->Enabled());
+    QCoreApplication::processEvents();
+    if (c.typeOn) {
+      main->edtSeek->SetText("");
+      QTest::keyClicks(main->edtSeek, "mag");
+    }
+    clock->Advance(300);
+    if (c.listTakesTheKeys) {
+      EXPECT_EQ(QApplication::focusWidget(), page->sgSimilar);
+      continue;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), main->edtSeek);
+    QTest::keyClicks(QApplication::focusWidget(), "enta");
+    EXPECT_EQ(main->edtSeek->Text(), "magenta");
+  }
+  main->hide();
 }
 
 }  // namespace

@@ -11,13 +11,15 @@
 
 namespace testsupport {
 
-// count taps on the middle of w, gapMs apart (press to press); no real waiting.
-inline void QuickTaps(QWidget *w, int count, int gapMs) {
+// count taps on the middle of w, or on the point at of w, gapMs apart (press
+// to press); no real waiting.
+inline void QuickTaps(QWidget *w, int count, int gapMs, QPoint at = QPoint(-1, -1)) {
   QWidget *top = w->window();
   if (!top->isVisible()) top->show();
   QWindow *window = top->windowHandle();
   if (!window) return;
-  const QPoint local = window->mapFromGlobal(w->mapToGlobal(w->rect().center()));
+  if (at == QPoint(-1, -1)) at = w->rect().center();
+  const QPoint local = window->mapFromGlobal(w->mapToGlobal(at));
   const QPointF global = window->mapToGlobal(local);
   // Past QTest's own clock, so no earlier test event joins the first tap.
   int t = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval + 1000;

@@ -225,6 +225,13 @@ void TAdvStringGrid::mouseDoubleClickEvent(QMouseEvent *e) {
   int col, row;
   const QPoint pos = e->position().toPoint();
   if (e->button() != Qt::LeftButton || !MouseToCell(pos.x(), pos.y(), col, row)) return;
+  // On a cell button it is a press of its own: two quick clicks on a tree's
+  // node button open and close the node again.
+  if (const CellStyle &s = StyleOf(*At(col, row));
+      s.button && ButtonRect(CellRect(col, row), s).contains(pos)) {
+    mousePressEvent(e);
+    return;
+  }
   QPointer<TAdvStringGrid> self(this);
   Raise(OnDblClick, this);
   if (!self) return;
