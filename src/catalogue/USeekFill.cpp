@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -131,35 +130,6 @@ std::vector<std::function<void()>> FillTasks(const dbItem &items, const std::vec
   return tasks;
 }
 
-// The pieces' hit lists, kept from one search to the next: a search then
-// neither grows nor frees a hundred small lists (freed on the calling thread,
-// from the other threads' memory, they cost a common word's search about a
-// twentieth of its time). A search beside another gets lists of its own.
-class TKeptHits {
- public:
-  explicit TKeptHits(std::size_t pieces) : lock_(Mutex(), std::try_to_lock) {
-    if (lock_.owns_lock()) hits.swap(Kept());
-    hits.resize(pieces);
-  }
-  ~TKeptHits() {
-    if (lock_.owns_lock()) hits.swap(Kept());
-  }
-  TKeptHits(const TKeptHits &) = delete;
-  TKeptHits &operator=(const TKeptHits &) = delete;
-  std::vector<seekscan::TPieceHits> hits;
-
- private:
-  static std::mutex &Mutex() {
-    static std::mutex m;
-    return m;
-  }
-  static std::vector<seekscan::TPieceHits> &Kept() {
-    static std::vector<seekscan::TPieceHits> kept;
-    return kept;
-  }
-  std::unique_lock<std::mutex> lock_;
-};
-
 }  // namespace
 
 void FillResults(const dbItem &items, const seekscan::THits &hits, TItemArray &exact, TItemArray &similar) {
@@ -179,16 +149,12 @@ void FillResults(const dbItem &items, const seekscan::THits &hits, TItemArray &e
 void SearchTextsAndFill(const dbItem &items, const seekscan::TSearchTexts &texts, const seekscan::TQuery &q,
                         TItemArray &exact, TItemArray &similar) {
   const std::string_view word = seekscan::ScanWord(q);
-  TKeptHits kept(texts.pieces.size());
-  std::vector<seekscan::TPieceHits> &found = kept.hits;
+  std::vector<seekscan::TPieceHits> found(texts.pieces.size());
   std::vector<std::function<void()>> scans;
   scans.reserve(texts.pieces.size());
   for (std::size_t k = 0; k < texts.pieces.size(); ++k)
     scans.push_back([&, k] {
-      // Worked on apart from the neighbours' lists while it grows.
-      seekscan::TPieceHits own = std::move(found[k]);
-      own.exact.clear();
-      own.similar.clear();
+      seekscan::TPieceHits own;  // apart from the neighbours' lists while it grows
       seekscan::ScanPiece(texts.pieces[k], q, word, own);
       found[k] = std::move(own);
     });
