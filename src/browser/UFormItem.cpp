@@ -177,7 +177,15 @@ TFormItem::TFormItem(QWidget *owner) : TForm(owner) {
 }
 
 bool TFormItem::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == img && event->type() == QEvent::MouseButtonRelease) SafeCall([this] { imgImageMouseUp(); });
+  if (watched == img && event->type() == QEvent::MouseButtonRelease) {
+    // The zoom window waits inside this click: its page may go meanwhile (a
+    // reload, or closed by the user once the window has closed while a
+    // transfer begun under it runs). Gone, the click ends here, before Qt
+    // hands it on through the freed picture.
+    const QPointer<TFormItem> self(this);
+    SafeCall([this] { imgImageMouseUp(); });
+    if (!self) return true;
+  }
   // Narrowed or widened by its page's splitter, the panel wraps the supplies'
   // names anew: their rows follow, once the grid has taken its new width.
   if (watched == sg && event->type() == QEvent::Resize && !refitPending_) {

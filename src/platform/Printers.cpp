@@ -317,8 +317,13 @@ bool AskForPrinter(TPrinter &printer, QWidget *owner) {
     std::fprintf(stderr, "[print dialog] cancelled: nobody can answer it here\n");
     return false;
   }
-  QPrintDialog dialog(printer.Device(), parent);
-  return dialog.exec() == QDialog::Accepted;
+  // The window it stands over may go while it is open (a page's own window,
+  // freed by a reload or closed by the log-off poll) and takes the dialog
+  // with it: one on the stack would be freed twice. Gone, it is cancelled.
+  const QPointer<QPrintDialog> dialog = new QPrintDialog(printer.Device(), parent);
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  delete dialog.data();
+  return accepted;
 }
 
 }  // namespace

@@ -241,6 +241,30 @@ TEST_F(MainWindowStartup, OnlyALogOffSignalWrittenAfterTheStartClosesTheCopy) {
   }
 }
 
+// An update that signals while a copy starts (after the copy began, before its
+// start-up looked at the data folder) closes that copy as well: the signal is
+// newer than the copy, and dated by this clock.
+TEST_F(MainWindowStartup, ALogOffSignalWrittenWhileTheCopyStartsClosesIt) {
+  CopyCatalogue(SampleCatalogueDir(), program.str());
+  const std::string signal = program.file("LogOff.intern");
+  WriteProgram(program.str(), record);
+  SetArguments({});
+  form = std::make_unique<TFormMain>();
+  clock.Advance(50);
+  std::ofstream(signal) << "";
+  {
+    QFile file(QString::fromStdString(signal));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(seams::Now(), QFileDevice::FileModificationTime));
+  }
+  clock.Advance(50);
+  ASSERT_TRUE(ends.empty()) << ends.front().text.toStdString();
+  ASSERT_TRUE(form->tmrLogOff->Enabled());
+  ASSERT_TRUE(form->isVisible());
+  clock.Advance(3000);
+  EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(MainWindowStartup, DataFolderFromTheSettingGetsItsSeparatorAndTheNumbersTheirLowBits) {
   CopyCatalogue(SampleCatalogueDir(), data.str());
   WriteSetting("DataPath", data.str());

@@ -2,9 +2,11 @@
 // closed by OK and Esc, and never opened for an item without a picture.
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 
 #include "Ansi.h"
 #include "SampleWindowTest.h"
@@ -214,6 +216,54 @@ TEST_F(Zoom, OkAndEscCloseItAtOnceWhileATransferBegunUnderItRuns) {
     EXPECT_TRUE(seen.shown);
     EXPECT_TRUE(closedDuringTransfer);
     EXPECT_TRUE(inputFree);
+  }
+}
+
+// Opened by a click on the picture, the window waits inside that click. A
+// transfer begun under it keeps the wait going after Esc has closed it, and
+// the user may close the page meanwhile; a reload frees it too. The click then
+// ended in the panel and picture that had gone with the page (a crash).
+TEST_F(Zoom, PageFreedWhileThePicturesClickWaitsEndsTheClickQuietly) {
+  const recItem item = FindProduct([&](const recItem &i) { return HasPicture(i); });
+  struct Case {
+    const char *name;
+    std::function<void(const QString &caption)> free;
+  };
+  const Case cases[] = {
+      {"page closed by the user", [&](const QString &caption) { main->ClosePageByCaption(caption); }},
+      {"reload", [&](const QString &) { main->tmrInitAppTimer(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Search("ink");
+    auto *page = dynamic_cast<TFormSeek *>(CurrentPage());
+    ASSERT_NE(page, nullptr);
+    Show(page->FormItem, item);
+    const QPointer<TFormItem> panel = page->FormItem;
+    const QString caption = TabCaption(CurrentTab());
+    bool shown = false;
+    int tries = 0;
+    std::function<void()> look = [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *zoom = dynamic_cast<TFormImage *>(w);
+        if (!zoom || !zoom->isVisible()) continue;
+        shown = true;
+        QEventLoop transfer;
+        QTimer::singleShot(0, [&] {
+          QTest::keyClick(zoom, Qt::Key_Escape);
+          c.free(caption);
+          transfer.quit();
+        });
+        transfer.exec();
+        return;
+      }
+      if (++tries < 20) QTimer::singleShot(10, look);
+    };
+    QTimer::singleShot(0, look);
+    QTest::mouseClick(panel->img, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(panel.isNull());
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(dynamic_cast<TFormImage *>(w), nullptr);
   }
 }
 

@@ -3,12 +3,16 @@
 // and the print dialog's seam.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 
 #include "Printers.h"
 #include "Seams.h"
@@ -155,6 +159,45 @@ TEST(Printer, DialogWithoutAnswerCountsAsCancelled) {
   EXPECT_TRUE(dialog.Execute());
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(script.Asked(), 2);
+}
+
+// The real dialog, in a copy of this program on a platform that can show it:
+// the window it stands over goes while it is open (a page's own window freed
+// by a reload or closed by the log-off poll); the dialog goes with it and
+// counts as cancelled. Kept on the stack, it was freed twice (the program
+// aborted).
+constexpr char kDialogHelperVar[] = "VIMORA_PRINT_DIALOG_HELPER";
+
+TEST(PrintDialogHelper, WindowGoesUnderTheDialog) {
+  if (!std::getenv(kDialogHelperVar)) GTEST_SKIP() << "run by Printer.AWindowGoneUnderItsDialogCancelsIt";
+  auto *window = new QWidget;
+  window->show();
+  QApplication::setActiveWindow(window);
+  QTimer::singleShot(0, window, [window] { window->deleteLater(); });
+  // Never answered otherwise: a dialog still open after its window went.
+  bool stayed = false;
+  QTimer::singleShot(10000, [&] {
+    stayed = true;
+    if (QWidget *modal = QApplication::activeModalWidget()) modal->close();
+  });
+  TPrintDialog dialog;
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(stayed);
+}
+
+TEST(Printer, AWindowGoneUnderItsDialogCancelsIt) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  self.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::string platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  setenv(kDialogHelperVar, "1", 1);
+  setenv("QT_QPA_PLATFORM", "minimal", 1);
+  testsupport::TempDir dir;
+  const std::string log = dir.file("helper.txt");
+  const int status = testsupport::RunProgram(self, {"--gtest_filter=PrintDialogHelper.*"}, {"/dev/null", log, log}, 60000);
+  unsetenv(kDialogHelperVar);
+  setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+  EXPECT_EQ(status, 0) << testsupport::ReadFileBytes(log);
 }
 
 // Counts the paintings of a window.
