@@ -84,6 +84,8 @@ std::optional<QRect> g_workArea;
 int g_timerHold = 0;
 // How long PaintNow waits for the window system to show a window just shown.
 constexpr qint64 kExposeWaitMs = 500;
+// Set on a window once PaintNow has seen the window system show it.
+constexpr const char *kShownOnce = "vimoraShownOnce";
 std::function<bool(const QWidget &)> g_windowShown;
 
 void NotifyClockChanged() {
@@ -146,13 +148,19 @@ void PaintNow(QWidget *control) {
   // A window manager frames a window just shown before the window system
   // shows it: a paint until then is lost, and a screen that reports progress
   // while no messages are handled would stay an empty box.
-  if (guard && guard->isVisible()) {
+  // Only a window not shown yet is waited for: one shown before and hidden
+  // since (minimised, on another desktop) shows no sooner for waiting, and
+  // screens that report each step (the installer's) would wait at every one.
+  QWidget *window = guard ? guard->window() : nullptr;
+  if (guard && guard->isVisible() && !window->isMinimized() && !window->property(kShownOnce).toBool()) {
     QElapsedTimer waited;
     waited.start();
-    while (guard && !WindowShown(*guard) && waited.elapsed() < kExposeWaitMs) {
+    bool shown = false;
+    while (guard && !(shown = WindowShown(*guard)) && waited.elapsed() < kExposeWaitMs) {
       QThread::msleep(1);
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    if (guard && shown) guard->window()->setProperty(kShownOnce, true);
   }
   if (guard) guard->repaint();
   if (--g_timerHold == 0) {

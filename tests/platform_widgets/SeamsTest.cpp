@@ -231,6 +231,22 @@ TEST(PaintNow, PaintsAScreenJustShownOnceTheWindowSystemShowsIt) {
   SetWindowShownForTests(nullptr);
   EXPECT_EQ(asked, 4);
   EXPECT_EQ(screen.paintedWhileShown, std::vector<bool>({true}));
+
+  // Shown once, then out of sight (minimised, another desktop): a screen that
+  // reports every step paints at once, without waiting for each.
+  asked = 0;
+  SetWindowShownForTests([&](const QWidget &) { return ++asked, false; });
+  for (int step = 0; step < 3; ++step) PaintNow(&screen);
+  SetWindowShownForTests(nullptr);
+  EXPECT_EQ(asked, 0);
+  // A window minimised before it was ever shown is not waited for either.
+  TPanel minimised;
+  minimised.resize(100, 50);
+  minimised.showMinimized();
+  SetWindowShownForTests([&](const QWidget &) { return ++asked, false; });
+  PaintNow(&minimised);
+  SetWindowShownForTests(nullptr);
+  EXPECT_EQ(asked, 0);
 }
 
 }  // namespace
