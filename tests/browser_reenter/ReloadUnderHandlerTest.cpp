@@ -39,6 +39,15 @@ class ReloadUnderHandler : public testsupport::SampleWindowTest {
   }
   // The reload as its timer runs it.
   void Reload() { main->tmrInitAppTimer(); }
+  // The same, with meanwhile run from the first messages it handles (its
+  // retries' waits, its failure shown).
+  void ReloadWith(const std::function<void()> &meanwhile) {
+    QTimer during;  // goes with the call, should the reload not run it
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, meanwhile);
+    during.start(0);
+    Reload();
+  }
 
   // Runs the reload once the first visible window of type W is open (from the
   // event loop that shows it), then lets open() return.
@@ -225,9 +234,7 @@ TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
     seams::ScriptedMessages messages;
     c.spoil(main->DataPath + "db61.zip");
     int searches = 0, tabsAdded = 0;
-    QTimer during;  // goes with this case, should the reload not run it
-    during.setSingleShot(true);
-    QObject::connect(&during, &QTimer::timeout, [&] {
+    ReloadWith([&] {
       const int before = TabCount();
       for (const char *typed : {"ink", "zzzq", "CX-510BK"}) {
         Search(typed);
@@ -238,8 +245,6 @@ TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
       EXPECT_FALSE(autoHandle);
       tabsAdded = TabCount() - before;
     });
-    during.start(0);
-    Reload();
     EXPECT_EQ(searches, 3);
     EXPECT_EQ(tabsAdded, 0);
     EXPECT_TRUE(main->Terminating());
@@ -268,9 +273,7 @@ TEST_F(ReloadUnderHandler, ClicksAndKeysWhileAReloadFailsReachNoHandler) {
     ASSERT_GT(favourites->RowCount(), 0);
     int tabsAdded = -1, clicks = 0;
     bool finderShown = true;
-    QTimer during;
-    during.setSingleShot(true);
-    QObject::connect(&during, &QTimer::timeout, [&] {
+    ReloadWith([&] {
       const int before = TabCount();
       const QRect cell = favourites->CellRect(0, 0);
       QTest::mouseClick(favourites->viewport(), Qt::LeftButton, {}, cell.center());
@@ -283,8 +286,6 @@ TEST_F(ReloadUnderHandler, ClicksAndKeysWhileAReloadFailsReachNoHandler) {
       for (QWidget *w : QApplication::topLevelWidgets())
         if (dynamic_cast<TFormWizard *>(w) && w->isVisible()) finderShown = true;
     });
-    during.start(0);
-    Reload();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(tabsAdded, 0);
     EXPECT_FALSE(finderShown);
