@@ -15,6 +15,20 @@
 
 namespace {
 
+// Each supply row (the white ones) is as tall as its name's lines, 18 pixels
+// a line, with room for one more at most; the panel shows more than two.
+void ExpectSupplyRowsFitTheirLines(const TAdvStringGrid *sg) {
+  int supplies = 0;
+  for (int r = 1; r < sg->RowCount(); ++r) {
+    if (sg->Colors(0, r) != clWhite) continue;
+    ++supplies;
+    const int lines = sg->CellLayout(1, r).LineCount();
+    EXPECT_GE(sg->RowHeight(r), std::max(lines, 1) * 18) << sg->Cells(1, r);
+    EXPECT_LE(sg->RowHeight(r), std::max(lines + 1, 2) * 18) << sg->Cells(1, r);
+  }
+  EXPECT_GT(supplies, 2);
+}
+
 class DetailPanel : public testsupport::SampleWindowTest {
  protected:
   void SetUp() override {
@@ -83,15 +97,7 @@ TEST_F(DetailPanel, SupplyRowsOfAPageBuiltBeforeItIsShownFitTheirNames) {
   ASSERT_NE(page, nullptr);
   TAdvStringGrid *sg = page->FormItem->sg;
   ASSERT_GT(sg->ColWidth(1), 0);
-  int supplies = 0;
-  for (int r = 1; r < sg->RowCount(); ++r) {
-    if (sg->Colors(0, r) != clWhite) continue;
-    ++supplies;
-    const int lines = sg->CellLayout(1, r).LineCount();
-    EXPECT_GE(sg->RowHeight(r), std::max(lines, 1) * 18) << sg->Cells(1, r);
-    EXPECT_LE(sg->RowHeight(r), std::max(lines + 1, 2) * 18) << sg->Cells(1, r);
-  }
-  EXPECT_GT(supplies, 2);
+  ExpectSupplyRowsFitTheirLines(sg);
   // What is laid out later keeps them so.
   sg->LayOutNow();
   for (int r = 1; r < sg->RowCount(); ++r) {
@@ -118,15 +124,7 @@ TEST_F(DetailPanel, SupplyRowsFollowThePanelsWidth) {
     ::SetWidth(host, width);
     QTest::qWait(0);
     sg->LayOutNow();
-    int supplies = 0;
-    for (int r = 1; r < sg->RowCount(); ++r) {
-      if (sg->Colors(0, r) != clWhite) continue;
-      ++supplies;
-      const int lines = sg->CellLayout(1, r).LineCount();
-      EXPECT_GE(sg->RowHeight(r), std::max(lines, 1) * 18) << sg->Cells(1, r);
-      EXPECT_LE(sg->RowHeight(r), std::max(lines + 1, 2) * 18) << sg->Cells(1, r);
-    }
-    EXPECT_GT(supplies, 2);
+    ExpectSupplyRowsFitTheirLines(sg);
   }
   EXPECT_EQ(rowHeights(), designed);
 }

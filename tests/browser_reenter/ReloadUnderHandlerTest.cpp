@@ -25,6 +25,22 @@ namespace {
 
 constexpr std::int32_t kHub = 5000006;
 
+// The ways a reload finds its catalogue spoiled, by name.
+void Spoil(const std::string &how, const std::string &archive) {
+  if (how == "archive gone") {
+    std::filesystem::remove(archive);
+  } else if (how == "archive damaged") {
+    testsupport::WriteFileBytes(archive, "not a catalogue");
+  } else if (how == "archive cut off") {
+    std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
+  } else if (how == "archive without tables") {
+    // Opens, but holds no tables: the load tries again, handling messages.
+    testsupport::WriteFileBytes(archive, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  } else {
+    FAIL() << "no such spoil: " << how;
+  }
+}
+
 class ReloadUnderHandler : public testsupport::SampleWindowTest {
  protected:
   void SetUp() override {
@@ -181,16 +197,8 @@ TEST_F(ReloadUnderHandler, TheZoomWindowOpenDuringAReload) {
 // messages, before the program ends: the pages it did not free yet must not
 // read the catalogue object it let go (a detail panel's picture timer did).
 TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
-  struct Case {
-    const char *name;
-    std::function<void(const std::string &archive)> spoil;
-  };
-  const std::vector<Case> cases = {
-      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
-      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const char *how : {"archive gone", "archive damaged"}) {
+    SCOPED_TRACE(how);
     TearDown();
     SetUp();
     UseCatalogueCopy();
@@ -199,7 +207,7 @@ TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
     ASSERT_NE(more, nullptr);
     ASSERT_NE(more->FormItem, nullptr);
     ASSERT_TRUE(more->FormItem->tmrShowImg->Enabled());
-    c.spoil(main->DataPath + "db61.zip");
+    Spoil(how, main->DataPath + "db61.zip");
     Reload();
     EXPECT_TRUE(main->Terminating());
     EXPECT_EQ(TabCount(), 0);
@@ -212,27 +220,13 @@ TEST_F(ReloadUnderHandler, AReloadThatFindsNoCatalogueLeavesNoPageReadingIt) {
 // nothing (the search showed an empty box, which also kept the program from
 // ending until it was answered; the link opened the page of an empty item).
 TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
-  struct Case {
-    const char *name;
-    std::function<void(const std::string &archive)> spoil;
-  };
-  const std::vector<Case> cases = {
-      {"archive gone", [](const std::string &archive) { std::filesystem::remove(archive); }},
-      {"archive damaged", [](const std::string &archive) { testsupport::WriteFileBytes(archive, "not a catalogue"); }},
-      {"archive cut off", [](const std::string &archive) {
-         std::filesystem::resize_file(archive, std::filesystem::file_size(archive) / 2);
-       }},
-      // Opens, but holds no tables: the load tries again, handling messages.
-      {"archive without tables",
-       [](const std::string &archive) { testsupport::WriteFileBytes(archive, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const char *how : {"archive gone", "archive damaged", "archive cut off", "archive without tables"}) {
+    SCOPED_TRACE(how);
     TearDown();
     SetUp();
     UseCatalogueCopy();
     seams::ScriptedMessages messages;
-    c.spoil(main->DataPath + "db61.zip");
+    Spoil(how, main->DataPath + "db61.zip");
     int searches = 0, tabsAdded = 0;
     ReloadWith([&] {
       const int before = TabCount();
@@ -257,18 +251,14 @@ TEST_F(ReloadUnderHandler, ASearchOrALinkWhileAReloadFailsDoesNothing) {
 // keys in the search field while the reload waits reach no handler (a
 // favourite's click showed the finder on the catalogue not open).
 TEST_F(ReloadUnderHandler, ClicksAndKeysWhileAReloadFailsReachNoHandler) {
-  const std::vector<std::pair<const char *, std::string>> cases = {
-      {"archive damaged", "not a catalogue"},
-      {"archive without tables", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
-  };
-  for (const auto &[name, bytes] : cases) {
-    SCOPED_TRACE(name);
+  for (const char *how : {"archive damaged", "archive without tables"}) {
+    SCOPED_TRACE(how);
     TearDown();
     SetUp();
     UseCatalogueCopy();
     main->show();
     seams::ScriptedMessages messages;
-    testsupport::WriteFileBytes(main->DataPath + "db61.zip", bytes);
+    Spoil(how, main->DataPath + "db61.zip");
     TAdvStringGrid *favourites = main->sgFavBrand;
     ASSERT_GT(favourites->RowCount(), 0);
     int tabsAdded = -1, clicks = 0;
